@@ -1,0 +1,22 @@
+# sorel_add_test(<name> SOURCES <files...> LIBS <targets...>)
+#
+# One GoogleTest binary with the shared Qt test main. Every test process gets
+# its own temporary HOME, XDG folders and APPDATA (set up by the test main), the
+# offscreen platform and UTC as its time zone.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(SOREL_TEST_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
+
+add_library(sorel_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+target_link_libraries(sorel_test_main PUBLIC GTest::gtest Qt5::Widgets Qt5::Test)
+
+function(sorel_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE sorel_test_main ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE SOREL_TEST_DATA_DIR="${SOREL_TEST_DATA_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" TIMEOUT 300)
+endfunction()
