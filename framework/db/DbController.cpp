@@ -2,7 +2,9 @@
 
 namespace zor {
 
-DbController::DbController(DbModel* model) : model_(model) {}
+DbController::DbController(DbModel* model) : model_(model)
+{
+}
 
 DbController::DbController(SqliteDb* database, DbModel* model) : database_(database), model_(model)
 {
@@ -10,4 +12,4 @@ DbController::DbController(SqliteDb* database, DbModel* model) : database_(datab
 
 DbController::~DbController() = default;
 
-}  // namespace zor
+} // namespace zor

@@ -22,4 +22,4 @@ protected:
     DbModel* model_ = nullptr;
 };
 
-}  // namespace zor
+} // namespace zor

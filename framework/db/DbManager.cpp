@@ -117,4 +117,4 @@ int DbManager::resetTables(const std::vector<DbModel*>& keep)
     return 0;
 }
 
-}  // namespace zor
+} // namespace zor

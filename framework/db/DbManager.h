@@ -57,4 +57,4 @@ private:
     std::unique_ptr<SqliteDb> db_;
 };
 
-}  // namespace zor
+} // namespace zor

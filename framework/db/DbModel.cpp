@@ -16,7 +16,7 @@ QSqlDatabase connectionOf(SqliteDb* db)
     return db ? db->handle() : QSqlDatabase();
 }
 
-}  // namespace
+} // namespace
 
 DbModel::DbModel(const std::string& tableName, int columnCount, SqliteDb* db)
     : QSqlTableModel(nullptr, connectionOf(db)), tableName_(tableName), columnCount_(columnCount)
@@ -128,4 +128,4 @@ std::string DbModel::deleteSql(const std::string& where) const
     return sql;
 }
 
-}  // namespace zor
+} // namespace zor

@@ -73,4 +73,4 @@ private:
     std::vector<std::string> types_;
 };
 
-}  // namespace zor
+} // namespace zor

@@ -13,4 +13,4 @@ public:
     virtual std::string sql() const = 0;
 };
 
-}  // namespace zor
+} // namespace zor

@@ -4,7 +4,9 @@
 
 namespace zor {
 
-SqliteBinder::SqliteBinder(SqliteQuery* statement) : statement_(statement) {}
+SqliteBinder::SqliteBinder(SqliteQuery* statement) : statement_(statement)
+{
+}
 
 int SqliteBinder::bindString(int position, const QString& value)
 {
@@ -21,4 +23,4 @@ int SqliteBinder::bindDouble(int position, double value)
     return bindString(position, QString::number(value, 'g', 15));
 }
 
-}  // namespace zor
+} // namespace zor

@@ -21,4 +21,4 @@ private:
     SqliteQuery* statement_;
 };
 
-}  // namespace zor
+} // namespace zor

@@ -53,9 +53,11 @@ std::vector<std::string> toStdList(const QStringList& names)
     return list;
 }
 
-}  // namespace
+} // namespace
 
-SqliteDb::SqliteDb(const QString& connectionName) : connectionName_(connectionName) {}
+SqliteDb::SqliteDb(const QString& connectionName) : connectionName_(connectionName)
+{
+}
 
 SqliteDb::~SqliteDb()
 {
@@ -335,4 +337,4 @@ bool SqliteDb::rowExists(const DbModel* model, int column, const QVariant& value
     return select.next();
 }
 
-}  // namespace zor
+} // namespace zor

@@ -32,8 +32,8 @@ public:
 
     // connectionName: the toolkit's registration name; the program's connection is the
     // default one. A second live instance (a probe) must use a name of its own.
-    explicit SqliteDb(const QString& connectionName = QString::fromLatin1(
-                          QSqlDatabase::defaultConnection));
+    explicit SqliteDb(
+        const QString& connectionName = QString::fromLatin1(QSqlDatabase::defaultConnection));
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
     // Closes the connection and unregisters it.
@@ -108,4 +108,4 @@ private:
     mutable std::recursive_mutex mutex_;
 };
 
-}  // namespace zor
+} // namespace zor

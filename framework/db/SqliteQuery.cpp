@@ -30,9 +30,11 @@ int countPlaceholders(const std::string& sql)
     return count;
 }
 
-}  // namespace
+} // namespace
 
-SqliteQuery::SqliteQuery(SqliteDb* db) : db_(db ? db : SqliteDb::defaultDb()) {}
+SqliteQuery::SqliteQuery(SqliteDb* db) : db_(db ? db : SqliteDb::defaultDb())
+{
+}
 
 SqliteQuery::~SqliteQuery()
 {
@@ -154,4 +156,4 @@ int SqliteQuery::lastInsertId() const
     return query_->lastInsertId().toInt();
 }
 
-}  // namespace zor
+} // namespace zor

@@ -63,4 +63,4 @@ private:
     int errorCode_ = 0;
 };
 
-}  // namespace zor
+} // namespace zor

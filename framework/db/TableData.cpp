@@ -87,4 +87,4 @@ double TableData::doubleValue(int row, int column) const
     return value(row, column).toDouble();
 }
 
-}  // namespace zor
+} // namespace zor

@@ -43,4 +43,4 @@ private:
     int columns_ = 0;
 };
 
-}  // namespace zor
+} // namespace zor

@@ -18,11 +18,10 @@ public:
     void createModels() override
     {
         addModel(0, new ColumnsModel("alpha", {"id", "name"},
-                                     {"INTEGER PRIMARY KEY AUTOINCREMENT", "TEXT"}, nullptr,
-                                     {1}));
-        addModel(1, new ColumnsModel("settings", {"id", "key", "position", "value"},
-                                     {"INTEGER PRIMARY KEY AUTOINCREMENT", "TEXT", "INTEGER",
-                                      "TEXT"}));
+                                     {"INTEGER PRIMARY KEY AUTOINCREMENT", "TEXT"}, nullptr, {1}));
+        addModel(
+            1, new ColumnsModel("settings", {"id", "key", "position", "value"},
+                                {"INTEGER PRIMARY KEY AUTOINCREMENT", "TEXT", "INTEGER", "TEXT"}));
         addModel(3, new ColumnsModel("gamma", {"id", "label"}, {"INTEGER", "TEXT"}));
         ++createCalls;
     }
@@ -71,9 +70,8 @@ TEST_F(DbManagerTest, OpenCreatesModelsTablesAndIndexes)
     for (int id : {0, 1, 3})
         EXPECT_TRUE(db->tableExists(manager.model(id))) << id;
     EXPECT_EQ(manager.model(2), nullptr);
-    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_alpha_name'")
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        db->scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_alpha_name'").toInt(), 1);
     // Every table exists: nothing runs (a second CREATE INDEX would fail).
     EXPECT_EQ(manager.createTables(), 0);
 }
@@ -119,8 +117,8 @@ TEST_F(DbManagerTest, ClearTableAndColumnMap)
     exec("INSERT INTO alpha (name) VALUES ('zulu'), ('alpha'), ('mike')");
     const QMap<int, QString> map = manager.columnMap(0, 0, 1);
     EXPECT_EQ(map, (QMap<int, QString>{{1, QStringLiteral("zulu")},
-                                      {2, QStringLiteral("alpha")},
-                                      {3, QStringLiteral("mike")}}));
+                                       {2, QStringLiteral("alpha")},
+                                       {3, QStringLiteral("mike")}}));
     EXPECT_TRUE(manager.columnMap(2, 0, 1).isEmpty());
 
     manager.clearTable(2);
@@ -146,4 +144,4 @@ TEST_F(DbManagerTest, ExistsProbesWithoutDisturbingTheConnection)
     EXPECT_EQ(count("alpha"), 1);
 }
 
-}  // namespace
+} // namespace

@@ -173,4 +173,4 @@ TEST(DbController, HoldsWithoutOwning)
     EXPECT_EQ(both.model(), model.get());
 }
 
-}  // namespace
+} // namespace

@@ -32,12 +32,18 @@ protected:
 TEST_F(SqlBuilders, TextsArePieceByPiece)
 {
     const BuilderCase cases[] = {
-        {"select with order and where", [&] { return t.selectSql({3, 1}, "x = 1"); },
+        {"select with order and where",
+         [&] {
+             return t.selectSql({3, 1}, "x = 1");
+         },
          "SELECT * FROM t WHERE x = 1 ORDER BY d, b"},
         {"select all ends in a blank", [&] { return t.selectAllSql(); }, "SELECT * FROM t "},
         {"select where only", [&] { return t.selectSql({}, "a = 2"); },
          "SELECT * FROM t WHERE a = 2 "},
-        {"select ordered", [&] { return t.selectSqlOrdered({0, 2}); },
+        {"select ordered",
+         [&] {
+             return t.selectSqlOrdered({0, 2});
+         },
          "SELECT * FROM t ORDER BY a, c"},
         {"insert from column 0", [&] { return p.insertSql(0); },
          "INSERT INTO p (`u`, `v`)  VALUES (?, ?)"},
@@ -52,8 +58,7 @@ TEST_F(SqlBuilders, TextsArePieceByPiece)
         {"clear table", [&] { return SqliteDb::clearTableSql(&t); }, "DELETE FROM `t`"},
         {"create index", [&] { return SqliteDb::createIndexSql(&dets, 1); },
          "CREATE INDEX idx_dets_dataset_id ON dets (dataset_id)"},
-        {"qualified column", [&] { return settings.qualifiedColumnName(1); },
-         "`settings`.`key`"},
+        {"qualified column", [&] { return settings.qualifiedColumnName(1); }, "`settings`.`key`"},
         {"quoted column", [&] { return settings.quotedColumnName(2); }, "`position`"},
     };
     for (const BuilderCase& c : cases)
@@ -66,7 +71,9 @@ TEST_F(SqlBuilders, ColumnOutsideTheModelThrowsIndexOutOfRange)
         [&] { t.columnName(4); },
         [&] { t.columnType(-1); },
         [&] { t.qualifiedColumnName(7); },
-        [&] { t.selectSqlOrdered({1, 4}); },
+        [&] {
+            t.selectSqlOrdered({1, 4});
+        },
         [&] { SqliteDb::createIndexSql(&t, 9); },
     };
     for (const auto& lookup : lookups) {
@@ -88,4 +95,4 @@ TEST_F(SqlBuilders, ModelKeepsItsSchema)
     EXPECT_EQ(settings.columnTotal(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -178,4 +178,4 @@ TEST_F(SqliteDbTest, TableNamesByKind)
     EXPECT_EQ(db.tableNames(5), (Names{"one", "two"}));
 }
 
-}  // namespace
+} // namespace

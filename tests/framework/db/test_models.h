@@ -35,4 +35,4 @@ inline ColumnsModel* makeItemsModel(zor::SqliteDb* db = nullptr, const std::stri
                             {"INTEGER PRIMARY KEY AUTOINCREMENT", "TEXT", "DOUBLE"}, db);
 }
 
-}  // namespace zor_test
+} // namespace zor_test

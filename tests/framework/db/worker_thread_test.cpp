@@ -73,4 +73,4 @@ TEST(WorkerThread, PreparedInsertsInATransactionOffTheGuiThread)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
-}  // namespace
+} // namespace
