@@ -17,4 +17,4 @@ void initUiResources()
     Q_UNUSED(registered);
 }
 
-}  // namespace zor
+} // namespace zor

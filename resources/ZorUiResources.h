@@ -7,4 +7,4 @@ namespace zor {
 // Safe to call any number of times.
 void initUiResources();
 
-}  // namespace zor
+} // namespace zor

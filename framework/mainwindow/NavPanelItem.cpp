@@ -49,4 +49,4 @@ void NavPanelItem::setItemEnabled(bool enabled)
         child->setItemEnabled(enabled);
 }
 
-}  // namespace zor
+} // namespace zor

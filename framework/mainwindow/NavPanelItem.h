@@ -22,8 +22,7 @@ enum NavPanelItemType {
 
 // A node of the navigation tree that is also an action, so that one command
 // can stand both in the tree and in a menu. An item owns its children.
-class NavPanelItem : public QAction
-{
+class NavPanelItem : public QAction {
     Q_OBJECT
 
 public:
@@ -58,4 +57,4 @@ private:
     bool m_itemEnabled = true;
 };
 
-}  // namespace zor
+} // namespace zor

@@ -43,7 +43,7 @@ QFont fontOf(const NavPanelItem& item)
     return font;
 }
 
-}  // namespace
+} // namespace
 
 NavPanelModel::NavPanelModel(QObject* parent) : QAbstractItemModel(parent)
 {
@@ -187,4 +187,4 @@ void NavPanelModel::setItemActive(NavPanelItem* item, bool active)
     emitItemChanged(item);
 }
 
-}  // namespace zor
+} // namespace zor

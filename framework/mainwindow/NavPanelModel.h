@@ -9,15 +9,15 @@ class NavPanelItem;
 // One-column tree model over navigation items. The root is the invisible top
 // of the tree: its children are the top-level rows. The model owns the root,
 // and through it every item.
-class NavPanelModel : public QAbstractItemModel
-{
+class NavPanelModel : public QAbstractItemModel {
     Q_OBJECT
 
 public:
     explicit NavPanelModel(QObject* parent = nullptr);
     ~NavPanelModel() override;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -50,4 +50,4 @@ private:
     NavPanelItem* m_root = nullptr;
 };
 
-}  // namespace zor
+} // namespace zor

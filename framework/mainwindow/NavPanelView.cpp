@@ -8,4 +8,4 @@ NavPanelView::NavPanelView(QWidget* parent) : QTreeView(parent)
     setHeaderHidden(true);
 }
 
-}  // namespace zor
+} // namespace zor

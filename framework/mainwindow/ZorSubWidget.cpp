@@ -4,7 +4,9 @@
 
 namespace zor {
 
-ZorSubWidget::ZorSubWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+ZorSubWidget::ZorSubWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
+}
 
 QAbstractButton* ZorSubWidget::doneButton()
 {
@@ -16,11 +18,17 @@ QWidget* ZorSubWidget::extraWidget()
     return nullptr;
 }
 
-void ZorSubWidget::loadDataset(int) {}
+void ZorSubWidget::loadDataset(int)
+{
+}
 
-void ZorSubWidget::updateWidget() {}
+void ZorSubWidget::updateWidget()
+{
+}
 
-void ZorSubWidget::print(QPrinter*) {}
+void ZorSubWidget::print(QPrinter*)
+{
+}
 
 QString ZorSubWidget::savePlot(const QString&, int, int)
 {
@@ -49,4 +57,4 @@ QString ZorSubWidget::getSaveFileName(int kind, const QString& defaultName)
     return QFileDialog::getSaveFileName(this, caption, defaultName + extension, filter);
 }
 
-}  // namespace zor
+} // namespace zor

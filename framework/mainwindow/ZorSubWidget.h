@@ -11,8 +11,7 @@ namespace zor {
 // Base of the panels shown in sub-windows: the main window drives any panel
 // through these operations without knowing its class. Every operation does
 // nothing in the base.
-class ZorSubWidget : public QWidget
-{
+class ZorSubWidget : public QWidget {
 public:
     enum SaveFileKind { PlotImageFile = 0, ReportFile = 1 };
 
@@ -32,4 +31,4 @@ public:
     QString getSaveFileName(int kind, const QString& defaultName);
 };
 
-}  // namespace zor
+} // namespace zor

@@ -2,6 +2,8 @@
 
 namespace zor {
 
-ZorCurve::ZorCurve() : QwtPlotCurve(QString()) {}
+ZorCurve::ZorCurve() : QwtPlotCurve(QString())
+{
+}
 
-}  // namespace zor
+} // namespace zor

@@ -5,10 +5,9 @@
 namespace zor {
 
 // Base of the program's own curves.
-class ZorCurve : public QwtPlotCurve
-{
+class ZorCurve : public QwtPlotCurve {
 public:
     ZorCurve();
 };
 
-}  // namespace zor
+} // namespace zor

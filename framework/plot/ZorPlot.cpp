@@ -27,12 +27,11 @@ QPen gridPen(const QColor& color)
     return QPen(QBrush(color), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
-}  // namespace
+} // namespace
 
 // A subclass that attaches the marker may delete it with the plot's items;
 // the marker then tells the plot so that it is not deleted twice.
-class ZorPlot::OwnedMarker : public QwtPlotMarker
-{
+class ZorPlot::OwnedMarker : public QwtPlotMarker {
 public:
     explicit OwnedMarker(QwtPlotMarker** owner) : m_owner(owner) {}
     ~OwnedMarker() override { *m_owner = nullptr; }
@@ -59,8 +58,8 @@ ZorPlot::ZorPlot() : QwtPlot(nullptr)
     connect(m_picker, &QwtPicker::selected, this, &ZorPlot::selected);
 
     m_marker = new OwnedMarker(&m_marker);
-    m_marker->setSymbol(new QwtSymbol(QwtSymbol::Rect, QBrush(Qt::NoBrush), QPen(Qt::red),
-                                      QSize(10, 10)));
+    m_marker->setSymbol(
+        new QwtSymbol(QwtSymbol::Rect, QBrush(Qt::NoBrush), QPen(Qt::red), QSize(10, 10)));
 
     QFont axisFont(m_fontFamily, 8);
     axisFont.setItalic(false);
@@ -143,8 +142,7 @@ void ZorPlot::print(QPrinter* printer)
     renderer.renderTo(this, *printer);
 }
 
-void ZorPlot::exportDocument(const QString& fileName, const QString& format, int width,
-                             int height)
+void ZorPlot::exportDocument(const QString& fileName, const QString& format, int width, int height)
 {
     const QSizeF sizeMM(std::trunc(width / 75.0 * 25.4), std::trunc(height / 75.0 * 25.4));
     QwtPlotRenderer renderer;
@@ -190,9 +188,13 @@ void ZorPlot::resetPens()
     m_penIndex = 0;
 }
 
-void ZorPlot::moved(const QPoint&) {}
+void ZorPlot::moved(const QPoint&)
+{
+}
 
-void ZorPlot::selected(const QPolygon&) {}
+void ZorPlot::selected(const QPolygon&)
+{
+}
 
 // The first sample is always the starting choice, however far away; a later
 // one replaces it only when it lies within the pick radius and strictly
@@ -217,4 +219,4 @@ int ZorPlot::getIndex(const QVector<double>& xs, const QVector<double>& ys, cons
     return choice;
 }
 
-}  // namespace zor
+} // namespace zor

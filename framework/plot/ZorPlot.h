@@ -3,11 +3,11 @@
 #include <QColor>
 #include <QPen>
 #include <QPointer>
-#include <qwt_plot_picker.h>
 #include <QPolygon>
 #include <QString>
 #include <QVector>
 #include <qwt_plot.h>
+#include <qwt_plot_picker.h>
 #include <qwt_symbol.h>
 
 class QPrinter;
@@ -18,8 +18,7 @@ namespace zor {
 // Base of every plot of the program: white canvas, dotted grid, legend below,
 // panning, zooming by wheel and a picker, plus cycles of pens and symbols
 // that successive curves take in turn, printing and image export.
-class ZorPlot : public QwtPlot
-{
+class ZorPlot : public QwtPlot {
     Q_OBJECT
 
 public:
@@ -85,4 +84,4 @@ private:
     int m_symbolIndex = 0;
 };
 
-}  // namespace zor
+} // namespace zor

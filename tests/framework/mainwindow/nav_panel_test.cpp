@@ -33,7 +33,7 @@ QImage resourceImage(const char* name)
     return QPixmap(QStringLiteral(":/zorui/") + QLatin1String(name)).toImage();
 }
 
-}  // namespace
+} // namespace
 
 TEST(NavPanelModel, OnlyTheRootMeansNoRows)
 {
@@ -75,7 +75,7 @@ TEST(NavPanelModel, IndexesAndParentsFollowTheTree)
     EXPECT_FALSE(tree.model.index(0, 1, sectionIndex).isValid());
 
     NavPanelItem stray(QStringLiteral("stray"), &tree.model, section);
-    EXPECT_EQ(stray.row(), -1);  // its parent does not list it
+    EXPECT_EQ(stray.row(), -1); // its parent does not list it
 }
 
 TEST(NavPanelModel, AddingAnnouncesOneRowAtTheEnd)
@@ -103,7 +103,7 @@ TEST(NavPanelModel, RemovingChildrenDeletesThemAndAnnouncesTheirRows)
     QPointer<NavPanelItem> grandChild = tree.model.addItem(QStringLiteral("c"), b);
 
     QSignalSpy removed(&tree.model, &QAbstractItemModel::rowsRemoved);
-    tree.model.removeChildren(a);  // no children: nothing announced
+    tree.model.removeChildren(a); // no children: nothing announced
     tree.model.removeChildren(nullptr);
     EXPECT_EQ(removed.count(), 0);
 
@@ -139,7 +139,7 @@ TEST(NavPanelModel, LookFollowsTypeAndEnabledStates)
         Qt::GlobalColor color;
         bool italic;
         bool bold;
-        const char* icon;  // null: no decoration
+        const char* icon; // null: no decoration
     };
     const Case cases[] = {
         {0, Enabled, Qt::blue, false, false, nullptr},
@@ -196,7 +196,7 @@ TEST(NavPanelModel, OwnFlagOffAloneChangesTheColourButNotTheFont)
         NavPanelItem* item = tree.model.addItem(QStringLiteral("item"), tree.root);
         item->type = c.type;
         item->setItemEnabled(false);
-        item->setEnabled(true);  // action back on, own flag still off
+        item->setEnabled(true); // action back on, own flag still off
         const QModelIndex index = tree.model.index(0, 0);
         EXPECT_EQ(tree.model.data(index, Qt::ForegroundRole).value<QColor>(), QColor(c.color));
         const QFont font = tree.model.data(index, Qt::FontRole).value<QFont>();
@@ -257,9 +257,9 @@ TEST(NavPanelModel, SelectedAndActiveIconsReplaceTheTypeIcon)
 
 TEST(NavPanelModel, IconsAreEmbedded)
 {
-    NavPanelModel model;  // registers the images
-    for (const char* name : {"npm_report.png", "npm_plot.png", "npm_selected.png",
-                             "npm_active.png"}) {
+    NavPanelModel model; // registers the images
+    for (const char* name :
+         {"npm_report.png", "npm_plot.png", "npm_selected.png", "npm_active.png"}) {
         const QImage image = resourceImage(name);
         EXPECT_FALSE(image.isNull()) << name;
         EXPECT_EQ(image.size(), QSize(16, 16)) << name;

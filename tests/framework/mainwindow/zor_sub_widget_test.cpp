@@ -50,7 +50,7 @@ SeenDialog answerFileDialog(const std::function<void()>& ask,
     return seen;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZorSubWidget, ABarePanelDoesNothing)
 {
@@ -68,9 +68,9 @@ TEST(ZorSubWidget, UnknownKindReturnsEmptyWithoutADialog)
 {
     ZorSubWidget panel;
     QString result = QStringLiteral("unset");
-    const SeenDialog seen = answerFileDialog(
-        [&] { result = panel.getSaveFileName(2, QStringLiteral("/tmp/name")); },
-        [](QFileDialog* dialog) { dialog->reject(); });
+    const SeenDialog seen =
+        answerFileDialog([&] { result = panel.getSaveFileName(2, QStringLiteral("/tmp/name")); },
+                         [](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(seen.shown);
     EXPECT_TRUE(result.isEmpty());
 }
@@ -90,7 +90,7 @@ TEST(ZorSubWidget, PlotNameOpensInTheFolderOfTheDefaultName)
     EXPECT_EQ(seen.directory, QDir(dir.path()).absolutePath());
     EXPECT_EQ(seen.selectedFiles, QStringList{dir.filePath(QStringLiteral("study_Mixing.png"))});
     EXPECT_EQ(seen.nameFilters, QStringList{QStringLiteral("Images (*.png)")});
-    EXPECT_TRUE(result.isEmpty());  // cancelled
+    EXPECT_TRUE(result.isEmpty()); // cancelled
 }
 
 TEST(ZorSubWidget, ReportNameIsReturnedAsChosen)
@@ -104,11 +104,11 @@ TEST(ZorSubWidget, ReportNameIsReturnedAsChosen)
         [&] { result = panel.getSaveFileName(1, dir.filePath(QStringLiteral("study_Cjs"))); },
         [&](QFileDialog* dialog) {
             dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
         });
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.caption, QStringLiteral("Save Report"));
     EXPECT_EQ(seen.selectedFiles, QStringList{dir.filePath(QStringLiteral("study_Cjs.rtf"))});
     EXPECT_EQ(seen.nameFilters, QStringList{QStringLiteral("Rich Text Format (*.rtf)")});
-    EXPECT_EQ(result, chosen);  // no extension appended
+    EXPECT_EQ(result, chosen); // no extension appended
 }

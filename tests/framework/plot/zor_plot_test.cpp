@@ -31,7 +31,7 @@ QList<QwtPlotGrid*> gridsOf(const ZorPlot& plot)
     return grids;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZorPlot, ConstructionGivesTheProgramsLook)
 {
@@ -82,18 +82,15 @@ TEST(ZorPlot, GridModesAttachOneDottedGridOrNone)
 {
     ZorPlot plot;
     struct Step {
-        int mode;  // -1: setGrid() without argument
+        int mode; // -1: setGrid() without argument
         int expectedMode;
         bool gridShown;
         bool minorLines;
     };
     const Step steps[] = {
-        {-2, 0, true, true},  // as constructed
-        {2, 2, false, false},
-        {-1, 2, false, false},
-        {0, 0, true, true},
-        {1, 1, true, false},
-        {3, 3, true, false},
+        {-2, 0, true, true}, // as constructed
+        {2, 2, false, false}, {-1, 2, false, false}, {0, 0, true, true},
+        {1, 1, true, false},  {3, 3, true, false},
     };
     for (const Step& step : steps) {
         if (step.mode == -1)
@@ -123,8 +120,8 @@ TEST(ZorPlot, GridModesAttachOneDottedGridOrNone)
 TEST(ZorPlot, PensCycleThroughFiveColours)
 {
     ZorPlot plot;
-    const QColor expected[] = {Qt::blue, Qt::green, Qt::magenta, Qt::darkGreen, Qt::darkCyan,
-                               Qt::blue, Qt::green};
+    const QColor expected[] = {Qt::blue,     Qt::green, Qt::magenta, Qt::darkGreen,
+                               Qt::darkCyan, Qt::blue,  Qt::green};
     for (const QColor& color : expected) {
         const QPen pen = plot.nextPen();
         EXPECT_EQ(pen.color(), color);
@@ -210,7 +207,7 @@ TEST(ZorPlot, ImageExportWritesFourThirdsOfTheRequestedPixels)
 
     struct Case {
         int width, height;
-        QSize expected;  // size in mm at 100 dpi, rounded to pixels
+        QSize expected; // size in mm at 100 dpi, rounded to pixels
     };
     // 600 x 400 asks for 203 x 135 mm; 75 x 150 for 25 x 50 mm.
     const Case cases[] = {{600, 400, {799, 531}}, {75, 150, {98, 197}}, {800, 600, {1063, 799}}};
@@ -262,11 +259,11 @@ TEST(ZorPlot, MarkerDeletedWithThePlotItemsIsNotDeletedAgain)
     plot->marker()->attach(plot.get());
     plot->detachItems(QwtPlotItem::Rtti_PlotItem, true);
     EXPECT_EQ(plot->marker(), nullptr);
-    plot.reset();  // must not touch the deleted marker
+    plot.reset(); // must not touch the deleted marker
 
     auto attached = std::make_unique<ZorPlot>();
     attached->marker()->attach(attached.get());
-    attached.reset();  // the base deletes its attached marker once
+    attached.reset(); // the base deletes its attached marker once
 }
 
 TEST(ZorCurve, IsAnUntitledCurve)
