@@ -5,10 +5,6 @@
 #include "framework/db/TableData.h"
 #include "studydb/schema/SorelDB.h"
 
-#include <QSqlQuery>
-
-#include <mutex>
-
 namespace sorel {
 
 StudyTables::StudyTables(std::initializer_list<int> tableIds)
@@ -63,21 +59,6 @@ QStringList StudyTables::stringColumn(const std::string& sql) const
     for (int row = 0; row < data.rows(); ++row)
         values.append(data.stringValue(row, 0));
     return values;
-}
-
-QVariant StudyTables::boundScalar(const std::string& sql, const QVariantList& values) const
-{
-    if (!db_)
-        return {};
-    std::lock_guard<std::recursive_mutex> lock(db_->mutex());
-    QSqlQuery query(db_->handle());
-    if (!query.prepare(QString::fromStdString(sql)))
-        return {};
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec() || !query.next())
-        return {};
-    return query.value(0);
 }
 
 } // namespace sorel

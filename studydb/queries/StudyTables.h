@@ -3,7 +3,6 @@
 #include "studydb/schema/TableId.h"
 
 #include <QStringList>
-#include <QVariant>
 #include <QVector>
 
 #include <array>
@@ -33,9 +32,6 @@ public:
     QVector<int> intColumn(const std::string& sql) const;
     QVector<double> doubleColumn(const std::string& sql) const;
     QStringList stringColumn(const std::string& sql) const;
-    // Cell (0, 0) of sql with the values bound to its placeholders in order;
-    // invalid when there is no row or the query fails.
-    QVariant boundScalar(const std::string& sql, const QVariantList& values) const;
 
 private:
     zor::SqliteDb* db_ = nullptr;

@@ -21,7 +21,7 @@ int TagsController::tagId(int datasetId, const QString& tagCode)
     if (!tables.isReady())
         return -1;
     const zor::DbModel* tags = tables.model(sorel::TagsTable);
-    const QVariant id = tables.boundScalar(
+    const QVariant id = tables.db()->scalar(
         "SELECT " + tags->quotedColumnName(TagModel::IdColumn) + " FROM " + tags->tableName() +
             " WHERE " + tags->quotedColumnName(TagModel::TagcodeColumn) + " = ? AND " +
             tags->quotedColumnName(TagModel::DatasetIdColumn) + " = " + sqlInt(datasetId),

@@ -1,6 +1,6 @@
 #include "studydb/schema/SorelDB.h"
 
-#include "framework/db/SettingModel.h"
+#include "framework/settings/SettingModel.h"
 #include "framework/db/SqliteDb.h"
 #include "studydb/queries/GroupsController.h"
 #include "studydb/queries/SitesController.h"
