@@ -4,12 +4,15 @@
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
 #include "framework/db/TableData.h"
+#include "framework/settings/SettingModel.h"
 
 namespace zor {
 
 namespace {
 
-enum Column { KeyColumn = 1, PositionColumn = 2, ValueColumn = 3 };
+constexpr int KeyColumn = SettingModel::Key;
+constexpr int PositionColumn = SettingModel::Position;
+constexpr int ValueColumn = SettingModel::Value;
 
 QString storedText(const QVariant& value)
 {
