@@ -3,6 +3,7 @@
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/NavPanelModel.h"
 #include "framework/mainwindow/NavPanelView.h"
+#include "framework/report/QtRTextWidget.h"
 #include "framework/report/QtReport.h"
 
 #include <QCloseEvent>
