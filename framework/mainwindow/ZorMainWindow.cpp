@@ -39,8 +39,7 @@ QString updaterFilePath()
 } // namespace
 
 ZorMainWindow::ZorMainWindow(QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags), m_title(QString::fromUtf8(name)),
-      m_updaterPath(updaterFilePath())
+    : QMainWindow(parent, flags), m_title(QString::fromUtf8(name)), m_updaterPath(updaterFilePath())
 {
     setObjectName(m_title);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -80,8 +79,7 @@ ZorMainWindow::ZorMainWindow(QWidget* parent, const char* name, Qt::WindowFlags 
     // Without this the dialog shows itself after its minimum duration.
     m_progressDialog->reset();
     m_progressDialog->setWindowTitle(m_title);
-    connect(m_progressDialog, &QProgressDialog::canceled, this,
-            &ZorMainWindow::onProgressCanceled);
+    connect(m_progressDialog, &QProgressDialog::canceled, this, &ZorMainWindow::onProgressCanceled);
 
     m_navMapper = new QSignalMapper(this);
     connect(m_navMapper, &QSignalMapper::mappedInt, this,
@@ -102,8 +100,7 @@ ZorMainWindow::ZorMainWindow(QWidget* parent, const char* name, Qt::WindowFlags 
     connect(m_navView, &QAbstractItemView::clicked, this, &ZorMainWindow::onNavItemClicked);
     connect(m_navView, &QWidget::customContextMenuRequested, this,
             &ZorMainWindow::onNavContextMenuRequested);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
-            &ZorMainWindow::onSubWindowActivated);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &ZorMainWindow::onSubWindowActivated);
 
     if (m_updaterPresent)
         runUpdater({QStringLiteral("/silent")});
@@ -111,6 +108,11 @@ ZorMainWindow::ZorMainWindow(QWidget* parent, const char* name, Qt::WindowFlags 
 
 ZorMainWindow::~ZorMainWindow()
 {
+    // Children are deleted after this body, when the window's own members are
+    // gone: the area, for one, announces its last sub-window deactivated.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(m_navView, nullptr, this, nullptr);
+    disconnect(m_navMapper, nullptr, this, nullptr);
     delete m_runner; // cancels and waits for a run still going
     delete m_progressDialog;
     delete m_updater;
@@ -127,20 +129,20 @@ void ZorMainWindow::createStandardMenus()
             &ZorMainWindow::doActionSave);
     connect(addAction(FileMenu, SaveAsAction, tr("Save as")), &QAction::triggered, this,
             &ZorMainWindow::doActionSaveAs);
-    connect(addAction(FileMenu, PrintPreviewAction, tr("Print preview")), &QAction::triggered,
-            this, &ZorMainWindow::doActionPrintPreview);
+    connect(addAction(FileMenu, PrintPreviewAction, tr("Print preview")), &QAction::triggered, this,
+            &ZorMainWindow::doActionPrintPreview);
     connect(addAction(FileMenu, PrintAction, tr("Print")), &QAction::triggered, this,
             &ZorMainWindow::doActionPrint);
     menu(FileMenu)->addSeparator();
     connect(addAction(FileMenu, ExitAction, tr("Exit")), &QAction::triggered, this,
             &QWidget::close);
 
-    connect(addAction(WindowMenu, TileAction, tr("Tile Windows")), &QAction::triggered,
-            m_mdiArea, &QMdiArea::tileSubWindows);
+    connect(addAction(WindowMenu, TileAction, tr("Tile Windows")), &QAction::triggered, m_mdiArea,
+            &QMdiArea::tileSubWindows);
     connect(addAction(WindowMenu, CascadeAction, tr("Cascade Windows")), &QAction::triggered,
             m_mdiArea, &QMdiArea::cascadeSubWindows);
-    connect(addAction(WindowMenu, CloseAllAction, tr("Close All")), &QAction::triggered,
-            m_mdiArea, &QMdiArea::closeAllSubWindows);
+    connect(addAction(WindowMenu, CloseAllAction, tr("Close All")), &QAction::triggered, m_mdiArea,
+            &QMdiArea::closeAllSubWindows);
 
     connect(addAction(HelpMenu, AboutAction, tr("About")), &QAction::triggered, this,
             &ZorMainWindow::onHelpAbout);
@@ -424,21 +426,21 @@ NavPanelItem* ZorMainWindow::createNavItem(int type, const QString& text, NavPan
 }
 
 NavPanelItem* ZorMainWindow::registerNavItem(int id, int type, const QString& text,
-                                             NavPanelItem* parent, QMenu* menu,
-                                             QObject* receiver, const char* slot)
+                                             NavPanelItem* parent, QMenu* menu, QObject* receiver,
+                                             const char* slot)
 {
     NavPanelItem* item = createNavItem(type, text, parent, menu, receiver, slot);
     m_navItems.insert(id, item);
     return item;
 }
 
-NavPanelItem* ZorMainWindow::addNavItem(int id, int type, const QString& text,
-                                        NavPanelItem* parent, QMenu* menu)
+NavPanelItem* ZorMainWindow::addNavItem(int id, int type, const QString& text, NavPanelItem* parent,
+                                        QMenu* menu)
 {
     const bool heading = type == NavSectionItem;
-    NavPanelItem* item = registerNavItem(id, type, text, parent, menu,
-                                         heading ? nullptr : m_navMapper,
-                                         heading ? nullptr : SLOT(map()));
+    NavPanelItem* item =
+        registerNavItem(id, type, text, parent, menu, heading ? nullptr : m_navMapper,
+                        heading ? nullptr : SLOT(map()));
     m_navMapper->setMapping(item, id);
     return item;
 }
@@ -474,11 +476,17 @@ void ZorMainWindow::onNavItemDoubleClicked(const QModelIndex& index)
         item->trigger();
 }
 
-void ZorMainWindow::onNavItemDoubleClicked(int) {}
+void ZorMainWindow::onNavItemDoubleClicked(int)
+{
+}
 
-void ZorMainWindow::onNavItemClicked(const QModelIndex&) {}
+void ZorMainWindow::onNavItemClicked(const QModelIndex&)
+{
+}
 
-void ZorMainWindow::onNavContextMenuRequested(const QPoint&) {}
+void ZorMainWindow::onNavContextMenuRequested(const QPoint&)
+{
+}
 
 // Progress and output
 
@@ -573,15 +581,25 @@ void ZorMainWindow::onSubWindowActivated(QMdiSubWindow* subWindow)
         m_activeSubWindowId = subWindowId(subWindow);
 }
 
-void ZorMainWindow::onHelpAbout() {}
+void ZorMainWindow::onHelpAbout()
+{
+}
 
-void ZorMainWindow::doActionSave() {}
+void ZorMainWindow::doActionSave()
+{
+}
 
-void ZorMainWindow::doActionSaveAs() {}
+void ZorMainWindow::doActionSaveAs()
+{
+}
 
-void ZorMainWindow::doActionPrint() {}
+void ZorMainWindow::doActionPrint()
+{
+}
 
-void ZorMainWindow::doActionPrintPreview() {}
+void ZorMainWindow::doActionPrintPreview()
+{
+}
 
 void ZorMainWindow::out(const QString& text, OutputDockWidget::OutputType type)
 {
@@ -623,6 +641,13 @@ void ZorMainWindow::closeEvent(QCloseEvent* event)
 
 void ZorMainWindow::runUpdater(const QStringList& arguments)
 {
+    // A request while an earlier updater still runs gets a process of its
+    // own rather than being dropped.
+    if (m_updater && m_updater->state() != QProcess::NotRunning) {
+        connect(m_updater, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), m_updater,
+                &QObject::deleteLater);
+        m_updater = nullptr;
+    }
     if (!m_updater)
         m_updater = new QProcess(this);
     m_updater->start(m_updaterPath, arguments, QIODevice::ReadWrite);

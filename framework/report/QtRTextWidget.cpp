@@ -30,4 +30,4 @@ void QtRTextWidget::replaceLayout(QLayout* layout)
     setLayout(layout);
 }
 
-}  // namespace zor
+} // namespace zor

@@ -10,8 +10,7 @@ class QTextEdit;
 namespace zor {
 
 // Read-only viewer of a report's text, shown in a sub-window.
-class QtRTextWidget : public QWidget
-{
+class QtRTextWidget : public QWidget {
     Q_OBJECT
 
 public:
@@ -29,4 +28,4 @@ private:
     QTextEdit* m_textEdit;
 };
 
-}  // namespace zor
+} // namespace zor

@@ -6,10 +6,16 @@ QtRTextWindow::QtRTextWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWind
 {
 }
 
-void QtRTextWindow::setDocument(QTextDocument*) {}
+void QtRTextWindow::setDocument(QTextDocument*)
+{
+}
 
-void QtRTextWindow::updateHtml(const QString&) {}
+void QtRTextWindow::updateHtml(const QString&)
+{
+}
 
-void QtRTextWindow::updateCsvText(const QString&) {}
+void QtRTextWindow::updateCsvText(const QString&)
+{
+}
 
-}  // namespace zor
+} // namespace zor

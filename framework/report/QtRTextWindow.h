@@ -7,8 +7,7 @@ class QTextDocument;
 namespace zor {
 
 // A top-level window for a report's text; its slots are for subclasses.
-class QtRTextWindow : public QMainWindow
-{
+class QtRTextWindow : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -20,4 +19,4 @@ public slots:
     virtual void updateCsvText(const QString& text);
 };
 
-}  // namespace zor
+} // namespace zor

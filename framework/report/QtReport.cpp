@@ -62,7 +62,9 @@ QTextDocument* QtReport::document()
     return m_document;
 }
 
-void QtReport::reset() {}
+void QtReport::reset()
+{
+}
 
 QtRTextWidget* QtReport::createTextWidget()
 {
@@ -109,8 +111,8 @@ void QtReport::makeHtml()
     m_document = nullptr;
 }
 
-bool QtReport::rectangleInside(const QTextTable* table, int firstRow, int firstColumn,
-                               int rowCount, int columnCount)
+bool QtReport::rectangleInside(const QTextTable* table, int firstRow, int firstColumn, int rowCount,
+                               int columnCount)
 {
     const int rows = table->rows();
     const int columns = table->columns();
@@ -128,8 +130,8 @@ void QtReport::setCellCharFormat(QTextTable* table, const QTextCharFormat& forma
             table->cellAt(row, column).setFormat(format);
 }
 
-void QtReport::setCellBlockFormat(QTextTable* table, const QTextBlockFormat& format,
-                                  int firstRow, int firstColumn, int rowCount, int columnCount)
+void QtReport::setCellBlockFormat(QTextTable* table, const QTextBlockFormat& format, int firstRow,
+                                  int firstColumn, int rowCount, int columnCount)
 {
     if (!table || !rectangleInside(table, firstRow, firstColumn, rowCount, columnCount))
         return;

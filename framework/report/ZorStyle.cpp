@@ -81,4 +81,4 @@ ZorStyle::ZorStyle()
     paddedCellFormat.setLeftPadding(10);
 }
 
-}  // namespace zor
+} // namespace zor

@@ -45,4 +45,4 @@ struct ZorStyle {
     QTextTableCellFormat cellFormat;
 };
 
-}  // namespace zor
+} // namespace zor

@@ -100,7 +100,7 @@ TEST(QtReport, RunsOnAWorkerThreadAndShowsItsHtmlAfterwards)
     EXPECT_EQ(busy.count(), 1);
     EXPECT_NE(report.writingThread, nullptr);
     EXPECT_NE(report.writingThread, QThread::currentThread());
-    EXPECT_EQ(report.document(), nullptr);  // deleted once its HTML is taken
+    EXPECT_EQ(report.document(), nullptr); // deleted once its HTML is taken
     EXPECT_TRUE(report.html().contains(QStringLiteral("Survival estimates")));
     EXPECT_TRUE(report.html().contains(QStringLiteral("0.912")));
 
@@ -137,7 +137,7 @@ TEST(QtReport, AFailedWriteKeepsTheLastTextAndReturnsNormally)
     };
     EXPECT_NO_THROW(report.run());
     EXPECT_EQ(report.html(), first);
-    EXPECT_NE(report.document(), nullptr);  // kept until the next run replaces it
+    EXPECT_NE(report.document(), nullptr); // kept until the next run replaces it
 
     report.write = [](SampleReport&, QTextCursor& cursor) { cursor.insertText("again"); };
     report.run();
@@ -157,7 +157,7 @@ TEST(QtReport, TextWidgetIsCreatedOnceAndShowsTheCurrentText)
 
     report.write = [](SampleReport&, QTextCursor& cursor) { cursor.insertText("second"); };
     report.run();
-    EXPECT_EQ(widget->textEdit()->toPlainText(), QStringLiteral("first"));  // not yet pushed
+    EXPECT_EQ(widget->textEdit()->toPlainText(), QStringLiteral("first")); // not yet pushed
     EXPECT_EQ(report.textWidget(), widget);
     EXPECT_EQ(widget->textEdit()->toPlainText(), QStringLiteral("second"));
 }
@@ -239,9 +239,9 @@ TEST(QtReport, RectangleFormatsApplyOnlyToRectanglesInsideTheTable)
         bool applied;
     };
     const Case cases[] = {
-        {0, 0, 3, 4, true},   {1, 1, 2, 2, true},   {2, 3, 1, 1, true},
-        {1, 0, 3, 1, false},  // one row beyond the last: nothing, not even rows 1 and 2
-        {0, 2, 1, 3, false},  {-1, 0, 1, 1, false}, {3, 0, 0, 1, false},
+        {0, 0, 3, 4, true},  {1, 1, 2, 2, true},   {2, 3, 1, 1, true},
+        {1, 0, 3, 1, false}, // one row beyond the last: nothing, not even rows 1 and 2
+        {0, 2, 1, 3, false}, {-1, 0, 1, 1, false}, {3, 0, 0, 1, false},
         {0, 4, 1, 0, false},
     };
     for (const Case& c : cases) {
@@ -310,20 +310,20 @@ TEST(QtReport, TextWidgetDeletedByItsSubWindowIsNotDeletedAgain)
     auto report = std::make_unique<SampleReport>();
     auto holder = std::make_unique<QWidget>();
     report->textWidget()->setParent(holder.get());
-    holder.reset();  // deletes the widget, as a closing sub-window does
-    report.reset();  // must not delete it again
+    holder.reset(); // deletes the widget, as a closing sub-window does
+    report.reset(); // must not delete it again
 
     QPointer<zor::QtRTextWidget> widget;
     {
         SampleReport temporary;
         widget = temporary.textWidget();
     }
-    EXPECT_TRUE(widget.isNull());  // the report deletes the widget it still owns
+    EXPECT_TRUE(widget.isNull()); // the report deletes the widget it still owns
 }
 
 TEST(QtRTextWidget, HoldsTheEditInAGridAndCanSwapItsLayout)
 {
-    QTextDocument document;  // outlives the widget that shows it
+    QTextDocument document; // outlives the widget that shows it
     zor::QtRTextWidget widget;
     auto* grid = qobject_cast<QGridLayout*>(widget.layout());
     ASSERT_NE(grid, nullptr);

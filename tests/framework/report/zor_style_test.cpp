@@ -15,7 +15,7 @@ TEST(ZorStyle, BlockFormats)
         const char* name;
         const QTextBlockFormat& format;
         qreal top, bottom, left, right;
-        Qt::Alignment alignment;  // 0: not set
+        Qt::Alignment alignment; // 0: not set
         bool shaded;
     };
     const Case cases[] = {
@@ -78,8 +78,8 @@ TEST(ZorStyle, CharacterFormats)
         EXPECT_EQ(c.format.fontPointSize(), c.pointSize);
         EXPECT_EQ(c.format.fontWeight(), c.weight);
         EXPECT_EQ(c.format.fontItalic(), c.italic);
-        EXPECT_EQ(c.format.underlineStyle(), c.underline ? QTextCharFormat::SingleUnderline
-                                                         : QTextCharFormat::NoUnderline);
+        EXPECT_EQ(c.format.underlineStyle(),
+                  c.underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
         EXPECT_EQ(c.format.foreground().color(), QColor(QString::fromLatin1(c.color)));
         EXPECT_FALSE(c.format.hasProperty(QTextFormat::FontFamily));
     }
