@@ -1,0 +1,120 @@
+#include "framework/db/DbManager.h"
+
+#include "framework/db/DbModel.h"
+#include "framework/db/SqliteDb.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace zor {
+
+DbManager::DbManager() = default;
+
+DbManager::~DbManager()
+{
+    for (auto& entry : models_)
+        delete entry.second;
+    for (DbModel* model : replaced_)
+        delete model;
+    if (db_)
+        db_->close();
+}
+
+int DbManager::open(const std::string& path)
+{
+    if (!db_)
+        db_ = std::make_unique<SqliteDb>();
+    const int result = db_->open(path);
+    if (result != 0)
+        return result;
+    createModels();
+    createTables();
+    return 0;
+}
+
+bool DbManager::exists(const std::string& path)
+{
+    if (!QFileInfo::exists(QString::fromStdString(path)))
+        return false;
+    // A connection of its own, so that probing never replaces the program's connection.
+    static QAtomicInt probes;
+    SqliteDb probe(QStringLiteral("zor_probe_%1").arg(probes.fetchAndAddRelaxed(1)));
+    if (probe.open(path) != 0)
+        return false;
+    probe.close();
+    return true;
+}
+
+void DbManager::addModel(int id, DbModel* model)
+{
+    auto found = models_.find(id);
+    if (found != models_.end() && found->second && found->second != model)
+        replaced_.push_back(found->second);
+    models_[id] = model;
+}
+
+DbModel* DbManager::model(int id) const
+{
+    auto found = models_.find(id);
+    return found == models_.end() ? nullptr : found->second;
+}
+
+void DbManager::clearTable(int id)
+{
+    DbModel* table = model(id);
+    if (table && db_)
+        db_->clearTable(table);
+}
+
+QMap<int, QString> DbManager::columnMap(int id, int keyColumn, int valueColumn)
+{
+    DbModel* table = model(id);
+    if (!table || !db_)
+        return {};
+    const std::string sql = "SELECT " + table->qualifiedColumnName(keyColumn) + ", " +
+                            table->qualifiedColumnName(valueColumn) + " " + "FROM " +
+                            table->tableName() + " " + "ORDER BY " +
+                            table->qualifiedColumnName(valueColumn);
+    return db_->queryMap(sql);
+}
+
+int DbManager::createTables()
+{
+    if (!db_)
+        return -1;
+    for (const auto& entry : models_) {
+        DbModel* table = entry.second;
+        if (!table || db_->tableExists(table))
+            continue;
+        if (const int result = db_->createTable(table))
+            return result;
+        for (int column : table->indexColumns()) {
+            if (const int result = db_->createIndex(table, column))
+                return result;
+        }
+    }
+    return 0;
+}
+
+int DbManager::resetTables(const std::vector<DbModel*>& keep)
+{
+    if (!db_)
+        return -1;
+    for (const auto& entry : models_) {
+        DbModel* table = entry.second;
+        if (!table || std::find(keep.begin(), keep.end(), table) != keep.end())
+            continue;
+        if (db_->tableExists(table)) {
+            if (const int result = db_->dropTable(table))
+                return result;
+        }
+        if (const int result = db_->createTable(table))
+            return result;
+        table->onTableReset();
+    }
+    return 0;
+}
+
+} // namespace zor

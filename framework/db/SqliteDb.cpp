@@ -1,0 +1,340 @@
+#include "framework/db/SqliteDb.h"
+
+#include "framework/db/DbModel.h"
+#include "framework/db/DbView.h"
+#include "framework/db/SqliteQuery.h"
+#include "framework/db/TableData.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <atomic>
+#include <sstream>
+
+namespace zor {
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+// Which instance registered each connection name, so that an instance only ever
+// unregisters its own connection.
+std::mutex& registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QHash<QString, SqliteDb*>& owners()
+{
+    static QHash<QString, SqliteDb*> map;
+    return map;
+}
+
+std::atomic<SqliteDb*> defaultInstance{nullptr};
+
+bool isDefaultName(const QString& name)
+{
+    return name == QLatin1String(QSqlDatabase::defaultConnection);
+}
+
+std::string quoted(const std::string& name)
+{
+    return "`" + name + "`";
+}
+
+std::vector<std::string> toStdList(const QStringList& names)
+{
+    std::vector<std::string> list;
+    list.reserve(names.size());
+    for (const QString& name : names)
+        list.push_back(name.toStdString());
+    return list;
+}
+
+} // namespace
+
+SqliteDb::SqliteDb(const QString& connectionName) : connectionName_(connectionName)
+{
+}
+
+SqliteDb::~SqliteDb()
+{
+    Lock lock(mutex_);
+    release();
+}
+
+SqliteDb* SqliteDb::defaultDb()
+{
+    return defaultInstance.load();
+}
+
+int SqliteDb::failureType(const QSqlError& error, int fallback)
+{
+    return error.type() != QSqlError::NoError ? static_cast<int>(error.type()) : fallback;
+}
+
+int SqliteDb::recordError(const QSqlError& error)
+{
+    Lock lock(mutex_);
+    lastError_ = error;
+    return failureType(error, QSqlError::UnknownError);
+}
+
+void SqliteDb::release()
+{
+    if (!handle_.isValid())
+        return;
+    std::lock_guard<std::mutex> registry(registryMutex());
+    const bool own = owners().value(connectionName_) == this;
+    if (own)
+        handle_.close();
+    handle_ = QSqlDatabase();
+    if (own) {
+        QSqlDatabase::removeDatabase(connectionName_);
+        owners().remove(connectionName_);
+        if (isDefaultName(connectionName_))
+            defaultInstance.store(nullptr);
+    }
+}
+
+int SqliteDb::open(const std::string& path)
+{
+    Lock lock(mutex_);
+    release();
+    {
+        std::lock_guard<std::mutex> registry(registryMutex());
+        handle_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        owners().insert(connectionName_, this);
+        if (isDefaultName(connectionName_))
+            defaultInstance.store(this);
+    }
+    handle_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT"));
+    handle_.setDatabaseName(QString::fromStdString(path));
+    lastError_ = handle_.lastError();
+    if (!handle_.isValid())
+        return failureType(lastError_, QSqlError::ConnectionError);
+    return failureType(lastError_, 0);
+}
+
+bool SqliteDb::ensureOpen()
+{
+    if (!handle_.isValid()) {
+        lastError_ = QSqlError(QString(), QStringLiteral("No database is open."),
+                               QSqlError::ConnectionError);
+        return false;
+    }
+    if (handle_.isOpen())
+        return true;
+    if (!handle_.open()) {
+        lastError_ = handle_.lastError();
+        return false;
+    }
+    return true;
+}
+
+QSqlDatabase SqliteDb::handle()
+{
+    Lock lock(mutex_);
+    ensureOpen();
+    return handle_;
+}
+
+int SqliteDb::close()
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return failureType(lastError_, QSqlError::ConnectionError);
+    handle_.close();
+    return 0;
+}
+
+int SqliteDb::transaction()
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return failureType(lastError_, QSqlError::ConnectionError);
+    if (handle_.transaction())
+        return 0;
+    lastError_ = handle_.lastError();
+    return failureType(lastError_, QSqlError::TransactionError);
+}
+
+int SqliteDb::commit()
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return failureType(lastError_, QSqlError::ConnectionError);
+    if (handle_.commit())
+        return 0;
+    lastError_ = handle_.lastError();
+    return failureType(lastError_, QSqlError::TransactionError);
+}
+
+int SqliteDb::rollback()
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return failureType(lastError_, QSqlError::ConnectionError);
+    if (handle_.rollback())
+        return 0;
+    lastError_ = handle_.lastError();
+    return failureType(lastError_, QSqlError::TransactionError);
+}
+
+std::string SqliteDb::lastErrorText() const
+{
+    Lock lock(mutex_);
+    return lastError_.databaseText().toStdString();
+}
+
+int SqliteDb::exec(const std::string& sql)
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return failureType(lastError_, QSqlError::ConnectionError);
+    QSqlQuery statement(handle_);
+    if (!statement.exec(QString::fromStdString(sql))) {
+        lastError_ = statement.lastError();
+        return failureType(lastError_, QSqlError::StatementError);
+    }
+    lastError_ = QSqlError();
+    return 0;
+}
+
+void SqliteDb::query(TableData* out, const std::string& sql)
+{
+    if (out)
+        out->setQuery(this, QString::fromStdString(sql));
+}
+
+void SqliteDb::queryView(TableData* out, const DbView* view)
+{
+    if (view)
+        query(out, view->sql());
+}
+
+QVariant SqliteDb::scalar(const std::string& sql)
+{
+    TableData data;
+    query(&data, sql);
+    if (data.rows() > 0 && data.columns() > 0)
+        return data.value(0, 0);
+    return QVariant();
+}
+
+QMap<int, QString> SqliteDb::queryMap(const std::string& sql)
+{
+    TableData data;
+    query(&data, sql);
+    QMap<int, QString> map;
+    for (int row = 0; row < data.rows(); ++row)
+        map.insert(data.intValue(row, 0), data.stringValue(row, 1));
+    return map;
+}
+
+std::vector<std::string> SqliteDb::tableNames(int kind)
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return {};
+    if (kind == Tables)
+        return toStdList(handle_.tables(QSql::Tables));
+    if (kind == Views)
+        return toStdList(handle_.tables(QSql::Views));
+    return toStdList(handle_.tables(QSql::Tables) + handle_.tables(QSql::Views));
+}
+
+bool SqliteDb::tableExists(const DbModel* model)
+{
+    if (!model)
+        return false;
+    for (const std::string& name : tableNames(Tables)) {
+        if (name == model->tableName())
+            return true;
+    }
+    return false;
+}
+
+std::string SqliteDb::createTableSql(const DbModel* model)
+{
+    std::ostringstream sql;
+    sql << "CREATE TABLE " << quoted(model->tableName()) << " (";
+    for (int i = 0; i < model->declaredColumnCount(); ++i) {
+        if (i > 0)
+            sql << ", ";
+        sql << model->columnName(i) << " " << model->columnType(i);
+    }
+    sql << ")";
+    return sql.str();
+}
+
+std::string SqliteDb::dropTableSql(const DbModel* model)
+{
+    return "DROP TABLE " + quoted(model->tableName());
+}
+
+std::string SqliteDb::clearTableSql(const DbModel* model)
+{
+    return "DELETE FROM " + quoted(model->tableName());
+}
+
+std::string SqliteDb::createIndexSql(const DbModel* model, int column)
+{
+    const std::string& table = model->tableName();
+    const std::string name = model->columnName(column);
+    return "CREATE INDEX idx_" + table + "_" + name + " ON " + table + " (" + name + ")";
+}
+
+int SqliteDb::createTable(const DbModel* model)
+{
+    return exec(createTableSql(model));
+}
+
+int SqliteDb::dropTable(const DbModel* model)
+{
+    return exec(dropTableSql(model));
+}
+
+int SqliteDb::clearTable(const DbModel* model)
+{
+    return exec(clearTableSql(model));
+}
+
+int SqliteDb::createIndex(const DbModel* model, int column)
+{
+    return exec(createIndexSql(model, column));
+}
+
+int SqliteDb::prepareInsert(const DbModel* model, SqliteQuery* statement)
+{
+    if (!model || !statement)
+        return QSqlError::UnknownError;
+    statement->setDatabase(this);
+    return statement->prepare(model->insertSqlNoId());
+}
+
+bool SqliteDb::rowExists(const DbModel* model, int column, const QVariant& value)
+{
+    if (!model)
+        return false;
+    const std::string sql = "SELECT * FROM " + quoted(model->tableName()) + " WHERE " +
+                            model->qualifiedColumnName(column) + " = ? LIMIT 1";
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return false;
+    QSqlQuery select(handle_);
+    if (!select.prepare(QString::fromStdString(sql))) {
+        lastError_ = select.lastError();
+        return false;
+    }
+    select.addBindValue(value);
+    if (!select.exec()) {
+        lastError_ = select.lastError();
+        return false;
+    }
+    return select.next();
+}
+
+} // namespace zor

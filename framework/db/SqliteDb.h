@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zor {
+
+class DbModel;
+class DbView;
+class SqliteQuery;
+class TableData;
+
+// The program's one connection to its SQLite database (driver "QSQLITE").
+//
+// Results are the toolkit's error types (QSqlError::ErrorType): 0 none, 1 connection,
+// 2 statement, 3 transaction, 4 other. The connection handle is kept here and every
+// query, result set and table model of this library is built on it, so the connection
+// also works from worker threads. The driver opens SQLite without its own mutex, so
+// every use of the handle holds mutex(); callers still must not interleave transactions
+// from two threads.
+class SqliteDb {
+public:
+    // Table list kinds of tableNames().
+    enum TableKind { Tables = 0, Views = 1, TablesAndViews = 2 };
+
+    // connectionName: the toolkit's registration name; the program's connection is the
+    // default one. A second live instance (a probe) must use a name of its own.
+    explicit SqliteDb(
+        const QString& connectionName = QString::fromLatin1(QSqlDatabase::defaultConnection));
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
+    // Closes the connection and unregisters it.
+    virtual ~SqliteDb();
+
+    // The instance that currently holds the default connection, or null.
+    static SqliteDb* defaultDb();
+
+    // Registers the connection for the file at path; the file itself is opened (and
+    // created when missing) on first use. Reports only a failure to register.
+    int open(const std::string& path);
+    // Opens the connection when it was never used (creating the file), then closes it.
+    int close();
+
+    // Each reports its own success: 0 when it went through, whatever failed before.
+    int transaction();
+    int commit();
+    int rollback();
+
+    // The driver's message of the last failure recorded on this connection.
+    std::string lastErrorText() const;
+
+    // Runs one statement, discarding any result set; 0 on success.
+    int exec(const std::string& sql);
+    // Runs a SELECT into the caller's result set.
+    void query(TableData* out, const std::string& sql);
+    void queryView(TableData* out, const DbView* view);
+    // Cell (0, 0) of the result; invalid when there is none.
+    QVariant scalar(const std::string& sql);
+    // Column 0 as int to column 1 as text, later rows overwriting earlier equal keys.
+    QMap<int, QString> queryMap(const std::string& sql);
+
+    std::vector<std::string> tableNames(int kind);
+    // Exact, case-sensitive match of the model's table name among the tables.
+    bool tableExists(const DbModel* model);
+
+    int createTable(const DbModel* model);
+    int dropTable(const DbModel* model);
+    int clearTable(const DbModel* model);
+    int createIndex(const DbModel* model, int column);
+
+    // Statement texts of the four schema operations above. The column lookups throw
+    // std::out_of_range ("Index out of range") for a column outside the model.
+    static std::string createTableSql(const DbModel* model);
+    static std::string dropTableSql(const DbModel* model);
+    static std::string clearTableSql(const DbModel* model);
+    static std::string createIndexSql(const DbModel* model, int column);
+
+    // Prepares on statement the model's insert text without the id column; callers then
+    // bind positions 1..n-1 and step.
+    virtual int prepareInsert(const DbModel* model, SqliteQuery* statement);
+    // Whether a row of the model's table has value (bound) in the given column.
+    virtual bool rowExists(const DbModel* model, int column, const QVariant& value);
+
+    // For the queries and models of this library: the handle, opened on first use, and
+    // the mutex that guards it.
+    QSqlDatabase handle();
+    std::recursive_mutex& mutex() const { return mutex_; }
+    // Keeps a failure as this connection's last error (returns its error type).
+    int recordError(const QSqlError& error);
+
+    // The error type of a failure, never 0 for something that failed.
+    static int failureType(const QSqlError& error, int fallback);
+
+private:
+    bool ensureOpen();
+    void release();
+
+    const QString connectionName_;
+    QSqlDatabase handle_;
+    QSqlError lastError_;
+    mutable std::recursive_mutex mutex_;
+};
+
+} // namespace zor

@@ -1,0 +1,90 @@
+#include "framework/db/TableData.h"
+
+#include "framework/db/SqliteDb.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zor {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+TableData::TableData() = default;
+
+TableData::TableData(const std::string& sql)
+{
+    setQuery(QString::fromStdString(sql));
+}
+
+TableData::TableData(SqliteDb* db, const std::string& sql)
+{
+    setQuery(db, QString::fromStdString(sql));
+}
+
+TableData::~TableData()
+{
+    release();
+}
+
+void TableData::release()
+{
+    if (!db_)
+        return;
+    // Finalising the statement touches the connection.
+    Lock lock(db_->mutex());
+    clear();
+}
+
+void TableData::setQuery(const QString& sql)
+{
+    setQuery(SqliteDb::defaultDb(), sql);
+}
+
+void TableData::setQuery(SqliteDb* db, const QString& sql)
+{
+    release();
+    rows_ = -1;
+    columns_ = 0;
+    db_ = db;
+    if (!db)
+        return;
+    Lock lock(db->mutex());
+    QSqlQuery select(db->handle());
+    select.setForwardOnly(false);
+    if (!select.exec(sql)) {
+        db->recordError(select.lastError());
+        return;
+    }
+    columns_ = select.record().count();
+    // The driver reports no sizes: the last row's position gives the count.
+    rows_ = select.last() ? select.at() + 1 : -1;
+    select.first();
+    QSqlQueryModel::setQuery(select);
+    while (canFetchMore())
+        fetchMore();
+}
+
+QVariant TableData::value(int row, int column) const
+{
+    if (!db_ || row < 0 || row >= rows_ || column < 0 || column >= columns_)
+        return QVariant();
+    Lock lock(db_->mutex());
+    return record(row).value(column);
+}
+
+QString TableData::stringValue(int row, int column) const
+{
+    return value(row, column).toString();
+}
+
+int TableData::intValue(int row, int column) const
+{
+    return value(row, column).toInt();
+}
+
+double TableData::doubleValue(int row, int column) const
+{
+    return value(row, column).toDouble();
+}
+
+} // namespace zor

@@ -1,0 +1,118 @@
+#include "framework/jobs/ThreadRunner.h"
+
+#include "framework/jobs/ThreadRunnable.h"
+
+#include <exception>
+
+namespace zor {
+
+ThreadRunner::ThreadRunner(QObject* parent) : QThread(parent)
+{
+}
+
+ThreadRunner::~ThreadRunner()
+{
+    if (isRunning()) {
+        cancel();
+        wait();
+    }
+}
+
+void ThreadRunner::setRunnable(ThreadRunnable* job)
+{
+    if (job)
+        jobs_ = {job};
+}
+
+void ThreadRunner::setRunnables(const QList<ThreadRunnable*>& jobs)
+{
+    jobs_ = jobs;
+}
+
+void ThreadRunner::setProgressTotal(int total)
+{
+    progressTotal_ = total;
+    lastPercent_ = 0;
+    emit percentComplete(0);
+}
+
+void ThreadRunner::setProgress(int done)
+{
+    if (progressTotal_ <= 0)
+        return;
+    if (done == 0) {
+        emit percentComplete(0);
+        return;
+    }
+    const int percent = static_cast<int>(static_cast<long long>(done) * 100 / progressTotal_);
+    if (percent <= lastPercent_)
+        return;
+    lastPercent_ = percent;
+    emit percentComplete(percent);
+}
+
+std::string ThreadRunner::errorText() const
+{
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    return errorText_;
+}
+
+void ThreadRunner::setErrorMessage(const QString& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        errorText_ = text.toStdString();
+    }
+    emit error(text);
+}
+
+void ThreadRunner::clearErrorMessage()
+{
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    errorText_.clear();
+}
+
+void ThreadRunner::setCanceled(bool canceled)
+{
+    canceled_ = canceled;
+}
+
+void ThreadRunner::cancel()
+{
+    canceled_ = true;
+}
+
+void ThreadRunner::run()
+{
+    canceled_ = false;
+    if (jobs_.isEmpty())
+        return;
+    const QList<ThreadRunnable*> jobs = jobs_;
+    for (ThreadRunnable* job : jobs) {
+        if (canceled_)
+            return;
+        if (!job)
+            continue;
+        // Nothing may escape the worker thread: a job that throws ends the run as
+        // canceled, with its message as the error.
+        try {
+            job->run();
+        } catch (const std::exception& e) {
+            setErrorMessage(QString::fromUtf8(e.what()));
+            canceled_ = true;
+            emit runCanceled();
+            return;
+        } catch (...) {
+            setErrorMessage(QStringLiteral("Unexpected error."));
+            canceled_ = true;
+            emit runCanceled();
+            return;
+        }
+    }
+    if (canceled_)
+        emit runCanceled();
+    else
+        emit runComplete();
+}
+
+} // namespace zor

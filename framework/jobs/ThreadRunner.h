@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+namespace zor {
+
+class ThreadRunnable;
+
+// A worker thread that runs a list of jobs (not owned) in order and carries their
+// reports as signals. A run clears the cancel flag first; a cancel seen before a job
+// ends the run silently, one set during the last job ends it with runCanceled(), else
+// runComplete() follows. An empty list ends with neither. The thread's finished() signal
+// follows every run. Set the jobs and connect the signals before start(); never change
+// the jobs while it runs.
+class ThreadRunner : public QThread {
+    Q_OBJECT
+
+public:
+    explicit ThreadRunner(QObject* parent = nullptr);
+    // Cancels and waits for a run still going, since a running thread must not be deleted.
+    ~ThreadRunner() override;
+
+    // Ignored for null; else the only job.
+    void setRunnable(ThreadRunnable* job);
+    void setRunnables(const QList<ThreadRunnable*>& jobs);
+    QList<ThreadRunnable*> runnables() const { return jobs_; }
+
+    // Starts the progress again at 0 (emits percentComplete(0)).
+    void setProgressTotal(int total);
+    // Emits the whole percent done when it grew, and 0 for done 0; nothing while the
+    // total is 0 or less.
+    void setProgress(int done);
+
+    bool isCanceled() const { return canceled_.load(); }
+    // The cancel flag itself, for numerical code that polls it.
+    const std::atomic<bool>* canceledFlag() const { return &canceled_; }
+    // UTF-8; the last error reported.
+    std::string errorText() const;
+
+signals:
+    void runComplete();
+    void runCanceled();
+    void percentComplete(int percent);
+    void progressStatus(const QString& text);
+    void status(const QString& text);
+    void error(const QString& text);
+    void warning(const QString& text);
+    void busy();
+
+public slots:
+    void setErrorMessage(const QString& text);
+    void clearErrorMessage();
+    void setCanceled(bool canceled);
+    void cancel();
+
+protected:
+    void run() override;
+
+private:
+    QList<ThreadRunnable*> jobs_;
+    std::atomic<bool> canceled_{false};
+    int progressTotal_ = 0;
+    int lastPercent_ = 0;
+    mutable std::mutex errorMutex_;
+    std::string errorText_;
+};
+
+} // namespace zor

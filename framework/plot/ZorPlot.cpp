@@ -1,0 +1,222 @@
+#include "framework/plot/ZorPlot.h"
+
+#include <QImageWriter>
+#include <QPrinter>
+#include <cmath>
+#include <qwt_legend.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
+#include <qwt_plot_magnifier.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_picker.h>
+#include <qwt_plot_renderer.h>
+#include <qwt_text.h>
+
+namespace zor {
+
+namespace {
+
+constexpr int symbolSize = 4;
+// A later sample must lie closer than this many pixels to take the choice.
+constexpr double pickRadius = 15.0;
+
+QPen gridPen(const QColor& color)
+{
+    return QPen(QBrush(color), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+} // namespace
+
+// A subclass that attaches the marker may delete it with the plot's items;
+// the marker then tells the plot so that it is not deleted twice.
+class ZorPlot::OwnedMarker : public QwtPlotMarker {
+public:
+    explicit OwnedMarker(QwtPlotMarker** owner) : m_owner(owner) {}
+    ~OwnedMarker() override { *m_owner = nullptr; }
+
+private:
+    QwtPlotMarker** m_owner;
+};
+
+ZorPlot::ZorPlot() : QwtPlot(nullptr)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAutoDelete(true);
+
+    setCanvasBackground(QBrush(Qt::white));
+    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+        plotLayout()->setCanvasMargin(10, axis);
+
+    new QwtPlotPanner(canvas());
+    new QwtPlotMagnifier(canvas());
+
+    m_picker = new QwtPlotPicker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::NoRubberBand,
+                                 QwtPicker::AlwaysOff, canvas());
+    connect(m_picker, &QwtPicker::moved, this, &ZorPlot::moved);
+    connect(m_picker, &QwtPicker::selected, this, &ZorPlot::selected);
+
+    m_marker = new OwnedMarker(&m_marker);
+    m_marker->setSymbol(
+        new QwtSymbol(QwtSymbol::Rect, QBrush(Qt::NoBrush), QPen(Qt::red), QSize(10, 10)));
+
+    QFont axisFont(m_fontFamily, 8);
+    axisFont.setItalic(false);
+    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+        setAxisFont(axis, axisFont);
+
+    setGrid(-1);
+    insertLegend(new QwtLegend(), QwtPlot::BottomLegend);
+
+    m_colors = {Qt::blue, Qt::green, Qt::magenta, Qt::darkGreen, Qt::darkCyan};
+    for (const QColor& color : qAsConst(m_colors))
+        m_pens.append(QPen(color));
+    for (QwtSymbol::Style style : {QwtSymbol::Diamond, QwtSymbol::Triangle, QwtSymbol::Cross,
+                                   QwtSymbol::Rect, QwtSymbol::Ellipse, QwtSymbol::Star1})
+        m_symbols.append({style, nextColor()});
+    resetColors();
+}
+
+ZorPlot::~ZorPlot()
+{
+    delete m_marker;
+    delete m_picker.data();
+}
+
+QColor ZorPlot::nextColor()
+{
+    if (m_colorIndex >= m_colors.size())
+        m_colorIndex = 0;
+    return m_colors.at(m_colorIndex++);
+}
+
+void ZorPlot::setGrid()
+{
+    setGrid(-1);
+}
+
+void ZorPlot::setGrid(int mode)
+{
+    if (mode != -1)
+        m_gridMode = mode;
+    const QwtPlotItemList grids = itemList(QwtPlotItem::Rtti_PlotGrid);
+    for (QwtPlotItem* grid : grids) {
+        grid->detach();
+        delete grid;
+    }
+    if (m_gridMode != NoGrid) {
+        auto* grid = new QwtPlotGrid();
+        grid->setMajorPen(gridPen(Qt::black));
+        grid->setMinorPen(gridPen(Qt::gray));
+        grid->enableXMin(m_gridMode == MajorAndMinorGrid);
+        grid->enableYMin(m_gridMode == MajorAndMinorGrid);
+        grid->attach(this);
+    }
+    replot();
+}
+
+void ZorPlot::setTitle(const QString& title)
+{
+    QFont font(m_fontFamily, 12, QFont::Bold);
+    font.setItalic(false);
+    QwtText text(title);
+    text.setFont(font);
+    QwtPlot::setTitle(text);
+}
+
+void ZorPlot::setAxisTitle(int axis, const QString& title)
+{
+    QFont font(m_fontFamily, 8, QFont::Bold);
+    font.setItalic(false);
+    QwtText text(title);
+    text.setFont(font);
+    QwtPlot::setAxisTitle(axis, text);
+}
+
+void ZorPlot::print(QPrinter* printer)
+{
+    if (!printer)
+        return;
+    QwtPlotRenderer renderer;
+    renderer.renderTo(this, *printer);
+}
+
+void ZorPlot::exportDocument(const QString& fileName, const QString& format, int width, int height)
+{
+    const QSizeF sizeMM(std::trunc(width / 75.0 * 25.4), std::trunc(height / 75.0 * 25.4));
+    QwtPlotRenderer renderer;
+    renderer.renderDocument(this, fileName, format, sizeMM, 100);
+}
+
+QString ZorPlot::imageFormat()
+{
+    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
+    if (formats.contains("png"))
+        return QStringLiteral("png");
+    return formats.isEmpty() ? QString() : QString::fromLatin1(formats.first());
+}
+
+void ZorPlot::exportImage(const QString& fileName, int width, int height)
+{
+    exportDocument(fileName, imageFormat(), width, height);
+}
+
+QPen& ZorPlot::nextPen()
+{
+    if (m_penIndex >= m_pens.size())
+        m_penIndex = 0;
+    return m_pens[m_penIndex++];
+}
+
+QwtSymbol* ZorPlot::nextSymbol()
+{
+    if (m_symbolIndex >= m_symbols.size())
+        m_symbolIndex = 0;
+    const SymbolSpec& spec = m_symbols.at(m_symbolIndex++);
+    return new QwtSymbol(spec.style, QBrush(spec.color), QPen(spec.color),
+                         QSize(symbolSize, symbolSize));
+}
+
+void ZorPlot::resetColors()
+{
+    m_colorIndex = 0;
+}
+
+void ZorPlot::resetPens()
+{
+    m_penIndex = 0;
+}
+
+void ZorPlot::moved(const QPoint&)
+{
+}
+
+void ZorPlot::selected(const QPolygon&)
+{
+}
+
+// The first sample is always the starting choice, however far away; a later
+// one replaces it only when it lies within the pick radius and strictly
+// closer than the best distance so far, which is kept in whole pixels.
+int ZorPlot::getIndex(const QVector<double>& xs, const QVector<double>& ys, const QPoint& pos)
+{
+    if (xs.isEmpty() || ys.isEmpty() || xs.size() != ys.size())
+        return -1;
+    int choice = 0;
+    int bestDistance = 0;
+    for (int i = 0; i < xs.size(); ++i) {
+        const double dx = transform(QwtPlot::xBottom, xs[i]) - pos.x();
+        const double dy = transform(QwtPlot::yLeft, ys[i]) - pos.y();
+        const double distance = std::sqrt(dx * dx + dy * dy);
+        if (i == 0) {
+            bestDistance = static_cast<int>(distance);
+        } else if (distance < pickRadius && bestDistance > distance) {
+            choice = i;
+            bestDistance = static_cast<int>(distance);
+        }
+    }
+    return choice;
+}
+
+} // namespace zor

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QColor>
+#include <QPen>
+#include <QPointer>
+#include <QPolygon>
+#include <QString>
+#include <QVector>
+#include <qwt_plot.h>
+#include <qwt_plot_picker.h>
+#include <qwt_symbol.h>
+
+class QPrinter;
+class QwtPlotMarker;
+
+namespace zor {
+
+// Base of every plot of the program: white canvas, dotted grid, legend below,
+// panning, zooming by wheel and a picker, plus cycles of pens and symbols
+// that successive curves take in turn, printing and image export.
+class ZorPlot : public QwtPlot {
+    Q_OBJECT
+
+public:
+    enum GridMode { MajorAndMinorGrid = 0, MajorGrid = 1, NoGrid = 2 };
+
+    ZorPlot();
+    ~ZorPlot() override;
+
+    using QwtPlot::setAxisTitle;
+    using QwtPlot::setTitle;
+    void setTitle(const QString& title);
+    void setAxisTitle(int axis, const QString& title);
+
+    void print(QPrinter* printer);
+    // Renders at 100 dpi a page sized from the pixels asked for at 75 pixels
+    // per inch (whole millimetres), so the image is about 4/3 of that size.
+    void exportDocument(const QString& fileName, const QString& format, int width, int height);
+    void exportImage(const QString& fileName, int width, int height);
+    // The format exportImage writes: "png", else the first one supported.
+    static QString imageFormat();
+
+    QPen& nextPen();
+    // A new symbol owned by the caller (curves take ownership of theirs).
+    QwtSymbol* nextSymbol();
+    void resetColors();
+    void resetPens();
+
+    int gridMode() const { return m_gridMode; }
+    QString fontFamily() const { return m_fontFamily; }
+    QwtPlotPicker* picker() const { return m_picker; }
+    // Not attached by the base; subclasses attach it to highlight a sample.
+    QwtPlotMarker* marker() const { return m_marker; }
+
+    // The plot kind's short name, used in image file names.
+    QString shortName;
+
+public slots:
+    void setGrid(int mode);
+    void setGrid();
+    virtual void moved(const QPoint& pos);
+    virtual void selected(const QPolygon& points);
+    // The sample nearest to a canvas position; see the .cpp for the rule.
+    int getIndex(const QVector<double>& xs, const QVector<double>& ys, const QPoint& pos);
+
+private:
+    struct SymbolSpec {
+        QwtSymbol::Style style;
+        QColor color;
+    };
+    class OwnedMarker;
+
+    QColor nextColor();
+
+    QPointer<QwtPlotPicker> m_picker;
+    QwtPlotMarker* m_marker = nullptr;
+    int m_gridMode = MajorAndMinorGrid;
+    QString m_fontFamily = QStringLiteral("Tahoma");
+    QVector<QColor> m_colors;
+    int m_colorIndex = 0;
+    QVector<QPen> m_pens;
+    int m_penIndex = 0;
+    QVector<SymbolSpec> m_symbols;
+    int m_symbolIndex = 0;
+};
+
+} // namespace zor

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "numerics/statistics/RandomGenerator.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace zor {
+
+// The process-wide random generator. Created on first use and seeded with the current time in
+// seconds, so every run draws a different sequence; seed() makes a run reproducible.
+// Draws and re-seeding are serialised by a mutex, so bootstraps on any worker thread may share
+// it; draws made by several threads at once interleave in no fixed order.
+class Random {
+public:
+    static Random& instance();
+
+    std::uint64_t next();
+    // Restarts the sequence as a generator freshly seeded with value.
+    void seed(std::uint64_t value);
+
+    Random(const Random&) = delete;
+    Random& operator=(const Random&) = delete;
+
+private:
+    Random();
+
+    std::mutex mutex;
+    RandomGenerator generator;
+};
+
+} // namespace zor

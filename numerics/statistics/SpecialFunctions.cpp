@@ -1,0 +1,74 @@
+#include "numerics/statistics/SpecialFunctions.h"
+
+#include "numerics/linalg/NRError.h"
+
+#include <cmath>
+
+namespace {
+
+const double gammlnCoefficients[14] = {
+    57.1562356658629235,     -59.5979603554754912,    14.1360979747417471,
+    -0.491913816097620199,   .339946499848118887e-4,  .465236289270485756e-4,
+    -.983744753048795646e-4, .158088703224912494e-3,  -.210264441724104883e-3,
+    .217439618115212643e-3,  -.164318106536763890e-3, .844182239838527433e-4,
+    -.261908384015814087e-4, .368991826595316234e-5};
+
+const double erfcCoefficients[28] = {-1.3026537197817094,
+                                     6.4196979235649026e-1,
+                                     1.9476473204185836e-2,
+                                     -9.561514786808631e-3,
+                                     -9.46595344482036e-4,
+                                     3.66839497852761e-4,
+                                     4.2523324806907e-5,
+                                     -2.0278578112534e-5,
+                                     -1.624290004647e-6,
+                                     1.303655835580e-6,
+                                     1.5626441722e-8,
+                                     -8.5238095915e-8,
+                                     6.529054439e-9,
+                                     5.059343495e-9,
+                                     -9.91364156e-10,
+                                     -2.27365122e-10,
+                                     9.6467911e-11,
+                                     2.394038e-12,
+                                     -6.886027e-12,
+                                     8.94487e-13,
+                                     3.13092e-13,
+                                     -1.12708e-13,
+                                     3.81e-16,
+                                     7.106e-15,
+                                     -1.523e-15,
+                                     -9.4e-17,
+                                     1.21e-16,
+                                     -2.8e-17};
+
+} // namespace
+
+double gammln(double x)
+{
+    if (x <= 0.0)
+        throw NR3::NRError(NR3::ErrorText::badArgInGammln, 1);
+    double y = x;
+    const double tmp = x + 5.24218750000000000;
+    const double head = (x + 0.5) * std::log(tmp) - tmp;
+    double ser = 0.999999999999997092;
+    for (double c : gammlnCoefficients)
+        ser += c / ++y;
+    return head + std::log(2.5066282746310005 * ser / x);
+}
+
+double erfccheb(double z)
+{
+    if (z < 0.0)
+        throw NR3::NRError(NR3::ErrorText::erfcchebNegativeArgument, 1);
+    const double t = 2.0 / (2.0 + z);
+    const double ty = 4.0 * t - 2.0;
+    double d = 0.0;
+    double dd = 0.0;
+    for (int j = 27; j > 0; --j) {
+        const double tmp = d;
+        d = ty * d - dd + erfcCoefficients[j];
+        dd = tmp;
+    }
+    return t * std::exp(-z * z + 0.5 * (erfcCoefficients[0] + ty * d) - dd);
+}

@@ -1,0 +1,147 @@
+// The manager on a real SQLite file: registry, table creation, reset and lookups.
+#include "framework/db/DbManager.h"
+#include "framework/db/SqliteDb.h"
+#include "tests/framework/db/test_models.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using zor_test::ColumnsModel;
+
+namespace {
+
+// Registers its models the way the study database does: built after open() has
+// registered the connection, without naming it.
+class TestManager : public zor::DbManager {
+public:
+    void createModels() override
+    {
+        addModel(0, new ColumnsModel("alpha", {"id", "name"},
+                                     {"INTEGER PRIMARY KEY AUTOINCREMENT", "TEXT"}, nullptr, {1}));
+        addModel(
+            1, new ColumnsModel("settings", {"id", "key", "position", "value"},
+                                {"INTEGER PRIMARY KEY AUTOINCREMENT", "TEXT", "INTEGER", "TEXT"}));
+        addModel(3, new ColumnsModel("gamma", {"id", "label"}, {"INTEGER", "TEXT"}));
+        ++createCalls;
+    }
+
+    ColumnsModel* testModel(int id) const { return static_cast<ColumnsModel*>(model(id)); }
+
+    int createCalls = 0;
+};
+
+class DbManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(manager.open(path()), 0);
+        db = manager.sqliteDb();
+        ASSERT_NE(db, nullptr);
+    }
+
+    std::string path() const { return dir.filePath(QStringLiteral("study.db")).toStdString(); }
+    int count(const std::string& table)
+    {
+        return db->scalar("SELECT COUNT(*) FROM " + table).toInt();
+    }
+    void exec(const std::string& sql) { ASSERT_EQ(db->exec(sql), 0) << db->lastErrorText(); }
+
+    QTemporaryDir dir;
+    TestManager manager;
+    zor::SqliteDb* db = nullptr;
+};
+
+TEST(DbManagerBeforeOpen, NeedsTheConnection)
+{
+    TestManager manager;
+    EXPECT_EQ(manager.sqliteDb(), nullptr);
+    EXPECT_EQ(manager.createTables(), -1);
+    EXPECT_EQ(manager.resetTables({}), -1);
+    EXPECT_TRUE(manager.columnMap(0, 0, 1).isEmpty());
+    manager.clearTable(0);
+}
+
+TEST_F(DbManagerTest, OpenCreatesModelsTablesAndIndexes)
+{
+    EXPECT_EQ(manager.createCalls, 1);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path())));
+    for (int id : {0, 1, 3})
+        EXPECT_TRUE(db->tableExists(manager.model(id))) << id;
+    EXPECT_EQ(manager.model(2), nullptr);
+    EXPECT_EQ(
+        db->scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_alpha_name'").toInt(), 1);
+    // Every table exists: nothing runs (a second CREATE INDEX would fail).
+    EXPECT_EQ(manager.createTables(), 0);
+}
+
+TEST_F(DbManagerTest, ResetTablesKeepsOnlyTheKeepList)
+{
+    exec("INSERT INTO alpha (name) VALUES ('a')");
+    exec("INSERT INTO settings (key, position, value) VALUES ('k', 0, 'v')");
+    exec("INSERT INTO gamma VALUES (1, 'g')");
+
+    const std::vector<zor::DbModel*> all{manager.model(0), manager.model(1), manager.model(3)};
+    EXPECT_EQ(manager.resetTables(all), 0);
+    EXPECT_EQ(count("alpha") + count("settings") + count("gamma"), 3);
+    EXPECT_EQ(manager.testModel(0)->resets, 0);
+
+    EXPECT_EQ(manager.resetTables({manager.model(1)}), 0);
+    EXPECT_EQ(count("alpha"), 0);
+    EXPECT_EQ(count("gamma"), 0);
+    EXPECT_EQ(count("settings"), 1);
+    EXPECT_EQ(manager.testModel(0)->resets, 1);
+    EXPECT_EQ(manager.testModel(1)->resets, 0);
+    EXPECT_EQ(manager.testModel(3)->resets, 1);
+
+    // A dropped table is created again even when it went missing.
+    exec("DROP TABLE gamma");
+    EXPECT_EQ(manager.resetTables({}), 0);
+    EXPECT_TRUE(db->tableExists(manager.model(3)));
+}
+
+TEST_F(DbManagerTest, FirstFailureEndsCreateTables)
+{
+    auto* broken = new ColumnsModel("broken", {"id", "x"}, {"INTEGER", "TEXT"}, nullptr, {5});
+    manager.addModel(7, broken);
+    auto* later = new ColumnsModel("later", {"id"}, {"INTEGER"});
+    manager.addModel(8, later);
+    EXPECT_THROW(manager.createTables(), std::out_of_range);
+    EXPECT_TRUE(db->tableExists(broken));
+    EXPECT_FALSE(db->tableExists(later));
+}
+
+TEST_F(DbManagerTest, ClearTableAndColumnMap)
+{
+    exec("INSERT INTO alpha (name) VALUES ('zulu'), ('alpha'), ('mike')");
+    const QMap<int, QString> map = manager.columnMap(0, 0, 1);
+    EXPECT_EQ(map, (QMap<int, QString>{{1, QStringLiteral("zulu")},
+                                       {2, QStringLiteral("alpha")},
+                                       {3, QStringLiteral("mike")}}));
+    EXPECT_TRUE(manager.columnMap(2, 0, 1).isEmpty());
+
+    manager.clearTable(2);
+    manager.clearTable(0);
+    EXPECT_EQ(count("alpha"), 0);
+}
+
+TEST_F(DbManagerTest, ReplacedModelStaysUsable)
+{
+    zor::DbModel* first = manager.model(3);
+    manager.createModels();
+    EXPECT_NE(manager.model(3), first);
+    EXPECT_EQ(first->tableName(), "gamma");
+}
+
+TEST_F(DbManagerTest, ExistsProbesWithoutDisturbingTheConnection)
+{
+    const std::string missing = dir.filePath(QStringLiteral("other.db")).toStdString();
+    EXPECT_FALSE(zor::DbManager::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing)));
+    EXPECT_TRUE(zor::DbManager::exists(path()));
+    exec("INSERT INTO alpha (name) VALUES ('still open')");
+    EXPECT_EQ(count("alpha"), 1);
+}
+
+} // namespace

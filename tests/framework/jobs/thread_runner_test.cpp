@@ -1,0 +1,188 @@
+// The runner: jobs in order, completion and cancel signals, progress percentages.
+#include "framework/jobs/ThreadRunnable.h"
+#include "framework/jobs/ThreadRunner.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+using zor::ThreadRunnable;
+using zor::ThreadRunner;
+
+namespace {
+
+constexpr unsigned long kBoundMs = 30000;
+
+class LambdaJob : public ThreadRunnable {
+public:
+    LambdaJob(ThreadRunner* runner, std::vector<int>* log, int number,
+              std::function<void(LambdaJob&)> body = {})
+        : ThreadRunnable(runner), log_(log), number_(number), body_(std::move(body))
+    {
+    }
+
+    void run() override
+    {
+        log_->push_back(number_);
+        if (body_)
+            body_(*this);
+    }
+
+private:
+    std::vector<int>* log_;
+    int number_;
+    std::function<void(LambdaJob&)> body_;
+};
+
+struct Spies {
+    explicit Spies(ThreadRunner* runner)
+        : complete(runner, &ThreadRunner::runComplete),
+          canceled(runner, &ThreadRunner::runCanceled), finished(runner, &QThread::finished)
+    {
+    }
+    QSignalSpy complete;
+    QSignalSpy canceled;
+    QSignalSpy finished;
+};
+
+void runToEnd(ThreadRunner& runner)
+{
+    runner.start();
+    ASSERT_TRUE(runner.wait(kBoundMs));
+}
+
+TEST(ThreadRunner, EmptyListEmitsNoCompletion)
+{
+    ThreadRunner runner;
+    Spies spies(&runner);
+    runToEnd(runner);
+    EXPECT_EQ(spies.complete.count(), 0);
+    EXPECT_EQ(spies.canceled.count(), 0);
+    EXPECT_EQ(spies.finished.count(), 1);
+}
+
+TEST(ThreadRunner, ThreeJobsAndTheirCancelCases)
+{
+    struct Case {
+        const char* name;
+        int cancelIn; // job that cancels, 0 for none
+        std::vector<int> ran;
+        int complete;
+        int canceled;
+    };
+    const Case cases[] = {
+        {"no cancel", 0, {1, 2, 3}, 1, 0},
+        {"cancel in the first", 1, {1}, 0, 0},
+        {"cancel in the second", 2, {1, 2}, 0, 0},
+        {"cancel in the third", 3, {1, 2, 3}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        ThreadRunner runner;
+        std::vector<int> log;
+        auto cancelIf = [&](int number) {
+            return [&, number](LambdaJob&) {
+                if (number == c.cancelIn)
+                    runner.cancel();
+            };
+        };
+        LambdaJob one(&runner, &log, 1, cancelIf(1));
+        LambdaJob two(&runner, &log, 2, cancelIf(2));
+        LambdaJob three(&runner, &log, 3, cancelIf(3));
+        runner.setRunnables({&one, &two, &three});
+        Spies spies(&runner);
+        runToEnd(runner);
+        EXPECT_EQ(log, c.ran) << c.name;
+        EXPECT_EQ(spies.complete.count(), c.complete) << c.name;
+        EXPECT_EQ(spies.canceled.count(), c.canceled) << c.name;
+        EXPECT_EQ(spies.finished.count(), 1) << c.name;
+    }
+}
+
+TEST(ThreadRunner, JobCancelingItselfCancelsTheRunner)
+{
+    ThreadRunner runner;
+    std::vector<int> log;
+    LambdaJob only(&runner, &log, 1, [](LambdaJob& job) { job.setCanceled(true); });
+    runner.setRunnable(&only);
+    Spies spies(&runner);
+    runToEnd(runner);
+    EXPECT_TRUE(runner.isCanceled());
+    EXPECT_TRUE(only.isCanceled());
+    EXPECT_EQ(spies.canceled.count(), 1);
+}
+
+TEST(ThreadRunner, CancelBeforeStartHasNoEffectAndJobsStaySet)
+{
+    ThreadRunner runner;
+    std::vector<int> log;
+    LambdaJob first(&runner, &log, 1);
+    runner.setRunnable(&first);
+    runner.setRunnable(nullptr);
+    runner.cancel();
+    Spies spies(&runner);
+    runToEnd(runner);
+    runToEnd(runner);
+    EXPECT_EQ(log, (std::vector<int>{1, 1}));
+    EXPECT_EQ(spies.complete.count(), 2);
+    EXPECT_EQ(spies.canceled.count(), 0);
+}
+
+TEST(ThreadRunner, ThrowingJobEndsTheRunAsCanceledWithItsMessage)
+{
+    ThreadRunner runner;
+    std::vector<int> log;
+    LambdaJob bad(&runner, &log, 1, [](LambdaJob&) { throw std::runtime_error("bad input"); });
+    LambdaJob next(&runner, &log, 2);
+    runner.setRunnables({&bad, &next});
+    Spies spies(&runner);
+    QSignalSpy errors(&runner, &ThreadRunner::error);
+    runToEnd(runner);
+    EXPECT_EQ(log, std::vector<int>{1});
+    EXPECT_EQ(spies.canceled.count(), 1);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("bad input"));
+    EXPECT_EQ(runner.errorText(), "bad input");
+}
+
+TEST(ThreadRunner, ProgressPercentages)
+{
+    ThreadRunner runner;
+    QSignalSpy percents(&runner, &ThreadRunner::percentComplete);
+    auto emitted = [&] {
+        std::vector<int> values;
+        for (const QList<QVariant>& args : percents)
+            values.push_back(args.at(0).toInt());
+        percents.clear();
+        return values;
+    };
+    using Percents = std::vector<int>;
+
+    runner.setProgress(0);
+    runner.setProgress(3);
+    EXPECT_EQ(emitted(), Percents{}) << "total 0";
+
+    runner.setProgressTotal(7);
+    EXPECT_EQ(emitted(), Percents{0});
+    const struct {
+        int done;
+        Percents expected;
+    } steps[] = {{1, {14}}, {2, {28}}, {2, {}}, {0, {0}}, {3, {42}}, {9, {128}}, {8, {}}};
+    for (const auto& step : steps) {
+        runner.setProgress(step.done);
+        EXPECT_EQ(emitted(), step.expected) << "done " << step.done;
+    }
+
+    runner.setProgressTotal(7);
+    runner.setProgress(1);
+    EXPECT_EQ(emitted(), (Percents{0, 14})) << "a new total starts again";
+
+    runner.setProgressTotal(-2);
+    emitted();
+    runner.setProgress(1);
+    EXPECT_EQ(emitted(), Percents{});
+}
+
+} // namespace
