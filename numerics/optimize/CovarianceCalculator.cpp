@@ -29,8 +29,8 @@ CovarianceCalculator::CovarianceCalculator(const std::atomic<bool>* cancel, doub
 
 CovarianceCalculator::~CovarianceCalculator() = default;
 
-void CovarianceCalculator::covariance(Func& func, const std::vector<double>& x,
-                                      Matrix<double>& cov, Matrix<double>* hessianOut, bool* ok)
+void CovarianceCalculator::covariance(Func& func, const std::vector<double>& x, Matrix<double>& cov,
+                                      Matrix<double>* hessianOut, bool* ok)
 {
     hessian_ = std::make_unique<Matrix<double>>(cov);
     message_.clear();

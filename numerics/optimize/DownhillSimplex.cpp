@@ -11,9 +11,8 @@
 namespace zor {
 
 std::vector<double> DownhillSimplex::minimize(const std::vector<double>& start,
-                                              const std::vector<double>& steps, Func& func,
-                                              int cap, int* counter,
-                                              const std::atomic<bool>* cancel)
+                                              const std::vector<double>& steps, Func& func, int cap,
+                                              int* counter, const std::atomic<bool>* cancel)
 {
     const int n = static_cast<int>(start.size());
     bool spans = false;

@@ -19,9 +19,9 @@ public:
     // Vertex 0 is the start point, vertex i the start point with steps[i - 1] added to
     // coordinate i - 1. Throws NR3::NRError when no step moves its coordinate: the vertices
     // would coincide and the start point would pass for a converged result.
-    std::vector<double> minimize(const std::vector<double>& start,
-                                 const std::vector<double>& steps, Func& func, int cap,
-                                 int* counter, const std::atomic<bool>* cancel);
+    std::vector<double> minimize(const std::vector<double>& start, const std::vector<double>& steps,
+                                 Func& func, int cap, int* counter,
+                                 const std::atomic<bool>* cancel);
     // *counter receives the evaluations after those of the initial simplex (with a shrink
     // counted as n). Throws NR3::NRError {"Maximum number of iterations exceeded", 0} when a
     // cycle that has not converged starts at or above the cap. A cancelled run returns the

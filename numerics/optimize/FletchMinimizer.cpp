@@ -12,9 +12,6 @@ namespace zor {
 
 namespace {
 
-// How a line search ended.
-enum class Search { Accepted, LeavePhase, Canceled, CapReached };
-
 const int extrapolationEvaluationCap = 100000;
 const int halvingEvaluationCap = 1000000;
 
@@ -43,8 +40,7 @@ FletchMinimizer::Result FletchMinimizer::minimize(Func& func, std::vector<double
     return fletch(func, x, iterations);
 }
 
-FletchMinimizer::Result FletchMinimizer::fletch(Func& func, std::vector<double>& x,
-                                                int* iterations)
+FletchMinimizer::Result FletchMinimizer::fletch(Func& func, std::vector<double>& x, int* iterations)
 {
     std::fill(factors_.begin(), factors_.end(), 0.0);
     for (int j = 0; j < n_; ++j)
@@ -88,7 +84,7 @@ FletchMinimizer::Result FletchMinimizer::fletch(Func& func, std::vector<double>&
             double alpha = std::min(1.0, -2.0 * expectedReduction / slope);
             const double f0 = f;
 
-            Search search = Search::LeavePhase;
+            bool leavePhase = true;
             bool interpolated = false;
             for (;;) {
                 if (isCanceled(cancel))
@@ -103,7 +99,7 @@ FletchMinimizer::Result FletchMinimizer::fletch(Func& func, std::vector<double>&
                     std::copy(w_.begin(), w_.begin() + n_, x.begin());
                     f = value;
                     double delta = alpha;
-                    search = Search::Accepted;
+                    leavePhase = false;
                     for (;;) {
                         if (evaluations_ > extrapolationEvaluationCap)
                             return CapReached;
@@ -126,14 +122,14 @@ FletchMinimizer::Result FletchMinimizer::fletch(Func& func, std::vector<double>&
                 if (value < f) {
                     std::copy(w_.begin(), w_.begin() + n_, x.begin());
                     f = value;
-                    search = alpha < alphaMin ? Search::LeavePhase : Search::Accepted;
+                    leavePhase = alpha < alphaMin;
                     break;
                 }
 
                 // With a precision of 0 or less the step bound never stops a failing search;
                 // a trial that no longer moves the point does.
                 if (alpha < alphaMin || trialEqualsPoint(x)) {
-                    search = Search::LeavePhase;
+                    leavePhase = true;
                     break;
                 }
                 if (evaluations_ > halvingEvaluationCap)
@@ -145,7 +141,7 @@ FletchMinimizer::Result FletchMinimizer::fletch(Func& func, std::vector<double>&
                 if (fHalf < f) {
                     std::copy(w_.begin(), w_.begin() + n_, x.begin());
                     f = fHalf;
-                    search = alpha < alphaMin ? Search::LeavePhase : Search::Accepted;
+                    leavePhase = alpha < alphaMin;
                     break;
                 }
                 double factor = 0.1;
@@ -157,7 +153,7 @@ FletchMinimizer::Result FletchMinimizer::fletch(Func& func, std::vector<double>&
                 alpha *= factor;
                 interpolated = true;
             }
-            if (search == Search::LeavePhase)
+            if (leavePhase)
                 break;
 
             double* gOld = &w_[3 * n_];

@@ -22,8 +22,7 @@ std::vector<double> Powell::minimizeFromIdentity(const std::vector<double>& star
     return minimize(start, directions, cancel);
 }
 
-std::vector<double> Powell::minimize(const std::vector<double>& start,
-                                     NR3::DenseMatrix& directions,
+std::vector<double> Powell::minimize(const std::vector<double>& start, NR3::DenseMatrix& directions,
                                      const std::atomic<bool>* cancel)
 {
     const double tiny = 1.0e-25;
@@ -66,8 +65,9 @@ std::vector<double> Powell::minimize(const std::vector<double>& start,
         }
         const double fptt = func_.value(ptt);
         if (fptt < fp) {
-            const double t = 2.0 * (fp - 2.0 * fret_ + fptt) * (fp - fret_ - del) * (fp - fret_ - del) -
-                             del * (fp - fptt) * (fp - fptt);
+            const double t =
+                2.0 * (fp - 2.0 * fret_ + fptt) * (fp - fret_ - del) * (fp - fret_ - del) -
+                del * (fp - fptt) * (fp - fptt);
             // ibig is 0 only when no direction decreased the value, which a deterministic
             // objective cannot combine with t < 0; an objective that is not would index
             // outside the set.

@@ -106,8 +106,8 @@ void lnsrch(const std::vector<double>& xold, double fold, const std::vector<doub
     }
 }
 
-void dfpmin(std::vector<double>& p, int cap, double gtol, int* iteration, double& fret,
-            Func& func, const std::atomic<bool>* cancel)
+void dfpmin(std::vector<double>& p, int cap, double gtol, int* iteration, double& fret, Func& func,
+            const std::atomic<bool>* cancel)
 {
     const double tolxMain = 4.0 * eps;
     const double stpmx = 100.0;

@@ -49,8 +49,7 @@ QStringList SimplexOptimizer::parameterNames() const
 
 QStringList SimplexOptimizer::parameterValues() const
 {
-    return {valueText(maxFuncEvaluations_), valueText(convergenceTolerance_),
-            valueText(stepSize_)};
+    return {valueText(maxFuncEvaluations_), valueText(convergenceTolerance_), valueText(stepSize_)};
 }
 
 void SimplexOptimizer::setParameters(const QStringList& names, const QStringList& values)
