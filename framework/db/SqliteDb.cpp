@@ -189,13 +189,22 @@ std::string SqliteDb::lastErrorText() const
     return lastError_.databaseText().toStdString();
 }
 
-int SqliteDb::exec(const std::string& sql)
+int SqliteDb::exec(const std::string& sql, const QVariantList& values)
 {
     Lock lock(mutex_);
     if (!ensureOpen())
         return failureType(lastError_, QSqlError::ConnectionError);
     QSqlQuery statement(handle_);
-    if (!statement.exec(QString::fromStdString(sql))) {
+    const QString text = QString::fromStdString(sql);
+    bool ran = false;
+    if (values.isEmpty()) {
+        ran = statement.exec(text);
+    } else if (statement.prepare(text)) {
+        for (const QVariant& value : values)
+            statement.addBindValue(value);
+        ran = statement.exec();
+    }
+    if (!ran) {
         lastError_ = statement.lastError();
         return failureType(lastError_, QSqlError::StatementError);
     }
@@ -203,10 +212,10 @@ int SqliteDb::exec(const std::string& sql)
     return 0;
 }
 
-void SqliteDb::query(TableData* out, const std::string& sql)
+void SqliteDb::query(TableData* out, const std::string& sql, const QVariantList& values)
 {
     if (out)
-        out->setQuery(this, QString::fromStdString(sql));
+        out->setQuery(this, QString::fromStdString(sql), values);
 }
 
 void SqliteDb::queryView(TableData* out, const DbView* view)
@@ -215,10 +224,10 @@ void SqliteDb::queryView(TableData* out, const DbView* view)
         query(out, view->sql());
 }
 
-QVariant SqliteDb::scalar(const std::string& sql)
+QVariant SqliteDb::scalar(const std::string& sql, const QVariantList& values)
 {
     TableData data;
-    query(&data, sql);
+    query(&data, sql, values);
     if (data.rows() > 0 && data.columns() > 0)
         return data.value(0, 0);
     return QVariant();

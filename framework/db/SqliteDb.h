@@ -56,13 +56,14 @@ public:
     // The driver's message of the last failure recorded on this connection.
     std::string lastErrorText() const;
 
-    // Runs one statement, discarding any result set; 0 on success.
-    int exec(const std::string& sql);
-    // Runs a SELECT into the caller's result set.
-    void query(TableData* out, const std::string& sql);
+    // Runs one statement, discarding any result set; 0 on success. values, when given,
+    // are bound to the statement's '?' placeholders in order.
+    int exec(const std::string& sql, const QVariantList& values = QVariantList());
+    // Runs a SELECT (with values bound in order) into the caller's result set.
+    void query(TableData* out, const std::string& sql, const QVariantList& values = QVariantList());
     void queryView(TableData* out, const DbView* view);
     // Cell (0, 0) of the result; invalid when there is none.
-    QVariant scalar(const std::string& sql);
+    QVariant scalar(const std::string& sql, const QVariantList& values = QVariantList());
     // Column 0 as int to column 1 as text, later rows overwriting earlier equal keys.
     QMap<int, QString> queryMap(const std::string& sql);
 

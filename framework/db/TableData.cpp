@@ -40,7 +40,7 @@ void TableData::setQuery(const QString& sql)
     setQuery(SqliteDb::defaultDb(), sql);
 }
 
-void TableData::setQuery(SqliteDb* db, const QString& sql)
+void TableData::setQuery(SqliteDb* db, const QString& sql, const QVariantList& values)
 {
     release();
     rows_ = -1;
@@ -51,7 +51,15 @@ void TableData::setQuery(SqliteDb* db, const QString& sql)
     Lock lock(db->mutex());
     QSqlQuery select(db->handle());
     select.setForwardOnly(false);
-    if (!select.exec(sql)) {
+    bool ran = false;
+    if (values.isEmpty()) {
+        ran = select.exec(sql);
+    } else if (select.prepare(sql)) {
+        for (const QVariant& value : values)
+            select.addBindValue(value);
+        ran = select.exec();
+    }
+    if (!ran) {
         db->recordError(select.lastError());
         return;
     }

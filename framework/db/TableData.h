@@ -24,7 +24,8 @@ public:
     ~TableData() override;
 
     void setQuery(const QString& sql);
-    void setQuery(SqliteDb* db, const QString& sql);
+    // values are bound to the SELECT's '?' placeholders in order.
+    void setQuery(SqliteDb* db, const QString& sql, const QVariantList& values = QVariantList());
 
     int rows() const { return rows_; }
     int columns() const { return columns_; }

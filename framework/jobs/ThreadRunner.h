@@ -29,7 +29,6 @@ public:
     // Ignored for null; else the only job.
     void setRunnable(ThreadRunnable* job);
     void setRunnables(const QList<ThreadRunnable*>& jobs);
-    QList<ThreadRunnable*> runnables() const { return jobs_; }
 
     // Starts the progress again at 0 (emits percentComplete(0)).
     void setProgressTotal(int total);

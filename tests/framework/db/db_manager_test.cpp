@@ -70,6 +70,8 @@ TEST_F(DbManagerTest, OpenCreatesModelsTablesAndIndexes)
     for (int id : {0, 1, 3})
         EXPECT_TRUE(db->tableExists(manager.model(id))) << id;
     EXPECT_EQ(manager.model(2), nullptr);
+    EXPECT_EQ(manager.model(0)->database().databaseName(), QString::fromStdString(path()))
+        << "models are built on the manager's connection";
     EXPECT_EQ(
         db->scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_alpha_name'").toInt(), 1);
     // Every table exists: nothing runs (a second CREATE INDEX would fail).

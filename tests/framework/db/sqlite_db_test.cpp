@@ -179,3 +179,22 @@ TEST_F(SqliteDbTest, TableNamesByKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SqliteDbTest, BoundValuesStayOutOfTheSqlText)
+{
+    exec("CREATE TABLE b (k INTEGER, v TEXT)");
+    const QString tricky = QStringLiteral("O'Brien \"x\"; DROP TABLE b --");
+    ASSERT_EQ(db.exec("INSERT INTO b VALUES (?, ?)", {7, tricky}), 0) << db.lastErrorText();
+    EXPECT_EQ(db.scalar("SELECT v FROM b WHERE k = ?", {7}).toString(), tricky);
+    TableData data;
+    db.query(&data, "SELECT k FROM b WHERE v = ?", {tricky});
+    ASSERT_EQ(data.rows(), 1);
+    EXPECT_EQ(data.intValue(0, 0), 7);
+    db.query(&data, "SELECT k FROM b WHERE v = ?", {QStringLiteral("none")});
+    EXPECT_EQ(data.rows(), -1);
+    EXPECT_NE(db.exec("INSERT INTO nowhere VALUES (?)", {1}), 0);
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+#include "framework/settings/ZorSettings.h"
+
+#include "framework/settings/ZorQtSettingsProxy.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalMapper>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace zor {
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+const QString kArrayElementKey = QStringLiteral("data");
+
+// How a recognised widget class signals an edit and which property holds its value.
+struct WidgetKind {
+    const char* signal;
+    const char* property;
+};
+
+const WidgetKind* widgetKind(const QObject* widget)
+{
+    static const WidgetKind text{SIGNAL(textChanged(const QString&)), "text"};
+    static const WidgetKind checked{SIGNAL(toggled(bool)), "checked"};
+    static const WidgetKind index{SIGNAL(currentIndexChanged(int)), "currentIndex"};
+    static const WidgetKind number{SIGNAL(valueChanged(int)), "value"};
+    const QLatin1String name(widget->metaObject()->className());
+    if (name == QLatin1String("QLineEdit") || name == QLatin1String("RangeLineEdit"))
+        return &text;
+    if (name == QLatin1String("QCheckBox") || name == QLatin1String("QRadioButton"))
+        return &checked;
+    if (name == QLatin1String("QComboBox"))
+        return &index;
+    if (name == QLatin1String("QSpinBox"))
+        return &number;
+    return nullptr;
+}
+
+// The value in the form the widget's property takes.
+QVariant shownValue(const WidgetKind* kind, const QVariant& value)
+{
+    const QByteArray property(kind->property);
+    if (property == "text")
+        return value.toString();
+    if (property == "checked")
+        return value.toBool();
+    return value.toInt();
+}
+
+} // namespace
+
+ZorSettings::ZorSettings(QObject* parent)
+    : QObject(parent), userStore_(std::make_unique<ZorQtSettingsProxy>()),
+      mapper_(new QSignalMapper(this))
+{
+    stores_.append(userStore_.get());
+    connect(mapper_, &QSignalMapper::mappedInt, this, &ZorSettings::settingChanged);
+}
+
+ZorSettings::~ZorSettings() = default;
+
+void ZorSettings::addProxy(ZorSettingsProxy* store)
+{
+    Lock lock(mutex_);
+    if (store)
+        stores_.append(store);
+}
+
+void ZorSettings::registerSetting(int id, const QString& name, const QVariant& defaultValue)
+{
+    Lock lock(mutex_);
+    names_.insert(id, name);
+    storeOf_.insert(id, stores_.last());
+    if (!defaultValue.isNull())
+        defaults_.insert(id, defaultValue);
+}
+
+ZorSettingsProxy* ZorSettings::proxyFor(int id) const
+{
+    Lock lock(mutex_);
+    return storeOf_.value(id, stores_.last());
+}
+
+bool ZorSettings::hasKey(int id) const
+{
+    Lock lock(mutex_);
+    return names_.contains(id);
+}
+
+QVariant ZorSettings::defaultValue(int id) const
+{
+    Lock lock(mutex_);
+    return defaults_.value(id);
+}
+
+QVariant ZorSettings::value(int id) const
+{
+    Lock lock(mutex_);
+    if (!hasKey(id))
+        return QVariant();
+    return proxyFor(id)->value(names_.value(id), defaults_.value(id));
+}
+
+QString ZorSettings::stringValue(int id) const
+{
+    return value(id).toString();
+}
+
+void ZorSettings::setValue(int id, const QVariant& value)
+{
+    Lock lock(mutex_);
+    if (hasKey(id))
+        proxyFor(id)->setValue(names_.value(id), value);
+}
+
+void ZorSettings::remove(int id)
+{
+    Lock lock(mutex_);
+    if (hasKey(id))
+        proxyFor(id)->remove(names_.value(id));
+}
+
+void ZorSettings::setDirFromFile(int id, const QString& path)
+{
+    setValue(id, QFileInfo(path).absolutePath());
+}
+
+QList<QVariant> ZorSettings::arrayValue(int id) const
+{
+    Lock lock(mutex_);
+    ZorSettingsProxy* store = proxyFor(id);
+    QList<QVariant> values;
+    const int size = store->beginReadArray(names_.value(id));
+    for (int i = 0; i < size; ++i) {
+        store->setArrayIndex(i);
+        values.append(store->value(kArrayElementKey, QVariant()));
+    }
+    store->endArray();
+    return values;
+}
+
+void ZorSettings::setArrayValue(int id, const QList<QVariant>& values)
+{
+    Lock lock(mutex_);
+    ZorSettingsProxy* store = proxyFor(id);
+    const QString name = names_.value(id);
+    store->remove(name);
+    store->beginWriteArray(name, values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        store->setArrayIndex(i);
+        store->setValue(kArrayElementKey, values.at(i));
+    }
+    store->endArray();
+}
+
+QVariant ZorSettings::arrayElement(int id, int index) const
+{
+    const QList<QVariant> values = arrayValue(id);
+    if (index < 0 || index >= values.size())
+        return QVariant();
+    return values.at(index);
+}
+
+void ZorSettings::setArrayElement(int id, int index, const QVariant& value)
+{
+    Lock lock(mutex_);
+    QList<QVariant> values = arrayValue(id);
+    if (index >= 0 && index < values.size())
+        values[index] = value;
+    setArrayValue(id, values);
+}
+
+QVariant ZorSettings::elementValue(int id, int index) const
+{
+    Lock lock(mutex_);
+    return hasKey(id) ? arrayElement(id, index) : QVariant();
+}
+
+void ZorSettings::setElementValue(int id, int index, const QVariant& value)
+{
+    if (index == -1)
+        setValue(id, value);
+    else
+        setArrayElement(id, index, value);
+}
+
+void ZorSettings::bindWidget(QObject* widget, int id, bool disconnectFirst)
+{
+    if (widget)
+        mapWidget(widget, id, value(id), disconnectFirst);
+}
+
+void ZorSettings::bindArrayWidget(QObject* widget, int id, int index, bool disconnectFirst)
+{
+    if (widget)
+        mapWidget(widget, id * ElementFactor + index, elementValue(id, index), disconnectFirst);
+}
+
+void ZorSettings::mapWidget(QObject* widget, int mappedId, const QVariant& value,
+                            bool disconnectFirst)
+{
+    if (!widget)
+        return;
+    // Disconnecting after mapping would also cut the mapper's watch on the widget's
+    // destruction.
+    if (disconnectFirst)
+        widget->disconnect();
+    mapper_->setMapping(widget, mappedId);
+    const WidgetKind* kind = widgetKind(widget);
+    if (!kind)
+        return;
+    // Connected before the value is shown, so a shown value that changes the widget is
+    // stored back at once.
+    connect(widget, kind->signal, mapper_, SLOT(map()), Qt::UniqueConnection);
+    widget->setProperty(kind->property, shownValue(kind, value));
+}
+
+void ZorSettings::removeMappings(QObject* widget)
+{
+    if (!widget)
+        return;
+    mapper_->removeMappings(widget);
+    if (const WidgetKind* kind = widgetKind(widget))
+        disconnect(widget, kind->signal, mapper_, SLOT(map()));
+}
+
+void ZorSettings::settingChanged(int mappedId)
+{
+    int id = mappedId;
+    int index = -1;
+    if (mappedId >= ElementFactor) {
+        id = mappedId / ElementFactor;
+        index = mappedId % ElementFactor;
+    }
+    QObject* widget = mapper_->mapping(mappedId);
+    if (!widget)
+        return;
+    const WidgetKind* kind = widgetKind(widget);
+    if (!kind)
+        return;
+    setElementValue(id, index, widget->property(kind->property));
+}
+
+void ZorSettings::reset(bool all)
+{
+    {
+        Lock lock(mutex_);
+        for (auto it = names_.cbegin(); it != names_.cend(); ++it) {
+            const bool kept =
+                std::find(keepIds_.begin(), keepIds_.end(), it.key()) != keepIds_.end();
+            if (all || !kept)
+                proxyFor(it.key())->remove(it.value());
+        }
+        writeDefaults();
+    }
+    userStore_->sync();
+}
+
+void ZorSettings::writeDefaults()
+{
+    Lock lock(mutex_);
+    for (auto it = defaults_.cbegin(); it != defaults_.cend(); ++it) {
+        if (!value(it.key()).isValid())
+            proxyFor(it.key())->setValue(names_.value(it.key()), it.value());
+    }
+}
+
+QString ZorSettings::errorText() const
+{
+    Lock lock(mutex_);
+    return errorText_;
+}
+
+void ZorSettings::setKeepIds(const std::vector<int>& ids)
+{
+    Lock lock(mutex_);
+    keepIds_ = ids;
+}
+
+void ZorSettings::setErrorText(const QString& text)
+{
+    Lock lock(mutex_);
+    errorText_ = text;
+}
+
+QString ZorSettings::getEnv(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+QString ZorSettings::appDataDir(const QString& name)
+{
+    const QString separator = QDir::separator();
+    QString dir = getEnv("APPDATA");
+    if (dir.isEmpty()) {
+        const QString profile = getEnv("USERPROFILE");
+        dir = profile.isEmpty()
+                  ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                  : profile + separator + QStringLiteral("Application Data");
+    }
+    dir += separator + QStringLiteral("ZOR");
+    if (!name.isEmpty())
+        dir += separator + name;
+    return dir;
+}
+
+QString ZorSettings::documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString ZorSettings::documentsDir(const QString& name)
+{
+    const QString separator = QDir::separator();
+    QString dir = documentsFolder() + separator + QStringLiteral("ZOR");
+    if (!name.isEmpty())
+        dir += separator + name;
+    return dir;
+}
+
+} // namespace zor

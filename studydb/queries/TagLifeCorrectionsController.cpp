@@ -1,0 +1,149 @@
+#include "studydb/queries/TagLifeCorrectionsController.h"
+
+#include "framework/db/DbModel.h"
+#include "framework/db/SqliteBinder.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteQuery.h"
+#include "studydb/queries/StudyTables.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/schema/BinModel.h"
+#include "studydb/schema/ReleaseModel.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/schema/TagLifeCorrectionCovarianceModel.h"
+#include "studydb/schema/TagLifeCorrectionEstimateModel.h"
+#include "studydb/schema/TagLifeCorrectionNoDataModel.h"
+#include "studydb/schema/TagLifeCorrectionVarianceModel.h"
+
+using namespace sorel;
+
+TagLifeCorrectionsController::TagLifeCorrectionsController()
+    : db_(SorelDB::instance()->sqliteDb()), manager_(SorelDB::instance()),
+      bins_(manager_->model(BinsTable)), releases_(manager_->model(ReleasesTable)),
+      estimates_(manager_->model(TagLifeCorrectionEstimatesTable)),
+      variances_(manager_->model(TagLifeCorrectionVariancesTable)),
+      covariances_(manager_->model(TagLifeCorrectionCovariancesTable)),
+      noData_(manager_->model(TagLifeCorrectionNoDataTable))
+{
+}
+
+bool TagLifeCorrectionsController::isReady() const
+{
+    return db_ && bins_ && releases_ && estimates_ && variances_ && covariances_ && noData_;
+}
+
+int TagLifeCorrectionsController::clear()
+{
+    if (!isReady())
+        return -1;
+    db_->transaction();
+    for (const zor::DbModel* table : {estimates_, variances_, covariances_, noData_})
+        db_->clearTable(table);
+    db_->commit();
+    return TagLifeDatasetsController().setEstimatesExist(0);
+}
+
+void TagLifeCorrectionsController::insertRow(zor::DbModel* table, std::initializer_list<int> ids,
+                                             std::initializer_list<double> values)
+{
+    if (!isReady())
+        return;
+    zor::SqliteQuery insert(db_);
+    if (db_->prepareInsert(table, &insert) != 0)
+        return;
+    {
+        zor::SqliteBinder binder(&insert);
+        int position = 1;
+        for (int id : ids)
+            binder.bindInt(position++, id);
+        for (double value : values)
+            binder.bindDouble(position++, value);
+    }
+    insert.step();
+    insert.reset();
+}
+
+void TagLifeCorrectionsController::addEstimate(int binId, int siteId, double estimate)
+{
+    insertRow(estimates_, {binId, siteId}, {estimate});
+}
+
+void TagLifeCorrectionsController::addVariance(int binId, int siteId, double variance)
+{
+    insertRow(variances_, {binId, siteId}, {variance});
+}
+
+void TagLifeCorrectionsController::addCovariance(int bin1Id, int site1Id, int bin2Id, int site2Id,
+                                                 double covariance)
+{
+    insertRow(covariances_, {bin1Id, site1Id, bin2Id, site2Id}, {covariance});
+}
+
+void TagLifeCorrectionsController::addNoData(int binId, int siteId)
+{
+    insertRow(noData_, {binId, siteId}, {});
+}
+
+std::string TagLifeCorrectionsController::datasetJoinSql(const zor::DbModel* table, int binColumn,
+                                                         int datasetId) const
+{
+    return " from " + table->tableName() + " join " + bins_->tableName() + " on " +
+           table->qualifiedColumnName(binColumn) + " = " +
+           bins_->qualifiedColumnName(BinModel::IdColumn) + " join " + releases_->tableName() +
+           " on " + bins_->qualifiedColumnName(BinModel::ReleaseIdColumn) + " = " +
+           releases_->qualifiedColumnName(ReleaseModel::IdColumn) + " where " +
+           releases_->qualifiedColumnName(ReleaseModel::DatasetIdColumn) + " = " +
+           sqlInt(datasetId);
+}
+
+namespace {
+
+// "select <table>.<c1>, <table>.<c2>, ..."
+std::string selectColumns(const zor::DbModel* table, std::initializer_list<int> columns)
+{
+    std::string sql = "select ";
+    for (int column : columns) {
+        if (column != *columns.begin())
+            sql += ", ";
+        sql += table->qualifiedColumnName(column);
+    }
+    return sql;
+}
+
+} // namespace
+
+std::string TagLifeCorrectionsController::estimatesSql(int datasetId) const
+{
+    if (!isReady())
+        return {};
+    using M = TagLifeCorrectionEstimateModel;
+    return selectColumns(estimates_, {M::BinIdColumn, M::SiteIdColumn, M::EstimateColumn}) +
+           datasetJoinSql(estimates_, M::BinIdColumn, datasetId);
+}
+
+std::string TagLifeCorrectionsController::variancesSql(int datasetId) const
+{
+    if (!isReady())
+        return {};
+    using M = TagLifeCorrectionVarianceModel;
+    return selectColumns(variances_, {M::BinIdColumn, M::SiteIdColumn, M::VarianceColumn}) +
+           datasetJoinSql(variances_, M::BinIdColumn, datasetId);
+}
+
+std::string TagLifeCorrectionsController::covariancesSql(int datasetId) const
+{
+    if (!isReady())
+        return {};
+    using M = TagLifeCorrectionCovarianceModel;
+    return selectColumns(covariances_, {M::Bin1IdColumn, M::Site1IdColumn, M::Bin2IdColumn,
+                                        M::Site2IdColumn, M::CovarianceColumn}) +
+           datasetJoinSql(covariances_, M::Bin1IdColumn, datasetId);
+}
+
+std::string TagLifeCorrectionsController::noDataSql(int datasetId) const
+{
+    if (!isReady())
+        return {};
+    using M = TagLifeCorrectionNoDataModel;
+    return selectColumns(noData_, {M::BinIdColumn, M::SiteIdColumn}) +
+           datasetJoinSql(noData_, M::BinIdColumn, datasetId);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+namespace zor {
+class DbManager;
+class DbModel;
+class SqliteDb;
+} // namespace zor
+
+// The four stored tables of a tag-life correction: per cell (bin, detection
+// site) its factor, its variance, the covariances of pairs of cells and the cells
+// without enough data. The tables carry no dataset column; the read texts select
+// one dataset through the bins and their releases.
+class TagLifeCorrectionsController {
+public:
+    TagLifeCorrectionsController();
+
+    // Empties the four tables in one transaction, then marks every tag-life
+    // dataset as without estimates; that last update's error type.
+    int clear();
+
+    // One row each, inside the caller's transaction; a failed insert is left out.
+    void addEstimate(int binId, int siteId, double estimate);
+    void addVariance(int binId, int siteId, double variance);
+    void addCovariance(int bin1Id, int site1Id, int bin2Id, int site2Id, double covariance);
+    void addNoData(int binId, int siteId);
+
+    // SELECT texts of one dataset's rows, in the order the file returns them:
+    // (bin, site, estimate), (bin, site, variance), (bin 1, site 1, bin 2, site 2,
+    // covariance; a pair belongs to the dataset of its first bin), (bin, site).
+    std::string estimatesSql(int datasetId) const;
+    std::string variancesSql(int datasetId) const;
+    std::string covariancesSql(int datasetId) const;
+    std::string noDataSql(int datasetId) const;
+
+private:
+    bool isReady() const;
+    // Inserts one row of ints followed by any doubles, all bound as text.
+    void insertRow(zor::DbModel* table, std::initializer_list<int> ids,
+                   std::initializer_list<double> values);
+    // " from <table> join bins on <table>.<binColumn> = bins.id join releases ...
+    // where releases.dataset_id = d"
+    std::string datasetJoinSql(const zor::DbModel* table, int binColumn, int datasetId) const;
+
+    zor::SqliteDb* db_;
+    zor::DbManager* manager_;
+    zor::DbModel* bins_;
+    zor::DbModel* releases_;
+    zor::DbModel* estimates_;
+    zor::DbModel* variances_;
+    zor::DbModel* covariances_;
+    zor::DbModel* noData_;
+};

@@ -1,0 +1,7 @@
+#include "studydb/queries/TagLifeDataControllerAbstract.h"
+
+namespace sorel {
+
+TagLifeDataControllerAbstract::~TagLifeDataControllerAbstract() = default;
+
+} // namespace sorel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/db/DbController.h"
+
+#include <QMap>
+#include <QString>
+
+// The tag-life datasets: one per loaded tag-life data file, with the curve last
+// fitted to it. A new one has the curve "none", truncation count -1 and no
+// estimates.
+class TagLifeDatasetsController : public zor::DbController {
+public:
+    TagLifeDatasetsController();
+
+    // Inserts a dataset of that name (bound as a parameter); its id, or -1 when the
+    // statement cannot be prepared. Called inside the tag-life data load.
+    int addDataset(const QString& name);
+    // Every tag-life dataset's id to its name.
+    QMap<int, QString> names();
+    int count();
+    // The name; the one-character text U+FFFF when no dataset has that id.
+    QString name(int id);
+    // The stored curve name; empty when no dataset has that id.
+    QString curveName(int id);
+    // Whether the first row has estimates_exist 1; false for an empty table.
+    bool estimatesExist();
+    // Stores a fitted curve and marks the estimates as existing; the error type.
+    int setCurve(int id, const QString& curveName, int truncationCount);
+    // Sets estimates_exist of every row; the error type.
+    int setEstimatesExist(int value);
+    // The smallest id; 0 when there is none.
+    int firstId();
+    // Deletes the dataset and its failure times.
+    void removeDataset(int id);
+};

@@ -1,0 +1,120 @@
+#include "studydb/queries/TagsController.h"
+
+#include "framework/db/DbModel.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteQuery.h"
+#include "framework/db/TableData.h"
+#include "studydb/queries/StudyTables.h"
+#include "studydb/schema/AttributeGroupTagModel.h"
+#include "studydb/schema/BinModel.h"
+#include "studydb/schema/ReleaseModel.h"
+#include "studydb/schema/TagModel.h"
+
+using sorel::sqlInt;
+using sorel::StudyTables;
+
+TagsController::TagsController() = default;
+
+int TagsController::tagId(int datasetId, const QString& tagCode)
+{
+    StudyTables tables{sorel::TagsTable};
+    if (!tables.isReady())
+        return -1;
+    const zor::DbModel* tags = tables.model(sorel::TagsTable);
+    const QVariant id = tables.db()->scalar(
+        "SELECT " + tags->quotedColumnName(TagModel::IdColumn) + " FROM " + tags->tableName() +
+            " WHERE " + tags->quotedColumnName(TagModel::TagcodeColumn) + " = ? AND " +
+            tags->quotedColumnName(TagModel::DatasetIdColumn) + " = " + sqlInt(datasetId),
+        {tagCode});
+    return id.isValid() ? id.toInt() : -1;
+}
+
+QMap<int, int> TagsController::activeTagCounts(int datasetId)
+{
+    StudyTables tables{sorel::TagsTable, sorel::BinsTable, sorel::ReleasesTable};
+    if (!tables.isReady())
+        return {};
+    const zor::DbModel* tags = tables.model(sorel::TagsTable);
+    const zor::DbModel* bins = tables.model(sorel::BinsTable);
+    const zor::DbModel* releases = tables.model(sorel::ReleasesTable);
+    const std::string releaseId = releases->qualifiedColumnName(ReleaseModel::IdColumn);
+    zor::TableData data(
+        tables.db(),
+        "SELECT " + releaseId + ", COUNT(*) AS num_tags FROM " + tags->tableName() + " JOIN " +
+            bins->tableName() + " ON " + tags->qualifiedColumnName(TagModel::BinIdColumn) + " = " +
+            bins->qualifiedColumnName(sorel::BinModel::IdColumn) + " JOIN " +
+            releases->tableName() + " ON " +
+            bins->qualifiedColumnName(sorel::BinModel::ReleaseIdColumn) + " = " + releaseId +
+            " WHERE " + tags->qualifiedColumnName(TagModel::DatasetIdColumn) + " = " +
+            sqlInt(datasetId) + " AND " + tags->qualifiedColumnName(TagModel::ActiveColumn) +
+            " = 1 GROUP BY " + releaseId);
+    QMap<int, int> counts;
+    for (int row = 0; row < data.rows(); ++row)
+        counts.insert(data.intValue(row, 0), data.intValue(row, 1));
+    return counts;
+}
+
+int TagsController::setAllActive(int datasetId, bool active)
+{
+    StudyTables tables{sorel::TagsTable};
+    if (!tables.isReady())
+        return -1;
+    const zor::DbModel* tags = tables.model(sorel::TagsTable);
+    return tables.db()->exec(
+        "UPDATE " + tags->tableName() + " SET " + tags->quotedColumnName(TagModel::ActiveColumn) +
+        " = " + sqlInt(active ? 1 : 0) + " WHERE " +
+        tags->quotedColumnName(TagModel::DatasetIdColumn) + " = " + sqlInt(datasetId));
+}
+
+int TagsController::activateAttributeGroups(int datasetId, const QList<int>& attributeGroupIds)
+{
+    StudyTables tables{sorel::TagsTable, sorel::AttributesGroupsTagsTable};
+    if (!tables.isReady())
+        return -1;
+    zor::SqliteDb* db = tables.db();
+    const zor::DbModel* tags = tables.model(sorel::TagsTable);
+    const zor::DbModel* members = tables.model(sorel::AttributesGroupsTagsTable);
+    db->transaction();
+    if (const int result = setAllActive(datasetId, false)) {
+        db->rollback();
+        return result;
+    }
+    zor::SqliteQuery update(db);
+    if (const int result = update.prepare(
+            "UPDATE " + tags->tableName() + " SET " +
+            tags->quotedColumnName(TagModel::ActiveColumn) + " = 1 WHERE " +
+            tags->quotedColumnName(TagModel::DatasetIdColumn) + " = " + sqlInt(datasetId) +
+            " AND " + tags->quotedColumnName(TagModel::IdColumn) + " IN (SELECT " +
+            members->quotedColumnName(sorel::AttributeGroupTagModel::TagIdColumn) + " FROM " +
+            members->tableName() + " WHERE " +
+            members->quotedColumnName(sorel::AttributeGroupTagModel::AttributeGroupIdColumn) +
+            " = ?)")) {
+        db->rollback();
+        return result;
+    }
+    int result = 0;
+    for (int group : attributeGroupIds) {
+        update.bindInt(1, group);
+        result = update.step();
+        update.reset();
+    }
+    db->commit();
+    return result;
+}
+
+int TagsController::activateAttributeGroup(int datasetId, int attributeGroupId)
+{
+    return activateAttributeGroups(datasetId, {attributeGroupId});
+}
+
+QVector<int> TagsController::activeBinIds(int datasetId)
+{
+    StudyTables tables{sorel::TagsTable};
+    if (!tables.isReady())
+        return {};
+    const zor::DbModel* tags = tables.model(sorel::TagsTable);
+    return tables.intColumn(
+        "SELECT DISTINCT(" + tags->quotedColumnName(TagModel::BinIdColumn) + ") FROM " +
+        tags->tableName() + " WHERE " + tags->quotedColumnName(TagModel::DatasetIdColumn) + " = " +
+        sqlInt(datasetId) + " AND " + tags->quotedColumnName(TagModel::ActiveColumn) + " = 1");
+}

@@ -1,0 +1,18 @@
+#include "studydb/schema/BinModel.h"
+
+namespace sorel {
+
+namespace {
+
+const std::string columnNames[] = {"id", "release_id", "tag_life_dataset_id", "name"};
+const std::string columnTypes[] = {"INTEGER PRIMARY KEY AUTOINCREMENT", "INTEGER", "INTEGER",
+                                   "TEXT"};
+
+} // namespace
+
+BinModel::BinModel(const std::string& tableName, zor::SqliteDb* db) : zor::DbModel(tableName, 4, db)
+{
+    setColumns(4, columnNames, columnTypes);
+}
+
+} // namespace sorel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/db/DbManager.h"
+
+// The study database of the process: the 23 table models registered under their
+// sorel::TableId, the one connection, and the start-up steps that create and
+// upgrade the tables. Everything that touches the study reaches it through
+// instance().
+//
+// Start-up calls open(path), which creates the models and then the tables; the
+// data reset calls resetTables (keeping the settings model), createModels and
+// createTables. Opening another path later (tests do) replaces the connection
+// and registers fresh models; the earlier models stay alive until exit.
+class SorelDB : public zor::DbManager {
+public:
+    // Built on the first call; destroyed with the application object, so before
+    // the settings object, and null afterwards.
+    static SorelDB* instance();
+
+    // Registers a new model for every table id, in id order.
+    void createModels() override;
+    // Creates the missing tables, then the six indexes of dets and tags, then
+    // rewrites the four groups rows and adds the active column to an old sites
+    // table. An existing index ends it with its statement error: a database this
+    // schema made before is left as it is. 0 when all went through.
+    int createTables() override;
+
+private:
+    SorelDB() = default;
+};

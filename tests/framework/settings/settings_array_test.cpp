@@ -1,0 +1,80 @@
+// Arrays of values under one id, in the per-user store and in the database store.
+#include "framework/db/SqliteDb.h"
+#include "framework/settings/SettingModel.h"
+#include "framework/settings/SettingsController.h"
+#include "tests/framework/settings/memory_store.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using zor_test::TestSettings;
+
+namespace {
+
+enum class Store { User, Database };
+
+class SettingsArray : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Store::Database) {
+            ASSERT_TRUE(dir.isValid());
+            ASSERT_EQ(db.open(dir.filePath(QStringLiteral("s.db")).toStdString()), 0);
+            model = std::make_unique<zor::SettingModel>(&db);
+            ASSERT_EQ(db.createTable(model.get()), 0);
+            store = std::make_unique<zor::SettingsController>(&db, model.get());
+            settings.addProxy(store.get());
+        }
+        settings.registerSetting(5, QStringLiteral("release_site_mapping"));
+        settings.registerSetting(6, QStringLiteral("plain"));
+    }
+
+    static QList<QVariant> texts(const QList<QVariant>& values)
+    {
+        QList<QVariant> list;
+        for (const QVariant& v : values)
+            list << v.toString();
+        return list;
+    }
+
+    QTemporaryDir dir;
+    zor::SqliteDb db{QStringLiteral("settings_array")};
+    std::unique_ptr<zor::SettingModel> model;
+    std::unique_ptr<zor::SettingsController> store;
+    TestSettings settings;
+};
+
+TEST_P(SettingsArray, WholeArraysAndElements)
+{
+    EXPECT_TRUE(settings.arrayValue(5).isEmpty());
+    const QList<QVariant> values{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                 QStringLiteral("d")};
+    settings.setArrayValue(5, values);
+    EXPECT_EQ(texts(settings.arrayValue(5)), values);
+    EXPECT_EQ(settings.arrayElement(5, 3).toString(), QStringLiteral("d"));
+    EXPECT_FALSE(settings.arrayElement(5, 4).isValid());
+    EXPECT_FALSE(settings.arrayElement(5, -1).isValid());
+
+    settings.setArrayElement(5, 1, QStringLiteral("B"));
+    EXPECT_EQ(settings.elementValue(5, 1).toString(), QStringLiteral("B"));
+    settings.setArrayElement(5, 4, QStringLiteral("beyond"));
+    settings.setArrayElement(5, -1, QStringLiteral("before"));
+    EXPECT_EQ(texts(settings.arrayValue(5)),
+              (QList<QVariant>{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c"),
+                               QStringLiteral("d")}));
+
+    EXPECT_FALSE(settings.elementValue(99, 0).isValid());
+    settings.setElementValue(5, 2, QStringLiteral("C"));
+    settings.setElementValue(6, -1, QStringLiteral("plain value"));
+    EXPECT_EQ(settings.elementValue(5, 2).toString(), QStringLiteral("C"));
+    EXPECT_EQ(settings.stringValue(6), QStringLiteral("plain value"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SettingsArray, ::testing::Values(Store::User, Store::Database),
+                         [](const auto& info) {
+                             return info.param == Store::User ? "User" : "Database";
+                         });
+
+} // namespace

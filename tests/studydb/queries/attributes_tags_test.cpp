@@ -1,0 +1,124 @@
+#include "../support/StudyDbTest.h"
+
+#include "framework/db/SqliteQuery.h"
+#include "studydb/queries/AttributeGroupsController.h"
+#include "studydb/queries/TagsController.h"
+
+namespace {
+
+class AttributesTagsTest : public StudyDbTest {
+protected:
+    void SetUp() override
+    {
+        StudyDbTest::SetUp();
+        dataset = addDataset(QStringLiteral("d"));
+        release1 = addRelease(dataset, QStringLiteral("r1"));
+        release2 = addRelease(dataset, QStringLiteral("r2"));
+        bin1 = addBin(release1, QStringLiteral("L"));
+        bin2 = addBin(release2, QStringLiteral("L"));
+        tag1 = addTag(dataset, bin1, QStringLiteral("G00000001"));
+        tag2 = addTag(dataset, bin1, QStringLiteral("G00000002"));
+        tag3 = addTag(dataset, bin2, QStringLiteral("G00000003"));
+        const int attribute = 1;
+        groupB = addGroup(attribute, QStringLiteral("b"));
+        groupA = addGroup(attribute, QStringLiteral("a"));
+        groupOther = addGroup(2, QStringLiteral("c"));
+        addMember(groupB, tag1);
+        addMember(groupB, tag2);
+        addMember(groupA, tag3);
+    }
+
+    int addGroup(int attribute, const QString& name)
+    {
+        return insert("INSERT INTO attribute_groups (attribute_id, name, selected) "
+                      "VALUES (?, ?, 1)",
+                      {attribute, name});
+    }
+
+    void addMember(int group, int tag)
+    {
+        insert("INSERT INTO attributes_groups_tags (tag_code, attribute_group_id, tag_id) "
+               "VALUES ('', ?, ?)",
+               {group, tag});
+    }
+
+    QVector<int> activeTags()
+    {
+        QVector<int> ids;
+        for (int tag : {tag1, tag2, tag3}) {
+            if (scalar("SELECT active FROM tags WHERE id = " + std::to_string(tag)).toInt() == 1)
+                ids.append(tag);
+        }
+        return ids;
+    }
+
+    int dataset = 0, release1 = 0, release2 = 0, bin1 = 0, bin2 = 0;
+    int tag1 = 0, tag2 = 0, tag3 = 0, groupA = 0, groupB = 0, groupOther = 0;
+    AttributeGroupsController attributes;
+    TagsController tags;
+};
+
+TEST_F(AttributesTagsTest, GroupsOfOneAttributeOrOfAll)
+{
+    EXPECT_EQ(QList<int>({groupB, groupA}), attributes.groupNames(1).keys());
+    EXPECT_EQ(QStringLiteral("a"), attributes.groupNames(1).value(groupA));
+    EXPECT_EQ(3, attributes.groupNames(-1).size());
+    EXPECT_EQ(QList<int>({groupA, groupB}), attributes.groupIds(1));
+    EXPECT_TRUE(attributes.groupIds(-1).isEmpty());
+}
+
+TEST_F(AttributesTagsTest, CountsLeaveOutWhatIsEmpty)
+{
+    const QMap<int, int> groups = attributes.groupCounts();
+    EXPECT_EQ(QList<int>({1, 2}), groups.keys());
+    EXPECT_EQ(2, groups.value(1));
+    const QMap<int, int> members = attributes.groupTagCounts(1);
+    EXPECT_EQ(2, members.value(groupB));
+    EXPECT_EQ(1, members.value(groupA));
+    EXPECT_FALSE(attributes.groupTagCounts(2).contains(groupOther));
+    EXPECT_EQ(2, attributes.groupTagCounts(-1).size());
+}
+
+TEST_F(AttributesTagsTest, SelectionOfEveryGroupAtOnce)
+{
+    attributes.setAllSelected(false);
+    EXPECT_EQ(0, scalar("SELECT SUM(selected) FROM attribute_groups").toInt());
+    attributes.setAllSelected(true);
+    EXPECT_EQ(3, scalar("SELECT SUM(selected) FROM attribute_groups").toInt());
+}
+
+TEST_F(AttributesTagsTest, TagIdMatchesTheCodeLiterally)
+{
+    EXPECT_EQ(tag2, tags.tagId(dataset, QStringLiteral("G00000002")));
+    EXPECT_EQ(-1, tags.tagId(dataset, QStringLiteral("G0000000F")));
+    EXPECT_EQ(-1, tags.tagId(dataset + 1, QStringLiteral("G00000002")));
+    EXPECT_EQ(-1, tags.tagId(dataset, QStringLiteral("x' OR '1'='1")));
+    EXPECT_EQ(-1, tags.tagId(dataset, QStringLiteral("\"; DELETE FROM tags; --")));
+    EXPECT_EQ(3, rowCount("tags"));
+}
+
+TEST_F(AttributesTagsTest, ActiveTagCountsAndBins)
+{
+    exec("UPDATE tags SET active = 0 WHERE id = " + std::to_string(tag3));
+    const QMap<int, int> counts = tags.activeTagCounts(dataset);
+    EXPECT_EQ(QList<int>({release1}), counts.keys());
+    EXPECT_EQ(2, counts.value(release1));
+    EXPECT_EQ(QVector<int>({bin1}), tags.activeBinIds(dataset));
+    EXPECT_EQ(0, tags.setAllActive(dataset, false));
+    EXPECT_TRUE(tags.activeTagCounts(dataset).isEmpty());
+    EXPECT_TRUE(tags.activeBinIds(dataset).isEmpty());
+}
+
+TEST_F(AttributesTagsTest, ActivatingGroupsLeavesOnlyTheirTagsActive)
+{
+    EXPECT_EQ(zor::SQL_DONE, tags.activateAttributeGroup(dataset, groupA));
+    EXPECT_EQ(QVector<int>({tag3}), activeTags());
+    EXPECT_EQ(zor::SQL_DONE, tags.activateAttributeGroups(dataset, {groupA, groupB}));
+    EXPECT_EQ(QVector<int>({tag1, tag2, tag3}), activeTags());
+    EXPECT_EQ(0, tags.activateAttributeGroups(dataset, {}));
+    EXPECT_TRUE(activeTags().isEmpty());
+    EXPECT_EQ(0, tags.setAllActive(dataset, true));
+    EXPECT_EQ(3, activeTags().size());
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "../support/StudyDbTest.h"
+
+#include "framework/db/TableData.h"
+#include "studydb/queries/TagLifeCorrectionsController.h"
+#include "studydb/queries/TagLifeDataController.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
+
+namespace {
+
+class TagLifeTest : public StudyDbTest {
+protected:
+    void addTime(int tagLifeDataset, double time)
+    {
+        insert("INSERT INTO tag_life_data (tag_life_dataset_id, time) VALUES (?, ?)",
+               {tagLifeDataset, time});
+    }
+
+    TagLifeDatasetsController datasets;
+};
+
+TEST_F(TagLifeTest, NewDatasetHasNoCurveYet)
+{
+    const int id = datasets.addDataset(QStringLiteral("lifetimes"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(QStringLiteral("lifetimes"), datasets.name(id));
+    EXPECT_EQ(QStringLiteral("none"), datasets.curveName(id));
+    EXPECT_EQ(-1, scalar("SELECT truncation_count FROM tag_life_datasets").toInt());
+    EXPECT_FALSE(datasets.estimatesExist());
+}
+
+TEST_F(TagLifeTest, MissingDatasetAnswers)
+{
+    EXPECT_EQ(0, datasets.firstId());
+    EXPECT_EQ(0, datasets.count());
+    EXPECT_FALSE(datasets.estimatesExist());
+    EXPECT_EQ(QString(QChar(0xFFFF)), datasets.name(5));
+    EXPECT_EQ(QString(), datasets.curveName(5));
+    EXPECT_TRUE(TagLifeDataController().failureTimes(5).isEmpty());
+}
+
+TEST_F(TagLifeTest, NamesAreKeyedByIdAndFirstIdIsTheSmallest)
+{
+    const int zebra = datasets.addDataset(QStringLiteral("zebra"));
+    const int apple = datasets.addDataset(QStringLiteral("apple"));
+    EXPECT_EQ(QList<int>({zebra, apple}), datasets.names().keys());
+    EXPECT_EQ(2, datasets.count());
+    EXPECT_EQ(zebra, datasets.firstId());
+}
+
+TEST_F(TagLifeTest, CurveIsStoredWithItsTruncationAndMarksEstimates)
+{
+    const int id = datasets.addDataset(QStringLiteral("t"));
+    EXPECT_EQ(0, datasets.setCurve(id, QStringLiteral("Weibull 3-parameter"), 2));
+    EXPECT_EQ(QStringLiteral("Weibull 3-parameter"), datasets.curveName(id));
+    EXPECT_EQ(2, scalar("SELECT truncation_count FROM tag_life_datasets").toInt());
+    EXPECT_TRUE(datasets.estimatesExist());
+    // The name is bound, so a quote in it is stored as it is.
+    EXPECT_EQ(0, datasets.setCurve(id, QStringLiteral("O'Brien"), 0));
+    EXPECT_EQ(QStringLiteral("O'Brien"), datasets.curveName(id));
+    EXPECT_EQ(0, datasets.setEstimatesExist(0));
+    EXPECT_FALSE(datasets.estimatesExist());
+}
+
+TEST_F(TagLifeTest, FailureTimesComeAscendingPerDataset)
+{
+    const int id = datasets.addDataset(QStringLiteral("t"));
+    const int other = datasets.addDataset(QStringLiteral("u"));
+    for (double time : {30.0, 12.5, 45.5})
+        addTime(id, time);
+    addTime(other, 1.0);
+    EXPECT_EQ(QVector<double>({12.5, 30.0, 45.5}), TagLifeDataController().failureTimes(id));
+}
+
+TEST_F(TagLifeTest, RemovingADatasetRemovesItsFailureTimes)
+{
+    const int id = datasets.addDataset(QStringLiteral("t"));
+    const int kept = datasets.addDataset(QStringLiteral("u"));
+    addTime(id, 3.0);
+    addTime(kept, 4.0);
+    datasets.removeDataset(id);
+    EXPECT_EQ(QList<int>({kept}), datasets.names().keys());
+    EXPECT_EQ(1, rowCount("tag_life_data"));
+}
+
+class CorrectionsTest : public StudyDbTest {
+protected:
+    void SetUp() override
+    {
+        StudyDbTest::SetUp();
+        dataset = addDataset(QStringLiteral("d"));
+        bin = addBin(addRelease(dataset, QStringLiteral("r")), QStringLiteral("b"));
+        otherBin = addBin(addRelease(addDataset(QStringLiteral("e")), QStringLiteral("r")),
+                          QStringLiteral("b"));
+    }
+
+    // The rows a read text gives, each as its cells joined by blanks.
+    QStringList rows(const std::string& sql)
+    {
+        zor::TableData data(db(), sql);
+        QStringList result;
+        for (int row = 0; row < data.rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < data.columns(); ++column)
+                cells << data.stringValue(row, column);
+            result << cells.join(QLatin1Char(' '));
+        }
+        return result;
+    }
+
+    int dataset = 0, bin = 0, otherBin = 0;
+};
+
+TEST_F(CorrectionsTest, RowsAreReadBackPerDataset)
+{
+    TagLifeCorrectionsController corrections;
+    corrections.addEstimate(bin, 4, 0.5);
+    corrections.addEstimate(otherBin, 4, 0.25);
+    corrections.addVariance(bin, 4, 0.01);
+    corrections.addCovariance(bin, 4, otherBin, 5, 0.002);
+    corrections.addCovariance(otherBin, 5, bin, 4, 0.002);
+    corrections.addNoData(bin, 6);
+    const QString b = QString::number(bin);
+    EXPECT_EQ(QStringList({b + " 4 0.5"}), rows(corrections.estimatesSql(dataset)));
+    EXPECT_EQ(QStringList({b + " 4 0.01"}), rows(corrections.variancesSql(dataset)));
+    // A pair belongs to the dataset of its first bin.
+    EXPECT_EQ(QStringList({b + " 4 " + QString::number(otherBin) + " 5 0.002"}),
+              rows(corrections.covariancesSql(dataset)));
+    EXPECT_EQ(QStringList({b + " 6"}), rows(corrections.noDataSql(dataset)));
+    EXPECT_TRUE(rows(corrections.estimatesSql(999)).isEmpty());
+}
+
+TEST_F(CorrectionsTest, ValuesKeepFifteenSignificantDigits)
+{
+    TagLifeCorrectionsController corrections;
+    corrections.addEstimate(bin, 1, 0.1234567890123456);
+    EXPECT_EQ(0.123456789012346,
+              scalar("SELECT estimate FROM tag_life_correction_estimates").toDouble());
+}
+
+TEST_F(CorrectionsTest, ClearEmptiesTheTablesAndTheEstimatesFlags)
+{
+    TagLifeCorrectionsController corrections;
+    TagLifeDatasetsController datasets;
+    const int tagLife = datasets.addDataset(QStringLiteral("t"));
+    datasets.setCurve(tagLife, QStringLiteral("Vitality"), 0);
+    corrections.addEstimate(bin, 1, 1.0);
+    corrections.addVariance(bin, 1, 1.0);
+    corrections.addCovariance(bin, 1, bin, 2, 1.0);
+    corrections.addNoData(bin, 3);
+    EXPECT_EQ(0, corrections.clear());
+    for (const char* table : {"tag_life_correction_estimates", "tag_life_correction_variances",
+                              "tag_life_correction_covariances", "tagLife_correction_no_data"})
+        EXPECT_EQ(0, rowCount(table)) << table;
+    EXPECT_FALSE(datasets.estimatesExist());
+    EXPECT_EQ(0, corrections.clear());
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "../support/StudyDbTest.h"
+
+#include "framework/db/TableData.h"
+#include "studydb/queries/TravelTimeAccumulator.h"
+#include "studydb/queries/TravelTimeData.h"
+
+namespace {
+
+constexpr qint64 day = 86400;
+constexpr qint64 april2010 = 1270108800; // 2010-04-01 08:00 UTC
+constexpr qint64 year2040 = 2208988800;  // beyond 32-bit seconds
+
+class TravelTimesTest : public StudyDbTest {
+protected:
+    // Rows of a time table, each as its cells after id joined by blanks, in
+    // (tag, site) order.
+    QStringList rows(const std::string& table)
+    {
+        zor::TableData data(db(), "SELECT * FROM " + table + " ORDER BY tag_id, site_id");
+        QStringList result;
+        for (int row = 0; row < data.rows(); ++row) {
+            QStringList cells;
+            for (int column = 1; column < data.columns(); ++column)
+                cells << QString::number(data.doubleValue(row, column), 'g', 15);
+            result << cells.join(QLatin1Char(' '));
+        }
+        return result;
+    }
+};
+
+// Tag 1: activated two days before its release, detected one day after release
+// at the first site 11, not at site 12, and 3.5 days after release at site 13.
+// Tag 2: not detected at the first site, detected two days after release at 13.
+TEST_F(TravelTimesTest, WorkedExampleOfTheThreeTables)
+{
+    const qint64 release1 = april2010;
+    const qint64 release2 = april2010 + day / 2;
+    TravelTimeAccumulator accumulator;
+    accumulator.add(1, 11, release1 - 2 * day, release1, release1 + day);
+    accumulator.add(1, 12, release1 - 2 * day, release1, 0);
+    accumulator.add(1, 13, release1 - 2 * day, release1, release1 + 7 * day / 2);
+    accumulator.add(2, 11, release2 - day, release2, 0);
+    accumulator.add(2, 13, release2 - day, release2, release2 + 2 * day);
+    accumulator.setFirstSiteId(11);
+    accumulator.writeTravelTimes();
+
+    const QString v2 = QString::number(-release2 / double(day), 'g', 15);
+    const QString v2Total = QString::number(1.0 - release2 / double(day), 'g', 15);
+    EXPECT_EQ(QStringList({"1 11 1 1", "1 13 1 3.5", "2 13 " + v2 + " 2"}),
+              rows("pure_travel_times"));
+    EXPECT_EQ(QStringList({"1 11 3 3", "1 13 3 5.5", "2 13 " + v2Total + " 3"}),
+              rows("total_travel_times"));
+    EXPECT_EQ(QStringList({"1 11 1 1 2", "1 13 3.5 1 2", "2 13 2 " + v2 + " 1"}),
+              rows("hold_times"));
+}
+
+TEST_F(TravelTimesTest, DetectionAtTheSecondOfReleaseGivesNoRows)
+{
+    TravelTimeAccumulator accumulator;
+    accumulator.add(1, 11, april2010 - day, april2010, april2010);
+    accumulator.writeTravelTimes();
+    EXPECT_EQ(0, rowCount("pure_travel_times"));
+    EXPECT_EQ(0, rowCount("total_travel_times"));
+    EXPECT_EQ(0, rowCount("hold_times"));
+}
+
+TEST_F(TravelTimesTest, WithoutFirstSiteTheTimeToVirtualIsZero)
+{
+    TravelTimeAccumulator accumulator;
+    accumulator.add(1, 11, april2010 - day, april2010, april2010 + day);
+    // A later detection at the same cell replaces the earlier one.
+    accumulator.add(1, 11, april2010 - day, april2010, april2010 + 2 * day);
+    accumulator.writeTravelTimes();
+    EXPECT_EQ(QStringList({"1 11 0 2"}), rows("pure_travel_times"));
+    EXPECT_EQ(QStringList({"1 11 1 3"}), rows("total_travel_times"));
+}
+
+TEST_F(TravelTimesTest, HoldTimeIsTakenAgainWhenATagComesBack)
+{
+    TravelTimeAccumulator accumulator;
+    accumulator.add(1, 11, april2010 - day, april2010, april2010 + day);
+    accumulator.add(2, 11, april2010 - day, april2010, april2010 + day);
+    accumulator.add(1, 12, april2010 - 3 * day, april2010, april2010 + day);
+    accumulator.writeTravelTimes();
+    EXPECT_EQ(QStringList({"1 11 1 0 3", "1 12 1 0 3", "2 11 1 0 1"}), rows("hold_times"));
+}
+
+TEST_F(TravelTimesTest, TagWithoutARowAtTheFirstSiteCountsAsNotDetectedThere)
+{
+    TravelTimeAccumulator accumulator;
+    accumulator.add(1, 12, april2010 - day, april2010, april2010 + day);
+    accumulator.setFirstSiteId(11);
+    accumulator.writeTravelTimes();
+    const QString v = QString::number(-april2010 / double(day), 'g', 15);
+    EXPECT_EQ(QStringList({"1 12 " + v + " 1"}), rows("pure_travel_times"));
+}
+
+TEST_F(TravelTimesTest, DatesBeyond2038KeepTheirDifferences)
+{
+    TravelTimeAccumulator accumulator;
+    accumulator.add(1, 11, year2040, year2040 + day, year2040 + day + day / 2);
+    accumulator.writeTravelTimes();
+    EXPECT_EQ(QStringList({"1 11 0.5 0 1"}), rows("hold_times"));
+}
+
+TEST_F(TravelTimesTest, ClearKeepsTheFirstSite)
+{
+    TravelTimeAccumulator accumulator;
+    accumulator.add(1, 11, april2010 - day, april2010, april2010 + day);
+    accumulator.setFirstSiteId(11);
+    accumulator.clear();
+    accumulator.writeTravelTimes();
+    EXPECT_EQ(0, rowCount("hold_times"));
+    EXPECT_EQ(11, accumulator.firstSiteId());
+}
+
+// A virtual release V (its bin vBin) and an actual release A (bin aBin); sites
+// first and next. Times are written straight into the tables.
+class TravelTimeDataTest : public StudyDbTest {
+protected:
+    void SetUp() override
+    {
+        StudyDbTest::SetUp();
+        dataset = addDataset(QStringLiteral("d"));
+        virtualRelease = addRelease(dataset, QStringLiteral("V"));
+        actualRelease = addRelease(dataset, QStringLiteral("A"));
+        vBin = addBin(virtualRelease, QStringLiteral("L"));
+        aBin = addBin(actualRelease, QStringLiteral("L"));
+        first = addSite(dataset, 1, QStringLiteral("first"));
+        next = addSite(dataset, 2, QStringLiteral("next"));
+    }
+
+    // A fish of the bin with its three time rows at the site, as the loader writes
+    // them from its travel time, time to the first site and hold time.
+    void addFish(int bin, int site, double time, double toVirtual, double hold, bool active = true)
+    {
+        const int tag = addTag(dataset, bin,
+                               QStringLiteral("G%1").arg(tags++, 8, 10, QLatin1Char('0')), active);
+        insert("INSERT INTO hold_times (tag_id, site_id, time, time_to_virtual, hold_time) "
+               "VALUES (?, ?, ?, ?, ?)",
+               {tag, site, time, toVirtual, hold});
+        insert("INSERT INTO pure_travel_times (tag_id, site_id, time_to_virtual, time) "
+               "VALUES (?, ?, ?, ?)",
+               {tag, site, toVirtual, time});
+        insert("INSERT INTO total_travel_times (tag_id, site_id, time_to_virtual, time) "
+               "VALUES (?, ?, ?, ?)",
+               {tag, site, toVirtual + hold, time + hold});
+    }
+
+    int dataset = 0, virtualRelease = 0, actualRelease = 0, vBin = 0, aBin = 0, first = 0, next = 0;
+    int tags = 1;
+};
+
+TEST_F(TravelTimeDataTest, VirtualKeysNeedAPositiveTimeToTheVirtualRelease)
+{
+    addFish(vBin, next, 3.0, 1.0, 2.0);
+    addFish(vBin, next, 4.0, -100.0, 7.0);     // not detected at the first site
+    addFish(vBin, next, -50.0, 1.0, 9.0);      // not detected here
+    addFish(vBin, next, 5.0, 1.0, 8.0, false); // inactive
+    TravelTimeData data(first, {virtualRelease});
+    EXPECT_EQ(QVector<int>({vBin}), data.virtualBinIds());
+
+    EXPECT_EQ(QVector<double>({2.0}), data.holdTimes(vBin, next));
+    EXPECT_EQ(QVector<double>({5.0}), data.totalTravelTimes(vBin, next));
+    EXPECT_EQ(QVector<double>({3.0}), data.totalTimesToVirtual(vBin, next));
+    EXPECT_EQ(QVector<double>({3.0}), data.pureTravelTimes(virtualRelease, next));
+    EXPECT_EQ(QVector<double>({1.0}), data.pureTimesToVirtual(virtualRelease, next));
+}
+
+TEST_F(TravelTimeDataTest, OtherKeysNeedOnlyAPositiveTime)
+{
+    addFish(aBin, next, 3.0, -100.0, 2.0);
+    addFish(aBin, next, -50.0, 1.0, 4.0);
+    addFish(vBin, first, 1.0, 1.0, 6.0); // the first site is never a virtual key
+    TravelTimeData data(first, {virtualRelease});
+    EXPECT_EQ(QVector<double>({2.0}), data.holdTimes(aBin, next));
+    EXPECT_EQ(QVector<double>({5.0}), data.totalTravelTimes(aBin, next));
+    EXPECT_TRUE(data.totalTimesToVirtual(aBin, next).isEmpty());
+    EXPECT_EQ(QVector<double>({3.0}), data.pureTravelTimes(actualRelease, next));
+    EXPECT_TRUE(data.pureTimesToVirtual(actualRelease, next).isEmpty());
+    EXPECT_EQ(QVector<double>({6.0}), data.holdTimes(vBin, first));
+    EXPECT_TRUE(data.totalTimesToVirtual(vBin, first).isEmpty());
+}
+
+TEST_F(TravelTimeDataTest, HoldTimesComeInTagOrderAndEveryKeyIsReadOnce)
+{
+    addFish(aBin, next, 1.0, 0.0, 3.0);
+    addFish(aBin, next, 1.0, 0.0, 1.0);
+    TravelTimeData data(-1, {});
+    EXPECT_EQ(QVector<double>({3.0, 1.0}), data.holdTimes(aBin, next));
+    exec("DELETE FROM hold_times");
+    EXPECT_EQ(QVector<double>({3.0, 1.0}), data.holdTimes(aBin, next));
+    EXPECT_TRUE(data.holdTimes(vBin, next).isEmpty());
+}
+
+TEST_F(TravelTimeDataTest, WithoutVirtualReleaseNoKeyIsVirtual)
+{
+    addFish(vBin, next, 3.0, -1.0, 2.0);
+    TravelTimeData data(-1, {});
+    EXPECT_EQ(QVector<double>({5.0}), data.totalTravelTimes(vBin, next));
+    EXPECT_TRUE(data.totalTimesToVirtual(vBin, next).isEmpty());
+    EXPECT_TRUE(data.virtualBinIds().isEmpty());
+}
+
+} // namespace
