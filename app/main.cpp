@@ -1,5 +1,6 @@
+#include "framework/mainwindow/ZorMainWindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -8,9 +9,9 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationDomain(QStringLiteral("zor.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Sorel"));
-    window.resize(1024, 768);
-    window.show();
+    // The window deletes itself when closed.
+    auto* window = new zor::ZorMainWindow(nullptr, "Sorel");
+    window->resize(1024, 768);
+    window->show();
     return app.exec();
 }

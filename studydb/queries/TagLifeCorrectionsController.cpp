@@ -17,13 +17,21 @@
 using namespace sorel;
 
 TagLifeCorrectionsController::TagLifeCorrectionsController()
-    : db_(SorelDB::instance()->sqliteDb()), manager_(SorelDB::instance()),
-      bins_(manager_->model(BinsTable)), releases_(manager_->model(ReleasesTable)),
-      estimates_(manager_->model(TagLifeCorrectionEstimatesTable)),
-      variances_(manager_->model(TagLifeCorrectionVariancesTable)),
-      covariances_(manager_->model(TagLifeCorrectionCovariancesTable)),
-      noData_(manager_->model(TagLifeCorrectionNoDataTable))
 {
+    StudyTables tables{BinsTable,
+                       ReleasesTable,
+                       TagLifeCorrectionEstimatesTable,
+                       TagLifeCorrectionVariancesTable,
+                       TagLifeCorrectionCovariancesTable,
+                       TagLifeCorrectionNoDataTable};
+    db_ = tables.db();
+    manager_ = SorelDB::instance();
+    bins_ = tables.model(BinsTable);
+    releases_ = tables.model(ReleasesTable);
+    estimates_ = tables.model(TagLifeCorrectionEstimatesTable);
+    variances_ = tables.model(TagLifeCorrectionVariancesTable);
+    covariances_ = tables.model(TagLifeCorrectionCovariancesTable);
+    noData_ = tables.model(TagLifeCorrectionNoDataTable);
 }
 
 bool TagLifeCorrectionsController::isReady() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace zor {
@@ -12,6 +13,9 @@ class SqliteDb;
 // site) its factor, its variance, the covariances of pairs of cells and the cells
 // without enough data. The tables carry no dataset column; the read texts select
 // one dataset through the bins and their releases.
+//
+// It takes the connection and the models when it is made: make one for each
+// correction run, after the study database has opened.
 class TagLifeCorrectionsController {
 public:
     TagLifeCorrectionsController();
@@ -43,12 +47,12 @@ private:
     // where releases.dataset_id = d"
     std::string datasetJoinSql(const zor::DbModel* table, int binColumn, int datasetId) const;
 
-    zor::SqliteDb* db_;
-    zor::DbManager* manager_;
-    zor::DbModel* bins_;
-    zor::DbModel* releases_;
-    zor::DbModel* estimates_;
-    zor::DbModel* variances_;
-    zor::DbModel* covariances_;
-    zor::DbModel* noData_;
+    zor::SqliteDb* db_ = nullptr;
+    zor::DbManager* manager_ = nullptr;
+    zor::DbModel* bins_ = nullptr;
+    zor::DbModel* releases_ = nullptr;
+    zor::DbModel* estimates_ = nullptr;
+    zor::DbModel* variances_ = nullptr;
+    zor::DbModel* covariances_ = nullptr;
+    zor::DbModel* noData_ = nullptr;
 };

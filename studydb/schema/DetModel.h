@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Schema of the `dets` table.
+// Schema of the `dets` table: one detection code (as text) and time per tag and
+// site.
 class DetModel : public zor::DbModel {
 public:
     enum Column {

@@ -4,7 +4,9 @@
 
 #include <string>
 
-// Schema of the `groups` table.
+// Schema of the `groups` table: the four release groups (release roles), whose
+// codes are their ids (no key of their own). The name's type is stored as
+// "VARCHAR (50)", with its blank, in every existing study file.
 class GroupModel : public zor::DbModel {
 public:
     enum Column { IdColumn = 0, NameColumn };

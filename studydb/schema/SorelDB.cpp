@@ -1,7 +1,7 @@
 #include "studydb/schema/SorelDB.h"
 
-#include "framework/settings/SettingModel.h"
 #include "framework/db/SqliteDb.h"
+#include "framework/settings/SettingModel.h"
 #include "studydb/queries/GroupsController.h"
 #include "studydb/queries/SitesController.h"
 #include "studydb/schema/AttributeGroupModel.h"
@@ -28,10 +28,32 @@
 #include "studydb/schema/TagModel.h"
 #include "studydb/schema/TotalTravelTimeModel.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+SorelDB* studyDb = nullptr;
+
+void closeStudyDb()
+{
+    delete studyDb;
+    studyDb = nullptr;
+}
+
+} // namespace
+
 SorelDB* SorelDB::instance()
 {
-    static SorelDB db;
-    return &db;
+    // Qt's SQL module keeps its connections and driver in globals that die before
+    // the statics made after them, so a static database object would close its
+    // connection too late. It goes with the application object instead.
+    static const bool created = [] {
+        studyDb = new SorelDB;
+        qAddPostRoutine(closeStudyDb);
+        return true;
+    }();
+    Q_UNUSED(created);
+    return studyDb;
 }
 
 void SorelDB::createModels()

@@ -4,7 +4,9 @@
 
 #include <string>
 
-// Schema of the `tag_life_data` table.
+// Schema of the `tag_life_data` table: one failure time per row. The reference
+// clause of tag_life_dataset_id names datasets, as existing files have it; no
+// reference is enforced.
 class TagLifeDatumModel : public zor::DbModel {
 public:
     enum Column { IdColumn = 0, TagLifeDatasetIdColumn, TimeColumn };

@@ -15,8 +15,8 @@ TEST_F(DatasetsSitesReleasesTest, DatasetsAreAddedWithTheirTemplateAndKeyedById)
     const int zebra = datasets.addDataset(QStringLiteral("zebra"), 3);
     const int apple = datasets.addDataset(QStringLiteral("it's \"quoted\""), 4);
     EXPECT_GT(zebra, 0);
-    EXPECT_EQ(3, scalar("SELECT data_template_id FROM datasets WHERE id = " +
-                        std::to_string(zebra)).toInt());
+    EXPECT_EQ(3, scalar("SELECT data_template_id FROM datasets WHERE id = " + std::to_string(zebra))
+                     .toInt());
     const QMap<int, QString> names = datasets.names();
     EXPECT_EQ(QList<int>({zebra, apple}), names.keys());
     EXPECT_EQ(QStringLiteral("it's \"quoted\""), datasets.name(apple));

@@ -75,7 +75,9 @@ TEST_F(GroupsTest, DefaultAssignmentOfEachDesign)
         {7, 3, {}},
     };
     for (const DefaultCase& c : cases) {
-        SCOPED_TRACE(QStringLiteral("design %1, %2 releases").arg(c.studyType).arg(c.releases)
+        SCOPED_TRACE(QStringLiteral("design %1, %2 releases")
+                         .arg(c.studyType)
+                         .arg(c.releases)
                          .toStdString());
         exec("DELETE FROM releases");
         exec("DELETE FROM groups_releases");

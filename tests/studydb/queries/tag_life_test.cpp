@@ -108,11 +108,11 @@ protected:
     }
 
     int dataset = 0, bin = 0, otherBin = 0;
-    TagLifeCorrectionsController corrections;
 };
 
 TEST_F(CorrectionsTest, RowsAreReadBackPerDataset)
 {
+    TagLifeCorrectionsController corrections;
     corrections.addEstimate(bin, 4, 0.5);
     corrections.addEstimate(otherBin, 4, 0.25);
     corrections.addVariance(bin, 4, 0.01);
@@ -131,6 +131,7 @@ TEST_F(CorrectionsTest, RowsAreReadBackPerDataset)
 
 TEST_F(CorrectionsTest, ValuesKeepFifteenSignificantDigits)
 {
+    TagLifeCorrectionsController corrections;
     corrections.addEstimate(bin, 1, 0.1234567890123456);
     EXPECT_EQ(0.123456789012346,
               scalar("SELECT estimate FROM tag_life_correction_estimates").toDouble());
@@ -138,6 +139,7 @@ TEST_F(CorrectionsTest, ValuesKeepFifteenSignificantDigits)
 
 TEST_F(CorrectionsTest, ClearEmptiesTheTablesAndTheEstimatesFlags)
 {
+    TagLifeCorrectionsController corrections;
     TagLifeDatasetsController datasets;
     const int tagLife = datasets.addDataset(QStringLiteral("t"));
     datasets.setCurve(tagLife, QStringLiteral("Vitality"), 0);

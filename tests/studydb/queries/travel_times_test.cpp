@@ -130,12 +130,12 @@ protected:
         next = addSite(dataset, 2, QStringLiteral("next"));
     }
 
-    // A fish of the bin with its three time rows at the site.
-    void addFish(int bin, int site, double time, double toVirtual, double hold,
-                 bool active = true)
+    // A fish of the bin with its three time rows at the site, as the loader writes
+    // them from its travel time, time to the first site and hold time.
+    void addFish(int bin, int site, double time, double toVirtual, double hold, bool active = true)
     {
-        const int tag = addTag(dataset, bin, QStringLiteral("G%1").arg(tags++, 8, 10, QLatin1Char('0')),
-                               active);
+        const int tag = addTag(dataset, bin,
+                               QStringLiteral("G%1").arg(tags++, 8, 10, QLatin1Char('0')), active);
         insert("INSERT INTO hold_times (tag_id, site_id, time, time_to_virtual, hold_time) "
                "VALUES (?, ?, ?, ?, ?)",
                {tag, site, time, toVirtual, hold});
@@ -154,9 +154,9 @@ protected:
 TEST_F(TravelTimeDataTest, VirtualKeysNeedAPositiveTimeToTheVirtualRelease)
 {
     addFish(vBin, next, 3.0, 1.0, 2.0);
-    addFish(vBin, next, 4.0, -5.0, 7.0);        // not seen at the first site
-    addFish(vBin, next, 0.0, 1.0, 9.0);         // not detected here
-    addFish(vBin, next, 5.0, 1.0, 8.0, false);  // inactive
+    addFish(vBin, next, 4.0, -100.0, 7.0);     // not detected at the first site
+    addFish(vBin, next, -50.0, 1.0, 9.0);      // not detected here
+    addFish(vBin, next, 5.0, 1.0, 8.0, false); // inactive
     TravelTimeData data(first, {virtualRelease});
     EXPECT_EQ(QVector<int>({vBin}), data.virtualBinIds());
 
@@ -169,8 +169,8 @@ TEST_F(TravelTimeDataTest, VirtualKeysNeedAPositiveTimeToTheVirtualRelease)
 
 TEST_F(TravelTimeDataTest, OtherKeysNeedOnlyAPositiveTime)
 {
-    addFish(aBin, next, 3.0, -5.0, 2.0);
-    addFish(aBin, next, -1.0, 1.0, 4.0);
+    addFish(aBin, next, 3.0, -100.0, 2.0);
+    addFish(aBin, next, -50.0, 1.0, 4.0);
     addFish(vBin, first, 1.0, 1.0, 6.0); // the first site is never a virtual key
     TravelTimeData data(first, {virtualRelease});
     EXPECT_EQ(QVector<double>({2.0}), data.holdTimes(aBin, next));

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "framework/jobs/ThreadRunnable.h"
+#include "framework/report/ZorStyle.h"
+
+#include <QPointer>
+#include <QString>
+
+class QTextDocument;
+class QTextTable;
+
+namespace zor {
+
+class QtRTextWidget;
+class QtRTextWindow;
+class ThreadRunner;
+
+// Base of every report: a job that writes a rich-text document on the
+// runner's thread and keeps the result as HTML text. Only the HTML text
+// crosses to the GUI thread, where the text widget shows it once the runner
+// has finished (updateText).
+class QtReport : public ThreadRunnable, public ZorStyle {
+    Q_OBJECT
+
+public:
+    QtReport(int reportType, ThreadRunner* runner);
+    ~QtReport() override;
+
+    void run() override;
+
+    // Created on first use; every call shows the current HTML text. The
+    // report owns it, but a sub-window that deletes it first is safe.
+    virtual QtRTextWidget* textWidget();
+    virtual QtRTextWindow* textWindow();
+    // The document being written; null outside run. Subclasses refresh their
+    // settings here before writing.
+    virtual QTextDocument* document();
+    // Drops or rebuilds a subclass's inputs; the base holds none.
+    virtual void reset();
+
+    QString html() const { return m_html; }
+    QString csvText() const { return m_csvText; }
+
+    void setCellCharFormat(QTextTable* table, const QTextCharFormat& format, int firstRow,
+                           int firstColumn, int rowCount, int columnCount);
+    void setCellBlockFormat(QTextTable* table, const QTextBlockFormat& format, int firstRow,
+                            int firstColumn, int rowCount, int columnCount);
+    void setTableCharFormat(QTextTable* table, const QTextCharFormat& format);
+    void setTableBlockFormat(QTextTable* table, const QTextBlockFormat& format);
+    // Centred cells, with the header background on the first row and column.
+    virtual void formatTable(QTextTable* table);
+
+    // The report kind, kept for subclasses.
+    int reportType;
+    // The report kind's short name, used in file names; set by the creator.
+    QString shortName;
+    // True until the text widget has been brought up to date.
+    bool dirty = true;
+
+signals:
+    void csvTextChanged();
+
+public slots:
+    virtual QtRTextWidget* createTextWidget();
+    virtual QtRTextWindow* createTextWindow();
+    // GUI thread, after the runner finished: shows the HTML text.
+    virtual void updateText();
+    void setDirty(bool dirty);
+    bool getDirty() const;
+
+protected:
+    // Writes the report's content into document().
+    virtual void writeDocument() = 0;
+
+    void newDocument();
+    void makeHtml();
+
+private:
+    static bool rectangleInside(const QTextTable* table, int firstRow, int firstColumn,
+                                int rowCount, int columnCount);
+
+    QPointer<QtRTextWidget> m_textWidget;
+    QPointer<QtRTextWindow> m_textWindow;
+    QTextDocument* m_document = nullptr;
+    QString m_html;
+    QString m_csvText;
+};
+
+} // namespace zor

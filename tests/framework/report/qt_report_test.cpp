@@ -1,0 +1,346 @@
+// The report base: a run on a real worker thread, the kept HTML text and the
+// text widget that shows it, failure during writing, table formatting and
+// who deletes the text widget.
+#include "framework/jobs/ThreadRunner.h"
+#include "framework/report/QtRTextWidget.h"
+#include "framework/report/QtRTextWindow.h"
+#include "framework/report/QtReport.h"
+
+#include <QGridLayout>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextTable>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using zor::QtReport;
+
+namespace {
+
+class SampleReport : public QtReport {
+public:
+    explicit SampleReport(zor::ThreadRunner* runner = nullptr) : QtReport(7, runner) {}
+
+    std::function<void(SampleReport&, QTextCursor&)> write;
+    QThread* writingThread = nullptr;
+
+    using QtReport::makeHtml;
+    using QtReport::newDocument;
+
+protected:
+    void writeDocument() override
+    {
+        writingThread = QThread::currentThread();
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        if (write)
+            write(*this, cursor);
+    }
+};
+
+void writeTitleAndTable(SampleReport& report, QTextCursor& cursor)
+{
+    cursor.insertText(QStringLiteral("Survival estimates"), report.titleFormat);
+    cursor.insertBlock(report.paragraphFormat);
+    QTextTable* table = cursor.insertTable(2, 2, report.tableFormat);
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("S1"), report.boldFormat);
+    table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("R1"), report.textFormat);
+    table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("0.912"),
+                                                         report.textFormat);
+    report.formatTable(table);
+}
+
+QString shownText(SampleReport& report)
+{
+    return report.textWidget()->textEdit()->toPlainText();
+}
+
+QString htmlOf(const QString& text, const QTextCharFormat& format)
+{
+    SampleReport report;
+    report.write = [&](SampleReport&, QTextCursor& cursor) { cursor.insertText(text, format); };
+    report.run();
+    return report.html();
+}
+
+} // namespace
+
+TEST(QtReport, BeforeAnyRunNothingIsShown)
+{
+    SampleReport report;
+    EXPECT_EQ(report.reportType, 7);
+    EXPECT_TRUE(report.shortName.isEmpty());
+    EXPECT_TRUE(report.dirty);
+    EXPECT_TRUE(report.getDirty());
+    EXPECT_TRUE(report.html().isEmpty());
+    EXPECT_TRUE(report.csvText().isEmpty());
+    EXPECT_EQ(report.document(), nullptr);
+    EXPECT_TRUE(shownText(report).isEmpty());
+}
+
+TEST(QtReport, RunsOnAWorkerThreadAndShowsItsHtmlAfterwards)
+{
+    zor::ThreadRunner runner;
+    SampleReport report(&runner);
+    report.write = writeTitleAndTable;
+    QSignalSpy busy(&runner, &zor::ThreadRunner::busy);
+    QSignalSpy complete(&runner, &zor::ThreadRunner::runComplete);
+    runner.setRunnable(&report);
+    runner.start();
+    ASSERT_TRUE(complete.wait(10000));
+    ASSERT_TRUE(runner.wait(10000));
+
+    EXPECT_EQ(busy.count(), 1);
+    EXPECT_NE(report.writingThread, nullptr);
+    EXPECT_NE(report.writingThread, QThread::currentThread());
+    EXPECT_EQ(report.document(), nullptr); // deleted once its HTML is taken
+    EXPECT_TRUE(report.html().contains(QStringLiteral("Survival estimates")));
+    EXPECT_TRUE(report.html().contains(QStringLiteral("0.912")));
+
+    report.updateText();
+    EXPECT_FALSE(report.dirty);
+    const QString shown = shownText(report);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Survival estimates"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("0.912")));
+    EXPECT_TRUE(report.textWidget()->textEdit()->isReadOnly());
+}
+
+TEST(QtReport, RootFrameGetsTheReportMargins)
+{
+    SampleReport report;
+    qreal margin = -1;
+    report.write = [&](SampleReport& r, QTextCursor&) {
+        margin = r.document()->rootFrame()->frameFormat().leftMargin();
+    };
+    report.run();
+    EXPECT_EQ(margin, 10);
+}
+
+TEST(QtReport, AFailedWriteKeepsTheLastTextAndReturnsNormally)
+{
+    SampleReport report;
+    report.write = writeTitleAndTable;
+    report.run();
+    const QString first = report.html();
+    ASSERT_FALSE(first.isEmpty());
+
+    report.write = [](SampleReport&, QTextCursor& cursor) {
+        cursor.insertText(QStringLiteral("half written"));
+        throw std::runtime_error("no estimates");
+    };
+    EXPECT_NO_THROW(report.run());
+    EXPECT_EQ(report.html(), first);
+    EXPECT_NE(report.document(), nullptr); // kept until the next run replaces it
+
+    report.write = [](SampleReport&, QTextCursor& cursor) { cursor.insertText("again"); };
+    report.run();
+    EXPECT_EQ(report.document(), nullptr);
+    EXPECT_TRUE(report.html().contains(QStringLiteral("again")));
+}
+
+TEST(QtReport, TextWidgetIsCreatedOnceAndShowsTheCurrentText)
+{
+    SampleReport report;
+    report.write = [](SampleReport&, QTextCursor& cursor) { cursor.insertText("first"); };
+    report.run();
+    zor::QtRTextWidget* widget = report.textWidget();
+    EXPECT_EQ(widget->parent(), nullptr);
+    EXPECT_EQ(widget->textEdit()->toPlainText(), QStringLiteral("first"));
+    EXPECT_EQ(widget->textEdit()->lineWrapMode(), QTextEdit::NoWrap);
+
+    report.write = [](SampleReport&, QTextCursor& cursor) { cursor.insertText("second"); };
+    report.run();
+    EXPECT_EQ(widget->textEdit()->toPlainText(), QStringLiteral("first")); // not yet pushed
+    EXPECT_EQ(report.textWidget(), widget);
+    EXPECT_EQ(widget->textEdit()->toPlainText(), QStringLiteral("second"));
+}
+
+TEST(QtReport, UpdateTextWithoutViewersOnlyClearsDirty)
+{
+    SampleReport report;
+    report.updateText();
+    EXPECT_FALSE(report.getDirty());
+    report.setDirty(true);
+    EXPECT_TRUE(report.dirty);
+}
+
+TEST(QtReport, TextWindowIsCreatedOnDemandAndOwnedByTheReport)
+{
+    QPointer<zor::QtRTextWindow> window;
+    {
+        SampleReport report;
+        window = report.textWindow();
+        ASSERT_FALSE(window.isNull());
+        EXPECT_EQ(window->parent(), nullptr);
+        EXPECT_EQ(report.textWindow(), window.data());
+    }
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST(QtReport, HtmlCarriesTheFormatsAndNoCharacterSet)
+{
+    zor::ZorStyle style;
+    const QString text = htmlOf(QStringLiteral("plain"), style.textFormat);
+    EXPECT_TRUE(text.contains(QStringLiteral("font-size:8pt"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("color:#000000")));
+    EXPECT_FALSE(text.contains(QStringLiteral("charset"), Qt::CaseInsensitive));
+
+    const QString title = htmlOf(QStringLiteral("Title"), style.titleFormat);
+    EXPECT_TRUE(title.contains(QStringLiteral("font-size:12pt"))) << title.toStdString();
+    EXPECT_TRUE(title.contains(QStringLiteral("font-weight:600")));
+    EXPECT_TRUE(title.contains(QStringLiteral("text-decoration: underline")));
+
+    const QString error = htmlOf(QStringLiteral("Failed"), style.errorFormat);
+    EXPECT_TRUE(error.contains(QStringLiteral("color:#ff0000"))) << error.toStdString();
+}
+
+namespace {
+
+// A report whose run leaves a 3 x 4 table to format, checked cell by cell.
+struct TableFixture {
+    QTextDocument document;
+    QTextTable* table;
+    SampleReport report;
+
+    TableFixture()
+    {
+        QTextCursor cursor(&document);
+        table = cursor.insertTable(3, 4);
+    }
+    bool bold(int row, int column) const
+    {
+        return table->cellAt(row, column).format().fontWeight() == QFont::Bold;
+    }
+    Qt::Alignment alignment(int row, int column) const
+    {
+        return table->cellAt(row, column).firstCursorPosition().blockFormat().alignment() &
+               Qt::AlignHorizontal_Mask;
+    }
+    bool header(int row, int column) const
+    {
+        return table->cellAt(row, column).firstCursorPosition().blockFormat().background() ==
+               report.centerHeaderBlockFormat.background();
+    }
+};
+
+} // namespace
+
+TEST(QtReport, RectangleFormatsApplyOnlyToRectanglesInsideTheTable)
+{
+    struct Case {
+        int firstRow, firstColumn, rowCount, columnCount;
+        bool applied;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 4, true},  {1, 1, 2, 2, true},   {2, 3, 1, 1, true},
+        {1, 0, 3, 1, false}, // one row beyond the last: nothing, not even rows 1 and 2
+        {0, 2, 1, 3, false}, {-1, 0, 1, 1, false}, {3, 0, 0, 1, false},
+        {0, 4, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstRow << "," << c.firstColumn << " " << c.rowCount
+                                        << "x" << c.columnCount);
+        TableFixture f;
+        f.report.setCellCharFormat(f.table, f.report.boldFormat, c.firstRow, c.firstColumn,
+                                   c.rowCount, c.columnCount);
+        f.report.setCellBlockFormat(f.table, f.report.rightCellBlockFormat, c.firstRow,
+                                    c.firstColumn, c.rowCount, c.columnCount);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const bool inside = c.applied && row >= c.firstRow &&
+                                    row < c.firstRow + c.rowCount && column >= c.firstColumn &&
+                                    column < c.firstColumn + c.columnCount;
+                EXPECT_EQ(f.bold(row, column), inside) << row << "," << column;
+                EXPECT_EQ(f.alignment(row, column) == Qt::AlignRight, inside)
+                    << row << "," << column;
+            }
+        }
+    }
+}
+
+TEST(QtReport, WholeTableFormats)
+{
+    TableFixture f;
+    f.report.setTableCharFormat(f.table, f.report.boldFormat);
+    f.report.setTableBlockFormat(f.table, f.report.leftCellBlockFormat);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_TRUE(f.bold(row, column));
+            EXPECT_EQ(f.alignment(row, column), Qt::AlignLeft);
+        }
+}
+
+TEST(QtReport, FormatTableCentresCellsAndShadesTheFirstRowAndColumn)
+{
+    TableFixture f;
+    f.report.formatTable(f.table);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_EQ(f.alignment(row, column), Qt::AlignHCenter);
+            EXPECT_EQ(f.header(row, column), row == 0 || column == 0) << row << "," << column;
+        }
+
+    QTextDocument single;
+    QTextCursor cursor(&single);
+    QTextTable* one = cursor.insertTable(1, 1);
+    f.report.formatTable(one);
+    EXPECT_EQ(one->cellAt(0, 0).firstCursorPosition().blockFormat(),
+              f.report.centerHeaderBlockFormat);
+}
+
+TEST(QtReport, CastsToItsStylePart)
+{
+    SampleReport report;
+    QObject* object = &report;
+    EXPECT_EQ(qobject_cast<QtReport*>(object), &report);
+    EXPECT_EQ(object->qt_metacast("zor::QtReport"), static_cast<void*>(&report));
+    EXPECT_EQ(object->qt_metacast("ZorStyle"),
+              static_cast<void*>(static_cast<zor::ZorStyle*>(&report)));
+}
+
+TEST(QtReport, TextWidgetDeletedByItsSubWindowIsNotDeletedAgain)
+{
+    auto report = std::make_unique<SampleReport>();
+    auto holder = std::make_unique<QWidget>();
+    report->textWidget()->setParent(holder.get());
+    holder.reset(); // deletes the widget, as a closing sub-window does
+    report.reset(); // must not delete it again
+
+    QPointer<zor::QtRTextWidget> widget;
+    {
+        SampleReport temporary;
+        widget = temporary.textWidget();
+    }
+    EXPECT_TRUE(widget.isNull()); // the report deletes the widget it still owns
+}
+
+TEST(QtRTextWidget, HoldsTheEditInAGridAndCanSwapItsLayout)
+{
+    QTextDocument document; // outlives the widget that shows it
+    zor::QtRTextWidget widget;
+    auto* grid = qobject_cast<QGridLayout*>(widget.layout());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->itemAtPosition(1, 1), nullptr);
+    EXPECT_EQ(grid->itemAtPosition(1, 1)->widget(), widget.textEdit());
+    EXPECT_EQ(grid->itemAtPosition(0, 0), nullptr);
+
+    QPointer<QLayout> old = widget.layout();
+    auto* replacement = new QVBoxLayout();
+    widget.replaceLayout(replacement);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(widget.layout(), replacement);
+    EXPECT_EQ(widget.textEdit()->parent(), &widget);
+
+    document.setPlainText(QStringLiteral("shown"));
+    widget.setDocument(&document);
+    EXPECT_EQ(widget.textEdit()->document(), &document);
+    widget.updateHtml(QStringLiteral("<p>html</p>"));
+    EXPECT_EQ(widget.textEdit()->toPlainText(), QStringLiteral("html"));
+}
