@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace sorel {
+
+// The replicate operations of a tag-life correction that the variance bootstrap drives: keep the
+// point estimates, replace the correction factors by one bootstrap replicate at a time, and put
+// the point estimates (and the fitted tag-life curves) back.
+class CorrectionReplicatorI {
+public:
+    virtual ~CorrectionReplicatorI() = default;
+
+    virtual void saveEstimates() = 0;
+    // Replaces the factors by a new replicate; false, with the failing fit's error text, when a
+    // tag-life curve could not be refitted (the factors may then be partly replaced).
+    virtual bool replicateAll(QString& failureText) = 0;
+    virtual void restoreEstimates() = 0;
+};
+
+} // namespace sorel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "framework/jobs/ThreadRunnable.h"
+#include "numerics/statistics/Matrix.h"
+
+#include <memory>
+
+namespace sorel {
+
+class CorrectionReplicatorI;
+class SorelLikelihood;
+
+// The full variance of the modeled estimates as a job: the modeled variances treat the tag-life
+// correction factors as known, so the job repeatedly replaces the factors by a bootstrap
+// replicate of the tag-life data, refits the likelihood on each, and adds the variance between
+// the replicates' estimates to the mean of their model variances, for the survival of each
+// reach, the cumulative survival and the design survival. Quantities a design does not provide
+// (-1 in its estimates) get -1.
+//
+// Status, progress and errors go out through the runner, and it polls the runner's cancel flag.
+// The data manager creates it once and calls run() itself, on its own thread; the likelihood and
+// the correction must not be used elsewhere while it runs. After every run the correction holds
+// its point estimates again.
+//
+// A run stops after 30 consecutive failed replicates ("Too many consecutive failures - unable to
+// estimate full variance") or on cancel ("Full variance calculuation canceled."); then no result
+// is computed and isComplete() is false. Only a run that completed all iterations writes
+// full_variance_bootstrap_iterations_used and sets is_bootstrap_active, which every run clears
+// first.
+class VarianceBootstrapper : public zor::ThreadRunnable {
+    Q_OBJECT
+
+public:
+    static constexpr int MaxConsecutiveFailures = 30;
+
+    // The iteration count starts at full_variance_bootstrap_iterations.
+    explicit VarianceBootstrapper(zor::ThreadRunner* runner);
+    ~VarianceBootstrapper() override;
+
+    // The fitted likelihood and the replicate operations of the correction in use; the
+    // likelihood is not owned. Without either, a run reports that it cannot estimate.
+    void setInputs(SorelLikelihood* likelihood,
+                   std::unique_ptr<CorrectionReplicatorI> correction);
+
+    int iterations() const { return iterations_; }
+    void setIterations(int iterations) { iterations_ = iterations; }
+
+    void run() override;
+
+    // The last run finished every iteration and its results stand.
+    bool isComplete() const { return complete_; }
+    // Full variance of the design survival; 0.0 until a run completes, kept by a run that does
+    // not.
+    double fullVariance() const { return fullVariance_; }
+    // Full variances of release row g, reach j >= 1; -1.0 outside the rows and reaches of the
+    // last run, 0.0 for cells a run that did not complete left.
+    double survivalFullVariance(int g, int j) const;
+    double cumulativeSurvivalFullVariance(int g, int j) const;
+
+private:
+    // Returns whether the run may start, reporting why not.
+    bool checkInputs();
+
+    SorelLikelihood* likelihood_ = nullptr;
+    std::unique_ptr<CorrectionReplicatorI> correction_;
+    int iterations_;
+    double fullVariance_ = 0.0;
+    zor::Matrix<double> survivalFullVariance_;
+    zor::Matrix<double> cumulativeSurvivalFullVariance_;
+    bool complete_ = false;
+};
+
+} // namespace sorel

@@ -1,0 +1,68 @@
+#include "estimation/likelihood/SingleReleaseLikelihood.h"
+
+#include "estimation/estimates/SingleReleaseModeledEstimates.h"
+#include "estimation/likelihood/LikelihoodInputs.h"
+#include "estimation/likelihood/SingleReleaseParameterMap.h"
+#include "estimation/statistics/SingleReleaseStatistics.h"
+#include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+namespace sorel {
+
+namespace {
+
+std::unique_ptr<ParameterMap> singleMap(int datasetId, const LikelihoodInputs& inputs)
+{
+    if (SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool())
+        return std::make_unique<SingleReleaseParameterMap>(
+            GroupsReleasesController().virtualReleaseIds(datasetId).size(),
+            inputs.activeSiteCount - 1);
+    return std::make_unique<SingleReleaseParameterMap>(1, inputs.activeSiteCount);
+}
+
+} // namespace
+
+SingleReleaseLikelihood::SingleReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,
+                                                 const SingleReleaseStatistics& statistics,
+                                                 const TagLifeCorrectionI& correction)
+    : SingleReleaseLikelihood(datasetId, releaseMap, statistics, correction,
+                              LikelihoodInputs::read(datasetId))
+{
+}
+
+SingleReleaseLikelihood::SingleReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,
+                                                 const SingleReleaseStatistics& statistics,
+                                                 const TagLifeCorrectionI& correction,
+                                                 const LikelihoodInputs& inputs)
+    : SorelLikelihood(correction, singleMap(datasetId, inputs))
+{
+    const int rows = parameterMap().groupCount();
+    for (int release = 0; release < rows && release < statistics.releaseCount(); ++release)
+        addGroups(release, releaseBinIds(releaseMap, release), inputs.activeBinIds,
+                  [&](int bin) { return statistics.bin(release, bin); });
+    for (int release = 0; release < rows; ++release)
+        starts_.push_back(startSource(statistics.release(release)));
+}
+
+void SingleReleaseLikelihood::startValues(std::vector<double>& parameters) const
+{
+    const int columns = parameterMap().occasionCount();
+    for (int row = 0; row < parameterMap().groupCount(); ++row) {
+        for (int j = 1; j < columns; ++j) {
+            writeSurvivalStart(parameters, row, j, starts_[row]);
+            writeCaptureStart(parameters, row, j, starts_[row]);
+        }
+        writeLambdaStart(parameters, row, starts_[row]);
+    }
+}
+
+std::unique_ptr<ModeledEstimates>
+SingleReleaseLikelihood::createEstimates(const std::vector<double>& parameters,
+                                         const zor::Matrix<double>* covariance) const
+{
+    return std::make_unique<SingleReleaseModeledEstimates>(
+        correctionComplete(), parameterMap(), parameters, logLikelihood(), covariance);
+}
+
+} // namespace sorel
