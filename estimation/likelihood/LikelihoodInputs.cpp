@@ -17,9 +17,9 @@ LikelihoodInputs LikelihoodInputs::read(int datasetId)
 
 QVector<int> releaseBinIds(const ReleaseMap& releaseMap, int release)
 {
-    if (release < 0 || release >= releaseMap.releaseBinIds.size())
+    if (release < 0 || release >= releaseMap.releaseCount())
         return {};
-    return releaseMap.releaseBinIds[release];
+    return releaseMap.releaseBinIds()[release];
 }
 
 } // namespace sorel

@@ -1,0 +1,284 @@
+#include "SimulatedStudyTest.h"
+
+#include "estimation/estimates/ModeledEstimates.h"
+#include "estimation/jobs/CorrectionReplicatorI.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+#include "estimation/likelihood/SingleReleaseLikelihood.h"
+#include "estimation/likelihood/TripleReleaseLikelihood.h"
+#include "estimation/statistics/SingleReleaseStatistics.h"
+#include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/SingleReleaseMapDb.h"
+#include "estimation/taglife/TagLifeCorrectionI.h"
+#include "estimation/taglife/TripleReleaseMapDb.h"
+#include "framework/jobs/ThreadRunner.h"
+#include "numerics/optimize/CovarianceCalculator.h"
+#include "numerics/optimize/Estimator.h"
+#include "numerics/optimize/OptimizerFactory.h"
+#include "numerics/optimize/OptimizerI.h"
+#include "numerics/statistics/SampleStatistics.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace sorel;
+
+namespace {
+
+// Factors that fall with the site index: L(i) = factor^i.
+class ScaledCorrection : public TagLifeCorrectionI {
+public:
+    double correction(int, int, int site) const override { return std::pow(factor, site); }
+    double correctionVariance(int, int, int) const override { return 0.0; }
+    double correctionCovariance(int, int, int, int, int, int) const override { return 0.0; }
+    bool isComplete() const override { return true; }
+
+    double factor = 0.98;
+};
+
+constexpr double FailedDraw = -1.0; // replicateAll fails
+const double UnusableFactor = std::numeric_limits<double>::quiet_NaN(); // the fit fails
+
+// Replicates from a script of factors, repeated.
+class ScriptedReplicates : public CorrectionReplicatorI {
+public:
+    ScriptedReplicates(ScaledCorrection& correction, std::vector<double> script)
+        : correction_(correction), script_(std::move(script))
+    {
+    }
+
+    void saveEstimates() override
+    {
+        saved_ = correction_.factor;
+        ++saves;
+    }
+    bool replicateAll(QString& failureText) override
+    {
+        const double factor = script_[static_cast<size_t>(calls) % script_.size()];
+        ++calls;
+        if (onReplicate)
+            onReplicate(calls);
+        if (factor == FailedDraw) {
+            failureText = QStringLiteral("Singular Hessian in calculating covariance matrix");
+            return false;
+        }
+        correction_.factor = factor;
+        return true;
+    }
+    void restoreEstimates() override
+    {
+        correction_.factor = saved_;
+        ++restores;
+    }
+
+    int saves = 0;
+    int calls = 0;
+    int restores = 0;
+    std::function<void(int)> onReplicate;
+
+private:
+    ScaledCorrection& correction_;
+    std::vector<double> script_;
+    double saved_ = 0.0;
+};
+
+class VarianceBootstrap : public SimulatedStudyTest {
+protected:
+    // Runs the bootstrap over the script; the replicates object stays reachable in replicates.
+    void run(SorelLikelihood& likelihood, std::vector<double> script, int iterations)
+    {
+        auto scripted = std::make_unique<ScriptedReplicates>(correction, std::move(script));
+        replicates = scripted.get();
+        bootstrapper.setInputs(&likelihood, std::move(scripted));
+        bootstrapper.setIterations(iterations);
+        bootstrapper.run();
+    }
+
+    QString lastStatus() const
+    {
+        return status.isEmpty() ? QString() : status.last().at(0).toString();
+    }
+
+    static QVariant setting(int id) { return SorelSettings::instance()->value(id); }
+
+    std::unique_ptr<SingleReleaseLikelihood> singleStudy()
+    {
+        SimulatedStudy s = study({0.9, 0.85, 0.9}, {0.8, 0.7, 0.8});
+        s.releases = {{QStringLiteral("Rel"), {{QStringLiteral("A"), 200}}, 0}};
+        const int datasetId = load(s, 0);
+        singleStatistics = std::make_unique<SingleReleaseStatistics>(datasetId);
+        singleMap = std::make_unique<SingleReleaseMapDb>(datasetId);
+        return std::make_unique<SingleReleaseLikelihood>(datasetId, *singleMap, *singleStatistics,
+                                                         correction);
+    }
+
+    ScaledCorrection correction;
+    zor::ThreadRunner runner;
+    VarianceBootstrapper bootstrapper{&runner};
+    QSignalSpy status{&runner, &zor::ThreadRunner::status};
+    ScriptedReplicates* replicates = nullptr;
+    std::unique_ptr<SingleReleaseStatistics> singleStatistics;
+    std::unique_ptr<SingleReleaseMapDb> singleMap;
+};
+
+TEST_F(VarianceBootstrap, FullVarianceIsTheMeanModelVariancePlusTheVarianceBetweenReplicates)
+{
+    // Triple design, two releases pooled into V1, five sites: K = 4, R2 and R3 end at reach 2.
+    SimulatedStudy s = study({0.95, 0.9, 0.85, 0.9, 0.9}, {0.9, 0.8, 0.75, 0.8, 0.85});
+    s.releases = {{QStringLiteral("RelA"), {{QStringLiteral("a"), 250}}, 0},
+                  {QStringLiteral("RelB"), {{QStringLiteral("b"), 250}}, 0},
+                  {QStringLiteral("RelC"), {{QStringLiteral("c"), 250}}, 2},
+                  {QStringLiteral("RelD"), {{QStringLiteral("d"), 250}}, 2}};
+    const int datasetId = load(s, 2, true);
+    const TripleReleaseStatistics statistics(datasetId);
+    const TripleReleaseMapDb releaseMap(datasetId);
+    TripleReleaseLikelihood likelihood(datasetId, releaseMap, statistics, correction);
+    ASSERT_EQ(likelihood.parameterCount(), 17);
+
+    // The same replicates, fitted independently.
+    const std::vector<double> factors = {0.99, 0.96, 0.975};
+    const int n = likelihood.parameterCount();
+    const auto optimizer = zor::createOptimizerFromString(setting(OptimizerKey).toString());
+    zor::Estimator estimator(*optimizer, setting(EstimationEndingCriterionKey).toDouble());
+    zor::CovarianceCalculator calculator(nullptr, 1e-5);
+    QVector<double> design, survival, cumulative, r2Survival;
+    double designVariance = 0, survivalVariance = 0, r2Variance = 0;
+    for (double factor : factors) {
+        correction.factor = factor;
+        std::vector<double> p(static_cast<size_t>(n), 0.0);
+        zor::Matrix<double> cov(n, n, 0.0);
+        likelihood.startValues(p);
+        estimator.estimate(likelihood, p, nullptr);
+        calculator.covariance(likelihood, p, cov);
+        const auto e = likelihood.createEstimates(p, &cov);
+        design << e->designSurvival();
+        designVariance += e->designSurvivalVariance();
+        survival << e->survival(1, 3);
+        survivalVariance += e->survivalVariance(1, 3);
+        cumulative << e->cumulativeSurvival(1, 3);
+        r2Survival << e->survival(2, 2);
+        r2Variance += e->survivalVariance(2, 2);
+    }
+    correction.factor = 0.98;
+
+    run(likelihood, factors, 3);
+    ASSERT_TRUE(bootstrapper.isComplete());
+    const auto near = [](double value, double expected) {
+        EXPECT_NEAR(value, expected, 1e-10 * std::fabs(expected));
+    };
+    near(bootstrapper.fullVariance(), zor::meanAndVariance(design).second + designVariance / 3);
+    near(bootstrapper.survivalFullVariance(1, 3),
+         zor::meanAndVariance(survival).second + survivalVariance / 3);
+    near(bootstrapper.survivalFullVariance(2, 2),
+         zor::meanAndVariance(r2Survival).second + r2Variance / 3);
+    EXPECT_GT(zor::meanAndVariance(survival).second, 0.0);
+    // The triple design has no cumulative survival, R2 and R3 no third reach.
+    EXPECT_EQ(bootstrapper.cumulativeSurvivalFullVariance(1, 3), -1.0);
+    EXPECT_EQ(bootstrapper.survivalFullVariance(2, 3), 0.0);
+    EXPECT_EQ(bootstrapper.survivalFullVariance(3, 3), 0.0);
+    EXPECT_GT(bootstrapper.survivalFullVariance(3, 2), 0.0);
+
+    EXPECT_EQ(lastStatus(), QStringLiteral("Done."));
+    EXPECT_EQ(status.first().at(0).toString(), QStringLiteral("Bootstrapping variance..."));
+    EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 3);
+    EXPECT_TRUE(setting(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(replicates->saves, 1);
+    EXPECT_EQ(replicates->restores, 1);
+    EXPECT_EQ(correction.factor, 0.98);
+}
+
+TEST_F(VarianceBootstrap, SingleReleaseHasNoDesignSurvivalAndOneIterationNoFiniteVariance)
+{
+    const auto likelihood = singleStudy();
+    run(*likelihood, {0.99, 0.97}, 2);
+    ASSERT_TRUE(bootstrapper.isComplete());
+    EXPECT_EQ(bootstrapper.fullVariance(), -1.0);
+    EXPECT_GT(bootstrapper.survivalFullVariance(0, 2), 0.0);
+    EXPECT_GT(bootstrapper.cumulativeSurvivalFullVariance(0, 2), 0.0);
+    EXPECT_TRUE(std::isfinite(bootstrapper.cumulativeSurvivalFullVariance(0, 2)));
+    EXPECT_EQ(bootstrapper.survivalFullVariance(0, 3), -1.0); // no such reach
+
+    run(*likelihood, {0.99}, 1);
+    ASSERT_TRUE(bootstrapper.isComplete());
+    EXPECT_FALSE(std::isfinite(bootstrapper.survivalFullVariance(0, 1)));
+    EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 1);
+}
+
+TEST_F(VarianceBootstrap, ThirtyConsecutiveFailuresStopTheRunWithoutResults)
+{
+    const auto likelihood = singleStudy();
+    run(*likelihood, {0.99, 0.97}, 2);
+    ASSERT_TRUE(bootstrapper.isComplete());
+    const double previous = bootstrapper.fullVariance();
+
+    // Failed draws and failed fits count together.
+    std::vector<double> script(15, FailedDraw);
+    script.insert(script.end(), 15, UnusableFactor);
+    run(*likelihood, script, 5);
+    EXPECT_EQ(replicates->calls, 30);
+    EXPECT_EQ(lastStatus(),
+              QStringLiteral("Too many consecutive failures - unable to estimate full variance"));
+    EXPECT_FALSE(bootstrapper.isComplete());
+    EXPECT_FALSE(setting(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 2);
+    EXPECT_EQ(bootstrapper.fullVariance(), previous);
+    EXPECT_EQ(bootstrapper.survivalFullVariance(0, 1), 0.0);
+    EXPECT_EQ(replicates->restores, 1);
+    EXPECT_EQ(correction.factor, 0.98);
+}
+
+TEST_F(VarianceBootstrap, AGoodReplicateAfter29FailuresResetsTheCount)
+{
+    const auto likelihood = singleStudy();
+    std::vector<double> script(29, FailedDraw);
+    script.push_back(0.97);
+    run(*likelihood, script, 2);
+    EXPECT_EQ(replicates->calls, 60);
+    EXPECT_TRUE(bootstrapper.isComplete());
+    EXPECT_EQ(lastStatus(), QStringLiteral("Done."));
+}
+
+TEST_F(VarianceBootstrap, ACancelRestoresTheCorrectionAndLeavesNoResults)
+{
+    const auto likelihood = singleStudy();
+    auto scripted =
+        std::make_unique<ScriptedReplicates>(correction, std::vector<double>{0.99, 0.96, 0.97});
+    replicates = scripted.get();
+    scripted->onReplicate = [&](int calls) {
+        if (calls == 3)
+            runner.setCanceled(true);
+    };
+    bootstrapper.setInputs(likelihood.get(), std::move(scripted));
+    bootstrapper.setIterations(10);
+    bootstrapper.run();
+    EXPECT_EQ(replicates->calls, 3);
+    EXPECT_EQ(lastStatus(), QStringLiteral("Full variance calculuation canceled."));
+    EXPECT_EQ(replicates->restores, 1);
+    EXPECT_EQ(correction.factor, 0.98);
+    EXPECT_FALSE(bootstrapper.isComplete());
+    EXPECT_FALSE(setting(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 0);
+    EXPECT_EQ(bootstrapper.survivalFullVariance(0, 1), 0.0);
+}
+
+TEST_F(VarianceBootstrap, DoesNotRunWithoutALikelihoodOrACorrection)
+{
+    QSignalSpy errors(&runner, &zor::ThreadRunner::error);
+    bootstrapper.run();
+    const auto likelihood = singleStudy();
+    bootstrapper.setInputs(likelihood.get(), nullptr);
+    bootstrapper.run();
+    ASSERT_EQ(errors.count(), 2);
+    EXPECT_EQ(errors.at(1).at(0).toString(),
+              QStringLiteral("Unable to estimate full variance: tag-life corrections are not in "
+                             "use."));
+    EXPECT_FALSE(bootstrapper.isComplete());
+    EXPECT_EQ(status.count(), 0);
+}
+
+} // namespace
