@@ -1,0 +1,315 @@
+// Capture-history load speed and memory.
+//
+// Generates one study of T tags at 10 detection sites twice: as a file of one
+// detection per line (T x 10 lines) and as a file of one tag per line, plus both
+// at a quarter of the size. Each file is loaded into a fresh study database by a
+// child process of this program (so that each peak memory is the load's own),
+// on a real runner thread as the application does. Then the rows the load wrote
+// are exported and inserted into a fresh database of the same schema by the
+// sqlite3 shell's own CSV import, which is timed for comparison.
+//
+// Usage: loaders_bench [tags (default 100000)] [work folder (default: a temporary one)]
+#include "bench/bench_util.h"
+
+#include "framework/jobs/ThreadRunner.h"
+#include "studydb/loaders/DataLoader.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/schema/TableId.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr int siteCount = 10;
+constexpr int releaseCount = 3;
+constexpr int lotCount = 5;
+
+// The tables a capture-history load writes, in the order they are imported.
+const char* const loadedTables[] = {
+    "data_templates",    "datasets",           "releases",  "lots", "bins", "tags", "sites", "dets",
+    "pure_travel_times", "total_travel_times", "hold_times"};
+
+// A small deterministic generator, so every run loads the same study.
+class Random {
+public:
+    unsigned next()
+    {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>(state_ >> 33);
+    }
+
+private:
+    unsigned long long state_ = 42;
+};
+
+std::string formatDate(long long seconds, bool monthFirst)
+{
+    const time_t t = static_cast<time_t>(seconds);
+    tm parts{};
+    gmtime_r(&t, &parts);
+    char text[64];
+    if (monthFirst)
+        std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d", parts.tm_mon + 1, parts.tm_mday,
+                      parts.tm_year + 1900, parts.tm_hour, parts.tm_min);
+    else
+        std::snprintf(text, sizeof text, "%d-%d-%d %d:%02d:%02d", parts.tm_year + 1900,
+                      parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
+}
+
+struct Cell {
+    int code;
+    std::string date;
+};
+
+struct TagRow {
+    std::string release, lot, code, activation, releaseDate;
+    Cell cells[siteCount];
+};
+
+// Tag t: released two days after activation; detected (code 1) at each site
+// with probability 0.8, a day or so per site later; the last detection of a
+// tenth of the tags has code 2. Every tenth tag writes its dates month first.
+TagRow makeTag(int t, Random& random)
+{
+    TagRow row;
+    row.release = "Release " + std::to_string(t % releaseCount + 1);
+    row.lot = "Lot " + std::to_string((t / 7) % lotCount + 1);
+    char code[16];
+    std::snprintf(code, sizeof code, "G%08X", static_cast<unsigned>(t));
+    row.code = code;
+    const bool monthFirst = t % 10 == 9;
+    const long long activation = 1270108800LL + (t % 1000) * 60LL;
+    const long long release = activation + 2 * 86400LL;
+    row.activation = formatDate(activation, monthFirst);
+    row.releaseDate = formatDate(release, monthFirst);
+    for (int k = 0; k < siteCount; ++k) {
+        const bool detected = random.next() % 10 < 8;
+        row.cells[k].code = detected ? 1 : 0;
+        if (detected)
+            row.cells[k].date =
+                formatDate(release + (k + 1) * 86400LL + random.next() % 7200, monthFirst);
+    }
+    if (t % 10 == 3 && row.cells[siteCount - 1].code == 1)
+        row.cells[siteCount - 1].code = 2;
+    return row;
+}
+
+// Returns the number of lines written.
+long long writeFiles(int tags, const QString& detectionPerLine, const QString& tagPerLine)
+{
+    FILE* a = std::fopen(QFile::encodeName(detectionPerLine).constData(), "w");
+    FILE* b = std::fopen(QFile::encodeName(tagPerLine).constData(), "w");
+    if (!a || !b)
+        qFatal("cannot write the files");
+    std::fputs("Release,Lot,Tag,Activation,Released,Site,Code,Date\n", a);
+    std::fputs("Release,Lot,Tag,Activation,Released", b);
+    for (int k = 1; k <= siteCount; ++k)
+        std::fprintf(b, ",Site %d", k);
+    for (int k = 1; k <= siteCount; ++k)
+        std::fprintf(b, ",Date %d", k);
+    std::fputc('\n', b);
+    Random random;
+    long long lines = 0;
+    for (int t = 0; t < tags; ++t) {
+        const TagRow row = makeTag(t, random);
+        const std::string head = row.release + "," + row.lot + "," + row.code + "," +
+                                 row.activation + "," + row.releaseDate;
+        std::fputs(head.c_str(), b);
+        for (const Cell& cell : row.cells)
+            std::fprintf(b, ",%d", cell.code);
+        for (const Cell& cell : row.cells)
+            std::fprintf(b, ",%s", cell.date.c_str());
+        std::fputc('\n', b);
+        for (int k = 0; k < siteCount; ++k) {
+            std::fprintf(a, "%s,Site %d,%d,%s\n", head.c_str(), k + 1, row.cells[k].code,
+                         row.cells[k].date.c_str());
+            ++lines;
+        }
+    }
+    std::fclose(a);
+    std::fclose(b);
+    return lines;
+}
+
+void openStudy(const QString& dbPath)
+{
+    if (SorelDB::instance()->open(dbPath.toStdString()) != 0)
+        qFatal("cannot open the study database");
+    SorelSettings::instance()->initDbSettings(SorelDB::instance()->sqliteDb(),
+                                              SorelDB::instance()->model(sorel::SettingsTable));
+    SorelSettings::instance()->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
+}
+
+// Child: loads the file into a new study database and prints what it measured.
+int loadChild(const QString& dbPath, const QString& csvPath)
+{
+    openStudy(dbPath);
+    const double before = bench::peakMemoryMiB();
+    zor::ThreadRunner runner;
+    DataLoader loader(&runner);
+    loader.setFile(QFileInfo(csvPath).completeBaseName(), csvPath);
+    runner.setRunnable(&loader);
+    bool complete = false;
+    QObject::connect(&runner, &zor::ThreadRunner::runComplete, [&complete] { complete = true; });
+    bench::Stopwatch watch;
+    runner.start();
+    runner.wait();
+    const double seconds = watch.seconds();
+    if (!complete) {
+        std::printf("failed: %s\n", loader.errorMessage().toUtf8().constData());
+        return 1;
+    }
+    std::printf("seconds %.3f\npeak %.1f\nbefore %.1f\n", seconds, bench::peakMemoryMiB(), before);
+    return 0;
+}
+
+// Child: a new, empty study database (tables and indexes as the program makes them).
+int createChild(const QString& dbPath)
+{
+    openStudy(dbPath);
+    return 0;
+}
+
+QString runProcess(const QString& program, const QStringList& arguments,
+                   const QByteArray& input = QByteArray(), const QString& outputFile = QString())
+{
+    QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        qFatal("cannot start %s", qPrintable(program));
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    const QByteArray errors = process.readAllStandardError();
+    if (process.exitCode() != 0 || !errors.isEmpty())
+        qFatal("%s failed: %s", qPrintable(program), errors.constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+double valueOf(const QString& output, const QString& key)
+{
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(key + QLatin1Char(' ')))
+            return line.mid(key.size() + 1).toDouble();
+    }
+    qFatal("no %s in: %s", qPrintable(key), qPrintable(output));
+    return 0;
+}
+
+struct LoadResult {
+    double seconds;
+    double peakMiB;
+    double startMiB;
+};
+
+LoadResult load(const QString& dbPath, const QString& csvPath)
+{
+    QFile::remove(dbPath);
+    const QString output = runProcess(QCoreApplication::applicationFilePath(),
+                                      {QStringLiteral("--load"), dbPath, csvPath});
+    return {valueOf(output, QStringLiteral("seconds")), valueOf(output, QStringLiteral("peak")),
+            valueOf(output, QStringLiteral("before"))};
+}
+
+// Exports the loaded rows as CSV, then times the sqlite3 shell's import of them
+// into a fresh database of the same schema.
+double sqliteImportSeconds(const QString& loadedDb, const QString& folder, long long* rows)
+{
+    const QString importDb = folder + QStringLiteral("/import.db");
+    QFile::remove(importDb);
+    runProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--create"), importDb});
+    QByteArray commands;
+    *rows = 0;
+    for (const char* table : loadedTables) {
+        const QString csv =
+            folder + QStringLiteral("/") + QString::fromLatin1(table) + QStringLiteral(".csv");
+        runProcess(QStringLiteral("sqlite3"),
+                   {QStringLiteral("-csv"), loadedDb,
+                    QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(table))},
+                   QByteArray(), csv);
+        *rows +=
+            runProcess(QStringLiteral("sqlite3"),
+                       {loadedDb,
+                        QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))})
+                .trimmed()
+                .toLongLong();
+        commands += ".import --csv " + QFile::encodeName(csv) + " " + table + "\n";
+    }
+    bench::Stopwatch watch;
+    runProcess(QStringLiteral("sqlite3"), {importDb}, commands);
+    return watch.seconds();
+}
+
+void isolateUserFolders(const QString& root)
+{
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA"})
+        qputenv(name, QFile::encodeName(root));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool child = argc > 1 && argv[1][0] == '-' && argv[1][1] == '-';
+    QTemporaryDir home;
+    if (!child)
+        isolateUserFolders(home.path());
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
+    QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
+    const QStringList args = app.arguments();
+    if (child && args.size() == 4 && args[1] == QLatin1String("--load"))
+        return loadChild(args[2], args[3]);
+    if (child && args.size() == 3 && args[1] == QLatin1String("--create"))
+        return createChild(args[2]);
+
+    const int tags = args.size() > 1 ? args[1].toInt() : 100000;
+    QTemporaryDir temporary;
+    const QString folder = args.size() > 2 ? args[2] : temporary.path();
+    QDir().mkpath(folder);
+
+    std::printf("Capture-history load of %d tags at %d sites (%d releases, %d lots)\n", tags,
+                siteCount, releaseCount, lotCount);
+    for (const int size : {tags / 4, tags}) {
+        const QString a = folder + QStringLiteral("/detections_%1.csv").arg(size);
+        const QString b = folder + QStringLiteral("/tags_%1.csv").arg(size);
+        const long long detectionLines = writeFiles(size, a, b);
+        const struct {
+            const char* layout;
+            QString file;
+            long long lines;
+        } files[] = {{"one detection per line", a, detectionLines}, {"one tag per line", b, size}};
+        for (const auto& file : files) {
+            const QString dbPath = folder + QStringLiteral("/study.db");
+            const LoadResult result = load(dbPath, file.file);
+            std::printf("\n%s, %lld lines (%.1f MiB file):\n", file.layout, file.lines,
+                        QFileInfo(file.file).size() / 1048576.0);
+            std::printf("  load            %8.2f s  %10.0f lines/s  %10.0f detections/s\n",
+                        result.seconds, file.lines / result.seconds,
+                        size * double(siteCount) / result.seconds);
+            std::printf("  peak memory     %8.1f MiB (%.1f MiB before the load)\n", result.peakMiB,
+                        result.startMiB);
+            long long rows = 0;
+            const double import = sqliteImportSeconds(dbPath, folder, &rows);
+            std::printf("  sqlite3 .import %8.2f s  of the %lld rows the load wrote\n", import,
+                        rows);
+            std::printf("  load / import   %8.2f\n", result.seconds / import);
+        }
+    }
+    return 0;
+}

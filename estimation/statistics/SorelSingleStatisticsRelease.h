@@ -1,0 +1,13 @@
+#pragma once
+
+#include "estimation/statistics/SorelStatistics.h"
+
+namespace sorel {
+
+// The active tags of one release (all its bins) over a given list of sites.
+class SorelSingleStatisticsRelease : public SorelStatistics {
+public:
+    SorelSingleStatisticsRelease(int releaseId, const QVector<int>& siteIds);
+};
+
+} // namespace sorel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "estimation/statistics/SorelStatistics.h"
+
+namespace sorel {
+
+// One bin's share of a virtual release: its active tags detected with code 1 at the first
+// active site, over the dataset's active sites after the first.
+class SorelVirtualStatisticsBin : public SorelStatistics {
+public:
+    explicit SorelVirtualStatisticsBin(int binId);
+};
+
+} // namespace sorel

@@ -1,0 +1,233 @@
+#include "studydb/loaders/AttributeGroupDataLoader.h"
+
+#include "framework/db/DbManager.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteQuery.h"
+#include "studydb/queries/TagsController.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/schema/TableId.h"
+
+#include <exception>
+
+namespace {
+
+const int replacedTables[] = {sorel::AttributesTable, sorel::AttributeGroupsTable,
+                              sorel::AttributesGroupsTagsTable};
+
+bool isUpperHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+QString lineSuffix(int lineNumber)
+{
+    return QStringLiteral("(line %1)").arg(lineNumber);
+}
+
+} // namespace
+
+struct AttributeGroupDataLoader::Statements {
+    explicit Statements(zor::SqliteDb* db) : groups(db), members(db) {}
+    zor::SqliteQuery groups;
+    zor::SqliteQuery members;
+};
+
+AttributeGroupDataLoader::AttributeGroupDataLoader(zor::ThreadRunner* runner)
+    : SorelProcessor(runner)
+{
+}
+
+AttributeGroupDataLoader::~AttributeGroupDataLoader() = default;
+
+bool AttributeGroupDataLoader::isTagCode(const std::string& field)
+{
+    if (field.size() != 9 || field[0] != 'G')
+        return false;
+    for (size_t i = 1; i < field.size(); ++i) {
+        if (!isUpperHexDigit(field[i]))
+            return false;
+    }
+    return true;
+}
+
+void AttributeGroupDataLoader::run()
+{
+    db_ = SorelDB::instance()->sqliteDb();
+    if (!db_) {
+        keepError(QStringLiteral("No study database is open."));
+        return;
+    }
+    db_->transaction();
+    busy();
+    status(QStringLiteral("Initializing database..."));
+    bool committed = false;
+    try {
+        committed = load(db_);
+    } catch (const std::exception& e) {
+        keepError(QString::fromStdString(e.what()));
+    } catch (...) {
+        keepError(QStringLiteral("Unexpected error"));
+    }
+    statements_.reset();
+    if (!committed)
+        db_->rollback();
+}
+
+bool AttributeGroupDataLoader::load(zor::SqliteDb* db)
+{
+    columns_.clear();
+    groups_.clear();
+    rows_ = 0;
+    for (int table : replacedTables)
+        db->clearTable(SorelDB::instance()->model(table));
+    statements_ = std::make_unique<Statements>(db);
+    if (db->prepareInsert(SorelDB::instance()->model(sorel::AttributeGroupsTable),
+                          &statements_->groups) != 0 ||
+        db->prepareInsert(SorelDB::instance()->model(sorel::AttributesGroupsTagsTable),
+                          &statements_->members) != 0) {
+        keepError(QString::fromStdString(db->lastErrorText()));
+        return false;
+    }
+    std::ifstream stream;
+    if (!openFile(stream)) {
+        error(QStringLiteral("Can't open data file: ") + path());
+        keepError(noLinesMessage());
+        return false;
+    }
+    busy();
+    status(QStringLiteral("Scanning \"") + fileLabel() + QStringLiteral("\"..."));
+    const int count = countLines(stream);
+    setProgressTotal(count);
+    status(QStringLiteral("Loading \"") + fileLabel() + QStringLiteral("\"..."));
+    tags_.clear();
+    if (!readFile(stream))
+        return false;
+    stream.close();
+    setProgress(count);
+
+    if (rows_ == 0) {
+        keepError(noLinesMessage());
+        return false;
+    }
+    if (isCanceled())
+        return false;
+    statements_.reset();
+    if (!checkResult(db->commit(), db, 0))
+        return false;
+    // The new groups are stored: a cancel that came too late does not undo them.
+    setCanceled(false);
+    return true;
+}
+
+bool AttributeGroupDataLoader::readFile(std::ifstream& stream)
+{
+    int lineNumber = 0;
+    bool headerRead = false;
+    std::string line;
+    std::vector<std::string> fields;
+    while (hasNextLine(stream)) {
+        readLine(stream, line, lineNumber == 0);
+        ++lineNumber;
+        setProgress(lineNumber);
+        splitFields(line, fields);
+        if (fields.empty())
+            continue;
+        if (fields.size() == 1) {
+            keepError(QStringLiteral("Incorrect number of fields in \"") + path() +
+                      QStringLiteral("\"") + lineSuffix(lineNumber));
+            return false;
+        }
+        const bool tagCode = isTagCode(fields[0]);
+        // Blank lines before it aside, the first line names the attributes.
+        if (!headerRead) {
+            headerRead = true;
+            const int columns = static_cast<int>(fields.size()) - 1;
+            if (!(tagCode ? addDefaultAttributes(columns) : addAttributes(fields)))
+                return false;
+        }
+        if (tagCode && !addDataRow(fields, lineNumber))
+            return false;
+    }
+    return true;
+}
+
+bool AttributeGroupDataLoader::addAttributes(const std::vector<std::string>& names)
+{
+    zor::SqliteQuery insert(db_);
+    if (db_->prepareInsert(SorelDB::instance()->model(sorel::AttributesTable), &insert) != 0) {
+        keepError(QString::fromStdString(db_->lastErrorText()));
+        return false;
+    }
+    for (size_t column = 1; column < names.size(); ++column) {
+        insert.bindInt(1, datasetId_);
+        insert.bindString(2, names[column]);
+        if (insert.step() != zor::SQL_DONE) {
+            keepError(QString::fromStdString(db_->lastErrorText()));
+            return false;
+        }
+        columns_[static_cast<int>(column)] = insert.lastInsertId();
+    }
+    return true;
+}
+
+bool AttributeGroupDataLoader::addDefaultAttributes(int count)
+{
+    std::vector<std::string> names{"tag_code"};
+    for (int i = 0; i < count; ++i)
+        names.push_back("attribute " + std::to_string(i));
+    return addAttributes(names);
+}
+
+bool AttributeGroupDataLoader::addDataRow(const std::vector<std::string>& fields, int lineNumber)
+{
+    const std::string& code = fields[0];
+    auto found = tags_.find(code);
+    if (found == tags_.end())
+        found =
+            tags_.emplace(code, TagsController().tagId(datasetId_, QString::fromStdString(code)))
+                .first;
+    const int tag = found->second;
+    if (tag == -1)
+        return true;
+    zor::SqliteQuery& members = statements_->members;
+    for (size_t column = 1; column < fields.size(); ++column) {
+        // A column the first line did not name belongs to no attribute (id 0).
+        const auto attribute = columns_.find(static_cast<int>(column));
+        const int attributeId = attribute != columns_.end() ? attribute->second : 0;
+        const int group = groupId(attributeId, fields[column], lineNumber);
+        if (group < 0)
+            return false;
+        members.bindString(1, code);
+        members.bindInt(2, group);
+        members.bindInt(3, tag);
+        if (!stepRow(members, lineNumber))
+            return false;
+    }
+    ++rows_;
+    return true;
+}
+
+int AttributeGroupDataLoader::groupId(int attributeId, const std::string& value, int lineNumber)
+{
+    const auto key = std::make_pair(attributeId, value);
+    const auto found = groups_.find(key);
+    if (found != groups_.end())
+        return found->second;
+    zor::SqliteQuery& insert = statements_->groups;
+    insert.bindInt(1, attributeId);
+    insert.bindString(2, value);
+    insert.bindInt(3, 1);
+    if (!stepRow(insert, lineNumber))
+        return -1;
+    const int id = insert.lastInsertId();
+    groups_.emplace(key, id);
+    return id;
+}
+
+bool AttributeGroupDataLoader::stepRow(zor::SqliteQuery& statement, int lineNumber)
+{
+    if (statement.step() == zor::SQL_DONE)
+        return true;
+    keepError(QString::fromStdString(db_->lastErrorText()) + lineSuffix(lineNumber));
+    return false;
+}

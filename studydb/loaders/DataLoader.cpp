@@ -1,0 +1,506 @@
+#include "studydb/loaders/DataLoader.h"
+
+#include "framework/db/DbManager.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteQuery.h"
+#include "studydb/loaders/DateParser.h"
+#include "studydb/queries/DataTemplatesController.h"
+#include "studydb/queries/DatasetsController.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/schema/TableId.h"
+#include "studydb/settings/StudyDesign.h"
+
+#include <exception>
+
+namespace {
+
+// The tables a capture-history load empties, in this order.
+const int replacedTables[] = {sorel::DatasetsTable,       sorel::DetsTable,  sorel::ReleasesTable,
+                              sorel::GroupsReleasesTable, sorel::SitesTable, sorel::TagsTable,
+                              sorel::BinsTable,           sorel::LotsTable};
+
+constexpr int detectionPerLineFields = 8;
+
+// Fields of both layouts.
+enum Field {
+    ReleaseField = 0,
+    LotField = 1,
+    TagCodeField = 2,
+    ActivationField = 3,
+    ReleaseDateField = 4,
+    // One detection per line.
+    SiteField = 5,
+    CodeField = 6,
+    DetectionDateField = 7,
+    // One tag per line: the codes begin here, their dates n fields later.
+    FirstCodeField = 5
+};
+
+// Whether the detection code, read as a decimal int, is 1: only such a detection
+// enters the travel times.
+bool isDetectedCode(const std::string& text)
+{
+    size_t i = 0;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    while (i < text.size() && text[i] == '0')
+        ++i;
+    return i + 1 == text.size() && text[i] == '1';
+}
+
+// Why a row's dates do not make it a data row.
+QString dateProblem(const std::vector<std::string>& fields)
+{
+    qint64 seconds = 0;
+    if (fields[ActivationField].empty() || fields[ReleaseDateField].empty())
+        return QStringLiteral("date missing");
+    if (!DateParser::parse(fields[ActivationField], &seconds))
+        return QStringLiteral("tag activation date format");
+    return QStringLiteral("date format");
+}
+
+} // namespace
+
+// One prepared statement per table, reused for every row of the load.
+struct DataLoader::Statements {
+    explicit Statements(zor::SqliteDb* db)
+        : tags(db), bins(db), lots(db), releases(db), sites(db), dets(db)
+    {
+    }
+    zor::SqliteQuery tags;
+    zor::SqliteQuery bins;
+    zor::SqliteQuery lots;
+    zor::SqliteQuery releases;
+    zor::SqliteQuery sites;
+    zor::SqliteQuery dets;
+};
+
+DataLoader::DataLoader(zor::ThreadRunner* runner) : SorelProcessor(runner)
+{
+}
+
+DataLoader::~DataLoader() = default;
+
+bool DataLoader::splitLine(std::vector<std::string>& fields, const std::string& line)
+{
+    splitFields(line, fields);
+    const int count = static_cast<int>(fields.size());
+    return count > 5 && (count % 2 == 1 || count == detectionPerLineFields);
+}
+
+bool DataLoader::isDataRow(const std::vector<std::string>& fields)
+{
+    qint64 seconds = 0;
+    return fields.size() > ReleaseDateField &&
+           DateParser::parse(fields[ActivationField], &seconds) &&
+           DateParser::parse(fields[ReleaseDateField], &seconds);
+}
+
+void DataLoader::run()
+{
+    db_ = SorelDB::instance()->sqliteDb();
+    if (!db_) {
+        keepError(QStringLiteral("No study database is open."));
+        return;
+    }
+    db_->transaction();
+    busy();
+    status(QStringLiteral("Initializing database..."));
+    bool loaded = false;
+    try {
+        loaded = load(db_);
+    } catch (const std::exception& e) {
+        fail(QString::fromStdString(e.what()) + lineSuffix());
+    } catch (...) {
+        fail(QStringLiteral("Unexpected error") + lineSuffix());
+    }
+    statements_.reset();
+    if (loaded && commit(db_))
+        return;
+    db_->rollback();
+    datasetId_ = -1;
+}
+
+bool DataLoader::load(zor::SqliteDb* db)
+{
+    accumulator_.clear();
+    firstSiteId_ = -1;
+    bins_.clear();
+    lots_.clear();
+    tags_.clear();
+    sitesByPosition_.clear();
+    sitesByName_.clear();
+    for (int table : replacedTables)
+        db->clearTable(SorelDB::instance()->model(table));
+    if (!prepareStatements(db))
+        return false;
+
+    std::ifstream stream;
+    if (!openFile(stream))
+        return fail(QStringLiteral("Can't open data file: ") + path());
+    busy();
+    status(QStringLiteral("Scanning \"") + fileLabel() + QStringLiteral("\"..."));
+    const int count = countLines(stream);
+    setProgressTotal(count);
+    status(QStringLiteral("Loading \"") + fileLabel() + QStringLiteral("\"..."));
+    releases_.clear();
+    if (!readFile(stream))
+        return false;
+    stream.close();
+    lineNumber_ = 0;
+
+    if (isCanceled()) {
+        if (rows_ == 0)
+            keepError(noLinesMessage());
+        return false;
+    }
+    accumulator_.setFirstSiteId(firstSiteId_);
+    accumulator_.writeTravelTimes();
+    setProgress(count);
+    return finalChecks();
+}
+
+bool DataLoader::prepareStatements(zor::SqliteDb* db)
+{
+    statements_ = std::make_unique<Statements>(db);
+    const std::pair<int, zor::SqliteQuery*> inserts[] = {
+        {sorel::TagsTable, &statements_->tags},   {sorel::BinsTable, &statements_->bins},
+        {sorel::LotsTable, &statements_->lots},   {sorel::ReleasesTable, &statements_->releases},
+        {sorel::SitesTable, &statements_->sites}, {sorel::DetsTable, &statements_->dets}};
+    for (const auto& insert : inserts) {
+        if (db->prepareInsert(SorelDB::instance()->model(insert.first), insert.second) != 0)
+            return fail(QString::fromStdString(db->lastErrorText()));
+    }
+    return true;
+}
+
+bool DataLoader::readFile(std::ifstream& stream)
+{
+    layout_ = Layout::None;
+    lineNumber_ = 0;
+    taken_ = 0;
+    rows_ = 0;
+    firstTagPhase_ = true;
+    firstTagSeen_ = false;
+    firstTagCode_.clear();
+    nextSiteSequence_ = 1;
+    std::string line;
+    while (hasNextLine(stream)) {
+        readLine(stream, line, lineNumber_ == 0);
+        ++lineNumber_;
+        clearKeptError();
+        setProgress(lineNumber_);
+        if (!handleLine(line))
+            return false;
+    }
+    return true;
+}
+
+bool DataLoader::handleLine(const std::string& line)
+{
+    const bool taken = splitLine(fields_, line);
+    if (lineNumber_ == 1)
+        firstLineFieldCount_ = static_cast<int>(fields_.size());
+    if (!taken)
+        return true;
+    ++taken_;
+    if (lineNumber_ > 1 && layout_ == Layout::None)
+        return invalidRow(1, QStringLiteral("the first line must have 8 fields, or 5 + 2n fields "
+                                            "with n at least 1; it has %1")
+                                 .arg(firstLineFieldCount_));
+    qint64 activation = 0;
+    qint64 release = 0;
+    const bool dataRow = DateParser::parse(fields_[ActivationField], &activation) &&
+                         DateParser::parse(fields_[ReleaseDateField], &release);
+    if (!dataRow && taken_ > 1)
+        return invalidRow(lineNumber_, dateProblem(fields_));
+    if (lineNumber_ == 1 && !startDataset(!dataRow))
+        return false;
+    return !dataRow || handleDataRow(activation, release);
+}
+
+bool DataLoader::startDataset(bool header)
+{
+    const int count = static_cast<int>(fields_.size());
+    layout_ = count == detectionPerLineFields ? Layout::DetectionPerLine : Layout::TagPerLine;
+    const int templateId = DataTemplatesController().templateId(count);
+    if (templateId < 0)
+        return fail(QString::fromStdString(db_->lastErrorText()));
+    datasetId_ = DatasetsController().addDataset(name(), templateId);
+    if (datasetId_ < 0)
+        return fail(QString::fromStdString(db_->lastErrorText()));
+    if (layout_ == Layout::TagPerLine) {
+        siteCount_ = (count - 5) / 2;
+        return addSites(siteCount_, header);
+    }
+    return true;
+}
+
+bool DataLoader::handleDataRow(qint64 activation, qint64 release)
+{
+    const size_t needed = layout_ == Layout::DetectionPerLine
+                              ? detectionPerLineFields
+                              : static_cast<size_t>(FirstCodeField + 2 * siteCount_);
+    if (fields_.size() < needed)
+        return invalidRow(lineNumber_, QStringLiteral("%1 fields where the file's layout needs %2")
+                                           .arg(static_cast<int>(fields_.size()))
+                                           .arg(static_cast<int>(needed)));
+    ++rows_;
+    const int releaseRow = releaseId(fields_[ReleaseField]);
+    if (releaseRow < 0)
+        return false;
+    const int bin = binId(fields_[LotField], releaseRow);
+    if (bin < 0 || lotId(fields_[LotField]) < 0)
+        return false;
+    const int tag = tagId(fields_, rows_, bin, activation, release);
+    if (tag < 0)
+        return false;
+    if (layout_ == Layout::TagPerLine)
+        return handleTagPerLineCells(tag, activation, release);
+    return handleDetectionPerLineCell(tag, activation, release);
+}
+
+bool DataLoader::handleTagPerLineCells(int tag, qint64 activation, qint64 release)
+{
+    for (int k = 0; k < siteCount_; ++k) {
+        const int site = sitesByPosition_[k];
+        if (firstSiteId_ < 0)
+            firstSiteId_ = site;
+        const std::string& code = fields_[FirstCodeField + k];
+        const std::string& dateText = fields_[FirstCodeField + siteCount_ + k];
+        qint64 detection = 0;
+        bool hasDate = false;
+        if (!readDetectionDate(dateText, &detection, &hasDate))
+            return false;
+        addTimes(tag, site, activation, release, code, hasDate, detection);
+        if (!addDetection(tag, site, code, hasDate, detection, rows_))
+            return false;
+    }
+    return true;
+}
+
+bool DataLoader::handleDetectionPerLineCell(int tag, qint64 activation, qint64 release)
+{
+    const std::string& tagCode = fields_[TagCodeField];
+    const std::string& siteName = fields_[SiteField];
+    if (firstTagPhase_) {
+        if (firstTagSeen_ && firstTagCode_ != tagCode) {
+            firstTagPhase_ = false;
+            const int minimum = minimumSiteCount(false);
+            if (static_cast<int>(sitesByName_.size()) < minimum)
+                return fail(QStringLiteral("Not enough sites in data (for first tag). Should be %1")
+                                .arg(minimum));
+        } else {
+            if (addSite(siteName, nextSiteSequence_++) < 0)
+                return false;
+            firstTagSeen_ = true;
+            firstTagCode_ = tagCode;
+        }
+    }
+    const auto found = sitesByName_.find(siteName);
+    if (found == sitesByName_.end())
+        return invalidRow(lineNumber_,
+                          QStringLiteral("site \"%1\" is not one of the sites of the first tag")
+                              .arg(QString::fromStdString(siteName)));
+    const int site = found->second;
+    if (firstSiteId_ < 0)
+        firstSiteId_ = site;
+    const std::string& code = fields_[CodeField];
+    const std::string& dateText = fields_[DetectionDateField];
+    qint64 detection = 0;
+    bool hasDate = false;
+    if (!readDetectionDate(dateText, &detection, &hasDate))
+        return false;
+    addTimes(tag, site, activation, release, code, hasDate, detection);
+    return addDetection(tag, site, code, hasDate, detection, rows_);
+}
+
+bool DataLoader::finalChecks()
+{
+    if (rows_ == 0)
+        return fail(noLinesMessage());
+    const int releases = static_cast<int>(releases_.size());
+    if (releases < releaseCount())
+        return fail(
+            QStringLiteral("Not enough releases in data. Should be %1").arg(releaseCount()));
+    const int sites =
+        layout_ == Layout::TagPerLine ? siteCount_ : static_cast<int>(sitesByName_.size());
+    const int minimum = minimumSiteCount(false);
+    if (sites < minimum)
+        return fail(QStringLiteral("Not enough sites in data. Should be %1").arg(minimum));
+    status(QStringLiteral("Found %1 releases, %2 sites.").arg(releases).arg(sites));
+    status(QStringLiteral("%1 lines loaded.").arg(rows_));
+    return true;
+}
+
+bool DataLoader::commit(zor::SqliteDb* db)
+{
+    if (isCanceled())
+        return false;
+    if (db->commit() != 0)
+        return fail(QString::fromStdString(db->lastErrorText()));
+    // The study now holds the new dataset: a cancel that came too late must not
+    // make the window ignore it.
+    setCanceled(false);
+    return true;
+}
+
+int DataLoader::releaseId(const std::string& name)
+{
+    const auto found = releases_.find(name);
+    if (found != releases_.end())
+        return found->second;
+    zor::SqliteQuery& insert = statements_->releases;
+    insert.bindInt(1, datasetId_);
+    insert.bindString(2, name);
+    if (!stepRow(insert))
+        return -1;
+    const int id = insert.lastInsertId();
+    releases_.emplace(name, id);
+    return id;
+}
+
+int DataLoader::binId(const std::string& name, int release)
+{
+    const auto key = std::make_pair(release, name);
+    const auto found = bins_.find(key);
+    if (found != bins_.end())
+        return found->second;
+    zor::SqliteQuery& insert = statements_->bins;
+    insert.bindInt(1, release);
+    insert.bindNull(2);
+    insert.bindString(3, name);
+    if (!stepRow(insert))
+        return -1;
+    const int id = insert.lastInsertId();
+    bins_.emplace(key, id);
+    return id;
+}
+
+int DataLoader::lotId(const std::string& name)
+{
+    const auto found = lots_.find(name);
+    if (found != lots_.end())
+        return found->second;
+    zor::SqliteQuery& insert = statements_->lots;
+    insert.bindInt(1, datasetId_);
+    insert.bindNull(2);
+    insert.bindString(3, name);
+    if (!stepRow(insert))
+        return -1;
+    const int id = insert.lastInsertId();
+    lots_.emplace(name, id);
+    return id;
+}
+
+int DataLoader::tagId(const std::vector<std::string>& fields, int inputLine, int bin,
+                      qint64 activation, qint64 release)
+{
+    const std::string& code = fields[TagCodeField];
+    const auto found = tags_.find(code);
+    if (found != tags_.end())
+        return found->second;
+    zor::SqliteQuery& insert = statements_->tags;
+    insert.bindInt(1, datasetId_);
+    insert.bindInt(2, bin);
+    insert.bindString(3, code);
+    insert.bindDouble(4, static_cast<double>(activation));
+    insert.bindDouble(5, static_cast<double>(release));
+    insert.bindInt(6, inputLine);
+    insert.bindInt(7, 1);
+    if (!stepRow(insert))
+        return -1;
+    const int id = insert.lastInsertId();
+    tags_.emplace(code, id);
+    return id;
+}
+
+bool DataLoader::addSites(int count, bool header)
+{
+    sitesByPosition_.assign(count, 0);
+    for (int k = 1; k <= count; ++k) {
+        const std::string name =
+            header ? fields_[ReleaseDateField + k] : "Site " + std::to_string(k);
+        const int id = addSite(name, k);
+        if (id < 0)
+            return false;
+        sitesByPosition_[k - 1] = id;
+    }
+    return true;
+}
+
+int DataLoader::addSite(const std::string& name, int sequence)
+{
+    zor::SqliteQuery& insert = statements_->sites;
+    insert.bindInt(1, datasetId_);
+    insert.bindInt(2, sequence);
+    insert.bindString(3, name);
+    insert.bindInt(4, 1);
+    if (!stepRow(insert))
+        return -1;
+    const int id = insert.lastInsertId();
+    sitesByName_[name] = id;
+    return id;
+}
+
+bool DataLoader::readDetectionDate(const std::string& text, qint64* seconds, bool* hasDate)
+{
+    *hasDate = false;
+    if (text.empty())
+        return true;
+    if (!DateParser::parse(text, seconds))
+        return fail(QStringLiteral("Invalid date format: ") + QString::fromStdString(text) +
+                    lineSuffix());
+    *hasDate = true;
+    return true;
+}
+
+void DataLoader::addTimes(int tag, int site, qint64 activation, qint64 release,
+                          const std::string& code, bool hasDate, qint64 detection)
+{
+    // A detection that enters the travel times needs code 1; one without a date
+    // reads as the invalid date's -1 seconds and so gives no travel time.
+    qint64 detected = 0;
+    if (isDetectedCode(code))
+        detected = hasDate ? detection : -1;
+    accumulator_.add(tag, site, activation, release, detected);
+}
+
+bool DataLoader::addDetection(int tag, int site, const std::string& code, bool hasDate,
+                              qint64 detection, int inputLine)
+{
+    zor::SqliteQuery& insert = statements_->dets;
+    insert.bindInt(1, datasetId_);
+    insert.bindInt(2, tag);
+    insert.bindInt(3, site);
+    insert.bindString(4, code);
+    if (hasDate)
+        insert.bindDouble(5, static_cast<double>(detection));
+    else
+        insert.bindNull(5);
+    insert.bindInt(6, inputLine);
+    return stepRow(insert);
+}
+
+bool DataLoader::stepRow(zor::SqliteQuery& statement)
+{
+    if (statement.step() == zor::SQL_DONE)
+        return true;
+    return fail(QString::fromStdString(db_->lastErrorText()) + lineSuffix());
+}
+
+bool DataLoader::fail(const QString& message)
+{
+    keepError(message);
+    return false;
+}
+
+bool DataLoader::invalidRow(int line, const QString& reason)
+{
+    return fail(QStringLiteral("Invalid row: line %1: %2.").arg(QString::number(line), reason));
+}
+
+QString DataLoader::lineSuffix() const
+{
+    return lineNumber_ > 0 ? QStringLiteral("(line %1)").arg(lineNumber_) : QString();
+}

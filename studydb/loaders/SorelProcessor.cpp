@@ -1,0 +1,118 @@
+#include "studydb/loaders/SorelProcessor.h"
+
+#include "framework/db/SqliteDb.h"
+
+#include <QFile>
+
+#include <limits>
+
+namespace {
+
+// ASCII white space only: bytes of UTF-8 sequences are never trimmed away.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void appendTrimmed(std::vector<std::string>& fields, const std::string& line, size_t begin,
+                   size_t end)
+{
+    while (begin < end && isBlank(line[begin]))
+        ++begin;
+    while (end > begin && isBlank(line[end - 1]))
+        --end;
+    fields.emplace_back(line, begin, end - begin);
+}
+
+const char byteOrderMark[] = "\xEF\xBB\xBF";
+
+} // namespace
+
+SorelProcessor::SorelProcessor(zor::ThreadRunner* runner) : zor::ThreadRunnable(runner)
+{
+}
+
+void SorelProcessor::setFile(const QString& name, const QString& path)
+{
+    name_ = name;
+    path_ = path;
+}
+
+bool SorelProcessor::checkResult(int result, zor::SqliteDb* database, int expected)
+{
+    if (result == expected)
+        return true;
+    error(QString::fromStdString(database->lastErrorText()));
+    return false;
+}
+
+int SorelProcessor::countLines(std::istream& stream)
+{
+    int count = 0;
+    while (stream.good()) {
+        if (isCanceled())
+            break;
+        stream.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        ++count;
+    }
+    stream.clear();
+    stream.seekg(0);
+    return count;
+}
+
+void SorelProcessor::splitFields(const std::string& line, std::vector<std::string>& fields)
+{
+    fields.clear();
+    if (line.empty())
+        return;
+    size_t begin = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ',' || c == '\t' || c == '\n') {
+            appendTrimmed(fields, line, begin, i);
+            begin = i + 1;
+        } else if (c == '|') {
+            appendTrimmed(fields, line, begin, i);
+            fields.emplace_back("|");
+            begin = i + 1;
+        }
+    }
+    appendTrimmed(fields, line, begin, line.size());
+}
+
+bool SorelProcessor::openFile(std::ifstream& stream) const
+{
+    stream.open(QFile::encodeName(path_).toStdString(), std::ios::in);
+    return stream.is_open();
+}
+
+void SorelProcessor::readLine(std::istream& stream, std::string& line, bool firstLine)
+{
+    std::getline(stream, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (firstLine && line.compare(0, 3, byteOrderMark) == 0)
+        line.erase(0, 3);
+}
+
+bool SorelProcessor::hasNextLine(const std::istream& stream) const
+{
+    return stream.good() && !isCanceled();
+}
+
+QString SorelProcessor::fileLabel() const
+{
+    return path_.mid(path_.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString SorelProcessor::noLinesMessage()
+{
+    return QStringLiteral("No lines loaded. Check data file format.");
+}
+
+void SorelProcessor::keepError(const QString& text)
+{
+    if (errorText_.isEmpty())
+        errorText_ = text;
+    setCanceled(true);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "framework/jobs/ThreadRunnable.h"
+
+#include <QString>
+
+#include <fstream>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace zor {
+class SqliteDb;
+class ThreadRunner;
+} // namespace zor
+
+// Base of the three data-file loaders. Each loader is a job made for one file:
+// given its name and path, run once on the runner's worker thread, and read
+// afterwards. A load runs inside one transaction of the study database and reads
+// the file twice: a first pass counts the lines for the progress bar, the second
+// parses them. It ends in a commit or a rollback, and reports a failure either as
+// a kept error (errorMessage(), the job canceled, so the runner ends with
+// runCanceled()) or as a reported error (error(), shown at once; the runner still
+// ends with runComplete()).
+class SorelProcessor : public zor::ThreadRunnable {
+    Q_OBJECT
+
+public:
+    explicit SorelProcessor(zor::ThreadRunner* runner = nullptr);
+
+    // name: what the load calls its new dataset (the file name without ".csv");
+    // path: the file to read.
+    void setFile(const QString& name, const QString& path);
+    QString name() const { return name_; }
+    QString path() const { return path_; }
+    // The error kept by a failed load; empty when none was kept.
+    QString errorMessage() const { return errorText_; }
+
+    // True when result is expected; otherwise reports the connection's last error
+    // text through error() and returns false.
+    bool checkResult(int result, zor::SqliteDb* database, int expected);
+    // The first pass: the number of lines a second pass will read (a final line
+    // end adds one, empty, line), stopping early on a cancel. Leaves the stream
+    // rewound to its start with its state cleared.
+    int countLines(std::istream& stream);
+
+    // Cuts a line into trimmed fields: ",", tab and "\n" separate fields and are
+    // dropped, "|" is a field of its own, empty fields count; a line without
+    // characters gives no field.
+    static void splitFields(const std::string& line, std::vector<std::string>& fields);
+
+protected:
+    // Opens the file at path() for reading; the path is handed over in the file
+    // system's encoding, so non-ASCII names open.
+    bool openFile(std::ifstream& stream) const;
+    // One line up to "\n" without its line end: a carriage return before it is
+    // dropped, so CR LF files read like LF files, and so is a UTF-8 byte-order
+    // mark at the start of the first line.
+    static void readLine(std::istream& stream, std::string& line, bool firstLine);
+    // Whether the second pass reads another line: the file has one and the job
+    // was not canceled.
+    bool hasNextLine(const std::istream& stream) const;
+    // The part of the path after its last "/", as the status texts show it.
+    QString fileLabel() const;
+    // The no-rows error, kept when a load stored nothing.
+    static QString noLinesMessage();
+    // Keeps text as the error (unless one is kept already, which says more) and
+    // cancels the job.
+    void keepError(const QString& text);
+    bool hasKeptError() const { return !errorText_.isEmpty(); }
+    void clearKeptError() { errorText_.clear(); }
+
+private:
+    QString name_;
+    QString path_;
+    QString errorText_;
+};

@@ -1,0 +1,315 @@
+#include "../support/EstimationTest.h"
+
+#include "estimation/environment/SorelEnvironmentDb.h"
+#include "estimation/estimates/CjsClosedFormEstimates.h"
+#include "estimation/jobs/DataMgr.h"
+#include "framework/jobs/ThreadRunner.h"
+#include "numerics/linalg/NRError.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <vector>
+
+namespace {
+
+using sorel::DataMgr;
+
+// Records the stages a run performs; the statistics stage itself is the real one.
+class RecordingDataMgr : public DataMgr {
+public:
+    using DataMgr::DataMgr;
+
+    std::vector<int> stages;
+    bool cancelWhileBuilding = false;
+    bool failWhileBuilding = false;
+
+protected:
+    void updateDatasetDependencies() override
+    {
+        stages.push_back(DatasetDependencies);
+        DataMgr::updateDatasetDependencies();
+    }
+    void updateEstimationDependencies() override
+    {
+        stages.push_back(EstimationDependencies);
+        DataMgr::updateEstimationDependencies();
+    }
+    void estimate() override
+    {
+        stages.push_back(ModeledEstimation);
+        DataMgr::estimate();
+    }
+    void bootstrapVariance() override
+    {
+        stages.push_back(VarianceBootstrap);
+        DataMgr::bootstrapVariance();
+    }
+    void createStatistics() override
+    {
+        DataMgr::createStatistics();
+        if (cancelWhileBuilding)
+            cancel();
+        if (failWhileBuilding)
+            throw NR3::NRError("statistics failed");
+    }
+};
+
+class DataManagerTest : public EstimationTest {
+protected:
+    void SetUp() override
+    {
+        EstimationTest::SetUp();
+        dataset_ = loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
+        ASSERT_GT(dataset_, 0);
+        manager_.setDataset(dataset_);
+    }
+
+    // Starts a run and waits (bounded) until the thread has finished and its queued signals
+    // have reached this thread.
+    void run(int flags)
+    {
+        manager_.stages.clear();
+        manager_.start(flags);
+        ASSERT_TRUE(manager_.wait(60000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    int dataset_ = -1;
+    zor::ThreadRunner runner_;
+    RecordingDataMgr manager_{&runner_};
+};
+
+TEST_F(DataManagerTest, StatisticsStageBuildsTheDesignsResults)
+{
+    const struct {
+        const char* file;
+        int studyType;
+        double survival; // of release 0, reach 1, worked out from the fixture
+    } designs[] = {{"single_per_tag.csv", sorel::SingleReleaseStudy, 45.0 / 49},
+                   {"paired_per_tag.csv", sorel::PairedReleaseStudy, 9.0 / 10},
+                   {"triple_per_detection.csv", sorel::TripleReleaseStudy, 27.0 / 26}};
+    for (const auto& design : designs) {
+        SCOPED_TRACE(design.file);
+        const int dataset = loadStudy(QString::fromLatin1(design.file), design.studyType);
+        ASSERT_GT(dataset, 0);
+        manager_.setDataset(dataset);
+
+        QObject receiver;
+        std::vector<QThread*> deliveredOn;
+        QObject::connect(&manager_, &DataMgr::datasetDependenciesUpdated, &receiver,
+                         [&] { deliveredOn.push_back(QThread::currentThread()); });
+        run(DataMgr::DatasetDependencies);
+
+        EXPECT_EQ(design.studyType == sorel::SingleReleaseStudy,
+                  manager_.singleStatistics() != nullptr);
+        EXPECT_EQ(design.studyType == sorel::PairedReleaseStudy,
+                  manager_.pairedStatistics() != nullptr);
+        EXPECT_EQ(design.studyType == sorel::TripleReleaseStudy,
+                  manager_.tripleStatistics() != nullptr);
+        ASSERT_NE(nullptr, manager_.cjsEstimates());
+        EXPECT_DOUBLE_EQ(design.survival, manager_.cjsEstimates()->survival(0, 1));
+        EXPECT_EQ(0, manager_.dirtyFlags());
+        EXPECT_EQ(0, manager_.status());
+        EXPECT_EQ(std::vector<int>{DataMgr::DatasetDependencies}, manager_.stages);
+        ASSERT_EQ(1u, deliveredOn.size());
+        EXPECT_EQ(QCoreApplication::instance()->thread(), deliveredOn.front());
+    }
+}
+
+// Which stages a run performs for the flags it starts with; every uncanceled run ends with no
+// flag set.
+TEST_F(DataManagerTest, RunPerformsTheStagesOfItsFlagsInOrder)
+{
+    const int S = DataMgr::DatasetDependencies, E = DataMgr::EstimationDependencies,
+              C = DataMgr::StoredCorrections, M = DataMgr::ModeledEstimation,
+              B = DataMgr::VarianceBootstrap;
+    const struct {
+        int flags;
+        std::vector<int> stages;
+    } cases[] = {{0, {}},         {S, {S}},     {E, {E}},
+                 {C, {}},         {M, {M}},     {B, {B}},
+                 {S | M, {S, M}}, {E | C, {E}}, {S | E | C | M | B, {S, E, M, B}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        run(c.flags);
+        EXPECT_EQ(c.stages, manager_.stages);
+        EXPECT_EQ(0, manager_.dirtyFlags());
+    }
+}
+
+TEST_F(DataManagerTest, UpdateOnlyMarksTheFlags)
+{
+    manager_.update(DataMgr::ModeledEstimation);
+    manager_.update(DataMgr::DatasetDependencies);
+    EXPECT_EQ(DataMgr::ModeledEstimation | DataMgr::DatasetDependencies, manager_.dirtyFlags());
+    EXPECT_FALSE(manager_.isRunning());
+    run(0);
+    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::ModeledEstimation}),
+              manager_.stages);
+}
+
+TEST_F(DataManagerTest, RunWithoutFlagsKeepsTheResults)
+{
+    run(DataMgr::DatasetDependencies);
+    const sorel::CjsClosedFormEstimates* estimates = manager_.cjsEstimates();
+    ASSERT_NE(nullptr, estimates);
+    run(0);
+    EXPECT_TRUE(manager_.stages.empty());
+    EXPECT_EQ(estimates, manager_.cjsEstimates());
+    EXPECT_NE(nullptr, manager_.singleStatistics());
+}
+
+// A cancel during the statistics stage leaves no statistics and keeps every flag, so the next
+// run repeats the stages; the later stages still run (the fit polls the cancel flag itself).
+TEST_F(DataManagerTest, CancelDuringTheStatisticsStage)
+{
+    const int flags =
+        DataMgr::DatasetDependencies | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap;
+    QSignalSpy updated(&manager_, &DataMgr::datasetDependenciesUpdated);
+    manager_.cancelWhileBuilding = true;
+    run(flags);
+    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::EstimationDependencies,
+                                DataMgr::ModeledEstimation, DataMgr::VarianceBootstrap}),
+              manager_.stages);
+    EXPECT_EQ(nullptr, manager_.singleStatistics());
+    EXPECT_EQ(nullptr, manager_.cjsEstimates());
+    EXPECT_EQ(flags, manager_.dirtyFlags());
+    EXPECT_TRUE(manager_.isCanceled());
+    EXPECT_TRUE(runner_.isCanceled());
+    EXPECT_EQ(1, updated.count());
+
+    manager_.cancelWhileBuilding = false;
+    run(0);
+    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::ModeledEstimation,
+                                DataMgr::VarianceBootstrap}),
+              manager_.stages);
+    EXPECT_NE(nullptr, manager_.singleStatistics());
+    EXPECT_NE(nullptr, manager_.cjsEstimates());
+    EXPECT_EQ(0, manager_.dirtyFlags());
+    EXPECT_FALSE(manager_.isCanceled());
+}
+
+// A canceled or failed load leaves the runner's cancel flag set; the next run must not stop.
+TEST_F(DataManagerTest, RunClearsTheRunnersCancelFlag)
+{
+    manager_.cancel();
+    EXPECT_TRUE(manager_.isCanceled());
+    EXPECT_TRUE(runner_.isCanceled());
+    run(DataMgr::DatasetDependencies);
+    EXPECT_FALSE(runner_.isCanceled());
+    EXPECT_FALSE(manager_.isCanceled());
+    EXPECT_NE(nullptr, manager_.cjsEstimates());
+}
+
+// Any other design builds nothing, but the stage still ends: flag 1 goes, so the
+// estimation-dependency stage does not run, and the stage's signal is sent.
+TEST_F(DataManagerTest, UnknownStudyTypeBuildsNothing)
+{
+    run(DataMgr::DatasetDependencies);
+    ASSERT_NE(nullptr, manager_.cjsEstimates());
+    SorelSettings::instance()->setValue(sorel::StudyTypeKey, 7);
+    QSignalSpy updated(&manager_, &DataMgr::datasetDependenciesUpdated);
+    run(DataMgr::DatasetDependencies);
+    EXPECT_EQ(std::vector<int>{DataMgr::DatasetDependencies}, manager_.stages);
+    EXPECT_EQ(nullptr, manager_.cjsEstimates());
+    EXPECT_EQ(nullptr, manager_.singleStatistics());
+    EXPECT_EQ(nullptr, manager_.pairedStatistics());
+    EXPECT_EQ(nullptr, manager_.tripleStatistics());
+    EXPECT_EQ(1, updated.count());
+}
+
+// A failure inside a stage does not end the thread: the stage's results are gone, the status
+// marks it, the runner reports its message and the run goes on.
+TEST_F(DataManagerTest, FailureInTheStatisticsStageIsReported)
+{
+    QSignalSpy errors(&runner_, &zor::ThreadRunner::error);
+    QSignalSpy updated(&manager_, &DataMgr::datasetDependenciesUpdated);
+    manager_.failWhileBuilding = true;
+    run(DataMgr::DatasetDependencies | DataMgr::ModeledEstimation);
+    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::EstimationDependencies,
+                                DataMgr::ModeledEstimation}),
+              manager_.stages);
+    EXPECT_EQ(nullptr, manager_.singleStatistics());
+    EXPECT_EQ(nullptr, manager_.cjsEstimates());
+    EXPECT_TRUE(manager_.status() & DataMgr::NumericalError);
+    ASSERT_EQ(1, errors.count());
+    EXPECT_EQ(QStringLiteral("statistics failed"), errors.at(0).at(0).toString());
+    EXPECT_EQ(0, updated.count());
+
+    manager_.failWhileBuilding = false;
+    run(DataMgr::DatasetDependencies);
+    EXPECT_EQ(0, manager_.status());
+    EXPECT_NE(nullptr, manager_.cjsEstimates());
+}
+
+TEST_F(DataManagerTest, ClearDeletesResultGroupsByMask)
+{
+    run(DataMgr::DatasetDependencies);
+    exec("INSERT INTO tag_life_correction_estimates (bin_id, site_id, estimate) VALUES (1, 1, .9)");
+    exec("INSERT INTO tag_life_correction_variances (bin_id, site_id, variance) VALUES (1, 1, .1)");
+    exec("INSERT INTO tag_life_correction_covariances (bin_1_id, site_1_id, bin_2_id, site_2_id, "
+         "covariance) VALUES (1, 1, 1, 2, .01)");
+    exec("INSERT INTO tagLife_correction_no_data (bin_id, site_id) VALUES (1, 3)");
+    const int tagLifeDataset = addTagLifeDataset(QStringLiteral("lot A"));
+    exec("UPDATE tag_life_datasets SET estimates_exist = 1");
+    const auto storedRows = [this] {
+        return rowCount("tag_life_correction_estimates") +
+               rowCount("tag_life_correction_variances") +
+               rowCount("tag_life_correction_covariances") + rowCount("tagLife_correction_no_data");
+    };
+
+    manager_.clear(DataMgr::EstimationDependencies);
+    EXPECT_NE(nullptr, manager_.cjsEstimates());
+    EXPECT_EQ(4, storedRows());
+
+    manager_.clear(DataMgr::StoredCorrections | DataMgr::EstimationDependencies);
+    EXPECT_NE(nullptr, manager_.singleStatistics());
+    EXPECT_EQ(0, storedRows());
+    EXPECT_EQ(0, scalar("SELECT estimates_exist FROM tag_life_datasets WHERE id = " +
+                        std::to_string(tagLifeDataset))
+                     .toInt());
+
+    manager_.clear(DataMgr::DatasetDependencies);
+    EXPECT_EQ(nullptr, manager_.singleStatistics());
+    EXPECT_EQ(nullptr, manager_.cjsEstimates());
+}
+
+TEST_F(DataManagerTest, SetDatasetReplacesOnlyTheEnvironment)
+{
+    DataMgr fresh(&runner_);
+    EXPECT_EQ(-1, fresh.datasetId());
+    EXPECT_EQ(nullptr, fresh.environment());
+    EXPECT_EQ(0, fresh.dirtyFlags());
+
+    run(DataMgr::DatasetDependencies);
+    const sorel::SorelEnvironmentDb* environment = manager_.environment();
+    ASSERT_NE(nullptr, environment);
+    EXPECT_EQ(dataset_, environment->datasetId());
+    manager_.setDataset(dataset_);
+    EXPECT_EQ(environment, manager_.environment());
+
+    manager_.setDataset(dataset_ + 1);
+    EXPECT_EQ(dataset_ + 1, manager_.datasetId());
+    ASSERT_NE(nullptr, manager_.environment());
+    EXPECT_EQ(dataset_ + 1, manager_.environment()->datasetId());
+    EXPECT_NE(nullptr, manager_.cjsEstimates());
+}
+
+// The destructor of a data manager still running waits for it.
+TEST_F(DataManagerTest, DestroyingARunningDataManagerWaits)
+{
+    for (int i = 0; i < 3; ++i) {
+        DataMgr manager(&runner_);
+        manager.setDataset(dataset_);
+        manager.start(DataMgr::DatasetDependencies | DataMgr::ModeledEstimation);
+    }
+    SUCCEED();
+}
+
+} // namespace

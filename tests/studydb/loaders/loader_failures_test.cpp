@@ -1,0 +1,257 @@
+// Every way a load can end, one row each: the file, what the loader keeps and
+// reports, how the runner ends, and whether the study is exactly as before.
+#include "LoaderTest.h"
+
+#include "studydb/loaders/AttributeGroupDataLoader.h"
+#include "studydb/loaders/DataLoader.h"
+#include "studydb/loaders/TagLifeDataLoader.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace {
+
+enum class Kind { CaptureHistory, TagLife, AttributeGroups };
+
+enum class Setup {
+    None,
+    DropTable,    // arg: the table
+    RefuseInsert, // arg: "table=n": a trigger refuses an insert into a table of n rows
+    LockDatabase, // another connection reads, so the commit cannot write
+    CancelWhileScanning,
+    CancelAfterSecondLine,
+    CancelAtTheFinalStatus,
+};
+
+enum class End { Complete, Canceled };
+
+struct Case {
+    const char* name;
+    Kind kind;
+    const char* file; // under tests/data/loaders; "missing.csv" does not exist
+    Setup setup;
+    const char* arg;
+    int studyType;
+    const char* kept;     // errorMessage(); %PATH% stands for the file's path
+    const char* reported; // the runner's error signals, joined by "\n"
+    End end;
+    bool unchanged;
+    bool crlf = false;
+};
+
+constexpr int single = sorel::SingleReleaseStudy;
+constexpr int paired = sorel::PairedReleaseStudy;
+constexpr int triple = sorel::TripleReleaseStudy;
+const char* const noLines = "No lines loaded. Check data file format.";
+
+// clang-format off
+const Case cases[] = {
+    // Capture histories.
+    {"ChTagPerLineWithHeader", Kind::CaptureHistory, "ch_b_header.csv", Setup::None, "", single, "", "", End::Complete, false},
+    {"ChTagPerLineCrLf", Kind::CaptureHistory, "ch_b_header.csv", Setup::None, "", single, "", "", End::Complete, false, true},
+    {"ChDetectionPerLine", Kind::CaptureHistory, "ch_a_header.csv", Setup::None, "", single, "", "", End::Complete, false},
+    {"ChDetectionPerLineCrLf", Kind::CaptureHistory, "ch_a.csv", Setup::None, "", single, "", "", End::Complete, false, true},
+    {"ChInsertCannotBePrepared", Kind::CaptureHistory, "ch_b.csv", Setup::DropTable, "dets", single, "no such table: dets", "", End::Canceled, true},
+    {"ChFileDoesNotOpen", Kind::CaptureHistory, "missing.csv", Setup::None, "", single, "Can't open data file: %PATH%", "", End::Canceled, true},
+    {"ChSecondHeader", Kind::CaptureHistory, "ch_second_header.csv", Setup::None, "", single, "Invalid row: line 3: tag activation date format.", "", End::Canceled, true},
+    {"ChDateMissing", Kind::CaptureHistory, "ch_release_date_missing.csv", Setup::None, "", single, "Invalid row: line 2: date missing.", "", End::Canceled, true},
+    {"ChFirstTagAtTooFewSites", Kind::CaptureHistory, "ch_a_first_tag_one_site.csv", Setup::None, "", single, "Not enough sites in data (for first tag). Should be 2", "", End::Canceled, true},
+    {"ChBadDetectionDateAfterASkippedLine", Kind::CaptureHistory, "ch_bad_detection_date.csv", Setup::None, "", single, "Invalid date format: 2010-4-33 8:00(line 3)", "", End::Canceled, true},
+    {"ChInsertRefused", Kind::CaptureHistory, "ch_b.csv", Setup::RefuseInsert, "dets=1", single, "refused(line 1)", "", End::Canceled, true},
+    {"ChEmptyFile", Kind::CaptureHistory, "empty.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
+    {"ChNoTakenLine", Kind::CaptureHistory, "ch_no_taken_lines.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
+    {"ChNotEnoughReleases", Kind::CaptureHistory, "ch_b.csv", Setup::None, "", triple, "Not enough releases in data. Should be 3", "", End::Canceled, true},
+    {"ChNotEnoughSites", Kind::CaptureHistory, "ch_one_site.csv", Setup::None, "", single, "Not enough sites in data. Should be 2", "", End::Canceled, true},
+    {"ChEnoughForPaired", Kind::CaptureHistory, "ch_b_two_releases.csv", Setup::None, "", paired, "", "", End::Complete, false},
+    {"ChShortRow", Kind::CaptureHistory, "ch_short_row.csv", Setup::None, "", single, "Invalid row: line 3: 7 fields where the file's layout needs 9.", "", End::Canceled, true},
+    {"ChFirstLineNotTaken", Kind::CaptureHistory, "ch_first_line_blank.csv", Setup::None, "", single, "Invalid row: line 1: the first line must have 8 fields, or 5 + 2n fields with n at least 1; it has 0.", "", End::Canceled, true},
+    {"ChSiteOutsideTheFirstTag", Kind::CaptureHistory, "ch_a_unknown_site.csv", Setup::None, "", single, "Invalid row: line 4: site \"Dam Z\" is not one of the sites of the first tag.", "", End::Canceled, true},
+    {"ChCommitFails", Kind::CaptureHistory, "ch_b.csv", Setup::LockDatabase, "", single, "database is locked", "", End::Canceled, true},
+    {"ChCanceledWhileScanning", Kind::CaptureHistory, "ch_b.csv", Setup::CancelWhileScanning, "", single, noLines, "", End::Canceled, true},
+    {"ChCanceledWhileLoading", Kind::CaptureHistory, "ch_b.csv", Setup::CancelAfterSecondLine, "", single, "", "", End::Canceled, true},
+    {"ChCanceledBeforeCommit", Kind::CaptureHistory, "ch_b.csv", Setup::CancelAtTheFinalStatus, "3 lines loaded.", single, "", "", End::Canceled, true},
+    // Tag-life data.
+    {"TlValues", Kind::TagLife, "tl_values.csv", Setup::None, "", single, "", "", End::Complete, false},
+    {"TlValuesCrLf", Kind::TagLife, "tl_values.csv", Setup::None, "", single, "", "", End::Complete, false, true},
+    {"TlDatasetCannotBeAdded", Kind::TagLife, "tl_values.csv", Setup::DropTable, "tag_life_datasets", single, "no such table: tag_life_datasets", "", End::Canceled, true},
+    {"TlInsertCannotBePrepared", Kind::TagLife, "tl_values.csv", Setup::DropTable, "tag_life_data", single, "", "no such table: tag_life_data", End::Complete, true},
+    {"TlFileDoesNotOpen", Kind::TagLife, "missing.csv", Setup::None, "", single, "", "Can't open data file: %PATH%", End::Complete, true},
+    {"TlTwoValuesOnALine", Kind::TagLife, "tl_two_values.csv", Setup::None, "", single, "Incorrect number of fields in \"%PATH%\"(line 2)", "", End::Canceled, true},
+    {"TlInsertRefused", Kind::TagLife, "tl_values.csv", Setup::RefuseInsert, "tag_life_data=3", single, "refused(line 5)", "", End::Canceled, true},
+    {"TlOnlyZeros", Kind::TagLife, "tl_zeros.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
+    {"TlEmptyFile", Kind::TagLife, "empty.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
+    {"TlCommitFails", Kind::TagLife, "tl_values.csv", Setup::LockDatabase, "", single, "", "database is locked", End::Complete, true},
+    {"TlCanceledWhileLoading", Kind::TagLife, "tl_values.csv", Setup::CancelAfterSecondLine, "", single, "", "", End::Canceled, true},
+    // Attribute groups.
+    {"AgWithoutHeader", Kind::AttributeGroups, "ag_no_header.csv", Setup::None, "", single, "", "", End::Complete, false},
+    {"AgCrLf", Kind::AttributeGroups, "ag_header.csv", Setup::None, "", single, "", "", End::Complete, false, true},
+    {"AgInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::DropTable, "attribute_groups", single, "no such table: attribute_groups", "", End::Canceled, true},
+    {"AgAttributeInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::DropTable, "attributes", single, "no such table: attributes", "", End::Canceled, true},
+    {"AgFileDoesNotOpen", Kind::AttributeGroups, "missing.csv", Setup::None, "", single, noLines, "Can't open data file: %PATH%", End::Canceled, true},
+    {"AgTagCodeAlone", Kind::AttributeGroups, "ag_tag_alone.csv", Setup::None, "", single, "Incorrect number of fields in \"%PATH%\"(line 3)", "", End::Canceled, true},
+    {"AgInsertRefused", Kind::AttributeGroups, "ag_header.csv", Setup::RefuseInsert, "attributes_groups_tags=1", single, "refused(line 2)", "", End::Canceled, true},
+    {"AgNoTagOfTheDataset", Kind::AttributeGroups, "ag_unknown_tags.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
+    {"AgEmptyFile", Kind::AttributeGroups, "empty.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
+    {"AgCommitFails", Kind::AttributeGroups, "ag_header.csv", Setup::LockDatabase, "", single, "", "database is locked", End::Complete, true},
+    {"AgCanceledWhileScanning", Kind::AttributeGroups, "ag_header.csv", Setup::CancelWhileScanning, "", single, noLines, "", End::Canceled, true},
+};
+// clang-format on
+
+class LoaderFailuresTest : public LoaderTest, public ::testing::WithParamInterface<Case> {
+protected:
+    // A study that holds a dataset, a tag-life dataset and attribute groups.
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        setStudyType(single);
+        DataLoader history(runner());
+        history.setFile(QStringLiteral("baseline"), dataPath(QStringLiteral("ch_b.csv")));
+        ASSERT_TRUE(run(history).complete);
+        datasetId_ = history.datasetId();
+        TagLifeDataLoader tagLife(runner());
+        tagLife.setFile(QStringLiteral("baseline"), dataPath(QStringLiteral("tl_values.csv")));
+        ASSERT_TRUE(run(tagLife).complete);
+        AttributeGroupDataLoader groups(runner());
+        groups.setFile(QString(), dataPath(QStringLiteral("ag_odd_rows.csv")));
+        groups.setDatasetId(datasetId_);
+        ASSERT_TRUE(run(groups).complete);
+    }
+
+    std::unique_ptr<SorelProcessor> makeLoader(Kind kind)
+    {
+        switch (kind) {
+        case Kind::CaptureHistory:
+            return std::make_unique<DataLoader>(runner());
+        case Kind::TagLife:
+            return std::make_unique<TagLifeDataLoader>(runner());
+        case Kind::AttributeGroups: {
+            auto loader = std::make_unique<AttributeGroupDataLoader>(runner());
+            loader->setDatasetId(datasetId_);
+            return loader;
+        }
+        }
+        return nullptr;
+    }
+
+    void prepare(const Case& c)
+    {
+        const std::string arg = c.arg;
+        if (c.setup == Setup::DropTable)
+            exec("DROP TABLE " + arg);
+        if (c.setup == Setup::RefuseInsert) {
+            const std::string table = arg.substr(0, arg.find('='));
+            const std::string rows = arg.substr(arg.find('=') + 1);
+            exec("CREATE TRIGGER refuse BEFORE INSERT ON " + table +
+                 " WHEN (SELECT COUNT(*) FROM " + table + ") = " + rows +
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+        setStudyType(c.studyType);
+    }
+
+    void connectCancel(const Case& c, zor::ThreadRunner& runner)
+    {
+        zor::ThreadRunner* target = &runner;
+        const QString finalStatus = QString::fromLatin1(c.arg);
+        switch (c.setup) {
+        case Setup::CancelWhileScanning:
+            QObject::connect(&runner, &zor::ThreadRunner::status, [target](const QString& text) {
+                if (text.startsWith(QLatin1String("Scanning")))
+                    target->cancel();
+            });
+            break;
+        case Setup::CancelAfterSecondLine:
+            // The files of these cases have five lines or fewer: 2/6 is 33 %.
+            QObject::connect(&runner, &zor::ThreadRunner::percentComplete, [target](int percent) {
+                if (percent >= 33)
+                    target->cancel();
+            });
+            break;
+        case Setup::CancelAtTheFinalStatus:
+            QObject::connect(&runner, &zor::ThreadRunner::status,
+                             [target, finalStatus](const QString& text) {
+                                 if (text == finalStatus)
+                                     target->cancel();
+                             });
+            break;
+        default:
+            break;
+        }
+    }
+
+    int datasetId_ = -1;
+};
+
+// Another connection holds a read transaction, so the loader's commit finds the
+// file locked once the busy time-out has passed.
+class ReadLock {
+public:
+    explicit ReadLock(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery begin(db);
+        EXPECT_TRUE(begin.exec(QStringLiteral("BEGIN")));
+        QSqlQuery read(db);
+        EXPECT_TRUE(read.exec(QStringLiteral("SELECT COUNT(*) FROM settings")) && read.next());
+    }
+    ~ReadLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name());
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+
+private:
+    static QString name() { return QStringLiteral("read-lock"); }
+};
+
+TEST_P(LoaderFailuresTest, EndsAsTheTableSays)
+{
+    const Case& c = GetParam();
+    prepare(c);
+    const QString path =
+        c.crlf ? crlfCopy(QString::fromLatin1(c.file)) : dataPath(QString::fromLatin1(c.file));
+    const auto expected = [&path](const char* text) {
+        return QString::fromUtf8(text).replace(QStringLiteral("%PATH%"), path);
+    };
+    std::unique_ptr<SorelProcessor> loader = makeLoader(c.kind);
+    loader->setFile(QStringLiteral("loaded"), path);
+
+    const QString before = studyDump();
+    LoadOutcome outcome;
+    {
+        std::unique_ptr<ReadLock> lock;
+        if (c.setup == Setup::LockDatabase)
+            lock = std::make_unique<ReadLock>(databasePath());
+        outcome = run(*loader, [&](zor::ThreadRunner& r) { connectCancel(c, r); });
+    }
+    const QString after = studyDump();
+
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(expected(c.kept), loader->errorMessage());
+    EXPECT_EQ(expected(c.reported), outcome.errors.join(QLatin1Char('\n')));
+    EXPECT_EQ(c.end == End::Complete, outcome.complete);
+    EXPECT_EQ(c.end == End::Canceled, outcome.canceled);
+    if (c.unchanged)
+        EXPECT_EQ(before, after);
+    else
+        EXPECT_NE(before, after);
+    if (c.kind == Kind::CaptureHistory) {
+        auto* history = static_cast<DataLoader*>(loader.get());
+        EXPECT_EQ(c.end == End::Complete, history->datasetId() > 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, LoaderFailuresTest, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

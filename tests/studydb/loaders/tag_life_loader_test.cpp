@@ -1,0 +1,49 @@
+#include "LoaderTest.h"
+
+#include "studydb/loaders/TagLifeDataLoader.h"
+
+namespace {
+
+using TagLifeLoaderTest = LoaderTest;
+
+TEST_F(TagLifeLoaderTest, LoadsTheAcceptedValuesIntoANewDataset)
+{
+    TagLifeDataLoader loader(runner());
+    loader.setFile(QStringLiteral("tags 2010"), dataPath(QStringLiteral("tl_values.csv")));
+    const LoadOutcome outcome = run(loader);
+    ASSERT_TRUE(outcome.complete);
+    EXPECT_EQ(QStringList({"tags 2010|none|-1|0"}),
+              rows("SELECT name, survival_curve, truncation_count, estimates_exist FROM "
+                   "tag_life_datasets"));
+    // 0, the empty line and abc are skipped; values are stored as numbers.
+    EXPECT_EQ(QStringList({"12.5|double", "30|double"}),
+              rows("SELECT tag_life_data.time, typeof(tag_life_data.time) FROM tag_life_data JOIN "
+                   "tag_life_datasets ON tag_life_data.tag_life_dataset_id = tag_life_datasets.id "
+                   "ORDER BY tag_life_data.id")
+                  .replaceInStrings(QStringLiteral("real"), QStringLiteral("double")));
+    EXPECT_EQ(QStringList({"Initializing database...", "Scanning \"tl_values.csv\"...",
+                           "Loading \"tl_values.csv\"..."}),
+              outcome.statuses);
+}
+
+TEST_F(TagLifeLoaderTest, EachLoadAddsADataset)
+{
+    for (int i = 0; i < 2; ++i) {
+        TagLifeDataLoader loader(runner());
+        loader.setFile(QStringLiteral("same"), dataPath(QStringLiteral("tl_values.csv")));
+        ASSERT_TRUE(run(loader).complete);
+    }
+    EXPECT_EQ(QStringList({"same|2", "same|2"}),
+              rows("SELECT name, (SELECT COUNT(*) FROM tag_life_data WHERE tag_life_dataset_id = "
+                   "tag_life_datasets.id) FROM tag_life_datasets ORDER BY id"));
+}
+
+TEST_F(TagLifeLoaderTest, AValueWithTwoPointsIsKeptAsText)
+{
+    TagLifeDataLoader loader(runner());
+    loader.setFile(QStringLiteral("odd"), writeFile(QStringLiteral("odd.csv"), "1.2.3\n"));
+    ASSERT_TRUE(run(loader).complete);
+    EXPECT_EQ(QStringList({"1.2.3|text"}), rows("SELECT time, typeof(time) FROM tag_life_data"));
+}
+
+} // namespace
