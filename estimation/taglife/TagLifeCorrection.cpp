@@ -1,0 +1,574 @@
+#include "estimation/taglife/TagLifeCorrection.h"
+
+#include "estimation/environment/SorelEnvironment.h"
+#include "estimation/taglife/CellReplicates.h"
+#include "estimation/taglife/ReleaseMap.h"
+#include "estimation/taglife/SurvivalFunction.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/db/TableData.h"
+#include "numerics/linalg/NRError.h"
+#include "numerics/optimize/CancelFlag.h"
+#include "numerics/statistics/CjsCalculator.h"
+#include "numerics/statistics/Resample.h"
+#include "studydb/queries/BinsController.h"
+#include "studydb/queries/TagLifeCorrectionsController.h"
+#include "studydb/queries/TagLifeDataController.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/queries/TagsController.h"
+#include "studydb/queries/TravelTimeData.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace sorel {
+
+namespace {
+
+constexpr double notAvailable = -1.0;
+constexpr char tagLifeBootstrapFailures[] =
+    "Too many consecutive failures during taglife bootstrapping";
+const std::string fullBootstrapFailures =
+    "Too many consecutive failures during full bootstrapping for ";
+
+// Thrown inside a computing run when its cancel flag is seen; never leaves the run.
+struct RunCanceled {};
+
+double meanSurvival(const SurvivalFunction& function, const QVector<double>& times)
+{
+    double sum = 0.0;
+    for (double t : times)
+        sum += function.value(t);
+    return sum / times.size();
+}
+
+// The mean of S(t) / S(v) over the parallel times to the site and to the virtual release.
+double meanSurvival(const SurvivalFunction& function, const QVector<double>& times,
+                    const QVector<double>& timesToVirtual)
+{
+    double sum = 0.0;
+    for (int i = 0; i < times.size(); ++i)
+        sum += function.value(times[i]) / function.value(timesToVirtual[i]);
+    return sum / times.size();
+}
+
+int currentDatasetId()
+{
+    return SorelSettings::instance()->value(CurrentDatsetKey).toInt();
+}
+
+zor::SqliteDb* studyDb()
+{
+    return SorelDB::instance()->sqliteDb();
+}
+
+} // namespace
+
+// What the bootstraps read of one tag-life dataset, once per correction.
+struct TagLifeCorrection::DatasetData {
+    QVector<double> failureTimes;
+    std::set<int> binIds;
+    QVector<double> sample;
+};
+
+// What a full-bootstrap replicate of a cell draws from, once per correction.
+struct TagLifeCorrection::ReplicateSource {
+    bool virtualRelease = false;
+    QVector<double> holdTimes;
+    QVector<double> pureTravelTimes;
+    QVector<double> pureTimesToVirtual;
+};
+
+TagLifeCorrection::TagLifeCorrection(const SorelEnvironment& environment,
+                                     const ReleaseMap& releaseMap)
+    : environment_(environment), releaseMap_(releaseMap),
+      usingVirtualRelease_(SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool()),
+      virtualBinIds_(usingVirtualRelease_ ? environment.virtualReleaseBinIds() : QVector<int>()),
+      firstSiteId_(usingVirtualRelease_ ? environment.firstSiteId() : -1),
+      iterations_(SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt())
+{
+}
+
+TagLifeCorrection::~TagLifeCorrection() = default;
+
+// ---------------------------------------------------------------------------- reads
+
+CorrectionCell TagLifeCorrection::cellOf(int release, int bin, int site) const
+{
+    return {releaseMap_.binId(release, bin), releaseMap_.siteId(release, site)};
+}
+
+double TagLifeCorrection::correction(int release, int bin, int site) const
+{
+    const CorrectionCell cell = cellOf(release, bin, site);
+    if (noDataCells_.count(cell))
+        return notAvailable;
+    const auto found = estimates_.find(cell);
+    return found == estimates_.end() ? notAvailable : found->second;
+}
+
+double TagLifeCorrection::correctionVariance(int release, int bin, int site) const
+{
+    const CorrectionCell cell = cellOf(release, bin, site);
+    if (noDataCells_.count(cell))
+        return notAvailable;
+    const auto found = variances_.find(cell);
+    return found == variances_.end() ? notAvailable : found->second;
+}
+
+double TagLifeCorrection::correctionCovariance(int release1, int bin1, int site1, int release2,
+                                               int bin2, int site2) const
+{
+    const CorrectionCell first = cellOf(release1, bin1, site1);
+    const CorrectionCell second = cellOf(release2, bin2, site2);
+    if (noDataCells_.count(first) || noDataCells_.count(second))
+        return notAvailable;
+    const auto found = covariances_.find({first, second});
+    return found == covariances_.end() ? notAvailable : found->second;
+}
+
+bool TagLifeCorrection::usesVirtualRelease(int binId, int siteId) const
+{
+    return usingVirtualRelease_ && siteId != firstSiteId_ && virtualBinIds_.contains(binId);
+}
+
+double TagLifeCorrection::cellEstimate(int binId, int siteId) const
+{
+    const double missing = std::numeric_limits<double>::quiet_NaN();
+    const QPair<int, int> position = releaseMap_.findBin(binId);
+    const int release = position.first;
+    const int bin = position.second;
+    const int site = releaseMap_.siteIndex(release, siteId);
+    if (release < 0 || site < 0)
+        return missing;
+    const CjsRecordTable& table = site == 0 ? actualBinRecords : binRecords;
+    if (release >= static_cast<int>(table.size()) ||
+        bin >= static_cast<int>(table[release].size()) || !table[release][bin])
+        return missing;
+    const zor::CjsCalculator& record = *table[release][bin];
+    if (site == 0)
+        return record.detection(0, 1);
+    return site < record.occasions ? record.detection(0, site) : record.lambda[0];
+}
+
+// ---------------------------------------------------------------------------- run
+
+void TagLifeCorrection::run(const SurvivalFunctionMap& functions)
+{
+    canceled_ = false;
+    if (TagLifeDatasetsController().estimatesExist()) {
+        loadStored();
+        survivalFunctions_ = functions;
+        return;
+    }
+    prepare(TagsController().activeBinIds(currentDatasetId()));
+    compute(functions);
+}
+
+void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
+{
+    survivalFunctions_ = functions;
+    zor::SqliteDb* db = studyDb();
+    db->transaction();
+    try {
+        iterations_ = SorelSettings::instance()->value(TagLifeBootstrapIterationsKey).toInt();
+        clearResults();
+        binFunctions_.clear();
+        TagLifeDatasetsController datasets;
+        BinsController bins;
+        for (auto it = functions.cbegin(); it != functions.cend(); ++it) {
+            datasets.setCurve(it.key(), it.value()->name(), it.value()->truncationCount());
+            for (int binId : bins.binIdsOfTagLifeDataset(it.key()))
+                binFunctions_[binId] = it.value();
+        }
+        findNoDataCells();
+        computeEstimates();
+
+        CellMap tagLifeVariances;
+        CellMap fullVariances;
+        PairMap tagLifeCovariances;
+        PairMap fullCovariances;
+        tagLifeBootstrap(tagLifeVariances, tagLifeCovariances);
+        fullBootstrap(fullVariances, fullCovariances);
+        combineVariances(tagLifeVariances, fullVariances);
+        combineCovariances(tagLifeCovariances, fullCovariances);
+
+        storeResults();
+        if (db->commit() != 0)
+            db->rollback();
+        else
+            SorelSettings::instance()->setValue(TagLifeBootstrapIterationsUsedKey, iterations_);
+    } catch (const RunCanceled&) {
+        db->rollback();
+        restoreEstimates();
+        clearResults();
+        canceled_ = true;
+    } catch (...) {
+        db->rollback();
+        for (SurvivalFunction* function : survivalFunctions_)
+            function->restore();
+        throw;
+    }
+}
+
+void TagLifeCorrection::clearResults()
+{
+    estimates_.clear();
+    savedEstimates_.clear();
+    variances_.clear();
+    covariances_.clear();
+    noDataCells_.clear();
+}
+
+void TagLifeCorrection::throwIfCanceled()
+{
+    if (zor::isCanceled(cancel_))
+        throw RunCanceled();
+}
+
+const SurvivalFunction* TagLifeCorrection::functionOf(int binId) const
+{
+    const auto found = binFunctions_.find(binId);
+    return found == binFunctions_.end() ? nullptr : found->second;
+}
+
+int TagLifeCorrection::timeCount(const CorrectionCell& cell)
+{
+    TravelTimeData& times = timeData();
+    return usesVirtualRelease(cell.bin, cell.site)
+               ? times.totalTimesToVirtual(cell.bin, cell.site).size()
+               : times.totalTravelTimes(cell.bin, cell.site).size();
+}
+
+// A cell without a curve to evaluate (its bin mapped to no fitted tag-life dataset) has no
+// factor either, so it counts with the cells short of data.
+void TagLifeCorrection::findNoDataCells()
+{
+    const auto check = [this](const CorrectionCell& cell) {
+        if (timeCount(cell) < minTimes || !functionOf(cell.bin))
+            noDataCells_.insert(cell);
+    };
+    for (const CorrectionCell& cell : cells_)
+        check(cell);
+    for (const CorrectionCellPair& pair : pairs_) {
+        check(pair.first);
+        check(pair.second);
+    }
+}
+
+double TagLifeCorrection::cellFactor(const CorrectionCell& cell, const SurvivalFunction& function)
+{
+    TravelTimeData& times = timeData();
+    if (usesVirtualRelease(cell.bin, cell.site))
+        return meanSurvival(function, times.totalTravelTimes(cell.bin, cell.site),
+                            times.totalTimesToVirtual(cell.bin, cell.site));
+    return meanSurvival(function, times.totalTravelTimes(cell.bin, cell.site));
+}
+
+void TagLifeCorrection::computeEstimates()
+{
+    for (const CorrectionCell& cell : cells_) {
+        if (!noDataCells_.count(cell))
+            estimates_[cell] = cellFactor(cell, *functionOf(cell.bin));
+    }
+}
+
+// ---------------------------------------------------------------------------- cells and pairs
+
+void TagLifeCorrection::addCell(int binId, int siteId)
+{
+    cells_.insert(CorrectionCell{binId, siteId});
+}
+
+void TagLifeCorrection::addPair(int bin1, int site1, int bin2, int site2)
+{
+    pairs_.insert(CorrectionCellPair{{bin1, site1}, {bin2, site2}});
+}
+
+void TagLifeCorrection::addCells(int release, int bin, int firstSite, int lastSite)
+{
+    const int binId = releaseMap_.binId(release, bin);
+    for (int site = firstSite; site <= lastSite; ++site)
+        addCell(binId, releaseMap_.siteId(release, site));
+}
+
+void TagLifeCorrection::addConsecutivePairs(int release, int bin, int firstSite, int lastSite)
+{
+    const int binId = releaseMap_.binId(release, bin);
+    for (int site = firstSite; site < lastSite; ++site)
+        addPair(binId, releaseMap_.siteId(release, site), binId,
+                releaseMap_.siteId(release, site + 1));
+}
+
+void TagLifeCorrection::addRecords(int release, int bin, const zor::StatisticsI* statistics,
+                                   const zor::StatisticsI* actualStatistics)
+{
+    const std::size_t rows = static_cast<std::size_t>(releaseMap_.releaseCount());
+    binRecords.resize(rows);
+    actualBinRecords.resize(rows);
+    const std::size_t bins = static_cast<std::size_t>(releaseMap_.releaseBinIds()[release].size());
+    binRecords[release].resize(bins);
+    actualBinRecords[release].resize(bins);
+    if (statistics)
+        binRecords[release][bin] = std::make_unique<zor::CjsCalculator>(*statistics);
+    if (actualStatistics)
+        actualBinRecords[release][bin] = std::make_unique<zor::CjsCalculator>(*actualStatistics);
+}
+
+bool TagLifeCorrection::isActualRelease(int release) const
+{
+    return releaseMap_.siteId(release, 0) == -1;
+}
+
+// ---------------------------------------------------------------------------- storing
+
+void TagLifeCorrection::storeResults()
+{
+    TagLifeCorrectionsController tables;
+    for (const auto& [cell, estimate] : estimates_)
+        tables.addEstimate(cell.bin, cell.site, estimate);
+    for (const auto& [cell, variance] : variances_)
+        tables.addVariance(cell.bin, cell.site, variance);
+    for (const auto& [pair, covariance] : covariances_)
+        tables.addCovariance(pair.first.bin, pair.first.site, pair.second.bin, pair.second.site,
+                             covariance);
+    for (const CorrectionCell& cell : noDataCells_)
+        tables.addNoData(cell.bin, cell.site);
+}
+
+void TagLifeCorrection::loadStored()
+{
+    clearResults();
+    const int datasetId = currentDatasetId();
+    TagLifeCorrectionsController tables;
+    zor::SqliteDb* db = studyDb();
+    zor::TableData rows;
+    db->query(&rows, tables.estimatesSql(datasetId));
+    for (int row = 0; row < rows.rows(); ++row)
+        estimates_[{rows.intValue(row, 0), rows.intValue(row, 1)}] = rows.doubleValue(row, 2);
+    db->query(&rows, tables.variancesSql(datasetId));
+    for (int row = 0; row < rows.rows(); ++row)
+        variances_[{rows.intValue(row, 0), rows.intValue(row, 1)}] = rows.doubleValue(row, 2);
+    db->query(&rows, tables.covariancesSql(datasetId));
+    for (int row = 0; row < rows.rows(); ++row)
+        covariances_[{{rows.intValue(row, 0), rows.intValue(row, 1)},
+                      {rows.intValue(row, 2), rows.intValue(row, 3)}}] = rows.doubleValue(row, 4);
+    db->query(&rows, tables.noDataSql(datasetId));
+    for (int row = 0; row < rows.rows(); ++row)
+        noDataCells_.insert(CorrectionCell{rows.intValue(row, 0), rows.intValue(row, 1)});
+}
+
+// ---------------------------------------------------------------------------- bootstraps
+
+TagLifeCorrection::DatasetData& TagLifeCorrection::datasetData(int tagLifeDatasetId)
+{
+    std::unique_ptr<DatasetData>& data = datasetData_[tagLifeDatasetId];
+    if (!data) {
+        data = std::make_unique<DatasetData>();
+        data->failureTimes = TagLifeDataController().failureTimes(tagLifeDatasetId);
+        for (int binId : BinsController().binIdsOfTagLifeDataset(tagLifeDatasetId))
+            data->binIds.insert(binId);
+    }
+    return *data;
+}
+
+bool TagLifeCorrection::refit(SurvivalFunction& function, DatasetData& data, QString* errorText)
+{
+    data.sample.resize(0);
+    zor::resample(data.failureTimes, data.sample, 0);
+    // An optimizer that gives up on one resample fails that replicate, like a failed
+    // covariance step, rather than the whole run.
+    try {
+        if (function.fit(data.sample))
+            return true;
+        if (errorText)
+            *errorText = function.errorText();
+    } catch (const NR3::NRError& error) {
+        if (errorText)
+            *errorText = QString::fromUtf8(error.message);
+    }
+    return false;
+}
+
+void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariances)
+{
+    for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
+        SurvivalFunction& function = *it.value();
+        DatasetData& data = datasetData(it.key());
+        std::vector<CorrectionCell> ownCells;
+        for (const CorrectionCell& cell : cells_) {
+            if (!noDataCells_.count(cell) && functionOf(cell.bin) == &function)
+                ownCells.push_back(cell);
+        }
+        CellReplicates replicates;
+        int successes = 0;
+        int failures = 0;
+        while (successes < iterations_) {
+            throwIfCanceled();
+            if (!refit(function, data, nullptr)) {
+                if (++failures >= maxConsecutiveFailures)
+                    throw NR3::NRError(tagLifeBootstrapFailures, 1);
+                continue;
+            }
+            ++successes;
+            failures = 0;
+            for (const CorrectionCell& cell : ownCells)
+                replicates.append(cell, cellFactor(cell, function));
+        }
+        replicates.addVariances(variances);
+        replicates.addCovariances(pairs_, covariances);
+    }
+}
+
+const TagLifeCorrection::ReplicateSource&
+TagLifeCorrection::replicateSource(const CorrectionCell& cell)
+{
+    std::unique_ptr<ReplicateSource>& source = replicateSources_[cell];
+    if (!source) {
+        source = std::make_unique<ReplicateSource>();
+        TravelTimeData& times = timeData();
+        const int releaseId = environment_.releaseIdOfBin(cell.bin);
+        source->virtualRelease = usesVirtualRelease(cell.bin, cell.site);
+        source->holdTimes = times.holdTimes(cell.bin, cell.site);
+        source->pureTravelTimes = times.pureTravelTimes(releaseId, cell.site);
+        if (source->virtualRelease)
+            source->pureTimesToVirtual = times.pureTimesToVirtual(releaseId, cell.site);
+    }
+    return *source;
+}
+
+bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
+{
+    SurvivalFunction* function = survivalFunctions_.value(tagLifeDatasetId);
+    if (!function)
+        return false;
+    DatasetData& data = datasetData(tagLifeDatasetId);
+    if (!refit(*function, data, &replicateError_))
+        return false;
+    for (auto& [cell, factor] : estimates_) {
+        if (!data.binIds.count(cell.bin))
+            continue;
+        const ReplicateSource& source = replicateSource(cell);
+        const int n = source.holdTimes.size();
+        if (n == 0 || source.pureTravelTimes.isEmpty() ||
+            (source.virtualRelease && source.pureTimesToVirtual.isEmpty()))
+            continue;
+        travelDraws_.resize(0);
+        zor::resample(source.pureTravelTimes, travelDraws_, n);
+        for (int i = 0; i < n; ++i)
+            travelDraws_[i] += source.holdTimes[i];
+        if (source.virtualRelease) {
+            virtualDraws_.resize(0);
+            zor::resample(source.pureTimesToVirtual, virtualDraws_, n);
+            for (int i = 0; i < n; ++i)
+                virtualDraws_[i] += source.holdTimes[i];
+            factor = meanSurvival(*function, travelDraws_, virtualDraws_);
+        } else {
+            factor = meanSurvival(*function, travelDraws_);
+        }
+    }
+    return true;
+}
+
+void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
+{
+    saveEstimates();
+    TagLifeDatasetsController datasets;
+    for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
+        const SurvivalFunction* function = it.value();
+        const QString name = datasets.name(it.key());
+        std::vector<std::pair<CorrectionCell, const double*>> ownEntries;
+        for (const auto& [cell, factor] : estimates_) {
+            if (!noDataCells_.count(cell) && functionOf(cell.bin) == function)
+                ownEntries.emplace_back(cell, &factor);
+        }
+        CellReplicates replicates;
+        int successes = 0;
+        int failures = 0;
+        while (successes < iterations_) {
+            throwIfCanceled();
+            if (!bootstrapReplicate(it.key())) {
+                if (++failures >= maxConsecutiveFailures)
+                    throw NR3::NRError(
+                        NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()), 1);
+                continue;
+            }
+            ++successes;
+            failures = 0;
+            for (const auto& [cell, factor] : ownEntries)
+                replicates.append(cell, *factor);
+        }
+        replicates.addVariances(variances);
+        replicates.addCovariances(pairs_, covariances);
+    }
+    restoreEstimates();
+}
+
+void TagLifeCorrection::combineVariances(const CellMap& tagLifeVariances,
+                                         const CellMap& fullVariances)
+{
+    for (const CorrectionCell& cell : cells_) {
+        if (noDataCells_.count(cell))
+            continue;
+        const auto tagLife = tagLifeVariances.find(cell);
+        const auto full = fullVariances.find(cell);
+        if (tagLife == tagLifeVariances.end() || full == fullVariances.end())
+            continue;
+        const double p = cellEstimate(cell.bin, cell.site);
+        const double t = tagLife->second;
+        variances_[cell] = std::isnan(p) ? 0.0 : t + (1.0 - p) * std::max(full->second - t, 0.0);
+    }
+}
+
+void TagLifeCorrection::combineCovariances(const PairMap& tagLifeCovariances,
+                                           const PairMap& fullCovariances)
+{
+    for (const CorrectionCellPair& pair : pairs_) {
+        if (noDataCells_.count(pair.first) || noDataCells_.count(pair.second))
+            continue;
+        double value = 0.0;
+        if (functionOf(pair.first.bin) == functionOf(pair.second.bin)) {
+            const auto tagLife = tagLifeCovariances.find(pair);
+            const auto full = fullCovariances.find(pair);
+            if (tagLife == tagLifeCovariances.end() || full == fullCovariances.end())
+                continue;
+            const double p1 = cellEstimate(pair.first.bin, pair.first.site);
+            const double p2 = cellEstimate(pair.second.bin, pair.second.site);
+            const double t = tagLife->second;
+            value = std::isnan(p1) || std::isnan(p2)
+                        ? 0.0
+                        : t + (1.0 - p1) * (1.0 - p2) * std::max(full->second - t, 0.0);
+        }
+        covariances_[pair] = value;
+        covariances_[pair.reversed()] = value;
+    }
+}
+
+void TagLifeCorrection::saveEstimates()
+{
+    savedEstimates_ = estimates_;
+}
+
+bool TagLifeCorrection::replicateAll(QString& errorText)
+{
+    for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
+        if (!bootstrapReplicate(it.key())) {
+            errorText = replicateError_;
+            return false;
+        }
+    }
+    return true;
+}
+
+void TagLifeCorrection::restoreEstimates()
+{
+    estimates_ = savedEstimates_;
+    for (SurvivalFunction* function : survivalFunctions_)
+        function->restore();
+}
+
+} // namespace sorel

@@ -1,0 +1,190 @@
+#pragma once
+
+#include "estimation/taglife/CorrectionCell.h"
+#include "estimation/taglife/SurvivalFunctionMap.h"
+#include "estimation/taglife/TagLifeCorrectionI.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class TravelTimeData;
+
+namespace zor {
+struct CjsCalculator;
+class StatisticsI;
+} // namespace zor
+
+namespace sorel {
+
+class ReleaseMap;
+class SorelEnvironment;
+class SurvivalFunction;
+
+// The tag-life correction of one dataset and design: for every cell (bin, detection site) the
+// mean, over the bin's fish detected at the site, of the tag survival function at the fish's
+// travel time (with the virtual release, of S(t) / S(v), v the time to the first active site).
+// Variances and covariances of the factors come from a bootstrap of the tag failure times and
+// a full bootstrap that also resamples the fish's travel times, combined by the chance of
+// missing a fish at the site. Results are stored in the four correction tables in one
+// transaction and read back, instead of recomputed, while the tag-life datasets are marked as
+// having estimates.
+//
+// The designs add the cells and pairs they need, the closed-form records that give each cell's
+// capture probability, and the travel times they read.
+class TagLifeCorrection : public QObject, public TagLifeCorrectionI {
+    Q_OBJECT
+
+public:
+    static constexpr int minTimes = 10;
+    static constexpr int maxConsecutiveFailures = 50;
+
+    using CellMap = std::map<CorrectionCell, double>;
+    using PairMap = std::map<CorrectionCellPair, double>;
+
+    // Neither is owned; both must outlive the correction.
+    TagLifeCorrection(const SorelEnvironment& environment, const ReleaseMap& releaseMap);
+    ~TagLifeCorrection() override;
+
+    double correction(int release, int bin, int site) const override;
+    double correctionVariance(int release, int bin, int site) const override;
+    double correctionCovariance(int release1, int bin1, int site1, int release2, int bin2,
+                                int site2) const override;
+    bool isComplete() const override { return noDataCells_.empty(); }
+
+    // Loads the stored results when the tag-life datasets have estimates; otherwise computes
+    // the factors and both bootstraps and stores everything in one transaction, which an
+    // exception rolls back before it passes on (NR3::NRError after too many failed refits).
+    // The functions are not owned; they must outlive the correction. Each is back at its own
+    // fit afterwards.
+    virtual void run(const SurvivalFunctionMap& functions);
+    // The capture probability of the cell from the design's closed-form records: at site index
+    // s > 0 the detection probability at occasion s (lambda at the last site), at site index 0
+    // (V1 rows) the detection probability at the first active site seen from the actual
+    // release. Not a number for a cell without a record.
+    virtual double cellEstimate(int binId, int siteId) const;
+    virtual TravelTimeData& timeData() = 0;
+
+    // While set, a computing run polls the flag between refits; a cancelled run rolls back and
+    // leaves the correction empty.
+    void setCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+    bool wasCanceled() const { return canceled_; }
+
+    // With the virtual release on: whether the bin lies in the virtual release and the site is
+    // not the first active site, where the virtual release is formed.
+    bool usesVirtualRelease(int binId, int siteId) const;
+
+    // Bootstraps (each refits the survival functions in place).
+    void tagLifeBootstrap(CellMap& variances, PairMap& covariances);
+    void fullBootstrap(CellMap& variances, PairMap& covariances);
+    void combineVariances(const CellMap& tagLifeVariances, const CellMap& fullVariances);
+    void combineCovariances(const PairMap& tagLifeCovariances, const PairMap& fullCovariances);
+
+    // For the variance bootstrap of the modeled estimates: keep the point factors, replace the
+    // factors of a tag-life dataset's cells by one replicate (false, the factors unchanged,
+    // when the refit fails), and put the point factors and fits back.
+    void saveEstimates();
+    bool bootstrapReplicate(int tagLifeDatasetId);
+    // One replicate per tag-life dataset in id order; at the first failure, false with the
+    // failing fit's error text (or its optimizer's error).
+    bool replicateAll(QString& errorText);
+    void restoreEstimates();
+
+    const CellMap& estimates() const { return estimates_; }
+    const CellMap& variances() const { return variances_; }
+    const PairMap& covariances() const { return covariances_; }
+    const std::set<CorrectionCell>& noDataCells() const { return noDataCells_; }
+    const std::set<CorrectionCell>& cells() const { return cells_; }
+    const std::set<CorrectionCellPair>& pairs() const { return pairs_; }
+    int iterations() const { return iterations_; }
+
+signals:
+    // Declared for the data manager to relay; nothing emits it.
+    void bootstrapEstimationError(int iteration, const QString& kind, const QString& message);
+
+protected:
+    using CjsRecord = std::unique_ptr<zor::CjsCalculator>;
+    using CjsRecordTable = std::vector<std::vector<CjsRecord>>;
+
+    // The design's cells and pairs for the active bins, and its closed-form records.
+    virtual void prepare(const QVector<int>& activeBinIds) = 0;
+
+    const ReleaseMap& releaseMap() const { return releaseMap_; }
+    const SorelEnvironment& environment() const { return environment_; }
+    void addCell(int binId, int siteId);
+    void addPair(int bin1, int site1, int bin2, int site2);
+    // The release map's cells of bin index b of release r at the site indexes first to last.
+    void addCells(int release, int bin, int firstSite, int lastSite);
+    // The release map's pairs of bin index b of release r at consecutive site indexes in
+    // first to last.
+    void addConsecutivePairs(int release, int bin, int firstSite, int lastSite);
+
+    // The closed-form records of bin index b of release r: of the bin's statistics as the
+    // estimates count them and, when given (V1 rows), of its histories from its actual release.
+    void addRecords(int release, int bin, const zor::StatisticsI* statistics,
+                    const zor::StatisticsI* actualStatistics = nullptr);
+    // Whether the release's row of sites begins at its release rather than at the first
+    // active site (a V1 row).
+    bool isActualRelease(int release) const;
+
+    // Per release index and bin index: the bin's record, and for V1 rows the record of the
+    // bin's histories from its actual release (null elsewhere and for inactive bins).
+    CjsRecordTable binRecords;
+    CjsRecordTable actualBinRecords;
+
+private:
+    struct DatasetData;
+    struct ReplicateSource;
+
+    void compute(const SurvivalFunctionMap& functions);
+    void findNoDataCells();
+    int timeCount(const CorrectionCell& cell);
+    void computeEstimates();
+    double cellFactor(const CorrectionCell& cell, const SurvivalFunction& function);
+    void storeResults();
+    void loadStored();
+    void clearResults();
+    void throwIfCanceled();
+
+    DatasetData& datasetData(int tagLifeDatasetId);
+    const ReplicateSource& replicateSource(const CorrectionCell& cell);
+    // Refits the function to a resample of the failure times; false when the fit fails.
+    bool refit(SurvivalFunction& function, DatasetData& data, QString* errorText);
+    CorrectionCell cellOf(int release, int bin, int site) const;
+    const SurvivalFunction* functionOf(int binId) const;
+
+    const SorelEnvironment& environment_;
+    const ReleaseMap& releaseMap_;
+    const std::atomic<bool>* cancel_ = nullptr;
+    bool canceled_ = false;
+    bool usingVirtualRelease_;
+    QVector<int> virtualBinIds_;
+    int firstSiteId_;
+
+    SurvivalFunctionMap survivalFunctions_;
+    std::map<int, SurvivalFunction*> binFunctions_;
+    std::set<CorrectionCell> cells_;
+    std::set<CorrectionCellPair> pairs_;
+    int iterations_;
+    CellMap estimates_;
+    CellMap savedEstimates_;
+    CellMap variances_;
+    PairMap covariances_;
+    std::set<CorrectionCell> noDataCells_;
+
+    // Read once per correction, reused by every replicate.
+    std::map<int, std::unique_ptr<DatasetData>> datasetData_;
+    std::map<CorrectionCell, std::unique_ptr<ReplicateSource>> replicateSources_;
+    // The failed refit's message: the fit's error text, or the optimizer's error.
+    QString replicateError_;
+    QVector<double> travelDraws_;
+    QVector<double> virtualDraws_;
+};
+
+} // namespace sorel
