@@ -2,6 +2,7 @@
 
 #include "estimation/estimates/ModeledEstimates.h"
 #include "estimation/jobs/CorrectionReplicatorI.h"
+#include "estimation/jobs/TagLifeCorrectionReplicates.h"
 #include "estimation/likelihood/SorelLikelihood.h"
 #include "numerics/linalg/NRError.h"
 #include "numerics/optimize/CovarianceCalculator.h"
@@ -100,6 +101,12 @@ VarianceBootstrapper::VarianceBootstrapper(zor::ThreadRunner* runner)
 }
 
 VarianceBootstrapper::~VarianceBootstrapper() = default;
+
+void VarianceBootstrapper::setInputs(SorelLikelihood* likelihood, TagLifeCorrection* correction)
+{
+    setInputs(likelihood, correction ? std::make_unique<TagLifeCorrectionReplicates>(*correction)
+                                     : nullptr);
+}
 
 void VarianceBootstrapper::setInputs(SorelLikelihood* likelihood,
                                      std::unique_ptr<CorrectionReplicatorI> correction)

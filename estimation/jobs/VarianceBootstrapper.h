@@ -9,6 +9,7 @@ namespace sorel {
 
 class CorrectionReplicatorI;
 class SorelLikelihood;
+class TagLifeCorrection;
 
 // The full variance of the modeled estimates as a job: the modeled variances treat the tag-life
 // correction factors as known, so the job repeatedly replaces the factors by a bootstrap
@@ -37,8 +38,10 @@ public:
     explicit VarianceBootstrapper(zor::ThreadRunner* runner);
     ~VarianceBootstrapper() override;
 
-    // The fitted likelihood and the replicate operations of the correction in use; the
-    // likelihood is not owned. Without either, a run reports that it cannot estimate.
+    // The fitted likelihood and the tag-life correction it reads, neither owned. Without either
+    // (corrections switched off leave none), a run reports that it cannot estimate.
+    void setInputs(SorelLikelihood* likelihood, TagLifeCorrection* correction);
+    // The same with the correction's replicate operations given directly.
     void setInputs(SorelLikelihood* likelihood,
                    std::unique_ptr<CorrectionReplicatorI> correction);
 

@@ -9,7 +9,7 @@
 #include "estimation/statistics/SorelStatistics.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
 #include "estimation/taglife/SingleReleaseMapDb.h"
-#include "estimation/taglife/TagLifeCorrectionI.h"
+#include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 #include "numerics/statistics/CjsCalculator.h"
 

@@ -10,7 +10,7 @@
 #include "estimation/statistics/TripleReleaseStatistics.h"
 #include "estimation/taglife/PairedReleaseMapDb.h"
 #include "estimation/taglife/SingleReleaseMapDb.h"
-#include "estimation/taglife/TagLifeCorrectionI.h"
+#include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 
 #include <gtest/gtest.h>

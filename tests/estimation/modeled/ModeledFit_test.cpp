@@ -9,7 +9,7 @@
 #include "estimation/statistics/SorelStatistics.h"
 #include "estimation/taglife/PairedReleaseMapDb.h"
 #include "estimation/taglife/SingleReleaseMapDb.h"
-#include "estimation/taglife/TagLifeCorrectionI.h"
+#include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "numerics/statistics/CjsCalculator.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +60,10 @@ protected:
         }
         EXPECT_NEAR(e.lambda(g), cjs.lambda[0], 1e-6);
         expectStandardError(e.lambdaVariance(g), cjs.lambdaVariance[0]);
-        if (cjs.occasions > 2)
+        if (cjs.occasions > 2) {
             EXPECT_NEAR(e.survivalCovariance(g, 1, g, 2), cjs.survivalCovariance[0](1, 2),
                         1e-4 * std::fabs(cjs.survivalCovariance[0](1, 2)));
+        }
     }
 
     std::vector<double> parameters;

@@ -10,7 +10,7 @@
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/taglife/PairedReleaseMapDb.h"
 #include "estimation/taglife/SingleReleaseMapDb.h"
-#include "estimation/taglife/TagLifeCorrectionI.h"
+#include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "framework/jobs/ThreadRunner.h"
 
 #include <QSignalSpy>

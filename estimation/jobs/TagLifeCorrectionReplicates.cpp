@@ -1,0 +1,27 @@
+#include "estimation/jobs/TagLifeCorrectionReplicates.h"
+
+#include "estimation/taglife/TagLifeCorrection.h"
+
+namespace sorel {
+
+TagLifeCorrectionReplicates::TagLifeCorrectionReplicates(TagLifeCorrection& correction)
+    : correction_(correction)
+{
+}
+
+void TagLifeCorrectionReplicates::saveEstimates()
+{
+    correction_.saveEstimates();
+}
+
+bool TagLifeCorrectionReplicates::replicateAll(QString& failureText)
+{
+    return correction_.replicateAll(failureText);
+}
+
+void TagLifeCorrectionReplicates::restoreEstimates()
+{
+    correction_.restoreEstimates();
+}
+
+} // namespace sorel
