@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimation/estimates/ModeledEstimates.h"
 #include "estimation/likelihood/CheckMap.h"
 #include "numerics/optimize/Func.h"
 #include "numerics/statistics/Matrix.h"
@@ -18,7 +19,6 @@ class StatisticsI;
 namespace sorel {
 
 class GroupLogLikelihood;
-class ModeledEstimates;
 class ParameterMap;
 class SorelStatistics;
 class TagLifeCorrectionI;

@@ -1,0 +1,341 @@
+// Speed of the variance bootstrap of the modeled estimates on a triple-release study: three
+// releases (V1, R2, R3) of 1,000 simulated fish each, six detection sites, tags that fail, a
+// vitality curve fitted to 80 failure times mapped to every bin, and its tag-life correction.
+// The bootstrap runs as the data manager runs it (the point fit first). Prints the seconds per
+// bootstrap iteration, split into the tag-life replicate and the refit, the likelihood
+// evaluations per iteration and the seconds per evaluation, and the heap allocations per
+// evaluation (counted by this program's operator new).
+//
+// Usage: variance_bootstrap_bench [iterations (default 100)] [tag-life bootstrap iterations of
+// the correction (default 100)]
+#include "bench/bench_util.h"
+#include "tests/estimation/modeled/SimulatedStudy.h"
+
+#include "estimation/environment/SorelEnvironmentDb.h"
+#include "estimation/jobs/CorrectionReplicatorI.h"
+#include "estimation/jobs/SorelEstimator.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+#include "estimation/likelihood/GroupLogLikelihood.h"
+#include "estimation/likelihood/TripleReleaseLikelihood.h"
+#include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/TripleReleaseMapDb.h"
+#include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
+#include "estimation/taglife/VitalitySurvivalFunction.h"
+#include "framework/db/SqliteDb.h"
+#include "numerics/linalg/NRError.h"
+#include "numerics/statistics/Random.h"
+#include "studydb/loaders/DataLoader.h"
+#include "studydb/loaders/TagLifeDataLoader.h"
+#include "studydb/queries/BinsController.h"
+#include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/schema/TableId.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+thread_local bool countingAllocations = false;
+thread_local long allocations = 0;
+
+void* allocate(std::size_t size)
+{
+    if (countingAllocations)
+        ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+using namespace sorel;
+
+constexpr int fishPerRelease = 1000;
+constexpr int failureTimeCount = 80;
+
+// Tag life in days from a vitality process (r 0.0263, s 0.0441, k 0.0086, u 0.0381: a mean
+// tag life of about 31 days): the time at which its survival function falls to 1 - p.
+double vitalitySurvival(double t)
+{
+    const double r = 0.0263, s = 0.0441, k = 0.0086, u = 0.0381;
+    const auto phi = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+    const double d = std::sqrt(s * s * t + u * u);
+    const double a = phi(-(1.0 - r * t) / d);
+    const double b = phi(-(1.0 + r * t + 2.0 * u * u * r / (s * s)) / d);
+    const double h = 2.0 * u * u * r * r / (s * s * s * s) + 2.0 * r / (s * s);
+    return std::exp(-k * t) * (1.0 - (std::exp(h) * b + a));
+}
+
+double tagLife(double p)
+{
+    double low = 0.0, high = 1000.0;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (low + high);
+        (vitalitySurvival(mid) > 1.0 - p ? low : high) = mid;
+    }
+    return 0.5 * (low + high);
+}
+
+SimulatedStudy tripleStudy()
+{
+    SimulatedStudy s;
+    s.sites = {QStringLiteral("Dam"),  QStringLiteral("Spill"),  QStringLiteral("Bend"),
+               QStringLiteral("Ferry"), QStringLiteral("Bridge"), QStringLiteral("Estuary")};
+    s.survival = {0.97, 0.95, 0.9, 0.92, 0.9, 0.93};
+    s.detection = {0.95, 0.85, 0.8, 0.75, 0.8, 0.85};
+    s.travelDays = {1.5, 2.0, 2.5, 3.0, 3.0, 3.5};
+    s.tagLife = tagLife;
+    s.releases = {{QStringLiteral("Upper"), {{QStringLiteral("U"), fishPerRelease}}, 0},
+                  {QStringLiteral("Middle"), {{QStringLiteral("M"), fishPerRelease}}, 2},
+                  {QStringLiteral("Lower"), {{QStringLiteral("L"), fishPerRelease}}, 2}};
+    s.seed = 20240917;
+    return s;
+}
+
+bool writeFailureTimes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    for (int k = 1; k <= failureTimeCount; ++k)
+        out << QString::number(tagLife((k - 0.5) / failureTimeCount), 'f', 3) << '\n';
+    return true;
+}
+
+// Counts the likelihood's evaluations: it reads the factor at the last site of the first
+// group once per evaluation.
+class CountingCorrection : public TagLifeCorrectionI {
+public:
+    CountingCorrection(const TagLifeCorrectionI& source, int lastSite)
+        : source_(source), lastSite_(lastSite)
+    {
+    }
+    double correction(int release, int bin, int site) const override
+    {
+        if (release == 0 && bin == 0 && site == lastSite_)
+            ++evaluations;
+        return source_.correction(release, bin, site);
+    }
+    double correctionVariance(int r, int b, int s) const override
+    {
+        return source_.correctionVariance(r, b, s);
+    }
+    double correctionCovariance(int r1, int b1, int s1, int r2, int b2, int s2) const override
+    {
+        return source_.correctionCovariance(r1, b1, s1, r2, b2, s2);
+    }
+    bool isComplete() const override { return source_.isComplete(); }
+
+    mutable long evaluations = 0;
+
+private:
+    const TagLifeCorrectionI& source_;
+    int lastSite_;
+};
+
+// Times the replicate operations of the correction.
+class TimedReplicates : public CorrectionReplicatorI {
+public:
+    explicit TimedReplicates(TagLifeCorrection& correction) : correction_(correction) {}
+    void saveEstimates() override { correction_.saveEstimates(); }
+    bool replicateAll(QString& failureText) override
+    {
+        bench::Stopwatch watch;
+        const bool ok = correction_.replicateAll(failureText);
+        seconds += watch.seconds();
+        ++calls;
+        failures += ok ? 0 : 1;
+        return ok;
+    }
+    void restoreEstimates() override { correction_.restoreEstimates(); }
+
+    double seconds = 0.0;
+    int calls = 0;
+    int failures = 0;
+
+private:
+    TagLifeCorrection& correction_;
+};
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "variance_bootstrap_bench: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int run(int argc, char** argv);
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const NR3::NRError& e) {
+        return fail(e.message);
+    }
+}
+
+int run(int argc, char** argv)
+{
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA"})
+        qputenv(name, QFile::encodeName(home.path()));
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
+    QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
+    const int iterations = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int tagLifeIterations = argc > 2 ? std::atoi(argv[2]) : 100;
+
+    if (SorelDB::instance()->open(home.filePath(QStringLiteral("study.db")).toStdString()) != 0)
+        return fail("cannot open the study database");
+    SorelSettings* settings = SorelSettings::instance();
+    settings->initDbSettings(SorelDB::instance()->sqliteDb(),
+                             SorelDB::instance()->model(SettingsTable));
+    settings->setValue(StudyTypeKey, TripleReleaseStudy);
+    settings->setValue(UsingVirtualReleaseKey, true);
+    settings->setValue(TagLifeBootstrapIterationsKey, tagLifeIterations);
+    zor::Random::instance().seed(7);
+
+    // The study, loaded as the application loads it.
+    const QString studyFile = home.filePath(QStringLiteral("triple.csv"));
+    const QString timesFile = home.filePath(QStringLiteral("failures.csv"));
+    if (!tripleStudy().write(studyFile) || !writeFailureTimes(timesFile))
+        return fail("cannot write the input files");
+    DataLoader studyLoader;
+    studyLoader.setFile(QStringLiteral("triple"), studyFile);
+    studyLoader.run();
+    const int datasetId = studyLoader.datasetId();
+    if (datasetId <= 0)
+        return fail("the capture-history load failed");
+    GroupsReleasesController().setDefaultGroupReleases(datasetId, TripleReleaseStudy);
+    settings->setValue(CurrentDatsetKey, datasetId);
+    TagLifeDataLoader timesLoader;
+    timesLoader.setFile(QStringLiteral("failures"), timesFile);
+    timesLoader.run();
+    const int tagLifeDatasetId =
+        SorelDB::instance()->sqliteDb()->scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
+    if (tagLifeDatasetId <= 0)
+        return fail("the tag-life data load failed");
+    BinsController().setDefaultTagLifeDataset(datasetId, tagLifeDatasetId);
+
+    // The fitted curve, the correction and the point fit, as the data manager builds them.
+    bench::Stopwatch setup;
+    QVector<double> times;
+    for (int k = 1; k <= failureTimeCount; ++k)
+        times.append(QString::number(tagLife((k - 0.5) / failureTimeCount), 'f', 3).toDouble());
+    VitalitySurvivalFunction curve(0);
+    curve.fitAndStore(times);
+    SurvivalFunctionMap functions;
+    functions[tagLifeDatasetId] = &curve;
+    const TripleReleaseStatistics statistics(datasetId);
+    const SorelEnvironmentDb environment(datasetId);
+    const TripleReleaseMapDb releaseMap(datasetId);
+    TripleReleaseTagLifeCorrection correction(statistics, environment, releaseMap);
+    correction.run(functions);
+    const double correctionSeconds = setup.seconds();
+
+    TripleReleaseLikelihood probe(datasetId, releaseMap, statistics, correction);
+    CountingCorrection counted(correction, probe.group(0).occasionCount());
+    TripleReleaseLikelihood likelihood(datasetId, releaseMap, statistics, counted);
+    const int n = likelihood.parameterCount();
+    std::vector<double> parameters(static_cast<size_t>(n), 0.0);
+    zor::Matrix<double> covariance(n, n, 0.0);
+    likelihood.startValues(parameters);
+    SorelEstimator estimator(nullptr);
+    estimator.setFit(&likelihood, &parameters, &covariance);
+    setup.restart();
+    estimator.run();
+    const double fitSeconds = setup.seconds();
+    const long fitEvaluations = counted.evaluations;
+    if (!estimator.covarianceComputed())
+        return fail("the point fit failed");
+
+    // The bootstrap.
+    auto timed = std::make_unique<TimedReplicates>(correction);
+    TimedReplicates* replicates = timed.get();
+    VarianceBootstrapper bootstrapper(nullptr);
+    bootstrapper.setInputs(&likelihood, std::move(timed));
+    bootstrapper.setIterations(iterations);
+    counted.evaluations = 0;
+    bench::Stopwatch watch;
+    bootstrapper.run();
+    const double bootstrapSeconds = watch.seconds();
+    const long bootstrapEvaluations = counted.evaluations;
+
+    // Evaluations alone, at the estimates, with their heap allocations counted.
+    const int probes = 100000;
+    double sink = 0.0;
+    allocations = 0;
+    countingAllocations = true;
+    watch.restart();
+    for (int i = 0; i < probes; ++i)
+        sink += likelihood.value(parameters);
+    const double evaluationSeconds = watch.seconds() / probes;
+    countingAllocations = false;
+
+    std::printf("Variance bootstrap: triple-release study, 3 releases x %d fish, %d sites, %d "
+                "failure times, vitality curve\n",
+                fishPerRelease, 6, failureTimeCount);
+    std::printf("  likelihood: %d parameters, %d groups\n", n, likelihood.groupCount());
+    std::printf("  set-up: vitality fit and correction (%d tag-life bootstrap iterations) %.2f s; "
+                "point fit with covariance %.3f s (%ld evaluations)\n",
+                tagLifeIterations, correctionSeconds, fitSeconds, fitEvaluations);
+    std::printf("  bootstrap: %d iterations in %.2f s, %s\n", iterations, bootstrapSeconds,
+                bootstrapper.isComplete() ? "complete" : "NOT complete");
+    std::printf("  per iteration: %.4f s (tag-life replicate %.4f s, refit and covariance %.4f s), "
+                "%.0f likelihood evaluations\n",
+                bootstrapSeconds / iterations, replicates->seconds / replicates->calls,
+                (bootstrapSeconds - replicates->seconds) / iterations,
+                double(bootstrapEvaluations) / iterations);
+    std::printf("  failed replicates: %d\n", replicates->failures);
+    std::printf("  per likelihood evaluation: %.3g s in the bootstrap (everything but the "
+                "replicates), %.3g s alone; %.2f heap allocations\n",
+                (bootstrapSeconds - replicates->seconds) / bootstrapEvaluations, evaluationSeconds,
+                double(allocations) / probes);
+    std::printf("  full variance of the dam survival: %.6g (model variance %.6g)\n",
+                bootstrapper.fullVariance(),
+                likelihood.createEstimates(parameters, &covariance)->designSurvivalVariance());
+    std::printf("  peak memory: %.1f MiB\n", bench::peakMemoryMiB());
+    return sink == 0.0 ? 1 : 0;
+}
