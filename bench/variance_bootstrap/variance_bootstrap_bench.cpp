@@ -118,7 +118,7 @@ double tagLife(double p)
 SimulatedStudy tripleStudy()
 {
     SimulatedStudy s;
-    s.sites = {QStringLiteral("Dam"),  QStringLiteral("Spill"),  QStringLiteral("Bend"),
+    s.sites = {QStringLiteral("Dam"),   QStringLiteral("Spill"),  QStringLiteral("Bend"),
                QStringLiteral("Ferry"), QStringLiteral("Bridge"), QStringLiteral("Estuary")};
     s.survival = {0.97, 0.95, 0.9, 0.92, 0.9, 0.93};
     s.detection = {0.95, 0.85, 0.8, 0.75, 0.8, 0.85};

@@ -7,9 +7,11 @@ constexpr int R1 = 0;
 constexpr int R2 = 1;
 } // namespace
 
-PairedReleaseModeledEstimates::PairedReleaseModeledEstimates(
-    bool correctionComplete, const ParameterMap& map, const std::vector<double>& parameters,
-    double logLikelihood, const zor::Matrix<double>* covariance)
+PairedReleaseModeledEstimates::PairedReleaseModeledEstimates(bool correctionComplete,
+                                                             const ParameterMap& map,
+                                                             const std::vector<double>& parameters,
+                                                             double logLikelihood,
+                                                             const zor::Matrix<double>* covariance)
     : ModeledEstimates(correctionComplete, map, parameters, logLikelihood, covariance)
 {
 }

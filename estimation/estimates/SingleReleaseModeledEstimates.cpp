@@ -4,9 +4,11 @@
 
 namespace sorel {
 
-SingleReleaseModeledEstimates::SingleReleaseModeledEstimates(
-    bool correctionComplete, const ParameterMap& map, const std::vector<double>& parameters,
-    double logLikelihood, const zor::Matrix<double>* covariance)
+SingleReleaseModeledEstimates::SingleReleaseModeledEstimates(bool correctionComplete,
+                                                             const ParameterMap& map,
+                                                             const std::vector<double>& parameters,
+                                                             double logLikelihood,
+                                                             const zor::Matrix<double>* covariance)
     : ModeledEstimates(correctionComplete, map, parameters, logLikelihood, covariance)
 {
 }
@@ -52,8 +54,8 @@ double SingleReleaseModeledEstimates::cumulativeSurvivalVariance(int release, in
         const double si = survival(release, i);
         relative += survivalVarianceOf(release, i) / (si * si);
         for (int k = i + 1; k <= reach; ++k)
-            relative += 2.0 * survivalCovariance(release, i, release, k) /
-                        (si * survival(release, k));
+            relative +=
+                2.0 * survivalCovariance(release, i, release, k) / (si * survival(release, k));
     }
     const double product = cumulativeSurvival(release, reach);
     return product * product * relative;

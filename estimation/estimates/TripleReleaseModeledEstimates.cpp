@@ -2,9 +2,11 @@
 
 namespace sorel {
 
-TripleReleaseModeledEstimates::TripleReleaseModeledEstimates(
-    bool correctionComplete, const ParameterMap& map, const std::vector<double>& parameters,
-    double logLikelihood, const zor::Matrix<double>* covariance)
+TripleReleaseModeledEstimates::TripleReleaseModeledEstimates(bool correctionComplete,
+                                                             const ParameterMap& map,
+                                                             const std::vector<double>& parameters,
+                                                             double logLikelihood,
+                                                             const zor::Matrix<double>* covariance)
     : ModeledEstimates(correctionComplete, map, parameters, logLikelihood, covariance)
 {
 }

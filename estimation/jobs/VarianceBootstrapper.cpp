@@ -104,8 +104,8 @@ VarianceBootstrapper::~VarianceBootstrapper() = default;
 
 void VarianceBootstrapper::setInputs(SorelLikelihood* likelihood, TagLifeCorrection* correction)
 {
-    setInputs(likelihood, correction ? std::make_unique<TagLifeCorrectionReplicates>(*correction)
-                                     : nullptr);
+    setInputs(likelihood,
+              correction ? std::make_unique<TagLifeCorrectionReplicates>(*correction) : nullptr);
 }
 
 void VarianceBootstrapper::setInputs(SorelLikelihood* likelihood,

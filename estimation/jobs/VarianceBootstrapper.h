@@ -42,8 +42,7 @@ public:
     // (corrections switched off leave none), a run reports that it cannot estimate.
     void setInputs(SorelLikelihood* likelihood, TagLifeCorrection* correction);
     // The same with the correction's replicate operations given directly.
-    void setInputs(SorelLikelihood* likelihood,
-                   std::unique_ptr<CorrectionReplicatorI> correction);
+    void setInputs(SorelLikelihood* likelihood, std::unique_ptr<CorrectionReplicatorI> correction);
 
     int iterations() const { return iterations_; }
     void setIterations(int iterations) { iterations_ = iterations; }

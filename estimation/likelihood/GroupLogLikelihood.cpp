@@ -36,8 +36,8 @@ GroupLogLikelihood::GroupLogLikelihood(int release, int bin, const ParameterMap&
         final_ = static_cast<double>(statistics.missedRedetectedLater(0, occasions_ - 1)) +
                  statistics.releasedRedetected(0, occasions_ - 1);
     for (int i = 0; i < occasions_; ++i)
-        neverAgain_[i] = static_cast<double>(statistics.released(0, i)) -
-                         statistics.releasedRedetected(0, i);
+        neverAgain_[i] =
+            static_cast<double>(statistics.released(0, i)) - statistics.releasedRedetected(0, i);
 }
 
 double GroupLogLikelihood::tagSurvival(int occasion) const

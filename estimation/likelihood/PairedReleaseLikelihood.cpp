@@ -15,8 +15,7 @@ constexpr int R2 = PairedReleaseParameterMap::R2;
 PairedReleaseLikelihood::PairedReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,
                                                  const PairedReleaseStatistics& statistics,
                                                  const TagLifeCorrectionI& correction)
-    : PairedReleaseLikelihood(releaseMap, statistics, correction,
-                              LikelihoodInputs::read(datasetId))
+    : PairedReleaseLikelihood(releaseMap, statistics, correction, LikelihoodInputs::read(datasetId))
 {
 }
 
@@ -50,8 +49,8 @@ std::unique_ptr<ModeledEstimates>
 PairedReleaseLikelihood::createEstimates(const std::vector<double>& parameters,
                                          const zor::Matrix<double>* covariance) const
 {
-    return std::make_unique<PairedReleaseModeledEstimates>(
-        correctionComplete(), parameterMap(), parameters, logLikelihood(), covariance);
+    return std::make_unique<PairedReleaseModeledEstimates>(correctionComplete(), parameterMap(),
+                                                           parameters, logLikelihood(), covariance);
 }
 
 } // namespace sorel

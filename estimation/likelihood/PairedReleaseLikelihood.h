@@ -25,8 +25,7 @@ public:
                     const zor::Matrix<double>* covariance) const override;
 
 private:
-    PairedReleaseLikelihood(const ReleaseMap& releaseMap,
-                            const PairedReleaseStatistics& statistics,
+    PairedReleaseLikelihood(const ReleaseMap& releaseMap, const PairedReleaseStatistics& statistics,
                             const TagLifeCorrectionI& correction, const LikelihoodInputs& inputs);
 
     std::vector<StartSource> starts_; // R1, R2

@@ -61,8 +61,8 @@ std::unique_ptr<ModeledEstimates>
 SingleReleaseLikelihood::createEstimates(const std::vector<double>& parameters,
                                          const zor::Matrix<double>* covariance) const
 {
-    return std::make_unique<SingleReleaseModeledEstimates>(
-        correctionComplete(), parameterMap(), parameters, logLikelihood(), covariance);
+    return std::make_unique<SingleReleaseModeledEstimates>(correctionComplete(), parameterMap(),
+                                                           parameters, logLikelihood(), covariance);
 }
 
 } // namespace sorel

@@ -16,8 +16,9 @@ void SingleReleaseParameterMap::renumber()
     const int columns = occasionCount();
     int n = 0;
     for (Cell kind : {Cell::Survival, Cell::Capture}) {
-        const int sharedFrom = std::max(
-            1, std::min(columns, kind == Cell::Survival ? survivalSharedFrom() : captureSharedFrom()));
+        const int sharedFrom =
+            std::max(1, std::min(columns, kind == Cell::Survival ? survivalSharedFrom()
+                                                                 : captureSharedFrom()));
         for (int j = 1; j < sharedFrom; ++j)
             for (int g = 0; g < rows; ++g)
                 numberOwn(kind, g, j, n);

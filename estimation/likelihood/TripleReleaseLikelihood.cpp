@@ -11,8 +11,7 @@ namespace sorel {
 TripleReleaseLikelihood::TripleReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,
                                                  const TripleReleaseStatistics& statistics,
                                                  const TagLifeCorrectionI& correction)
-    : TripleReleaseLikelihood(releaseMap, statistics, correction,
-                              LikelihoodInputs::read(datasetId))
+    : TripleReleaseLikelihood(releaseMap, statistics, correction, LikelihoodInputs::read(datasetId))
 {
 }
 
@@ -64,8 +63,8 @@ std::unique_ptr<ModeledEstimates>
 TripleReleaseLikelihood::createEstimates(const std::vector<double>& parameters,
                                          const zor::Matrix<double>* covariance) const
 {
-    return std::make_unique<TripleReleaseModeledEstimates>(
-        correctionComplete(), parameterMap(), parameters, logLikelihood(), covariance);
+    return std::make_unique<TripleReleaseModeledEstimates>(correctionComplete(), parameterMap(),
+                                                           parameters, logLikelihood(), covariance);
 }
 
 void TripleReleaseLikelihood::constrainSurvival(const CheckMap& grid)

@@ -31,8 +31,7 @@ public:
     void constrainCapture(const CheckMap& grid) override;
 
 private:
-    TripleReleaseLikelihood(const ReleaseMap& releaseMap,
-                            const TripleReleaseStatistics& statistics,
+    TripleReleaseLikelihood(const ReleaseMap& releaseMap, const TripleReleaseStatistics& statistics,
                             const TagLifeCorrectionI& correction, const LikelihoodInputs& inputs);
 
     TripleReleaseParameterMap& tripleMap();

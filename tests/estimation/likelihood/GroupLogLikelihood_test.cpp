@@ -1,6 +1,6 @@
 #include "estimation/likelihood/GroupLogLikelihood.h"
 #include "estimation/likelihood/SingleReleaseParameterMap.h"
-#include "estimation/taglife/TagLifeCorrectionI.h"
+#include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "numerics/statistics/CjsCalculator.h"
 #include "numerics/statistics/Statistics.h"
 
@@ -107,8 +107,7 @@ TEST(GroupLogLikelihood, TagSurvivalScalesTheChanceOfBeingSeenAgain)
     const double chi1 = l1 - lambda * l2;
     const double chi0 = (1 - p) * s * chi1 + (1 - l1 * s);
     const double expected = 90 * std::log(s) + 80 * std::log(p) + 10 * std::log(1 - p) +
-                            70 * std::log(l2 * lambda) + 10 * std::log(chi0) +
-                            20 * std::log(chi1);
+                            70 * std::log(l2 * lambda) + 10 * std::log(chi0) + 20 * std::log(chi1);
     EXPECT_NEAR(group.logLikelihood({s, p, lambda}), expected, 1e-10);
 }
 
@@ -130,7 +129,7 @@ TEST(GroupLogLikelihood, UnusableProbabilitiesGiveANonFiniteValue)
     EXPECT_FALSE(std::isfinite(group.logLikelihood({0.9, 1.2, 0.7})));  // ln(1 - p), 10 missed
     EXPECT_FALSE(std::isfinite(group.logLikelihood({0.9, 0.8, 1.0})));  // chi = 0, 20 unseen
     EXPECT_FALSE(std::isfinite(group.logLikelihood({-0.1, 0.8, 0.7}))); // ln of a negative
-    EXPECT_TRUE(std::isfinite(group.logLikelihood({1.05, 0.8, 0.7}))); // no bound above 1 itself
+    EXPECT_TRUE(std::isfinite(group.logLikelihood({1.05, 0.8, 0.7})));  // no bound above 1 itself
 }
 
 TEST(GroupLogLikelihood, RefusesAGroupLongerThanItsMapRow)
@@ -138,8 +137,7 @@ TEST(GroupLogLikelihood, RefusesAGroupLongerThanItsMapRow)
     const HistoryStatistics statistics(4, {{"11111", 3}});
     const SingleReleaseParameterMap map(1, 3);
     const TagLifeCorrectionFixedAtOne correction;
-    EXPECT_THROW(GroupLogLikelihood(0, 0, map, statistics, correction, 0.0),
-                 std::invalid_argument);
+    EXPECT_THROW(GroupLogLikelihood(0, 0, map, statistics, correction, 0.0), std::invalid_argument);
     EXPECT_THROW(GroupLogLikelihood(1, 0, map, hundredFish(), correction, 0.0),
                  std::invalid_argument);
 }

@@ -1,5 +1,5 @@
-#include "estimation/likelihood/ParameterGrids.h"
 #include "estimation/likelihood/PairedReleaseParameterMap.h"
+#include "estimation/likelihood/ParameterGrids.h"
 #include "estimation/likelihood/SingleReleaseParameterMap.h"
 #include "estimation/likelihood/TripleReleaseParameterMap.h"
 
@@ -52,7 +52,8 @@ TEST(EquateGrid, SharesFromTheFirstCheckedSiteOfEachColumn)
         {"no virtual release", false, checked({{1, 0}, {2, 0}, {2, 1}, {3, 2}}), 2, 3, true},
         {"virtual release", true, checked({{1, 0}, {2, 0}, {3, 1}, {4, 2}}), 1, 3, true},
         {"final product on another row", false, checked({{2, 2}}), 4, 4, false},
-        {"unchecked cells", false, [] {
+        {"unchecked cells", false,
+         [] {
              CheckMap grid;
              grid.insert(qMakePair(0, 0), false);
              grid.insert(qMakePair(3, 2), false);

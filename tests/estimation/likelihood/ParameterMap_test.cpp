@@ -43,8 +43,7 @@ struct NumberingCase {
 };
 
 template <typename Map, typename... Args>
-std::function<std::unique_ptr<ParameterMap>()> make(std::function<void(Map&)> change,
-                                                    Args... args)
+std::function<std::unique_ptr<ParameterMap>()> make(std::function<void(Map&)> change, Args... args)
 {
     return [=]() {
         auto map = std::make_unique<Map>(args...);
@@ -53,10 +52,13 @@ std::function<std::unique_ptr<ParameterMap>()> make(std::function<void(Map&)> ch
     };
 }
 
-template <typename Map> void none(Map&) {}
+template <typename Map> void none(Map&)
+{
+}
 
 const std::vector<NumberingCase> numberingCases = {
-    {"single G=1 K=4", make<SingleReleaseParameterMap>(none<SingleReleaseParameterMap>, 1, 4),
+    {"single G=1 K=4",
+     make<SingleReleaseParameterMap>(none<SingleReleaseParameterMap>, 1, 4),
      {"S 0 1 2 C 3 4 5 L 6"},
      7},
     {"single two rows, survival shared from column 2",
@@ -84,8 +86,8 @@ const std::vector<NumberingCase> numberingCases = {
      {"S 0 2 4 C 6 8 - L 10", "S 1 3 5 C 7 9 - L 11"},
      12},
     {"single: fixing an unshared capture cell fixes that cell only",
-     make<SingleReleaseParameterMap>(
-         [](SingleReleaseParameterMap& m) { m.fixCapture(0, 2, 1.0); }, 2, 3),
+     make<SingleReleaseParameterMap>([](SingleReleaseParameterMap& m) { m.fixCapture(0, 2, 1.0); },
+                                     2, 3),
      {"S 0 2 C 4 - L 7", "S 1 3 C 5 6 L 8"},
      9},
     {"single: shared lambda fixed everywhere uses no number",
@@ -152,8 +154,8 @@ const std::vector<NumberingCase> numberingCases = {
      {"S 0 2 4 6 C 1 3 5 7 L 8", "S 9 4 6 - C 3 5 7 - L 11", "S 10 4 6 - C 3 5 7 - L 12"},
      13},
     {"triple, lambda shared with V1",
-     make<TripleReleaseParameterMap>([](TripleReleaseParameterMap& m) { m.setLambdaShared(); },
-                                     2, 3),
+     make<TripleReleaseParameterMap>([](TripleReleaseParameterMap& m) { m.setLambdaShared(); }, 2,
+                                     3),
      {"S 0 2 C 1 3 L 4", "S 0 2 C 1 3 L 4", "S 5 - C 7 - L 4", "S 6 - C 8 - L 4"},
      9},
     {"triple: fixing V1's capture fixes every pooled release and the R2, R3 cells sharing it",

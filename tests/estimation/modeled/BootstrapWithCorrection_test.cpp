@@ -80,7 +80,7 @@ protected:
         environment = std::make_unique<SorelEnvironmentDb>(datasetId);
         releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId);
         correction = std::make_unique<SingleReleaseTagLifeCorrection>(*statistics, *environment,
-                                                                       *releaseMap);
+                                                                      *releaseMap);
         correction->run(functions);
         ASSERT_TRUE(correction->isComplete());
     }

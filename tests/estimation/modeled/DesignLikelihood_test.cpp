@@ -35,9 +35,10 @@ protected:
 TEST_F(DesignLikelihood, OneGroupPerBinWithActiveTagsSharingTheReleaseRow)
 {
     SimulatedStudy s = study({0.9, 0.8, 0.9}, {0.8, 0.7, 0.8});
-    s.releases = {{QStringLiteral("Rel"),
-                   {{QStringLiteral("A"), 100}, {QStringLiteral("B"), 80}, {QStringLiteral("C"), 60}},
-                   0}};
+    s.releases = {
+        {QStringLiteral("Rel"),
+         {{QStringLiteral("A"), 100}, {QStringLiteral("B"), 80}, {QStringLiteral("C"), 60}},
+         0}};
     const int datasetId = load(s, 0);
     exec("UPDATE tags SET active = 0 WHERE bin_id = (SELECT id FROM bins WHERE name = 'B')");
     const SingleReleaseStatistics statistics(datasetId);
@@ -118,10 +119,11 @@ TEST_F(DesignLikelihood, VirtualReleaseRowsAndTheEquateGridOfTheSingleDesign)
 TEST_F(DesignLikelihood, TripleDesignWithTwoPooledReleases)
 {
     SimulatedStudy s = study({0.95, 0.9, 0.85, 0.9, 0.9}, {0.9, 0.8, 0.75, 0.8, 0.85});
-    s.releases = {{QStringLiteral("RelA"), {{QStringLiteral("a1"), 100}, {QStringLiteral("a2"), 80}}, 0},
-                  {QStringLiteral("RelB"), {{QStringLiteral("b"), 150}}, 0},
-                  {QStringLiteral("RelC"), {{QStringLiteral("c"), 150}}, 2},
-                  {QStringLiteral("RelD"), {{QStringLiteral("d"), 150}}, 2}};
+    s.releases = {
+        {QStringLiteral("RelA"), {{QStringLiteral("a1"), 100}, {QStringLiteral("a2"), 80}}, 0},
+        {QStringLiteral("RelB"), {{QStringLiteral("b"), 150}}, 0},
+        {QStringLiteral("RelC"), {{QStringLiteral("c"), 150}}, 2},
+        {QStringLiteral("RelD"), {{QStringLiteral("d"), 150}}, 2}};
     const int datasetId = load(s, 2, true);
     const TripleReleaseStatistics statistics(datasetId);
     const TripleReleaseMapDb releaseMap(datasetId);

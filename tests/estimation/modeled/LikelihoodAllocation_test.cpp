@@ -98,10 +98,11 @@ TEST_F(LikelihoodAllocation, TheCounterSeesAllocations)
 TEST_F(LikelihoodAllocation, EvaluationsAllocateNothing)
 {
     SimulatedStudy s = study({0.95, 0.9, 0.85, 0.9, 0.9}, {0.9, 0.8, 0.75, 0.8, 0.85});
-    s.releases = {{QStringLiteral("RelA"), {{QStringLiteral("a1"), 100}, {QStringLiteral("a2"), 80}}, 0},
-                  {QStringLiteral("RelB"), {{QStringLiteral("b"), 150}}, 0},
-                  {QStringLiteral("RelC"), {{QStringLiteral("c"), 150}}, 2},
-                  {QStringLiteral("RelD"), {{QStringLiteral("d"), 150}}, 2}};
+    s.releases = {
+        {QStringLiteral("RelA"), {{QStringLiteral("a1"), 100}, {QStringLiteral("a2"), 80}}, 0},
+        {QStringLiteral("RelB"), {{QStringLiteral("b"), 150}}, 0},
+        {QStringLiteral("RelC"), {{QStringLiteral("c"), 150}}, 2},
+        {QStringLiteral("RelD"), {{QStringLiteral("d"), 150}}, 2}};
 
     const int triple = load(s, 2, true);
     const TripleReleaseStatistics tripleStatistics(triple);

@@ -151,9 +151,9 @@ TEST(SingleModeledEstimates, EquatedSurvivalGivesPooledValues)
 
     SingleReleaseParameterMap shared(2, 3);
     shared.setSurvivalSharedFrom(1);
-    EXPECT_TRUE(SingleReleaseModeledEstimates(true, shared, std::vector<double>(7, 0.5), 0.0,
-                                              nullptr)
-                    .survivalEquated());
+    EXPECT_TRUE(
+        SingleReleaseModeledEstimates(true, shared, std::vector<double>(7, 0.5), 0.0, nullptr)
+            .survivalEquated());
 }
 
 TEST(PairedModeledEstimates, PairedSurvivalWithIndependentOrSharedParameters)

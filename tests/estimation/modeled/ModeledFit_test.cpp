@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 using namespace sorel;
 
@@ -27,8 +27,8 @@ protected:
     std::unique_ptr<ModeledEstimates> fit(SorelLikelihood& likelihood)
     {
         parameters.assign(static_cast<size_t>(likelihood.parameterCount()), 0.0);
-        covariance = zor::Matrix<double>(likelihood.parameterCount(), likelihood.parameterCount(),
-                                         0.0);
+        covariance =
+            zor::Matrix<double>(likelihood.parameterCount(), likelihood.parameterCount(), 0.0);
         // A start away from the closed form (which the start values are), so that the
         // optimizer has to find the maximum.
         std::fill(parameters.begin(), parameters.end(), 0.5);
@@ -73,7 +73,8 @@ protected:
 TEST_F(ModeledFit, SingleReleaseWithoutTagFailureIsTheClosedFormCjsFit)
 {
     SimulatedStudy s = study({0.9, 0.85, 0.8, 0.9}, {0.8, 0.7, 0.75, 0.85});
-    s.releases = {{QStringLiteral("Rel"), {{QStringLiteral("A"), 300}, {QStringLiteral("B"), 200}}, 0}};
+    s.releases = {
+        {QStringLiteral("Rel"), {{QStringLiteral("A"), 300}, {QStringLiteral("B"), 200}}, 0}};
     const int datasetId = load(s, 0);
     const SingleReleaseStatistics statistics(datasetId);
     const SingleReleaseMapDb releaseMap(datasetId);

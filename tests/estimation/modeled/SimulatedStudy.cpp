@@ -23,9 +23,8 @@ bool SimulatedStudy::write(const QString& path) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream out(&file);
-    QStringList header = {QStringLiteral("Release"), QStringLiteral("Lot"),
-                          QStringLiteral("Tag"), QStringLiteral("Activation"),
-                          QStringLiteral("Released")};
+    QStringList header = {QStringLiteral("Release"), QStringLiteral("Lot"), QStringLiteral("Tag"),
+                          QStringLiteral("Activation"), QStringLiteral("Released")};
     for (const QString& site : sites)
         header << site;
     for (const QString& site : sites)
@@ -40,8 +39,8 @@ bool SimulatedStudy::write(const QString& path) const
     for (const Release& release : releases) {
         for (const Lot& lot : release.lots) {
             for (int fish = 0; fish < lot.fish; ++fish) {
-                const double tagDays = tagLife ? tagLife(uniform(random))
-                                               : std::numeric_limits<double>::infinity();
+                const double tagDays =
+                    tagLife ? tagLife(uniform(random)) : std::numeric_limits<double>::infinity();
                 QStringList codes;
                 QStringList dates;
                 double days = 1.0; // since activation
@@ -60,8 +59,7 @@ bool SimulatedStudy::write(const QString& path) const
                 out << release.name << ',' << lot.name << ','
                     << QStringLiteral("F%1").arg(++tagNumber, 6, 10, QLatin1Char('0')) << ','
                     << dateText(activated) << ',' << dateText(released) << ','
-                    << codes.join(QLatin1Char(',')) << ',' << dates.join(QLatin1Char(','))
-                    << '\n';
+                    << codes.join(QLatin1Char(',')) << ',' << dates.join(QLatin1Char(',')) << '\n';
             }
         }
     }

@@ -100,7 +100,8 @@ TEST_F(EstimationJob, FitsAndComputesTheCovarianceReportingThroughTheRunner)
     QStringList lines;
     for (const QList<QVariant>& signal : status)
         lines << signal.at(0).toString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("Re-estimating using previous estimates as seeds...")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("Re-estimating using previous estimates as seeds...")));
     EXPECT_GT(covariance(0, 0), 0.0);
     EXPECT_FALSE(runner.isCanceled());
 }

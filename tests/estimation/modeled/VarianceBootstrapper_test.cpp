@@ -41,7 +41,7 @@ public:
     double factor = 0.98;
 };
 
-constexpr double FailedDraw = -1.0; // replicateAll fails
+constexpr double FailedDraw = -1.0;                                     // replicateAll fails
 const double UnusableFactor = std::numeric_limits<double>::quiet_NaN(); // the fit fails
 
 // Replicates from a script of factors, repeated.
