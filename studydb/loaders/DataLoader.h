@@ -89,7 +89,6 @@ private:
     bool invalidRow(int line, const QString& reason);
     QString lineSuffix() const;
 
-    zor::SqliteDb* db_ = nullptr;
     int datasetId_ = -1;
     std::unique_ptr<Statements> statements_;
     TravelTimeAccumulator accumulator_;
