@@ -88,10 +88,17 @@ bool DataLoader::splitLine(std::vector<std::string>& fields, const std::string& 
 
 bool DataLoader::isDataRow(const std::vector<std::string>& fields)
 {
-    qint64 seconds = 0;
+    qint64 activation = 0;
+    qint64 release = 0;
+    return readRowDates(fields, &activation, &release);
+}
+
+bool DataLoader::readRowDates(const std::vector<std::string>& fields, qint64* activation,
+                              qint64* release)
+{
     return fields.size() > ReleaseDateField &&
-           DateParser::parse(fields[ActivationField], &seconds) &&
-           DateParser::parse(fields[ReleaseDateField], &seconds);
+           DateParser::parse(fields[ActivationField], activation) &&
+           DateParser::parse(fields[ReleaseDateField], release);
 }
 
 void DataLoader::run()
@@ -206,8 +213,7 @@ bool DataLoader::handleLine(const std::string& line)
                                  .arg(firstLineFieldCount_));
     qint64 activation = 0;
     qint64 release = 0;
-    const bool dataRow = DateParser::parse(fields_[ActivationField], &activation) &&
-                         DateParser::parse(fields_[ReleaseDateField], &release);
+    const bool dataRow = readRowDates(fields_, &activation, &release);
     if (!dataRow && taken_ > 1)
         return invalidRow(lineNumber_, dateProblem(fields_));
     if (lineNumber_ == 1 && !startDataset(!dataRow))
