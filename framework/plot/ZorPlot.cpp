@@ -173,8 +173,8 @@ QwtSymbol* ZorPlot::nextSymbol()
 {
     if (m_symbolIndex >= m_symbols.size())
         m_symbolIndex = 0;
-    const SymbolSpec& spec = m_symbols.at(m_symbolIndex++);
-    return new QwtSymbol(spec.style, QBrush(spec.color), QPen(spec.color),
+    const SymbolLook& look = m_symbols.at(m_symbolIndex++);
+    return new QwtSymbol(look.style, QBrush(look.color), QPen(look.color),
                          QSize(symbolSize, symbolSize));
 }
 

@@ -64,7 +64,7 @@ public slots:
     int getIndex(const QVector<double>& xs, const QVector<double>& ys, const QPoint& pos);
 
 private:
-    struct SymbolSpec {
+    struct SymbolLook {
         QwtSymbol::Style style;
         QColor color;
     };
@@ -80,7 +80,7 @@ private:
     int m_colorIndex = 0;
     QVector<QPen> m_pens;
     int m_penIndex = 0;
-    QVector<SymbolSpec> m_symbols;
+    QVector<SymbolLook> m_symbols;
     int m_symbolIndex = 0;
 };
 

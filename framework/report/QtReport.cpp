@@ -17,6 +17,8 @@ QtReport::QtReport(int reportType, ThreadRunner* runner)
 
 QtReport::~QtReport()
 {
+    // Deleted while its runner still writes it: let that run end first.
+    const std::lock_guard<std::mutex> runEnded(m_runMutex);
     delete m_textWidget.data();
     delete m_textWindow.data();
     delete m_document;
@@ -24,6 +26,7 @@ QtReport::~QtReport()
 
 void QtReport::run()
 {
+    const std::lock_guard<std::mutex> running(m_runMutex);
     busy();
     try {
         newDocument();

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <mutex>
+
 class QTextDocument;
 class QTextTable;
 
@@ -24,6 +26,7 @@ class QtReport : public ThreadRunnable, public ZorStyle {
 
 public:
     QtReport(int reportType, ThreadRunner* runner);
+    // Waits for a run still going on the runner's thread.
     ~QtReport() override;
 
     void run() override;
@@ -84,6 +87,8 @@ private:
     QTextDocument* m_document = nullptr;
     QString m_html;
     QString m_csvText;
+    // Held by a run, so that deleting the report waits for it.
+    std::mutex m_runMutex;
 };
 
 } // namespace zor

@@ -16,9 +16,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 using zor::QtReport;
 
@@ -110,6 +113,28 @@ TEST(QtReport, RunsOnAWorkerThreadAndShowsItsHtmlAfterwards)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Survival estimates"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("0.912")));
     EXPECT_TRUE(report.textWidget()->textEdit()->isReadOnly());
+}
+
+TEST(QtReport, DeletingAReportWhileItRunsWaitsForTheRun)
+{
+    zor::ThreadRunner runner;
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+    auto* report = new SampleReport(&runner);
+    report->write = [&](SampleReport&, QTextCursor& cursor) {
+        started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cursor.insertText(QStringLiteral("late"));
+        finished = true;
+    };
+    runner.setRunnable(report);
+    runner.start();
+    for (int i = 0; i < 10000 && !started; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(started);
+    delete report;
+    EXPECT_TRUE(finished);
+    ASSERT_TRUE(runner.wait(10000));
 }
 
 TEST(QtReport, RootFrameGetsTheReportMargins)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+namespace zor {
+class Func;
+}
+
+namespace sorel {
+
+// Helpers shared by the parametric tag-life fits.
+namespace tagLifeFitting {
+
+inline constexpr char tooFewFailureTimes[] =
+    "The truncation count leaves no failure time to fit the tag-life curve";
+
+// The number of failure times fitted as failures: all but the truncated ones. A negative
+// truncation count truncates nothing.
+int failureCount(int timeCount, int truncationCount);
+// The truncation count as the likelihoods use it, never negative.
+int usableTruncation(int truncationCount);
+// Throws NR3::NRError tooFewFailureTimes when no failure time is left to fit.
+void requireFailures(int timeCount, int truncationCount);
+
+// Minimises func from parameters with the optimizer of the `optimizer` setting, re-fitting
+// until the value changes by no more than `estimation_ending_criterion`. Not cancellable.
+void estimateWithSettingsOptimizer(zor::Func& func, std::vector<double>& parameters);
+
+} // namespace tagLifeFitting
+
+} // namespace sorel

@@ -1,0 +1,161 @@
+#include "estimation/taglife/VitalitySurvivalFunction.h"
+
+#include "estimation/taglife/TagLifeFitting.h"
+#include "estimation/taglife/VitalityNegLogLikelihood.h"
+#include "numerics/optimize/CovarianceCalculator.h"
+#include "numerics/optimize/SimplexOptimizer.h"
+#include "numerics/statistics/Normaldist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sorel {
+
+namespace {
+constexpr int parameterCount = 4;
+constexpr double hessianStep = 1e-5;
+constexpr int meanTagLifeIntervals = 1000;
+// Above this exponent exp(h) would overflow before B shrinks it.
+constexpr double largestExponent = 50.0;
+
+// Normal probabilities that underflow to denormals count as 0.
+double normalProbability(double x)
+{
+    static const Normaldist standardNormal(0.0, 1.0);
+    const double p = standardNormal.cdf(x);
+    return p <= std::numeric_limits<double>::min() ? 0.0 : p;
+}
+} // namespace
+
+VitalitySurvivalFunction::VitalitySurvivalFunction(int truncationCount)
+    : SurvivalFunction(truncationCount), covariance_(parameterCount, parameterCount, 0.0),
+      covarianceMatrix_(parameterCount, parameterCount, 0.0)
+{
+}
+
+QString VitalitySurvivalFunction::name() const
+{
+    return QStringLiteral("Vitality");
+}
+
+QStringList VitalitySurvivalFunction::parameterNames() const
+{
+    return {QStringLiteral("r"), QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("u")};
+}
+
+QVector<double> VitalitySurvivalFunction::parameters() const
+{
+    return {current_.r, current_.s, current_.k, current_.u};
+}
+
+QVector<double> VitalitySurvivalFunction::parameterVariances() const
+{
+    return {current_.variances[0], current_.variances[1], current_.variances[2],
+            current_.variances[3]};
+}
+
+zor::Matrix<double> VitalitySurvivalFunction::covariance() const
+{
+    return covariance_;
+}
+
+std::unique_ptr<SurvivalFunction> VitalitySurvivalFunction::clone() const
+{
+    return std::make_unique<VitalitySurvivalFunction>(*this);
+}
+
+void VitalitySurvivalFunction::setParameters(double r, double s, double k, double u)
+{
+    current_.r = r;
+    current_.s = s;
+    current_.k = k > 0.0 ? k : 0.0;
+    current_.u = u;
+}
+
+double VitalitySurvivalFunction::value(double t) const
+{
+    const double r = current_.r;
+    const double s = current_.s;
+    const double u = current_.u;
+    const double d = std::sqrt(s * s * t + u * u);
+    const double a = normalProbability(-(1.0 - r * t) / d);
+    const double b = normalProbability(-(1.0 + r * t + 2.0 * u * u * r / (s * s)) / d);
+    const double h = 2.0 * u * u * r * r / (s * s * s * s) + 2.0 * r / (s * s);
+    const double e = h <= largestExponent
+                         ? std::exp(h) * b
+                         : std::pow(std::exp(largestExponent) * std::pow(b, largestExponent / h),
+                                    h / largestExponent);
+    return std::exp(-current_.k * t) * (1.0 - (e + a));
+}
+
+void VitalitySurvivalFunction::fitCore(const QVector<double>& times, bool* ok)
+{
+    tagLifeFitting::requireFailures(times.size(), truncationCount_);
+    VitalityNegLogLikelihood likelihood(*this, times, truncationCount_);
+    std::vector<double> result;
+    likelihood.startValues(result);
+    zor::SimplexOptimizer simplex;
+    int iterations = 0;
+    simplex.minimize(likelihood, result, nullptr, &iterations);
+    tagLifeFitting::estimateWithSettingsOptimizer(likelihood, result);
+
+    current_.logLikelihood = -likelihood.value(result);
+    setParameters(result[0], result[1], result[2], result[3]);
+    const Fit fitted = current_;
+    std::fill(std::begin(current_.variances), std::end(current_.variances), -1.0);
+
+    zor::CovarianceCalculator calculator(nullptr, hessianStep);
+    // The Hessian's evaluations move the parameters; the fit's are put back afterwards.
+    calculator.covariance(likelihood, result, covarianceMatrix_, nullptr, ok);
+    current_.r = fitted.r;
+    current_.s = fitted.s;
+    current_.k = fitted.k;
+    current_.u = fitted.u;
+    if (ok && !*ok)
+        errorText_ = calculator.message();
+}
+
+bool VitalitySurvivalFunction::fit(const QVector<double>& times)
+{
+    bool ok = true;
+    fitCore(times, &ok);
+    return ok;
+}
+
+void VitalitySurvivalFunction::fitAndStore(const QVector<double>& times)
+{
+    fitCore(times, nullptr);
+    for (int i = 0; i < parameterCount; ++i)
+        current_.variances[i] = covarianceMatrix_(i, i);
+    computeMeanTagLife(times);
+    stored_ = current_;
+    storedCovariance_ = covariance_;
+    storedCovarianceMatrix_ = covarianceMatrix_;
+    fitted_ = true;
+}
+
+void VitalitySurvivalFunction::restore()
+{
+    current_ = stored_;
+    covariance_ = storedCovariance_;
+    covarianceMatrix_ = storedCovarianceMatrix_;
+}
+
+void VitalitySurvivalFunction::computeMeanTagLife(const QVector<double>& times)
+{
+    const double largest = *std::max_element(times.begin(), times.end());
+    double mean = 0.0;
+    double previousTime = 0.0;
+    double previousValue = value(0.0);
+    for (int j = 1; j <= meanTagLifeIntervals; ++j) {
+        const double time = j * largest / meanTagLifeIntervals;
+        const double current = value(time);
+        mean += (previousValue - current) * (previousTime + time) / 2.0;
+        previousTime = time;
+        previousValue = current;
+    }
+    meanTagLife_ = mean;
+}
+
+} // namespace sorel
