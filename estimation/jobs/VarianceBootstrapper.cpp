@@ -92,6 +92,12 @@ private:
     double designVariance_ = 0.0;
 };
 
+// Puts the correction's point estimates back however the replicate loop ends.
+struct RestoreOnExit {
+    CorrectionReplicatorI& correction;
+    ~RestoreOnExit() { correction.restoreEstimates(); }
+};
+
 } // namespace
 
 VarianceBootstrapper::VarianceBootstrapper(zor::ThreadRunner* runner)
@@ -147,11 +153,22 @@ bool VarianceBootstrapper::checkInputs()
 
 void VarianceBootstrapper::run()
 {
-    zor::ZorSettings* settings = SorelSettings::instance();
     complete_ = false;
-    settings->setValue(IsBootstrapActiveKey, false);
+    SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
     if (!checkInputs())
         return;
+    try {
+        bootstrap();
+    } catch (const NR3::NRError& e) {
+        error(QString::fromUtf8(e.message));
+    } catch (const std::exception& e) {
+        error(QString::fromUtf8(e.what()));
+    }
+}
+
+void VarianceBootstrapper::bootstrap()
+{
+    zor::ZorSettings* settings = SorelSettings::instance();
     busy();
     status(BootstrappingText);
     setProgressTotal(iterations_);
@@ -171,44 +188,47 @@ void VarianceBootstrapper::run()
     const std::atomic<bool>* cancel = canceledFlag();
     zor::CovarianceCalculator calculator(cancel, HessianStep);
 
-    correction_->saveEstimates();
     int done = 0;
-    int failures = 0;
-    const auto failed = [&]() {
-        if (++failures < MaxConsecutiveFailures)
-            return false;
-        status(TooManyFailuresText);
-        return true;
-    };
-    while (done < iterations_ && !isCanceled()) {
-        setProgress(done);
-        QString failureText;
-        if (!correction_->replicateAll(failureText)) {
-            if (failed())
-                break;
-            continue;
+    {
+        correction_->saveEstimates();
+        const RestoreOnExit restore{*correction_};
+        int failures = 0;
+        // Counts a failed draw or fit; true when the run must stop.
+        const auto failed = [&]() {
+            if (++failures < MaxConsecutiveFailures)
+                return false;
+            status(TooManyFailuresText);
+            return true;
+        };
+        while (done < iterations_ && !isCanceled()) {
+            setProgress(done);
+            try {
+                QString failureText;
+                if (!correction_->replicateAll(failureText)) {
+                    if (failed())
+                        break;
+                    continue;
+                }
+                likelihood_->startValues(parameters);
+                estimator.estimate(*likelihood_, parameters, cancel);
+                calculator.covariance(*likelihood_, parameters, covariance);
+            } catch (const NR3::NRError&) {
+                if (failed())
+                    break;
+                continue;
+            } catch (const std::exception&) {
+                if (failed())
+                    break;
+                continue;
+            }
+            // A pass cut short by the cancel flag has no usable fit; the loop test ends the run.
+            if (isCanceled())
+                continue;
+            ++done;
+            failures = 0;
+            sums.add(*likelihood_->createEstimates(parameters, &covariance));
         }
-        try {
-            likelihood_->startValues(parameters);
-            estimator.estimate(*likelihood_, parameters, cancel);
-            calculator.covariance(*likelihood_, parameters, covariance);
-        } catch (const NR3::NRError&) {
-            if (failed())
-                break;
-            continue;
-        } catch (const std::exception&) {
-            if (failed())
-                break;
-            continue;
-        }
-        // A pass cut short by the cancel flag has no usable fit; the loop test ends the run.
-        if (isCanceled())
-            continue;
-        ++done;
-        failures = 0;
-        sums.add(*likelihood_->createEstimates(parameters, &covariance));
     }
-    correction_->restoreEstimates();
 
     if (isCanceled()) {
         status(CanceledText);

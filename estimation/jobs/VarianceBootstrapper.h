@@ -62,6 +62,9 @@ public:
 private:
     // Returns whether the run may start, reporting why not.
     bool checkInputs();
+    // The replicate loop and the results; an unexpected error passes out, after the correction
+    // got its point estimates back.
+    void bootstrap();
 
     SorelLikelihood* likelihood_ = nullptr;
     std::unique_ptr<CorrectionReplicatorI> correction_;

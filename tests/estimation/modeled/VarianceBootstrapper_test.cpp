@@ -11,6 +11,7 @@
 #include "estimation/taglife/TagLifeCorrectionI.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 #include "framework/jobs/ThreadRunner.h"
+#include "numerics/linalg/NRError.h"
 #include "numerics/optimize/CovarianceCalculator.h"
 #include "numerics/optimize/Estimator.h"
 #include "numerics/optimize/OptimizerFactory.h"
@@ -42,6 +43,7 @@ public:
 };
 
 constexpr double FailedDraw = -1.0;                                     // replicateAll fails
+constexpr double ThrowingDraw = -2.0;                                   // replicateAll throws
 const double UnusableFactor = std::numeric_limits<double>::quiet_NaN(); // the fit fails
 
 // Replicates from a script of factors, repeated.
@@ -63,6 +65,8 @@ public:
         ++calls;
         if (onReplicate)
             onReplicate(calls);
+        if (factor == ThrowingDraw)
+            throw NR3::NRError("Too many consecutive failures during taglife bootstrapping");
         if (factor == FailedDraw) {
             failureText = QStringLiteral("Singular Hessian in calculating covariance matrix");
             return false;
@@ -217,8 +221,9 @@ TEST_F(VarianceBootstrap, ThirtyConsecutiveFailuresStopTheRunWithoutResults)
     const double previous = bootstrapper.fullVariance();
 
     // Failed draws and failed fits count together.
-    std::vector<double> script(15, FailedDraw);
-    script.insert(script.end(), 15, UnusableFactor);
+    std::vector<double> script(10, FailedDraw);
+    script.insert(script.end(), 10, ThrowingDraw);
+    script.insert(script.end(), 10, UnusableFactor);
     run(*likelihood, script, 5);
     EXPECT_EQ(replicates->calls, 30);
     EXPECT_EQ(lastStatus(),
