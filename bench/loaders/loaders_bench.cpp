@@ -12,7 +12,10 @@
 #include "bench/bench_util.h"
 
 #include "framework/jobs/ThreadRunner.h"
+#include "studydb/loaders/AttributeGroupDataLoader.h"
 #include "studydb/loaders/DataLoader.h"
+#include "studydb/loaders/TagLifeDataLoader.h"
+#include "studydb/queries/DatasetsController.h"
 #include "studydb/schema/SorelDB.h"
 #include "studydb/schema/TableId.h"
 #include "studydb/settings/SettingKey.h"
@@ -28,6 +31,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 
 namespace {
@@ -144,6 +148,30 @@ long long writeFiles(int tags, const QString& detectionPerLine, const QString& t
     return lines;
 }
 
+void writeTagLifeFile(int values, const QString& path)
+{
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!file)
+        qFatal("cannot write the files");
+    Random random;
+    for (int i = 0; i < values; ++i)
+        std::fprintf(file, "%u.%u\n", 20 + random.next() % 80, random.next() % 10);
+    std::fclose(file);
+}
+
+// The tags of writeFiles with a sex and an origin each.
+void writeAttributeFile(int tags, const QString& path)
+{
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!file)
+        qFatal("cannot write the files");
+    std::fputs("Tag,Sex,Origin\n", file);
+    for (int t = 0; t < tags; ++t)
+        std::fprintf(file, "G%08X,%s,%s\n", static_cast<unsigned>(t), t % 2 ? "F" : "M",
+                     t % 3 ? "Wild" : "Hatchery");
+    std::fclose(file);
+}
+
 void openStudy(const QString& dbPath)
 {
     if (SorelDB::instance()->open(dbPath.toStdString()) != 0)
@@ -153,18 +181,45 @@ void openStudy(const QString& dbPath)
     SorelSettings::instance()->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
 }
 
-// Child: loads the file into a new study database and prints what it measured.
-int loadChild(const QString& dbPath, const QString& csvPath)
+std::unique_ptr<SorelProcessor> makeLoader(const QString& kind, zor::ThreadRunner* runner)
+{
+    if (kind == QLatin1String("--load-tag-life"))
+        return std::make_unique<TagLifeDataLoader>(runner);
+    if (kind == QLatin1String("--load-attributes")) {
+        auto loader = std::make_unique<AttributeGroupDataLoader>(runner);
+        loader->setDatasetId(DatasetsController().names().firstKey());
+        return loader;
+    }
+    return std::make_unique<DataLoader>(runner);
+}
+
+// Child: loads the file into the study database and prints what it measured.
+int loadChild(const QString& kind, const QString& dbPath, const QString& csvPath)
 {
     openStudy(dbPath);
     const double before = bench::peakMemoryMiB();
     zor::ThreadRunner runner;
-    DataLoader loader(&runner);
+    std::unique_ptr<SorelProcessor> job = makeLoader(kind, &runner);
+    SorelProcessor& loader = *job;
     loader.setFile(QFileInfo(csvPath).completeBaseName(), csvPath);
     runner.setRunnable(&loader);
     bool complete = false;
     QObject::connect(&runner, &zor::ThreadRunner::runComplete, [&complete] { complete = true; });
+    // Moments of the load's stages, taken on the runner's thread as it reports.
     bench::Stopwatch watch;
+    double loading = 0;
+    double lastLine = 0;
+    double checked = 0;
+    QObject::connect(&runner, &zor::ThreadRunner::status, [&](const QString& text) {
+        if (text.startsWith(QLatin1String("Loading")))
+            loading = watch.seconds();
+        else if (text.startsWith(QLatin1String("Found")))
+            checked = watch.seconds();
+    });
+    QObject::connect(&runner, &zor::ThreadRunner::percentComplete, [&](int percent) {
+        if (percent == 100)
+            lastLine = watch.seconds();
+    });
     runner.start();
     runner.wait();
     const double seconds = watch.seconds();
@@ -173,6 +228,8 @@ int loadChild(const QString& dbPath, const QString& csvPath)
         return 1;
     }
     std::printf("seconds %.3f\npeak %.1f\nbefore %.1f\n", seconds, bench::peakMemoryMiB(), before);
+    std::printf("scan %.3f\nlines %.3f\ntimes %.3f\ncommit %.3f\n", loading, lastLine - loading,
+                checked - lastLine, seconds - checked);
     return 0;
 }
 
@@ -215,15 +272,24 @@ struct LoadResult {
     double seconds;
     double peakMiB;
     double startMiB;
+    // Stages: first pass; second pass (reading, parsing and inserting); travel
+    // times written; final checks and commit.
+    double scan, lines, times, commit;
 };
 
-LoadResult load(const QString& dbPath, const QString& csvPath)
+// kind: "--load" (capture history, into a new study), "--load-tag-life" (into a
+// new study), "--load-attributes" (for the study's dataset).
+LoadResult load(const QString& dbPath, const QString& csvPath,
+                const QString& kind = QStringLiteral("--load"))
 {
-    QFile::remove(dbPath);
-    const QString output = runProcess(QCoreApplication::applicationFilePath(),
-                                      {QStringLiteral("--load"), dbPath, csvPath});
+    if (kind != QLatin1String("--load-attributes"))
+        QFile::remove(dbPath);
+    const QString output =
+        runProcess(QCoreApplication::applicationFilePath(), {kind, dbPath, csvPath});
     return {valueOf(output, QStringLiteral("seconds")), valueOf(output, QStringLiteral("peak")),
-            valueOf(output, QStringLiteral("before"))};
+            valueOf(output, QStringLiteral("before")),  valueOf(output, QStringLiteral("scan")),
+            valueOf(output, QStringLiteral("lines")),   valueOf(output, QStringLiteral("times")),
+            valueOf(output, QStringLiteral("commit"))};
 }
 
 // Exports the loaded rows as CSV, then times the sqlite3 shell's import of them
@@ -273,8 +339,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
     QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
     const QStringList args = app.arguments();
-    if (child && args.size() == 4 && args[1] == QLatin1String("--load"))
-        return loadChild(args[2], args[3]);
+    if (child && args.size() == 4 && args[1].startsWith(QLatin1String("--load")))
+        return loadChild(args[1], args[2], args[3]);
     if (child && args.size() == 3 && args[1] == QLatin1String("--create"))
         return createChild(args[2]);
 
@@ -302,6 +368,8 @@ int main(int argc, char** argv)
             std::printf("  load            %8.2f s  %10.0f lines/s  %10.0f detections/s\n",
                         result.seconds, file.lines / result.seconds,
                         size * double(siteCount) / result.seconds);
+            std::printf("    first pass %.2f s, lines %.2f s, travel times %.2f s, commit %.2f s\n",
+                        result.scan, result.lines, result.times, result.commit);
             std::printf("  peak memory     %8.1f MiB (%.1f MiB before the load)\n", result.peakMiB,
                         result.startMiB);
             long long rows = 0;
@@ -311,5 +379,29 @@ int main(int argc, char** argv)
             std::printf("  load / import   %8.2f\n", result.seconds / import);
         }
     }
+
+    // Loaders that keep nothing per line: their memory does not grow with the file.
+    const QString dbPath = folder + QStringLiteral("/study.db");
+    for (const int size : {tags / 4, tags}) {
+        const QString values = folder + QStringLiteral("/tag_life_%1.csv").arg(size * siteCount);
+        writeTagLifeFile(size * siteCount, values);
+        const LoadResult result = load(dbPath, values, QStringLiteral("--load-tag-life"));
+        std::printf("\ntag-life data, %d lines (%.1f MiB file):\n", size * siteCount,
+                    QFileInfo(values).size() / 1048576.0);
+        std::printf("  load            %8.2f s  %10.0f lines/s\n", result.seconds,
+                    size * siteCount / result.seconds);
+        std::printf("  peak memory     %8.1f MiB (%.1f MiB before the load)\n", result.peakMiB,
+                    result.startMiB);
+    }
+    load(dbPath, folder + QStringLiteral("/tags_%1.csv").arg(tags));
+    const QString groups = folder + QStringLiteral("/attributes_%1.csv").arg(tags);
+    writeAttributeFile(tags, groups);
+    const LoadResult result = load(dbPath, groups, QStringLiteral("--load-attributes"));
+    std::printf("\nattribute groups, %d tags with 2 attributes (%.1f MiB file):\n", tags,
+                QFileInfo(groups).size() / 1048576.0);
+    std::printf("  load            %8.2f s  %10.0f lines/s\n", result.seconds,
+                tags / result.seconds);
+    std::printf("  peak memory     %8.1f MiB (%.1f MiB before the load)\n", result.peakMiB,
+                result.startMiB);
     return 0;
 }

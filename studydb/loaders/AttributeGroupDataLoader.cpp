@@ -1,10 +1,8 @@
 #include "studydb/loaders/AttributeGroupDataLoader.h"
 
-#include "framework/db/DbManager.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
 #include "studydb/queries/TagsController.h"
-#include "studydb/schema/SorelDB.h"
 #include "studydb/schema/TableId.h"
 
 #include <exception>
@@ -52,17 +50,15 @@ bool AttributeGroupDataLoader::isTagCode(const std::string& field)
 
 void AttributeGroupDataLoader::run()
 {
-    db_ = SorelDB::instance()->sqliteDb();
-    if (!db_) {
-        keepError(QStringLiteral("No study database is open."));
+    if (!takeConnection())
         return;
-    }
-    db_->transaction();
+    zor::SqliteDb* db = connection();
+    db->transaction();
     busy();
     status(QStringLiteral("Initializing database..."));
     bool committed = false;
     try {
-        committed = load(db_);
+        committed = load(db);
     } catch (const std::exception& e) {
         keepError(QString::fromStdString(e.what()));
     } catch (...) {
@@ -70,7 +66,7 @@ void AttributeGroupDataLoader::run()
     }
     statements_.reset();
     if (!committed)
-        db_->rollback();
+        db->rollback();
 }
 
 bool AttributeGroupDataLoader::load(zor::SqliteDb* db)
@@ -78,13 +74,11 @@ bool AttributeGroupDataLoader::load(zor::SqliteDb* db)
     columns_.clear();
     groups_.clear();
     rows_ = 0;
-    for (int table : replacedTables)
-        db->clearTable(SorelDB::instance()->model(table));
+    for (int id : replacedTables)
+        db->clearTable(table(id));
     statements_ = std::make_unique<Statements>(db);
-    if (db->prepareInsert(SorelDB::instance()->model(sorel::AttributeGroupsTable),
-                          &statements_->groups) != 0 ||
-        db->prepareInsert(SorelDB::instance()->model(sorel::AttributesGroupsTagsTable),
-                          &statements_->members) != 0) {
+    if (db->prepareInsert(table(sorel::AttributeGroupsTable), &statements_->groups) != 0 ||
+        db->prepareInsert(table(sorel::AttributesGroupsTagsTable), &statements_->members) != 0) {
         keepError(QString::fromStdString(db->lastErrorText()));
         return false;
     }
@@ -153,16 +147,17 @@ bool AttributeGroupDataLoader::readFile(std::ifstream& stream)
 
 bool AttributeGroupDataLoader::addAttributes(const std::vector<std::string>& names)
 {
-    zor::SqliteQuery insert(db_);
-    if (db_->prepareInsert(SorelDB::instance()->model(sorel::AttributesTable), &insert) != 0) {
-        keepError(QString::fromStdString(db_->lastErrorText()));
+    zor::SqliteDb* db = connection();
+    zor::SqliteQuery insert(db);
+    if (db->prepareInsert(table(sorel::AttributesTable), &insert) != 0) {
+        keepError(QString::fromStdString(db->lastErrorText()));
         return false;
     }
     for (size_t column = 1; column < names.size(); ++column) {
         insert.bindInt(1, datasetId_);
         insert.bindString(2, names[column]);
         if (insert.step() != zor::SQL_DONE) {
-            keepError(QString::fromStdString(db_->lastErrorText()));
+            keepError(QString::fromStdString(db->lastErrorText()));
             return false;
         }
         columns_[static_cast<int>(column)] = insert.lastInsertId();
@@ -228,6 +223,6 @@ bool AttributeGroupDataLoader::stepRow(zor::SqliteQuery& statement, int lineNumb
 {
     if (statement.step() == zor::SQL_DONE)
         return true;
-    keepError(QString::fromStdString(db_->lastErrorText()) + lineSuffix(lineNumber));
+    keepError(QString::fromStdString(connection()->lastErrorText()) + lineSuffix(lineNumber));
     return false;
 }

@@ -50,7 +50,6 @@ private:
     int groupId(int attributeId, const std::string& value, int lineNumber);
     bool stepRow(zor::SqliteQuery& statement, int lineNumber);
 
-    zor::SqliteDb* db_ = nullptr;
     int datasetId_ = -1;
     int rows_ = 0;
     std::unique_ptr<Statements> statements_;

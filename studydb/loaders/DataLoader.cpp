@@ -1,12 +1,10 @@
 #include "studydb/loaders/DataLoader.h"
 
-#include "framework/db/DbManager.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
 #include "studydb/loaders/DateParser.h"
 #include "studydb/queries/DataTemplatesController.h"
 #include "studydb/queries/DatasetsController.h"
-#include "studydb/schema/SorelDB.h"
 #include "studydb/schema/TableId.h"
 #include "studydb/settings/StudyDesign.h"
 
@@ -90,34 +88,39 @@ bool DataLoader::splitLine(std::vector<std::string>& fields, const std::string& 
 
 bool DataLoader::isDataRow(const std::vector<std::string>& fields)
 {
-    qint64 seconds = 0;
+    qint64 activation = 0;
+    qint64 release = 0;
+    return readRowDates(fields, &activation, &release);
+}
+
+bool DataLoader::readRowDates(const std::vector<std::string>& fields, qint64* activation,
+                              qint64* release)
+{
     return fields.size() > ReleaseDateField &&
-           DateParser::parse(fields[ActivationField], &seconds) &&
-           DateParser::parse(fields[ReleaseDateField], &seconds);
+           DateParser::parse(fields[ActivationField], activation) &&
+           DateParser::parse(fields[ReleaseDateField], release);
 }
 
 void DataLoader::run()
 {
-    db_ = SorelDB::instance()->sqliteDb();
-    if (!db_) {
-        keepError(QStringLiteral("No study database is open."));
+    if (!takeConnection())
         return;
-    }
-    db_->transaction();
+    zor::SqliteDb* db = connection();
+    db->transaction();
     busy();
     status(QStringLiteral("Initializing database..."));
     bool loaded = false;
     try {
-        loaded = load(db_);
+        loaded = load(db);
     } catch (const std::exception& e) {
         fail(QString::fromStdString(e.what()) + lineSuffix());
     } catch (...) {
         fail(QStringLiteral("Unexpected error") + lineSuffix());
     }
     statements_.reset();
-    if (loaded && commit(db_))
+    if (loaded && commit(db))
         return;
-    db_->rollback();
+    db->rollback();
     datasetId_ = -1;
 }
 
@@ -130,8 +133,8 @@ bool DataLoader::load(zor::SqliteDb* db)
     tags_.clear();
     sitesByPosition_.clear();
     sitesByName_.clear();
-    for (int table : replacedTables)
-        db->clearTable(SorelDB::instance()->model(table));
+    for (int id : replacedTables)
+        db->clearTable(table(id));
     if (!prepareStatements(db))
         return false;
 
@@ -168,7 +171,7 @@ bool DataLoader::prepareStatements(zor::SqliteDb* db)
         {sorel::LotsTable, &statements_->lots},   {sorel::ReleasesTable, &statements_->releases},
         {sorel::SitesTable, &statements_->sites}, {sorel::DetsTable, &statements_->dets}};
     for (const auto& insert : inserts) {
-        if (db->prepareInsert(SorelDB::instance()->model(insert.first), insert.second) != 0)
+        if (db->prepareInsert(table(insert.first), insert.second) != 0)
             return fail(QString::fromStdString(db->lastErrorText()));
     }
     return true;
@@ -210,8 +213,7 @@ bool DataLoader::handleLine(const std::string& line)
                                  .arg(firstLineFieldCount_));
     qint64 activation = 0;
     qint64 release = 0;
-    const bool dataRow = DateParser::parse(fields_[ActivationField], &activation) &&
-                         DateParser::parse(fields_[ReleaseDateField], &release);
+    const bool dataRow = readRowDates(fields_, &activation, &release);
     if (!dataRow && taken_ > 1)
         return invalidRow(lineNumber_, dateProblem(fields_));
     if (lineNumber_ == 1 && !startDataset(!dataRow))
@@ -225,10 +227,10 @@ bool DataLoader::startDataset(bool header)
     layout_ = count == detectionPerLineFields ? Layout::DetectionPerLine : Layout::TagPerLine;
     const int templateId = DataTemplatesController().templateId(count);
     if (templateId < 0)
-        return fail(QString::fromStdString(db_->lastErrorText()));
+        return fail(QString::fromStdString(connection()->lastErrorText()));
     datasetId_ = DatasetsController().addDataset(name(), templateId);
     if (datasetId_ < 0)
-        return fail(QString::fromStdString(db_->lastErrorText()));
+        return fail(QString::fromStdString(connection()->lastErrorText()));
     if (layout_ == Layout::TagPerLine) {
         siteCount_ = (count - 5) / 2;
         return addSites(siteCount_, header);
@@ -486,7 +488,7 @@ bool DataLoader::stepRow(zor::SqliteQuery& statement)
 {
     if (statement.step() == zor::SQL_DONE)
         return true;
-    return fail(QString::fromStdString(db_->lastErrorText()) + lineSuffix());
+    return fail(QString::fromStdString(connection()->lastErrorText()) + lineSuffix());
 }
 
 bool DataLoader::fail(const QString& message)

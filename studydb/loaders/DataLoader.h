@@ -59,6 +59,9 @@ private:
     bool prepareStatements(zor::SqliteDb* db);
     bool readFile(std::ifstream& stream);
     bool handleLine(const std::string& line);
+    // isDataRow, keeping the two dates' seconds.
+    static bool readRowDates(const std::vector<std::string>& fields, qint64* activation,
+                             qint64* release);
     bool startDataset(bool header);
     bool handleDataRow(qint64 activation, qint64 release);
     bool handleTagPerLineCells(int tag, qint64 activation, qint64 release);
@@ -89,7 +92,6 @@ private:
     bool invalidRow(int line, const QString& reason);
     QString lineSuffix() const;
 
-    zor::SqliteDb* db_ = nullptr;
     int datasetId_ = -1;
     std::unique_ptr<Statements> statements_;
     TravelTimeAccumulator accumulator_;

@@ -1,6 +1,7 @@
 #include "studydb/loaders/SorelProcessor.h"
 
 #include "framework/db/SqliteDb.h"
+#include "studydb/schema/SorelDB.h"
 
 #include <QFile>
 
@@ -14,14 +15,19 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-void appendTrimmed(std::vector<std::string>& fields, const std::string& line, size_t begin,
-                   size_t end)
+// Sets field count to the trimmed part [begin, end) of line. The vector's
+// strings are reused from line to line, so a long field is not allocated anew.
+void setTrimmed(std::vector<std::string>& fields, size_t count, const std::string& line,
+                size_t begin, size_t end)
 {
     while (begin < end && isBlank(line[begin]))
         ++begin;
     while (end > begin && isBlank(line[end - 1]))
         --end;
-    fields.emplace_back(line, begin, end - begin);
+    if (count < fields.size())
+        fields[count].assign(line, begin, end - begin);
+    else
+        fields.emplace_back(line, begin, end - begin);
 }
 
 const char byteOrderMark[] = "\xEF\xBB\xBF";
@@ -36,6 +42,20 @@ void SorelProcessor::setFile(const QString& name, const QString& path)
 {
     name_ = name;
     path_ = path;
+}
+
+bool SorelProcessor::takeConnection()
+{
+    manager_ = SorelDB::instance();
+    db_ = manager_ ? manager_->sqliteDb() : nullptr;
+    if (!db_)
+        keepError(QStringLiteral("No study database is open."));
+    return db_ != nullptr;
+}
+
+zor::DbModel* SorelProcessor::table(int id) const
+{
+    return manager_->model(id);
 }
 
 bool SorelProcessor::checkResult(int result, zor::SqliteDb* database, int expected)
@@ -62,22 +82,23 @@ int SorelProcessor::countLines(std::istream& stream)
 
 void SorelProcessor::splitFields(const std::string& line, std::vector<std::string>& fields)
 {
-    fields.clear();
-    if (line.empty())
-        return;
-    size_t begin = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == ',' || c == '\t' || c == '\n') {
-            appendTrimmed(fields, line, begin, i);
-            begin = i + 1;
-        } else if (c == '|') {
-            appendTrimmed(fields, line, begin, i);
-            fields.emplace_back("|");
-            begin = i + 1;
+    size_t count = 0;
+    if (!line.empty()) {
+        size_t begin = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == ',' || c == '\t' || c == '\n') {
+                setTrimmed(fields, count++, line, begin, i);
+                begin = i + 1;
+            } else if (c == '|') {
+                setTrimmed(fields, count++, line, begin, i);
+                setTrimmed(fields, count++, line, i, i + 1);
+                begin = i + 1;
+            }
         }
+        setTrimmed(fields, count++, line, begin, line.size());
     }
-    appendTrimmed(fields, line, begin, line.size());
+    fields.resize(count);
 }
 
 bool SorelProcessor::openFile(std::ifstream& stream) const

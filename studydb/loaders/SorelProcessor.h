@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+class SorelDB;
+
 namespace zor {
+class DbModel;
 class SqliteDb;
 class ThreadRunner;
 } // namespace zor
@@ -50,6 +53,13 @@ public:
     static void splitFields(const std::string& line, std::vector<std::string>& fields);
 
 protected:
+    // Takes the study database's connection for the run; false, with a kept
+    // error, when no study database is open.
+    bool takeConnection();
+    zor::SqliteDb* connection() const { return db_; }
+    // The study database's model of a table (a sorel::TableId).
+    zor::DbModel* table(int id) const;
+
     // Opens the file at path() for reading; the path is handed over in the file
     // system's encoding, so non-ASCII names open.
     bool openFile(std::ifstream& stream) const;
@@ -71,6 +81,8 @@ protected:
     void clearKeptError() { errorText_.clear(); }
 
 private:
+    SorelDB* manager_ = nullptr;
+    zor::SqliteDb* db_ = nullptr;
     QString name_;
     QString path_;
     QString errorText_;

@@ -1,10 +1,8 @@
 #include "studydb/loaders/TagLifeDataLoader.h"
 
-#include "framework/db/DbManager.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
-#include "studydb/schema/SorelDB.h"
 #include "studydb/schema/TableId.h"
 
 #include <exception>
@@ -29,11 +27,9 @@ bool TagLifeDataLoader::isValidValue(const std::string& field)
 
 void TagLifeDataLoader::run()
 {
-    zor::SqliteDb* db = SorelDB::instance()->sqliteDb();
-    if (!db) {
-        keepError(QStringLiteral("No study database is open."));
+    if (!takeConnection())
         return;
-    }
+    zor::SqliteDb* db = connection();
     db->transaction();
     busy();
     status(QStringLiteral("Initializing database..."));
@@ -57,7 +53,7 @@ bool TagLifeDataLoader::load(zor::SqliteDb* db)
         return false;
     }
     zor::SqliteQuery insert(db);
-    if (db->prepareInsert(SorelDB::instance()->model(sorel::TagLifeDataTable), &insert) != 0) {
+    if (db->prepareInsert(table(sorel::TagLifeDataTable), &insert) != 0) {
         error(QString::fromStdString(db->lastErrorText()));
         return false;
     }

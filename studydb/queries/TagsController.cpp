@@ -21,9 +21,11 @@ int TagsController::tagId(int datasetId, const QString& tagCode)
     if (!tables.isReady())
         return -1;
     const zor::DbModel* tags = tables.model(sorel::TagsTable);
+    // The unary "+" keeps SQLite from searching by the dataset index, which would
+    // scan every tag of the dataset; the tag-code index finds the row at once.
     const QVariant id = tables.db()->scalar(
         "SELECT " + tags->quotedColumnName(TagModel::IdColumn) + " FROM " + tags->tableName() +
-            " WHERE " + tags->quotedColumnName(TagModel::TagcodeColumn) + " = ? AND " +
+            " WHERE " + tags->quotedColumnName(TagModel::TagcodeColumn) + " = ? AND +" +
             tags->quotedColumnName(TagModel::DatasetIdColumn) + " = " + sqlInt(datasetId),
         {tagCode});
     return id.isValid() ? id.toInt() : -1;

@@ -106,6 +106,14 @@ TEST_F(AttributeGroupLoaderTest, BlankLinesBeforeTheHeader)
     EXPECT_EQ(QStringList({"G00000002|G00000002|Sex|M"}), memberships());
 }
 
+// Files saved with a UTF-8 byte-order mark: the first tag code is still one.
+TEST_F(AttributeGroupLoaderTest, ByteOrderMarkBeforeTheFirstTagCode)
+{
+    load(writeFile(QStringLiteral("bom.csv"), "\xEF\xBB\xBFG00000001,F\nG00000002,M\n"));
+    EXPECT_EQ(QStringList({QString::number(datasetId_) + "|attribute 0"}), attributes());
+    EXPECT_EQ(2, rowCount("attributes_groups_tags"));
+}
+
 TEST_F(AttributeGroupLoaderTest, ASecondFileReplacesEverything)
 {
     load(dataPath(QStringLiteral("ag_header.csv")));

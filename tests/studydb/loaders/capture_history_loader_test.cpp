@@ -178,6 +178,21 @@ TEST_F(CaptureHistoryLoaderTest, Utf8NamesSurvive)
     EXPECT_TRUE(outcome.statuses.contains("Scanning \"" + name + ".csv\"..."));
 }
 
+// A detection coded 1 without a date has a NULL time and no travel time; a
+// byte-order mark before the first line is not part of the first release's name.
+TEST_F(CaptureHistoryLoaderTest, DetectionWithoutDateAndByteOrderMark)
+{
+    load(writeFile(QStringLiteral("bom.csv"),
+                   "\xEF\xBB\xBFRel 1,Lot X,G00000001,2010-4-1 8:00,2010-4-2 8:00,1,1,,"
+                   "2010-4-4 8:00\n"));
+    EXPECT_EQ(QStringList({"Rel 1"}), rows("SELECT name FROM releases"));
+    EXPECT_EQ(QStringList({"G00000001|Site 1|1|NULL|1", "G00000001|Site 2|1|1270368000|1"}),
+              detections());
+    EXPECT_EQ(QStringList({"Site 2|2"}),
+              rows("SELECT sites.name, pure_travel_times.time FROM pure_travel_times JOIN sites "
+                   "ON pure_travel_times.site_id = sites.id"));
+}
+
 TEST_F(CaptureHistoryLoaderTest, PathWithoutSlashIsShownWhole)
 {
     const QString current = QDir::currentPath();

@@ -64,6 +64,16 @@ TEST(FieldSplittingTest, CaptureHistoryLinesTakenByTheirFieldCount)
         EXPECT_EQ(c.taken, DataLoader::splitLine(fields, c.line)) << c.line;
 }
 
+// A line is a data row when its tag activation and release dates both parse;
+// otherwise it is a header.
+TEST(FieldSplittingTest, DataRowsHaveTwoDates)
+{
+    EXPECT_TRUE(DataLoader::isDataRow({"R", "L", "G1", "2010-4-1 8:00", "4/2/2010 8:00:00", "1"}));
+    EXPECT_FALSE(DataLoader::isDataRow({"R", "L", "G1", "Activated", "Released", "Site 1"}));
+    EXPECT_FALSE(DataLoader::isDataRow({"R", "L", "G1", "2010-04-01", "2010-4-2 8:00", "1"}));
+    EXPECT_FALSE(DataLoader::isDataRow({"R", "L", "G1", "2010-4-1 8:00", "", "1"}));
+}
+
 TEST(FieldSplittingTest, CountLinesCountsTheReadAfterAFinalLineEnd)
 {
     const struct {

@@ -42,6 +42,11 @@ struct Case {
     bool crlf = false;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 constexpr int single = sorel::SingleReleaseStudy;
 constexpr int paired = sorel::PairedReleaseStudy;
 constexpr int triple = sorel::TripleReleaseStudy;
