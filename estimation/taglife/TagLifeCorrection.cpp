@@ -4,6 +4,7 @@
 #include "estimation/taglife/CellReplicates.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
+#include "estimation/taglife/TagLifeFitting.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
 #include "numerics/linalg/NRError.h"
@@ -187,6 +188,7 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
         }
         findNoDataCells();
         computeEstimates();
+        const tagLifeFitting::SettingsSnapshot fitSettings;
 
         CellMap tagLifeVariances;
         CellMap fullVariances;

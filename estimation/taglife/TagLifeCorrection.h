@@ -36,6 +36,8 @@ class SurvivalFunction;
 // transaction and read back, instead of recomputed, while the tag-life datasets are marked as
 // having estimates.
 //
+// A cell with fewer than minTimes times, or whose bin is mapped to no tag-life dataset of the
+// functions given, has no factor: it is a no-data cell and the correction is not complete.
 // The designs add the cells and pairs they need, the closed-form records that give each cell's
 // capture probability, and the travel times they read.
 class TagLifeCorrection : public QObject, public TagLifeCorrectionI {
@@ -88,7 +90,9 @@ public:
 
     // For the variance bootstrap of the modeled estimates: keep the point factors, replace the
     // factors of a tag-life dataset's cells by one replicate (false, the factors unchanged,
-    // when the refit fails), and put the point factors and fits back.
+    // when the refit fails), and put the point factors and fits back. A caller that draws many
+    // replicates holds a tagLifeFitting::SettingsSnapshot around them, so that the refits read
+    // the optimizer settings once.
     void saveEstimates();
     bool bootstrapReplicate(int tagLifeDatasetId);
     // One replicate per tag-life dataset in id order; at the first failure, false with the

@@ -27,12 +27,32 @@ void requireFailures(int timeCount, int truncationCount)
         throw NR3::NRError(tooFewFailureTimes, 1);
 }
 
+namespace {
+thread_local const SettingsSnapshot* currentSnapshot = nullptr;
+} // namespace
+
+SettingsSnapshot::SettingsSnapshot()
+    : optimizerText_(SorelSettings::instance()->stringValue(OptimizerKey)),
+      endingCriterion_(SorelSettings::instance()->value(EstimationEndingCriterionKey).toDouble()),
+      outer_(currentSnapshot)
+{
+    currentSnapshot = this;
+}
+
+SettingsSnapshot::~SettingsSnapshot()
+{
+    currentSnapshot = outer_;
+}
+
 void estimateWithSettingsOptimizer(zor::Func& func, std::vector<double>& parameters)
 {
-    SorelSettings* settings = SorelSettings::instance();
-    const auto optimizer = zor::createOptimizerFromString(settings->stringValue(OptimizerKey));
-    const double criterion = settings->value(EstimationEndingCriterionKey).toDouble();
-    zor::Estimator estimator(*optimizer, criterion);
+    if (!currentSnapshot) {
+        const SettingsSnapshot snapshot;
+        estimateWithSettingsOptimizer(func, parameters);
+        return;
+    }
+    const auto optimizer = zor::createOptimizerFromString(currentSnapshot->optimizerText());
+    zor::Estimator estimator(*optimizer, currentSnapshot->endingCriterion());
     estimator.estimate(func, parameters, nullptr);
 }
 

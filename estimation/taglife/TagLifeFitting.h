@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 namespace zor {
@@ -25,6 +27,25 @@ void requireFailures(int timeCount, int truncationCount);
 // Minimises func from parameters with the optimizer of the `optimizer` setting, re-fitting
 // until the value changes by no more than `estimation_ending_criterion`. Not cancellable.
 void estimateWithSettingsOptimizer(zor::Func& func, std::vector<double>& parameters);
+
+// While one lives, the fits on its thread use the optimizer text and ending criterion read
+// when it was made, so that the thousands of refits of one bootstrap read the settings once
+// and all use the same optimizer. Scopes nest; the innermost holds.
+class SettingsSnapshot {
+public:
+    SettingsSnapshot();
+    ~SettingsSnapshot();
+    SettingsSnapshot(const SettingsSnapshot&) = delete;
+    SettingsSnapshot& operator=(const SettingsSnapshot&) = delete;
+
+    const QString& optimizerText() const { return optimizerText_; }
+    double endingCriterion() const { return endingCriterion_; }
+
+private:
+    QString optimizerText_;
+    double endingCriterion_;
+    const SettingsSnapshot* outer_;
+};
 
 } // namespace tagLifeFitting
 

@@ -33,15 +33,18 @@ double VitalityNegLogLikelihood::value(const std::vector<double>& parameters)
     double sum = 0.0;
     double previous = 1.0;
     for (int i = 0; i < failures; ++i) {
-        const double current = curve_.value(times_[i]);
+        // Tied times (bootstrap samples hold many) have the same S(t): evaluated once.
+        const double current =
+            i > 0 && times_[i] == times_[i - 1] ? previous : curve_.value(times_[i]);
         double probability = previous - current;
         if (probability <= smallestProbability)
             probability = smallestProbability;
         sum += std::log(probability);
         previous = current;
     }
+    // previous is S at the last failure time kept.
     if (truncationCount_ > 0)
-        sum += truncationCount_ * std::log(curve_.value(times_[failures - 1]));
+        sum += truncationCount_ * std::log(previous);
     return std::isfinite(sum) ? -sum : std::numeric_limits<double>::max();
 }
 

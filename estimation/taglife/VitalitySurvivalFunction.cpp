@@ -32,6 +32,7 @@ VitalitySurvivalFunction::VitalitySurvivalFunction(int truncationCount)
     : SurvivalFunction(truncationCount), covariance_(parameterCount, parameterCount, 0.0),
       covarianceMatrix_(parameterCount, parameterCount, 0.0)
 {
+    updateTerms();
 }
 
 QString VitalitySurvivalFunction::name() const
@@ -71,21 +72,37 @@ void VitalitySurvivalFunction::setParameters(double r, double s, double k, doubl
     current_.s = s;
     current_.k = k > 0.0 ? k : 0.0;
     current_.u = u;
+    updateTerms();
+}
+
+void VitalitySurvivalFunction::updateTerms()
+{
+    const double r = current_.r;
+    const double s2 = current_.s * current_.s;
+    const double u2 = current_.u * current_.u;
+    terms_.s2 = s2;
+    terms_.u2 = u2;
+    terms_.bShift = 2.0 * u2 * r / s2;
+    terms_.h = 2.0 * u2 * r * r / (s2 * s2) + 2.0 * r / s2;
+    terms_.expH = terms_.h <= largestExponent ? std::exp(terms_.h) : 0.0;
 }
 
 double VitalitySurvivalFunction::value(double t) const
 {
     const double r = current_.r;
-    const double s = current_.s;
-    const double u = current_.u;
-    const double d = std::sqrt(s * s * t + u * u);
+    const double d = std::sqrt(terms_.s2 * t + terms_.u2);
     const double a = normalProbability(-(1.0 - r * t) / d);
-    const double b = normalProbability(-(1.0 + r * t + 2.0 * u * u * r / (s * s)) / d);
-    const double h = 2.0 * u * u * r * r / (s * s * s * s) + 2.0 * r / (s * s);
-    const double e = h <= largestExponent
-                         ? std::exp(h) * b
-                         : std::pow(std::exp(largestExponent) * std::pow(b, largestExponent / h),
-                                    h / largestExponent);
+    const double b = normalProbability(-(1.0 + r * t + terms_.bShift) / d);
+    // exp(h) B; beyond the largest exponent the same product in a form that cannot overflow
+    // where the product itself does not (the power form keeps the limits of degenerate terms).
+    double e;
+    if (terms_.h <= largestExponent)
+        e = terms_.expH * b;
+    else if (std::isfinite(terms_.h) && b > 0.0)
+        e = std::exp(terms_.h + std::log(b));
+    else
+        e = std::pow(std::exp(largestExponent) * std::pow(b, largestExponent / terms_.h),
+                     terms_.h / largestExponent);
     return std::exp(-current_.k * t) * (1.0 - (e + a));
 }
 
@@ -108,10 +125,7 @@ void VitalitySurvivalFunction::fitCore(const QVector<double>& times, bool* ok)
     zor::CovarianceCalculator calculator(nullptr, hessianStep);
     // The Hessian's evaluations move the parameters; the fit's are put back afterwards.
     calculator.covariance(likelihood, result, covarianceMatrix_, nullptr, ok);
-    current_.r = fitted.r;
-    current_.s = fitted.s;
-    current_.k = fitted.k;
-    current_.u = fitted.u;
+    setParameters(fitted.r, fitted.s, fitted.k, fitted.u);
     if (ok && !*ok)
         errorText_ = calculator.message();
 }
@@ -138,6 +152,7 @@ void VitalitySurvivalFunction::fitAndStore(const QVector<double>& times)
 void VitalitySurvivalFunction::restore()
 {
     current_ = stored_;
+    updateTerms();
     covariance_ = storedCovariance_;
     covarianceMatrix_ = storedCovarianceMatrix_;
 }

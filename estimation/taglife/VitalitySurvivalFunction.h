@@ -41,11 +41,22 @@ private:
         double logLikelihood = 0.0;
     };
 
+    // The parts of S(t) that depend on the parameters alone, kept with them.
+    struct Terms {
+        double s2 = 0.0;
+        double u2 = 0.0;
+        double bShift = 0.0; // 2 u^2 r / s^2
+        double h = 0.0;
+        double expH = 0.0; // exp(h) while h is not above the largest exponent
+    };
+
+    void updateTerms();
     // Fits and computes the covariance; ok null: a failed covariance step throws.
     void fitCore(const QVector<double>& times, bool* ok);
     void computeMeanTagLife(const QVector<double>& times);
 
     Fit current_;
+    Terms terms_;
     double meanTagLife_ = 0.0;
     zor::Matrix<double> covariance_;
     zor::Matrix<double> covarianceMatrix_;

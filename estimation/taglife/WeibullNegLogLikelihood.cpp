@@ -27,15 +27,20 @@ double WeibullNegLogLikelihood::value(const std::vector<double>& parameters)
         return std::numeric_limits<double>::max();
     const double c = std::log(a) - a * std::log(b);
     double sum = 0.0;
+    double term = 0.0;
     for (int i = 0; i < failures; ++i) {
-        const double shifted = times_[i] - g;
-        // A tag cannot fail before the displacement, whatever the shape.
-        if (!(shifted > 0.0))
-            return std::numeric_limits<double>::max();
-        // The density's (a - 1) ln(t - g) term is left out for shapes of 1 or below, where it
-        // would make the likelihood unbounded as the displacement nears the first time.
-        const double logTerm = a > 1.0 ? (a - 1.0) * std::log(shifted) : 0.0;
-        sum += c + logTerm - std::pow(shifted / b, a);
+        // Tied times (bootstrap samples hold many) add the same term: computed once.
+        if (i == 0 || times_[i] != times_[i - 1]) {
+            const double shifted = times_[i] - g;
+            // A tag cannot fail before the displacement, whatever the shape.
+            if (!(shifted > 0.0))
+                return std::numeric_limits<double>::max();
+            // The density's (a - 1) ln(t - g) term is left out for shapes of 1 or below, where
+            // it would make the likelihood unbounded as the displacement nears the first time.
+            const double logTerm = a > 1.0 ? (a - 1.0) * std::log(shifted) : 0.0;
+            term = c + logTerm - std::pow(shifted / b, a);
+        }
+        sum += term;
     }
     if (truncationCount_ > 0)
         sum -= truncationCount_ * std::pow((truncationTime_ - g) / b, a);

@@ -263,3 +263,28 @@ TEST_F(SingleBootstrapTest, CombinationOfTheTwoBootstraps)
     EXPECT_EQ(0.0, override.covariances().at({{a, s1}, {a, s2}}));
     EXPECT_EQ(0.0, override.covariances().at({{a, s2}, {a, s1}}));
 }
+
+// Fish without hold or pure travel rows (a study written before those tables were filled)
+// give the full bootstrap nothing to draw: the factors keep their point values, so the full
+// variance adds nothing to the tag-life variance.
+TEST_F(SingleBootstrapTest, CellsWithoutHoldTimesAddNoFullBootstrapVariance)
+{
+    setLotActive(QStringLiteral("B"), false);
+    exec("DELETE FROM hold_times");
+    rebuild();
+    runCorrection();
+    ASSERT_EQ(4u, correction->variances().size());
+    TagLifeCorrectionsController().clear();
+    zor::Random::instance().seed(seed);
+    exec("DELETE FROM pure_travel_times");
+    rebuild();
+    runCorrection();
+    ASSERT_EQ(4u, correction->variances().size());
+    for (const auto& [cell, value] : correction->variances()) {
+        EXPECT_GE(value, 0.0);
+        EXPECT_TRUE(std::isfinite(value));
+    }
+    // At S1 the capture is 1: the variance is the tag-life bootstrap's in any case.
+    EXPECT_NEAR(0.002063627730294395, variance(QStringLiteral("A"), QStringLiteral("S1")),
+                1e-10 * 0.002063627730294395);
+}

@@ -1,0 +1,254 @@
+// Speed of one tag-life correction run: the point factors, the tag-life bootstrap and the full
+// bootstrap (each refitting the curve once per replicate), the combination and the stored
+// tables, as the data manager's estimation-dependency stage runs it.
+//
+// The study: a triple design of 3 releases x 1,000 fish (V1, R2, R3) at 6 detection sites,
+// one lot per release, and one tag-life dataset of 80 failure times, fitted in turn with the
+// Weibull 2-parameter and the vitality curve. Default 1000 bootstrap iterations per bootstrap.
+//
+// Usage: taglife_bench [iterations (default 1000)] [fish per release (default 1000)]
+#include "bench/bench_util.h"
+
+#include "estimation/environment/SorelEnvironmentDb.h"
+#include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/TripleReleaseMapDb.h"
+#include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
+#include "estimation/taglife/VitalitySurvivalFunction.h"
+#include "estimation/taglife/Weibull2ParamSurvivalFunction.h"
+#include "framework/db/SqliteDb.h"
+#include "numerics/linalg/NRError.h"
+#include "numerics/statistics/Random.h"
+#include "studydb/loaders/DataLoader.h"
+#include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/queries/TagLifeCorrectionsController.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/schema/TableId.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int siteCount = 6;
+constexpr int failureTimeCount = 80;
+
+// A small deterministic generator, so every run builds the same study.
+class Uniform {
+public:
+    explicit Uniform(unsigned long long seed) : state_(seed) {}
+    double next()
+    {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return ((state_ >> 11) + 0.5) / 9007199254740992.0;
+    }
+
+private:
+    unsigned long long state_;
+};
+
+QString date(int day, int minutes)
+{
+    return QStringLiteral("2010-4-%1 %2:%3:0")
+        .arg(day + minutes / 1440)
+        .arg(minutes % 1440 / 60)
+        .arg(minutes % 60);
+}
+
+// V1 fish pass every site, R2 and R3 fish are released below the first two; each site detects
+// a passing fish with probability 0.85; site k is reached about 2k days after release.
+void writeStudy(const QString& path, int fishPerRelease, Uniform& random)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Text);
+    QTextStream out(&file);
+    out << "Release,Lot,Tag,Activation,Released";
+    for (int k = 1; k <= siteCount; ++k)
+        out << ",S" << k;
+    for (int k = 1; k <= siteCount; ++k)
+        out << ",S" << k << " time";
+    out << "\n";
+    const char* releases[] = {"V", "R2", "R3"};
+    int tag = 0;
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < fishPerRelease; ++i) {
+            QStringList codes;
+            QStringList dates;
+            int minutes = 0;
+            for (int k = 1; k <= siteCount; ++k) {
+                minutes += static_cast<int>(1440 * (1.5 + random.next()));
+                const bool passes = r == 0 || k > 2;
+                const bool detected = passes && random.next() < 0.85;
+                codes << (detected ? "1" : "0");
+                dates << (detected ? date(2, minutes) : QString());
+            }
+            out << releases[r] << ",L" << releases[r] << ",T" << ++tag
+                << ",2010-4-1 0:0:0,2010-4-2 0:0:0," << codes.join(',') << ',' << dates.join(',')
+                << "\n";
+        }
+    }
+}
+
+// Failure times of a Weibull of shape 2.5 and scale 60 days.
+QVector<double> weibullTimes(Uniform& random)
+{
+    QVector<double> times;
+    for (int i = 0; i < failureTimeCount; ++i)
+        times.append(std::round(6000.0 * std::pow(-std::log(random.next()), 1 / 2.5)) / 100.0);
+    return times;
+}
+
+double standardNormal(Uniform& random)
+{
+    return std::sqrt(-2.0 * std::log(random.next())) * std::cos(6.283185307179586 * random.next());
+}
+
+// Failure times of a vitality process: initial vitality 1 + 0.25 Z drifting down at 0.03 a day
+// with diffusion 0.03 (the first passage through 0 is inverse Gaussian), and accidents at
+// 0.005 a day.
+QVector<double> vitalityTimes(Uniform& random)
+{
+    const double r = 0.03, s = 0.03, k = 0.005, u = 0.25;
+    QVector<double> times;
+    while (times.size() < failureTimeCount) {
+        const double v = 1.0 + u * standardNormal(random);
+        if (v <= 0.0)
+            continue;
+        const double mean = v / r;
+        const double shape = v * v / (s * s);
+        const double y = std::pow(standardNormal(random), 2);
+        const double x = mean + mean * mean * y / (2 * shape) -
+                         mean / (2 * shape) * std::sqrt(4 * mean * shape * y + mean * mean * y * y);
+        const double wear = random.next() <= mean / (mean + x) ? x : mean * mean / x;
+        const double accident = -std::log(random.next()) / k;
+        times.append(std::round(100.0 * std::min(wear, accident)) / 100.0);
+    }
+    return times;
+}
+
+// A tag-life dataset of the times, with every bin mapped to it.
+int addTagLifeDataset(const QVector<double>& times)
+{
+    zor::SqliteDb* db = SorelDB::instance()->sqliteDb();
+    db->exec("INSERT INTO tag_life_datasets (name, survival_curve, truncation_count, "
+             "estimates_exist) VALUES ('tags', 'none', -1, 0)");
+    const int id = db->scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
+    for (double time : times)
+        db->exec("INSERT INTO tag_life_data (tag_life_dataset_id, time) VALUES (?, ?)", {id, time});
+    db->exec("UPDATE bins SET tag_life_dataset_id = " + std::to_string(id));
+    return id;
+}
+
+void isolateUserFolders(const QString& root)
+{
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA"})
+        qputenv(name, QFile::encodeName(root));
+}
+
+double runCorrection(sorel::SurvivalFunction& curve, int tagLifeDataset, int datasetId)
+{
+    TagLifeCorrectionsController().clear();
+    const sorel::SorelEnvironmentDb environment(datasetId);
+    const sorel::TripleReleaseStatistics statistics(datasetId);
+    const sorel::TripleReleaseMapDb map(datasetId);
+    sorel::TripleReleaseTagLifeCorrection correction(statistics, environment, map);
+    sorel::SurvivalFunctionMap functions;
+    functions[tagLifeDataset] = &curve;
+    bench::Stopwatch watch;
+    correction.run(functions);
+    const double seconds = watch.seconds();
+    std::printf("  %zu cells, %zu pairs, complete %s\n", correction.cells().size(),
+                correction.pairs().size(), correction.isComplete() ? "yes" : "no");
+    return seconds;
+}
+
+double secondsPerFit(sorel::SurvivalFunction& curve, const QVector<double>& times, int fits)
+{
+    bench::Stopwatch watch;
+    for (int i = 0; i < fits; ++i)
+        curve.fit(times);
+    const double seconds = watch.seconds() / fits;
+    curve.restore();
+    return seconds;
+}
+
+} // namespace
+
+int run(int argc, char** argv);
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const NR3::NRError& error) {
+        std::fprintf(stderr, "numerical error: %s\n", error.message);
+        return 1;
+    }
+}
+
+int run(int argc, char** argv)
+{
+    QTemporaryDir home;
+    isolateUserFolders(home.path());
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
+    QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
+    const QStringList args = app.arguments();
+    const int iterations = args.size() > 1 ? args[1].toInt() : 1000;
+    const int fishPerRelease = args.size() > 2 ? args[2].toInt() : 1000;
+
+    QTemporaryDir work;
+    if (SorelDB::instance()->open(work.filePath(QStringLiteral("study.db")).toStdString()) != 0)
+        qFatal("cannot open the study database");
+    SorelSettings* settings = SorelSettings::instance();
+    settings->initDbSettings(SorelDB::instance()->sqliteDb(),
+                             SorelDB::instance()->model(sorel::SettingsTable));
+    settings->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
+    settings->setValue(sorel::UsingVirtualReleaseKey, true);
+    settings->setValue(sorel::TagLifeBootstrapIterationsKey, iterations);
+
+    Uniform random(7);
+    const QString csv = work.filePath(QStringLiteral("study.csv"));
+    writeStudy(csv, fishPerRelease, random);
+    DataLoader loader;
+    loader.setFile(QStringLiteral("study"), csv);
+    loader.run();
+    const int datasetId = loader.datasetId();
+    if (datasetId <= 0)
+        qFatal("the study did not load: %s", qPrintable(loader.errorMessage()));
+    GroupsReleasesController().setDefaultGroupReleases(datasetId, sorel::TripleReleaseStudy);
+    settings->setValue(sorel::CurrentDatsetKey, datasetId);
+
+    std::printf("Tag-life correction of a triple study, 3 releases x %d fish, %d sites, %d "
+                "failure times, %d iterations per bootstrap\n",
+                fishPerRelease, siteCount, failureTimeCount, iterations);
+    // The failure times do not depend on the study's size.
+    Uniform failures(11);
+    sorel::Weibull2ParamSurvivalFunction weibull(0);
+    sorel::VitalitySurvivalFunction vitality(0);
+    const struct {
+        sorel::SurvivalFunction* curve;
+        QVector<double> times;
+    } runs[] = {{&weibull, weibullTimes(failures)}, {&vitality, vitalityTimes(failures)}};
+    for (const auto& run : runs) {
+        const int tagLifeDataset = addTagLifeDataset(run.times);
+        run.curve->fitAndStore(run.times);
+        zor::Random::instance().seed(1);
+        std::printf("\n%s curve:\n", qPrintable(run.curve->name()));
+        const double perFit = secondsPerFit(*run.curve, run.times, 50);
+        const double seconds = runCorrection(*run.curve, tagLifeDataset, datasetId);
+        std::printf("  %.3f s per correction run (%.2f ms per refit alone, %.3f s of refits)\n",
+                    seconds, perFit * 1e3, 2.0 * iterations * perFit);
+    }
+    std::printf("\npeak memory %.1f MiB\n", bench::peakMemoryMiB());
+    return 0;
+}
