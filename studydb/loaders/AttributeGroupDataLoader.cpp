@@ -128,7 +128,7 @@ bool AttributeGroupDataLoader::readFile(std::ifstream& stream)
             continue;
         if (fields.size() == 1) {
             keepError(QStringLiteral("Incorrect number of fields in \"") + path() +
-                      QStringLiteral("\"") + lineSuffix(lineNumber));
+                      QStringLiteral("\""));
             return false;
         }
         const bool tagCode = isTagCode(fields[0]);

@@ -159,6 +159,7 @@ bool DataLoader::load(zor::SqliteDb* db)
     }
     accumulator_.setFirstSiteId(firstSiteId_);
     accumulator_.writeTravelTimes();
+    accumulator_.clear(); // a finished loader stays alive until the next load
     setProgress(count);
     return finalChecks();
 }
@@ -451,8 +452,7 @@ bool DataLoader::readDetectionDate(const std::string& text, qint64* seconds, boo
     if (text.empty())
         return true;
     if (!DateParser::parse(text, seconds))
-        return fail(QStringLiteral("Invalid date format: ") + QString::fromStdString(text) +
-                    lineSuffix());
+        return fail(QStringLiteral("Invalid date format: ") + QString::fromStdString(text));
     *hasDate = true;
     return true;
 }

@@ -79,10 +79,11 @@ bool TagLifeDataLoader::load(zor::SqliteDb* db)
         splitFields(line, fields);
         if (fields.empty())
             continue;
-        if (fields.size() > 1)
-            return refuseLine(QStringLiteral("Incorrect number of fields in \"") + path() +
-                                  QStringLiteral("\""),
-                              lineNumber);
+        if (fields.size() > 1) {
+            keepError(QStringLiteral("Incorrect number of fields in \"") + path() +
+                      QStringLiteral("\""));
+            return false;
+        }
         if (!isValidValue(fields[0]))
             continue;
         insert.bindInt(1, datasetId);
