@@ -5,6 +5,8 @@
 #include "framework/db/SqliteQuery.h"
 #include "studydb/queries/StudyTables.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double secondsPerDay = 86400.0;
@@ -12,6 +14,23 @@ constexpr double secondsPerDay = 86400.0;
 double days(qint64 seconds)
 {
     return static_cast<double>(seconds) / secondsPerDay;
+}
+
+// Puts items in the order of less, keeping of each run of equal keys the item
+// that came last. Items already in strict order are left as they are.
+template <typename T, typename Less> void keepLastInKeyOrder(std::vector<T>& items, Less less)
+{
+    const auto notBefore = [less](const T& a, const T& b) { return !less(a, b); };
+    if (std::adjacent_find(items.begin(), items.end(), notBefore) == items.end())
+        return;
+    std::stable_sort(items.begin(), items.end(), less);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i + 1 < items.size() && !less(items[i], items[i + 1]))
+            continue; // a later item has the same key
+        items[kept++] = items[i];
+    }
+    items.resize(kept);
 }
 
 // One statement per table for the whole write; each row binds and steps it.
@@ -49,28 +68,59 @@ void TravelTimeAccumulator::add(int tagId, int siteId, qint64 activation, qint64
                                 qint64 detection)
 {
     if (tagId != lastTagId_) {
-        holdTimes_[tagId] = days(release - activation);
-        releaseTimes_[tagId] = release;
+        holds_.push_back({tagId, days(release - activation), release});
         lastTagId_ = tagId;
     }
-    travelTimes_[qMakePair(tagId, siteId)] = days(detection - release);
+    cells_.push_back({tagId, siteId, days(detection - release)});
 }
 
 void TravelTimeAccumulator::clear()
 {
-    holdTimes_.clear();
-    releaseTimes_.clear();
-    travelTimes_.clear();
+    std::vector<Hold>().swap(holds_);
+    std::vector<Cell>().swap(cells_);
 }
 
-double TravelTimeAccumulator::timeToFirstSite(int tagId) const
+void TravelTimeAccumulator::putInKeyOrder()
+{
+    keepLastInKeyOrder(cells_, [](const Cell& a, const Cell& b) {
+        return a.tagId < b.tagId || (a.tagId == b.tagId && a.siteId < b.siteId);
+    });
+    keepLastInKeyOrder(holds_, [](const Hold& a, const Hold& b) { return a.tagId < b.tagId; });
+}
+
+double TravelTimeAccumulator::timeToFirstSite(std::vector<Cell>::const_iterator begin,
+                                              std::vector<Cell>::const_iterator end,
+                                              const Hold* hold) const
 {
     if (firstSiteId_ < 0)
         return 0.0;
-    const auto entry = travelTimes_.constFind(qMakePair(tagId, firstSiteId_));
-    if (entry != travelTimes_.constEnd())
-        return entry.value();
-    return days(-releaseTimes_.value(tagId));
+    const auto first = std::lower_bound(
+        begin, end, firstSiteId_, [](const Cell& cell, int site) { return cell.siteId < site; });
+    if (first != end && first->siteId == firstSiteId_)
+        return first->days;
+    return days(-(hold ? hold->release : 0));
+}
+
+template <typename F> void TravelTimeAccumulator::forEachWrittenCell(F f)
+{
+    putInKeyOrder();
+    auto hold = holds_.cbegin();
+    for (auto begin = cells_.cbegin(); begin != cells_.cend();) {
+        const int tagId = begin->tagId;
+        auto end = begin;
+        while (end != cells_.cend() && end->tagId == tagId)
+            ++end;
+        while (hold != holds_.cend() && hold->tagId < tagId)
+            ++hold;
+        const Hold* tagHold = hold != holds_.cend() && hold->tagId == tagId ? &*hold : nullptr;
+        const double toFirstSite = timeToFirstSite(begin, end, tagHold);
+        const double holdDays = tagHold ? tagHold->days : 0.0;
+        for (auto cell = begin; cell != end; ++cell) {
+            if (cell->days > 0.0)
+                f(*cell, toFirstSite, holdDays);
+        }
+        begin = end;
+    }
 }
 
 void TravelTimeAccumulator::writeTravelTimes()
@@ -79,17 +129,10 @@ void TravelTimeAccumulator::writeTravelTimes()
     if (tables.isReady()) {
         RowWriter pure(tables.db(), tables.model(sorel::PureTravelTimesTable));
         RowWriter total(tables.db(), tables.model(sorel::TotalTravelTimesTable));
-        for (auto entry = travelTimes_.cbegin(); entry != travelTimes_.cend(); ++entry) {
-            const double travel = entry.value();
-            if (!(travel > 0.0))
-                continue;
-            const int tagId = entry.key().first;
-            const int siteId = entry.key().second;
-            const double toFirstSite = timeToFirstSite(tagId);
-            const double hold = holdTimes_.value(tagId);
-            pure.write(tagId, siteId, {toFirstSite, travel});
-            total.write(tagId, siteId, {hold + toFirstSite, travel + hold});
-        }
+        forEachWrittenCell([&](const Cell& cell, double toFirstSite, double hold) {
+            pure.write(cell.tagId, cell.siteId, {toFirstSite, cell.days});
+            total.write(cell.tagId, cell.siteId, {hold + toFirstSite, cell.days + hold});
+        });
     }
     writeHoldTimes();
 }
@@ -100,12 +143,7 @@ void TravelTimeAccumulator::writeHoldTimes()
     if (!tables.isReady())
         return;
     RowWriter holds(tables.db(), tables.model(sorel::HoldTimesTable));
-    for (auto entry = travelTimes_.cbegin(); entry != travelTimes_.cend(); ++entry) {
-        const double travel = entry.value();
-        if (!(travel > 0.0))
-            continue;
-        const int tagId = entry.key().first;
-        holds.write(tagId, entry.key().second,
-                    {travel, timeToFirstSite(tagId), holdTimes_.value(tagId)});
-    }
+    forEachWrittenCell([&](const Cell& cell, double toFirstSite, double hold) {
+        holds.write(cell.tagId, cell.siteId, {cell.days, toFirstSite, hold});
+    });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QMap>
-#include <QPair>
 #include <QtGlobal>
+
+#include <vector>
 
 // Collects, while the capture-history loader reads its rows, each tag's hold
 // time (activation to release) and each (tag, site) travel time (release to
@@ -14,8 +14,9 @@
 //   pure_travel_times  (tag, site, V, T)
 //   total_travel_times (tag, site, H + V, T + H)
 //   hold_times         (tag, site, T, V, H)
-// Only entries with T > 0 are written: a cell without a detection (detection
-// time 0) gives T <= 0, yet still serves as V when its site is the first site.
+// Only entries with T > 0 are written, in (tag, site) order: a cell without a
+// detection (detection time 0) gives T <= 0, yet still serves as V when its site
+// is the first site.
 class TravelTimeAccumulator {
 public:
     // Times are seconds since 1970-01-01 00:00 UTC; detection 0 when the cell has
@@ -23,7 +24,8 @@ public:
     // of the previous call; a later detection at the same (tag, site) replaces an
     // earlier one.
     void add(int tagId, int siteId, qint64 activation, qint64 release, qint64 detection);
-    // Empties the collected times; the first site stays.
+    // Empties the collected times and gives their memory back; the first site
+    // stays.
     void clear();
 
     int firstSiteId() const { return firstSiteId_; }
@@ -36,14 +38,36 @@ public:
     void writeHoldTimes();
 
 private:
-    // V of a tag: its travel time to the first site. A tag without an entry there
-    // (possible when each row is one detection) counts as not detected at it,
-    // exactly as an empty cell would.
-    double timeToFirstSite(int tagId) const;
+    // A file holds millions of cells, so they are kept as they come, in a plain
+    // vector, and put in key order only when written: a map node per cell would
+    // cost several times the cell itself.
+    struct Cell {
+        int tagId;
+        int siteId;
+        double days;
+    };
+    struct Hold {
+        int tagId;
+        double days;
+        qint64 release;
+    };
+
+    // Sorts the cells by (tag, site) and the hold times by tag, each key keeping
+    // the value added last. The sorts are stable, so equal keys stay in the order
+    // they were added; a file that lists its tags and sites in id order is
+    // already sorted and is only checked.
+    void putInKeyOrder();
+    // V of a tag whose cells are [begin, end): its travel time to the first site.
+    // A tag without a cell there (possible when each row is one detection) counts
+    // as not detected at it, exactly as an empty cell would.
+    double timeToFirstSite(std::vector<Cell>::const_iterator begin,
+                           std::vector<Cell>::const_iterator end, const Hold* hold) const;
+
+    // Calls f(cell, V, H) for every cell with a positive travel time, in key order.
+    template <typename F> void forEachWrittenCell(F f);
 
     int lastTagId_ = -1;
     int firstSiteId_ = -1;
-    QMap<int, double> holdTimes_;
-    QMap<int, qint64> releaseTimes_;
-    QMap<QPair<int, int>, double> travelTimes_;
+    std::vector<Hold> holds_;
+    std::vector<Cell> cells_;
 };

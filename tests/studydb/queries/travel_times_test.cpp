@@ -1,8 +1,13 @@
 #include "../support/StudyDbTest.h"
 
+#include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
 #include "studydb/queries/TravelTimeAccumulator.h"
 #include "studydb/queries/TravelTimeData.h"
+
+#include <QMap>
+#include <QPair>
+#include <QStringList>
 
 namespace {
 
@@ -112,6 +117,120 @@ TEST_F(TravelTimesTest, ClearKeepsTheFirstSite)
     accumulator.writeTravelTimes();
     EXPECT_EQ(0, rowCount("hold_times"));
     EXPECT_EQ(11, accumulator.firstSiteId());
+}
+
+// The three tables as the plain per-cell maps of the rule give them: the hold
+// time taken whenever the tag differs from the previous call's, a later cell
+// replacing an earlier one, rows in (tag, site) order for positive travel times.
+class ReferenceTimes {
+public:
+    void add(int tag, int site, qint64 activation, qint64 release, qint64 detection)
+    {
+        if (tag != lastTag_) {
+            hold_[tag] = (release - activation) / double(day);
+            release_[tag] = release;
+            lastTag_ = tag;
+        }
+        travel_[qMakePair(tag, site)] = (detection - release) / double(day);
+    }
+    void clear()
+    {
+        hold_.clear();
+        release_.clear();
+        travel_.clear();
+    }
+
+    // pure, total and hold rows, each as its cells after id joined by blanks.
+    QStringList rows(const std::string& table, int firstSite) const
+    {
+        QStringList result;
+        for (auto cell = travel_.cbegin(); cell != travel_.cend(); ++cell) {
+            const double t = cell.value();
+            if (!(t > 0.0))
+                continue;
+            const int tag = cell.key().first;
+            double v = 0.0;
+            if (firstSite >= 0) {
+                const auto first = travel_.constFind(qMakePair(tag, firstSite));
+                v = first != travel_.cend() ? first.value()
+                                            : (0 - release_.value(tag)) / double(day);
+            }
+            const double h = hold_.value(tag);
+            QList<double> cells{double(tag), double(cell.key().second)};
+            if (table == "pure_travel_times")
+                cells << v << t;
+            else if (table == "total_travel_times")
+                cells << h + v << t + h;
+            else
+                cells << t << v << h;
+            QStringList texts;
+            for (double value : cells)
+                texts << QString::number(value, 'g', 15);
+            result << texts.join(QLatin1Char(' '));
+        }
+        return result;
+    }
+
+private:
+    int lastTag_ = -1;
+    QMap<int, double> hold_;
+    QMap<int, qint64> release_;
+    QMap<QPair<int, int>, double> travel_;
+};
+
+// Calls in a scrambled order: tags that come back after others, sites met in
+// descending and mixed id order, cells written twice, tags without a cell at the
+// first site, detections before, at and after release. The rows written, in the
+// order written, are those of the plain per-cell rule.
+TEST_F(TravelTimesTest, RowsWrittenAreThoseOfThePerCellRule)
+{
+    const int sites[] = {20, 5, 12, 9, 31};
+    for (const int firstSite : {-1, 9, 20, 77}) {
+        for (const std::string table : {"pure_travel_times", "total_travel_times", "hold_times"})
+            exec("DELETE FROM " + table);
+        TravelTimeAccumulator accumulator;
+        ReferenceTimes reference;
+        unsigned long long state = 12345u + unsigned(firstSite);
+        const auto next = [&state](unsigned range) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            return unsigned(state >> 33) % range;
+        };
+        for (int call = 0; call < 4000; ++call) {
+            if (call == 1500) {
+                accumulator.clear(); // what was added before is gone
+                reference.clear();
+            }
+            // Runs of one tag, sometimes a tag seen long before.
+            const int tag = next(4) == 0 ? int(next(300)) : call / 7;
+            const int site = sites[next(5)];
+            const qint64 release = april2010 + qint64(next(1000)) * 3600;
+            const qint64 activation = release - qint64(next(200)) * 1800;
+            const unsigned kind = next(6);
+            const qint64 detection = kind == 0   ? 0
+                                     : kind == 1 ? -1
+                                     : kind == 2 ? release
+                                                 : release + qint64(next(500000)) - 100000;
+            accumulator.add(tag, site, activation, release, detection);
+            reference.add(tag, site, activation, release, detection);
+        }
+        accumulator.setFirstSiteId(firstSite);
+        ASSERT_EQ(0, db()->transaction()); // as inside a load: one commit
+        accumulator.writeTravelTimes();
+        ASSERT_EQ(0, db()->commit());
+        for (const std::string table : {"pure_travel_times", "total_travel_times", "hold_times"}) {
+            zor::TableData data(db(), "SELECT * FROM " + table + " ORDER BY id");
+            QStringList written;
+            for (int row = 0; row < data.rows(); ++row) {
+                QStringList cells;
+                for (int column = 1; column < data.columns(); ++column)
+                    cells << QString::number(data.doubleValue(row, column), 'g', 15);
+                written << cells.join(QLatin1Char(' '));
+            }
+            const QStringList expected = reference.rows(table, firstSite);
+            EXPECT_GT(expected.size(), 500) << table;
+            EXPECT_EQ(expected, written) << table << " first site " << firstSite;
+        }
+    }
 }
 
 // A virtual release V (its bin vBin) and an actual release A (bin aBin); sites
