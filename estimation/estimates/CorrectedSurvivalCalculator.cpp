@@ -18,8 +18,9 @@ double CorrectedSurvivalCalculator::survival(int release, int bin, int reach) co
            correction_.correction(release, bin, reach);
 }
 
-// Q = c(i-1) / c(i) by the delta method, then the product phi Q with Goodman's unbiased form
-// phi^2 V(Q) + Q^2 V(phi) - V(Q) V(phi), the two being independent.
+// Q = c(i-1) / c(i) by the delta method (a positive covariance of numerator and denominator
+// makes the ratio steadier, so its term is subtracted), then the product phi Q with Goodman's
+// unbiased form phi^2 V(Q) + Q^2 V(phi) - V(Q) V(phi), the two being independent.
 double CorrectedSurvivalCalculator::survivalVariance(int release, int bin, int reach) const
 {
     const double c = correction_.correction(release, bin, reach);

@@ -27,6 +27,8 @@ double PairedReleaseModeledEstimates::designSurvivalVariance() const
 {
     if (!isReach(R2, 1))
         return NotAvailable;
+    if (varianceUnavailable())
+        return 0.0;
     const double s0 = survival(R1, 1);
     const double s1 = survival(R2, 1);
     const double v0 = survivalVariance(R1, 1);

@@ -49,6 +49,9 @@ double SingleReleaseModeledEstimates::cumulativeSurvivalVariance(int release, in
 {
     if (!isReach(release, reach))
         return NotAvailable;
+    // Without a covariance there is nothing to propagate, even through a survival of 0.
+    if (varianceUnavailable())
+        return 0.0;
     double relative = 0.0;
     for (int i = 1; i <= reach; ++i) {
         const double si = survival(release, i);

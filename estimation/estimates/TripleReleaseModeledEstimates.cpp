@@ -27,6 +27,8 @@ double TripleReleaseModeledEstimates::designSurvivalVariance() const
 {
     if (r2() < 1 || !isReach(r2(), 1))
         return NotAvailable;
+    if (varianceUnavailable())
+        return 0.0;
     const double v = survival(0, 1);
     const double s2 = survival(r2(), 1);
     const double s3 = survival(r3(), 1);

@@ -10,7 +10,11 @@
 
 namespace zor {
 
-DbManager::DbManager() = default;
+DbManager::DbManager()
+{
+    // The connection comes later, in open(), and is closed by the destructor.
+    SqliteDb::makeRegistries();
+}
 
 DbManager::~DbManager()
 {

@@ -57,6 +57,14 @@ std::vector<std::string> toStdList(const QStringList& names)
 
 SqliteDb::SqliteDb(const QString& connectionName) : connectionName_(connectionName)
 {
+    makeRegistries();
+}
+
+void SqliteDb::makeRegistries()
+{
+    registryMutex();
+    owners();
+    QSqlDatabase::connectionNames(); // the toolkit's connection registry
 }
 
 SqliteDb::~SqliteDb()

@@ -41,6 +41,11 @@ public:
 
     // The instance that currently holds the default connection, or null.
     static SqliteDb* defaultDb();
+    // Makes the process-wide registries that closing a connection uses. Statics die in
+    // the reverse order of their making, so an object made before the connection it will
+    // own calls this first; it may then be a function-local static. The constructor
+    // calls it too.
+    static void makeRegistries();
 
     // Registers the connection for the file at path; the file itself is opened (and
     // created when missing) on first use. Reports only a failure to register.

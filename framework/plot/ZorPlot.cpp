@@ -3,6 +3,7 @@
 #include <QImageWriter>
 #include <QPrinter>
 #include <cmath>
+#include <limits>
 #include <qwt_legend.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
@@ -25,6 +26,14 @@ constexpr double pickRadius = 15.0;
 QPen gridPen(const QColor& color)
 {
     return QPen(QBrush(color), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+// A distance in whole pixels; one too large for an int, or without a value (a sample at
+// NaN), counts as the farthest.
+int wholePixels(double distance)
+{
+    return distance < std::numeric_limits<int>::max() ? static_cast<int>(distance)
+                                                      : std::numeric_limits<int>::max();
 }
 
 } // namespace
@@ -210,10 +219,10 @@ int ZorPlot::getIndex(const QVector<double>& xs, const QVector<double>& ys, cons
         const double dy = transform(QwtPlot::yLeft, ys[i]) - pos.y();
         const double distance = std::sqrt(dx * dx + dy * dy);
         if (i == 0) {
-            bestDistance = static_cast<int>(distance);
+            bestDistance = wholePixels(distance);
         } else if (distance < pickRadius && bestDistance > distance) {
             choice = i;
-            bestDistance = static_cast<int>(distance);
+            bestDistance = wholePixels(distance);
         }
     }
     return choice;

@@ -133,6 +133,8 @@ void ZorSettings::setDirFromFile(int id, const QString& path)
 QList<QVariant> ZorSettings::arrayValue(int id) const
 {
     Lock lock(mutex_);
+    if (!hasKey(id))
+        return {};
     ZorSettingsProxy* store = proxyFor(id);
     QList<QVariant> values;
     const int size = store->beginReadArray(names_.value(id));
@@ -147,6 +149,9 @@ QList<QVariant> ZorSettings::arrayValue(int id) const
 void ZorSettings::setArrayValue(int id, const QList<QVariant>& values)
 {
     Lock lock(mutex_);
+    // An unregistered id has no key: removing the empty key would empty the whole store.
+    if (!hasKey(id))
+        return;
     ZorSettingsProxy* store = proxyFor(id);
     const QString name = names_.value(id);
     store->remove(name);

@@ -53,6 +53,7 @@ public:
     // Stores the absolute path of the folder that holds the file at path.
     void setDirFromFile(int id, const QString& path);
 
+    // Empty for, and ignoring, an unregistered id.
     QList<QVariant> arrayValue(int id) const;
     void setArrayValue(int id, const QList<QVariant>& values);
     // Invalid outside the array.

@@ -1,5 +1,7 @@
 #include "estimation/likelihood/GroupLogLikelihood.h"
 #include "estimation/likelihood/SingleReleaseParameterMap.h"
+#include "estimation/likelihood/SorelLikelihood.h"
+#include "estimation/statistics/SorelStatistics.h"
 #include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "numerics/statistics/CjsCalculator.h"
 #include "numerics/statistics/Statistics.h"
@@ -31,6 +33,34 @@ public:
             groups.append(0);
             codes.append(history);
             counts.append(h.second);
+        }
+        accumulate(groups, codes, counts);
+    }
+};
+
+// A study database group's statistics from listed histories, with the history map the
+// likelihood's constant is computed from (every possible history seeded with count 0).
+class ListedHistories : public SorelStatistics {
+public:
+    ListedHistories(int occasions, std::initializer_list<std::pair<const char*, int>> histories)
+    {
+        resize(1, occasions);
+        for (const auto& h : histories) {
+            QVector<int> history;
+            for (const char* c = h.first; *c; ++c)
+                history.append(*c - '0');
+            for (int n = 0; n < h.second; ++n)
+                addHistory(history);
+        }
+        QVector<int> groups;
+        QVector<QVector<int>> codes;
+        QVector<int> counts;
+        for (const auto& entry : historyMap()) {
+            if (entry.second == 0)
+                continue;
+            groups.append(0);
+            codes.append(entry.first);
+            counts.append(entry.second);
         }
         accumulate(groups, codes, counts);
     }
@@ -130,6 +160,20 @@ TEST(GroupLogLikelihood, UnusableProbabilitiesGiveANonFiniteValue)
     EXPECT_FALSE(std::isfinite(group.logLikelihood({0.9, 0.8, 1.0})));  // chi = 0, 20 unseen
     EXPECT_FALSE(std::isfinite(group.logLikelihood({-0.1, 0.8, 0.7}))); // ln of a negative
     EXPECT_TRUE(std::isfinite(group.logLikelihood({1.05, 0.8, 0.7})));  // no bound above 1 itself
+}
+
+TEST(HistoryConstant, IsTheLogOfTheMultinomialCoefficientOfTheGroupsHistories)
+{
+    // 7 fish in four distinct histories: ln(7! / (3! 2! 1! 1!)) = ln 420.
+    const ListedHistories statistics(2, {{"111", 3}, {"101", 2}, {"110", 1}, {"100", 1}});
+    ASSERT_EQ(statistics.released(0, 0), 7);
+    EXPECT_NEAR(historyConstant(statistics), std::log(420.0), 1e-12);
+    EXPECT_NEAR(historyConstant(statistics),
+                std::lgamma(8.0) - std::lgamma(4.0) - std::lgamma(3.0), 1e-12);
+
+    // One history shared by every fish: the coefficient is 1.
+    EXPECT_NEAR(historyConstant(ListedHistories(3, {{"1101", 12}})), 0.0, 1e-12);
+    EXPECT_EQ(historyConstant(ListedHistories(3, {})), 0.0);
 }
 
 TEST(GroupLogLikelihood, RefusesAGroupLongerThanItsMapRow)

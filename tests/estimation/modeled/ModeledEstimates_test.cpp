@@ -106,6 +106,29 @@ TEST_F(SingleEstimates, WithoutCovarianceEveryVarianceIsZero)
     EXPECT_EQ(e.cumulativeSurvivalVariance(1, 2), 0.0);
 }
 
+TEST(ModeledEstimatesWithoutCovariance, DerivedVariancesAreZeroEvenThroughASurvivalOfZero)
+{
+    SingleReleaseParameterMap single(1, 3); // S 0 1 C 2 3 L 4
+    const std::vector<double> s = {0.0, 0.8, 0.5, 0.5, 0.5};
+    const SingleReleaseModeledEstimates a(true, single, s, 0.0, nullptr);
+    EXPECT_EQ(a.cumulativeSurvival(0, 2), 0.0);
+    EXPECT_EQ(a.cumulativeSurvivalVariance(0, 2), 0.0);
+    EXPECT_EQ(a.pooledCumulativeSurvivalVariance(2), 0.0);
+
+    PairedReleaseParameterMap paired(2); // S 0 1 C 2 3 L 4 5
+    const std::vector<double> p = {0.0, 0.6, 0.5, 0.5, 0.5, 0.5};
+    const PairedReleaseModeledEstimates b(true, paired, p, 0.0, nullptr);
+    EXPECT_EQ(b.designSurvival(), 0.0);
+    EXPECT_EQ(b.designSurvivalVariance(), 0.0);
+
+    TripleReleaseParameterMap triple(1, 3); // V1 survival 1 is parameter 0
+    std::vector<double> t(static_cast<size_t>(triple.parameterCount()), 0.5);
+    t[0] = 0.0;
+    const TripleReleaseModeledEstimates c(true, triple, t, 0.0, nullptr);
+    EXPECT_EQ(c.designSurvival(), 0.0);
+    EXPECT_EQ(c.designSurvivalVariance(), 0.0);
+}
+
 TEST_F(SingleEstimates, CellsOutsideTheMapAndBinValuesAreNotAvailable)
 {
     const SingleReleaseModeledEstimates e(true, map, p, 0.0, &cov);

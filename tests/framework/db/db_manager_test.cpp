@@ -4,6 +4,7 @@
 #include "tests/framework/db/test_models.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,22 @@ TEST_F(DbManagerTest, ExistsProbesWithoutDisturbingTheConnection)
     EXPECT_TRUE(zor::DbManager::exists(path()));
     exec("INSERT INTO alpha (name) VALUES ('still open')");
     EXPECT_EQ(count("alpha"), 1);
+}
+
+TEST(DbManagerAtExit, AFunctionLocalStaticManagerClosesCleanly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("static.db"));
+    QProcess program;
+    program.start(QStringLiteral(STATIC_MANAGER_PROGRAM), {path});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    zor::SqliteDb db(QStringLiteral("static_manager_check"));
+    ASSERT_EQ(db.open(path.toStdString()), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM items WHERE name = 'kept'").toInt(), 1);
 }
 
 } // namespace

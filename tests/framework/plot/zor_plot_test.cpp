@@ -179,6 +179,7 @@ TEST(ZorPlot, NearestSampleFollowsThePickRule)
         {"best distance is kept in whole pixels", {{5.7, 0}, {5.2, 0}}, 0},
         {"later samples beyond 15 pixels never win", {{40, 0}, {16, 0}, {3, 4}}, 2},
         {"diagonal distance", {{10, 0}, {3, 4}, {6, 8}}, 1},
+        {"a first sample beyond any int distance", {{4e9, 0}, {3, 0}}, 1},
     };
     for (const Case& c : cases) {
         QVector<double> xs, ys;
@@ -189,6 +190,9 @@ TEST(ZorPlot, NearestSampleFollowsThePickRule)
         }
         EXPECT_EQ(plot.getIndex(xs, ys, pos), c.expected) << c.name;
     }
+    const QPointF near = sampleAt(2, 0);
+    EXPECT_EQ(plot.getIndex({qQNaN(), near.x()}, {qQNaN(), near.y()}, pos), 1)
+        << "a first sample without a position";
     EXPECT_EQ(plot.getIndex({}, {}, pos), -1);
     EXPECT_EQ(plot.getIndex({1.0}, {}, pos), -1);
     EXPECT_EQ(plot.getIndex({1, 2, 3}, {1, 2, 3, 4}, pos), -1);

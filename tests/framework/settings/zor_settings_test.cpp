@@ -26,6 +26,19 @@ TEST(ZorSettings, UnregisteredIdsReadInvalidAndIgnoreWrites)
     EXPECT_TRUE(QSettings().allKeys().isEmpty());
 }
 
+TEST(ZorSettings, ArrayWritesOfAnUnregisteredIdLeaveTheStoreAlone)
+{
+    TestSettings settings;
+    settings.registerSetting(1, QStringLiteral("geom_main_window"));
+    settings.setValue(1, QStringLiteral("kept"));
+    settings.setArrayValue(9, {1, 2});
+    settings.setArrayElement(9, 0, 3);
+    settings.setElementValue(9, 1, 4);
+    EXPECT_EQ(settings.stringValue(1), QStringLiteral("kept"));
+    EXPECT_EQ(QSettings().allKeys(), QStringList{QStringLiteral("geom_main_window")});
+    EXPECT_TRUE(settings.arrayValue(9).isEmpty());
+}
+
 TEST(ZorSettings, RegistrationDefaultsAndValues)
 {
     TestSettings settings;

@@ -54,6 +54,26 @@ TEST_F(Covariance, OfAQuadraticIsTheInverseOfItsHessian)
     EXPECT_EQ(f.evaluations, 1 + 2 * 3 * 3);
 }
 
+// Steps relative to each parameter (1e-5 x), row by row with the diagonal last, the four corners
+// of an off-diagonal cell in the order ++, +-, --, -+ (first sign for the row parameter).
+TEST_F(Covariance, HessianStepsAreRelativeAndTakenInOrder)
+{
+    testobj::Quadratic f({{2.0, 0.5}, {0.5, 1.0}}, {2.0, -3.0});
+    f.record = true;
+    zor::Matrix<double> cov(2, 2, 0.0);
+    calculator.covariance(f, f.minimum(), cov);
+    const double h0 = 2e-5, h1 = -3e-5;
+    const std::vector<std::vector<double>> expected{
+        {2.0, -3.0},           {2.0 + h0, -3.0},      {2.0 - h0, -3.0},
+        {2.0 + h0, -3.0 + h1}, {2.0 - h0, -3.0 + h1}, {2.0 - h0, -3.0 - h1},
+        {2.0 + h0, -3.0 - h1}, {2.0, -3.0 + h1},      {2.0, -3.0 - h1},
+    };
+    ASSERT_EQ(f.points.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_NEAR(f.points[k][j], expected[k][j], 1e-15) << "evaluation " << k;
+}
+
 TEST_F(Covariance, AnIgnoredParameterGivesTheSingularHessianError)
 {
     testobj::Lambda f(2, [](const std::vector<double>& x) { return (x[0] - 1.0) * (x[0] - 1.0); });

@@ -61,6 +61,45 @@ TEST_F(QuasiNewton, ALongDirectionIsShortenedToTheStepBound)
     EXPECT_NEAR(x[0], 150.0, 1e-6);
 }
 
+// The trials of the first line search from 1 along -g (H = I), until sufficient decrease.
+// Expected points worked by hand from the backtracking rules.
+TEST_F(QuasiNewton, BacktrackingFollowsTheQuadraticAndCubicSteps)
+{
+    struct Case {
+        const char* name;
+        double (*f)(double);
+        std::vector<double> trials;
+    };
+    const Case cases[] = {
+        // f(-3) = 18 fails; tmplam = 16 / (2 (18 - 2 + 16)) = 0.25 lands on the minimum.
+        {"quadratic", [](double x) { return 2.0 * x * x; }, {-3.0, 0.0}},
+        // The quadratic step (6.5e-5) is raised to 0.1 of the last one.
+        {"smallest factor",
+         [](double x) { return 4.0 * x * x + (x < 0.0 ? 1e4 * x * x : 0.0); },
+         {-7.0, 0.2}},
+        // 0.2 fails too; the cubic through both trials gives 0.0556, capped at half of 0.1.
+        {"cubic",
+         [](double x) { return 4.0 * x * x + (x < 0.3 ? 1e4 * (0.3 - x) * (0.3 - x) : 0.0); },
+         {-7.0, 0.2, 0.6}},
+        // A softer wall: the cubic step 0.0292784 stays inside both bounds (a separate
+        // computation of the same rules).
+        {"cubic inside its bounds",
+         [](double x) { return 4.0 * x * x + (x < 0.4 ? 1e3 * (0.4 - x) * (0.4 - x) : 0.0); },
+         {-7.0, 0.2, 0.765772586156873}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testobj::Lambda f(1, [&c](const std::vector<double>& x) { return c.f(x[0]); });
+        f.record = true;
+        std::vector<double> x{1.0};
+        run(f, x);
+        // The start value, the run's own value and the gradient (its value and one step) first.
+        ASSERT_GE(f.points.size(), 4u + c.trials.size());
+        for (std::size_t k = 0; k < c.trials.size(); ++k)
+            EXPECT_NEAR(f.points[4 + k][0], c.trials[k], 1e-6) << "trial " << k;
+    }
+}
+
 TEST_F(QuasiNewton, ACapOfZeroThrowsBeforeAnyLineSearch)
 {
     optimizer.setParameters({QStringLiteral("maxIterations")}, {QStringLiteral("0")});

@@ -1,5 +1,6 @@
 #include "TestObjectives.h"
 
+#include "numerics/optimize/DownhillSimplex.h"
 #include "numerics/optimize/SimplexOptimizer.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,73 @@ TEST_F(Simplex, TheCapCountsEvaluationsAndIsTestedAfterConvergence)
     EXPECT_EQ(outcome.message, "Maximum number of iterations exceeded");
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(f.evaluations, 1 + 3);
+}
+
+// The trial points of the first cycle and the counter after it (a cap of 1 stops the run at the
+// start of the second cycle). Expected points worked by hand from the factors -1, 2 and 0.5.
+TEST_F(Simplex, FirstCycleReflectsExpandsContractsOrShrinks)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> start, steps;
+        double (*f)(const std::vector<double>&);
+        std::vector<std::vector<double>> trials;
+        int counter;
+    };
+    const Case cases[] = {
+        // 1.0 (worst) is reflected through 1.1 to 1.2, a new best, and expanded to 1.3.
+        {"expansion",
+         {1.0},
+         {0.1},
+         [](const std::vector<double>& x) { return (x[0] - 3.0) * (x[0] - 3.0); },
+         {{1.2}, {1.3}},
+         2},
+        // The reflection of (1.1, 2) through (1, 2.1) is kept: neither best nor among the worst.
+        {"reflection",
+         {1.0, 2.0},
+         {0.1, 0.2},
+         [](const std::vector<double>& x) {
+             return (x[0] - 1.0) * (x[0] - 1.0) + (x[1] - 2.3) * (x[1] - 2.3);
+         },
+         {{0.9, 2.2}},
+         1},
+        // 1.1 (worst) reflects to 0.9, no better than the best: contracted to 1.05, kept.
+        {"contraction",
+         {1.0},
+         {0.1},
+         [](const std::vector<double>& x) {
+             return std::fabs(x[0] - 1.04) + (x[0] > 1.1 ? 5.0 : 0.0);
+         },
+         {{0.9}, {1.05}},
+         2},
+        // The contraction to 1.05 is worse than the worst vertex: 1.0 shrinks to 1.05 towards
+        // the best, 1.1, and is evaluated there; the shrink counts n.
+        {"shrink",
+         {1.0},
+         {0.1},
+         [](const std::vector<double>& x) {
+             const bool bump = x[0] > 1.15 || (x[0] > 1.03 && x[0] < 1.07);
+             return (x[0] - 1.1) * (x[0] - 1.1) + (bump ? 10.0 : 0.0);
+         },
+         {{1.2}, {1.05}, {1.05}},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testobj::Lambda f(static_cast<int>(c.start.size()), c.f);
+        f.record = true;
+        zor::DownhillSimplex simplex(1e-8);
+        int counter = -1;
+        const testobj::Outcome outcome = testobj::catchNRError(
+            [&] { simplex.minimize(c.start, c.steps, f, 1, &counter, &cancel); });
+        EXPECT_EQ(outcome.message, "Maximum number of iterations exceeded");
+        EXPECT_EQ(counter, c.counter);
+        const std::size_t vertices = c.start.size() + 1;
+        ASSERT_EQ(f.points.size(), vertices + c.trials.size());
+        for (std::size_t k = 0; k < c.trials.size(); ++k)
+            for (std::size_t j = 0; j < c.start.size(); ++j)
+                EXPECT_NEAR(f.points[vertices + k][j], c.trials[k][j], 1e-12) << "trial " << k;
+    }
 }
 
 } // namespace
