@@ -10,8 +10,6 @@ namespace sorel {
 StudyTables::StudyTables(std::initializer_list<int> tableIds)
 {
     SorelDB* manager = SorelDB::instance();
-    if (!manager)
-        return;
     db_ = manager->sqliteDb();
     ready_ = db_ != nullptr;
     for (int id : tableIds) {

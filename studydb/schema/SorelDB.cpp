@@ -28,32 +28,10 @@
 #include "studydb/schema/TagModel.h"
 #include "studydb/schema/TotalTravelTimeModel.h"
 
-#include <QCoreApplication>
-
-namespace {
-
-SorelDB* studyDb = nullptr;
-
-void closeStudyDb()
-{
-    delete studyDb;
-    studyDb = nullptr;
-}
-
-} // namespace
-
 SorelDB* SorelDB::instance()
 {
-    // Qt's SQL module keeps its connections and driver in globals that die before
-    // the statics made after them, so a static database object would close its
-    // connection too late. It goes with the application object instead.
-    static const bool created = [] {
-        studyDb = new SorelDB;
-        qAddPostRoutine(closeStudyDb);
-        return true;
-    }();
-    Q_UNUSED(created);
-    return studyDb;
+    static SorelDB studyDb;
+    return &studyDb;
 }
 
 void SorelDB::createModels()

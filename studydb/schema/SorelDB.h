@@ -13,8 +13,8 @@
 // and registers fresh models; the earlier models stay alive until exit.
 class SorelDB : public zor::DbManager {
 public:
-    // Built on the first call; destroyed with the application object, so before
-    // the settings object, and null afterwards.
+    // Built on the first call and destroyed at exit; start-up fetches the settings
+    // object first, so the database goes before it.
     static SorelDB* instance();
 
     // Registers a new model for every table id, in id order.
