@@ -48,25 +48,9 @@ bool AttributeGroupDataLoader::isTagCode(const std::string& field)
     return true;
 }
 
-void AttributeGroupDataLoader::run()
+void AttributeGroupDataLoader::discardLoad()
 {
-    if (!takeConnection())
-        return;
-    zor::SqliteDb* db = connection();
-    db->transaction();
-    busy();
-    status(QStringLiteral("Initializing database..."));
-    bool committed = false;
-    try {
-        committed = load(db);
-    } catch (const std::exception& e) {
-        keepError(QString::fromStdString(e.what()));
-    } catch (...) {
-        keepError(QStringLiteral("Unexpected error"));
-    }
     statements_.reset();
-    if (!committed)
-        db->rollback();
 }
 
 bool AttributeGroupDataLoader::load(zor::SqliteDb* db)

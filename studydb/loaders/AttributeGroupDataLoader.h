@@ -32,8 +32,6 @@ public:
     void setDatasetId(int datasetId) { datasetId_ = datasetId; }
     int datasetId() const { return datasetId_; }
 
-    void run() override;
-
     // "G" followed by eight upper-case hexadecimal digits.
     static bool isTagCode(const std::string& field);
 
@@ -41,7 +39,8 @@ private:
     struct Statements;
 
     // The load inside its transaction; true when it was committed.
-    bool load(zor::SqliteDb* db);
+    bool load(zor::SqliteDb* db) override;
+    void discardLoad() override;
     bool readFile(std::ifstream& stream);
     // An attribute for each name after the first, column by column.
     bool addAttributes(const std::vector<std::string>& names);

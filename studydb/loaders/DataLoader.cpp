@@ -101,29 +101,6 @@ bool DataLoader::readRowDates(const std::vector<std::string>& fields, qint64* ac
            DateParser::parse(fields[ReleaseDateField], release);
 }
 
-void DataLoader::run()
-{
-    if (!takeConnection())
-        return;
-    zor::SqliteDb* db = connection();
-    db->transaction();
-    busy();
-    status(QStringLiteral("Initializing database..."));
-    bool loaded = false;
-    try {
-        loaded = load(db);
-    } catch (const std::exception& e) {
-        fail(QString::fromStdString(e.what()) + lineSuffix());
-    } catch (...) {
-        fail(QStringLiteral("Unexpected error") + lineSuffix());
-    }
-    statements_.reset();
-    if (loaded && commit(db))
-        return;
-    db->rollback();
-    datasetId_ = -1;
-}
-
 bool DataLoader::load(zor::SqliteDb* db)
 {
     accumulator_.clear();
@@ -161,7 +138,21 @@ bool DataLoader::load(zor::SqliteDb* db)
     accumulator_.writeTravelTimes();
     accumulator_.clear(); // a finished loader stays alive until the next load
     setProgress(count);
-    return finalChecks();
+    if (!finalChecks())
+        return false;
+    statements_.reset();
+    return commit(db);
+}
+
+QString DataLoader::failureText(const QString& what) const
+{
+    return what + lineSuffix();
+}
+
+void DataLoader::discardLoad()
+{
+    statements_.reset();
+    datasetId_ = -1;
 }
 
 bool DataLoader::prepareStatements(zor::SqliteDb* db)

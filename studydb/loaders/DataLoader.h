@@ -39,7 +39,6 @@ public:
     explicit DataLoader(zor::ThreadRunner* runner = nullptr);
     ~DataLoader() override;
 
-    void run() override;
     // The new dataset's id after a completed load; -1 before, and after a load
     // that was rolled back.
     int datasetId() const { return datasetId_; }
@@ -53,9 +52,12 @@ private:
     enum class Layout { None, DetectionPerLine, TagPerLine };
     struct Statements;
 
-    // The steps of a load inside its transaction; false when the study must be
-    // rolled back (a kept error, or a cancel).
-    bool load(zor::SqliteDb* db);
+    // The steps of a load inside its transaction, ending in the commit; false
+    // when the study must be rolled back (a kept error, or a cancel).
+    bool load(zor::SqliteDb* db) override;
+    // Names the line being read.
+    QString failureText(const QString& what) const override;
+    void discardLoad() override;
     bool prepareStatements(zor::SqliteDb* db);
     bool readFile(std::ifstream& stream);
     bool handleLine(const std::string& line);

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <exception>
 #include <limits>
 
 namespace {
@@ -42,6 +43,28 @@ void SorelProcessor::setFile(const QString& name, const QString& path)
 {
     name_ = name;
     path_ = path;
+}
+
+void SorelProcessor::run()
+{
+    if (!takeConnection())
+        return;
+    zor::SqliteDb* db = connection();
+    db->transaction();
+    busy();
+    status(QStringLiteral("Initializing database..."));
+    bool committed = false;
+    try {
+        committed = load(db);
+    } catch (const std::exception& e) {
+        keepError(failureText(QString::fromStdString(e.what())));
+    } catch (...) {
+        keepError(failureText(QStringLiteral("Unexpected error")));
+    }
+    if (!committed) {
+        discardLoad();
+        db->rollback();
+    }
 }
 
 bool SorelProcessor::takeConnection()

@@ -31,6 +31,10 @@ class SorelProcessor : public zor::ThreadRunnable {
 public:
     explicit SorelProcessor(zor::ThreadRunner* runner = nullptr);
 
+    // The whole load inside one transaction of the study database: load()
+    // commits it; otherwise, also when load() throws, it is rolled back.
+    void run() final;
+
     // name: what the load calls its new dataset (the file name without ".csv");
     // path: the file to read.
     void setFile(const QString& name, const QString& path);
@@ -53,6 +57,14 @@ public:
     static void splitFields(const std::string& line, std::vector<std::string>& fields);
 
 protected:
+    // Reads the file into the open transaction and commits it; false when it did
+    // not commit (the failure kept or reported).
+    virtual bool load(zor::SqliteDb* db) = 0;
+    // The kept error of an exception that ended load().
+    virtual QString failureText(const QString& what) const { return what; }
+    // Lets go of what a load that did not commit holds, just before the rollback.
+    virtual void discardLoad() {}
+
     // Takes the study database's connection for the run; false, with a kept
     // error, when no study database is open.
     bool takeConnection();

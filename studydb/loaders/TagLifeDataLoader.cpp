@@ -25,26 +25,6 @@ bool TagLifeDataLoader::isValidValue(const std::string& field)
     return !onlyZeros;
 }
 
-void TagLifeDataLoader::run()
-{
-    if (!takeConnection())
-        return;
-    zor::SqliteDb* db = connection();
-    db->transaction();
-    busy();
-    status(QStringLiteral("Initializing database..."));
-    bool committed = false;
-    try {
-        committed = load(db);
-    } catch (const std::exception& e) {
-        keepError(QString::fromStdString(e.what()));
-    } catch (...) {
-        keepError(QStringLiteral("Unexpected error"));
-    }
-    if (!committed)
-        db->rollback();
-}
-
 bool TagLifeDataLoader::load(zor::SqliteDb* db)
 {
     const int datasetId = TagLifeDatasetsController().addDataset(name());

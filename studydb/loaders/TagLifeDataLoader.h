@@ -15,15 +15,13 @@ class TagLifeDataLoader : public SorelProcessor {
 public:
     explicit TagLifeDataLoader(zor::ThreadRunner* runner = nullptr);
 
-    void run() override;
-
     // True for a field of digits and points that is not made only of zeros and
     // points: 45.5 and 1.2.3 are, 0.0, -3, 1e5 and an empty field are not.
     static bool isValidValue(const std::string& field);
 
 private:
     // The load inside its transaction; true when it was committed.
-    bool load(zor::SqliteDb* db);
+    bool load(zor::SqliteDb* db) override;
     // Keeps the error of a line that refuses the file.
     bool refuseLine(const QString& text, int lineNumber);
 };
