@@ -10,6 +10,7 @@
 // the correction (default 100)]
 #include "bench/bench_util.h"
 #include "tests/estimation/modeled/SimulatedStudy.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "estimation/environment/SorelEnvironmentDb.h"
 #include "estimation/jobs/CorrectionReplicatorI.h"
@@ -42,48 +43,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
-
-namespace {
-
-thread_local bool countingAllocations = false;
-thread_local long allocations = 0;
-
-void* allocate(std::size_t size)
-{
-    if (countingAllocations)
-        ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -306,13 +265,12 @@ int run(int argc, char** argv)
     // Evaluations alone, at the estimates, with their heap allocations counted.
     const int probes = 100000;
     double sink = 0.0;
-    allocations = 0;
-    countingAllocations = true;
+    allocation_counter::start();
     watch.restart();
     for (int i = 0; i < probes; ++i)
         sink += likelihood.value(parameters);
     const double evaluationSeconds = watch.seconds() / probes;
-    countingAllocations = false;
+    const long allocations = allocation_counter::stop();
 
     std::printf("Variance bootstrap: triple-release study, 3 releases x %d fish, %d sites, %d "
                 "failure times, vitality curve\n",

@@ -1,6 +1,7 @@
 // Counts the heap allocations of likelihood evaluations: this binary replaces the global
 // operator new, so it holds nothing else.
 #include "SimulatedStudyTest.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "estimation/likelihood/PairedReleaseLikelihood.h"
 #include "estimation/likelihood/SingleReleaseLikelihood.h"
@@ -15,48 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
-namespace {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-void* allocate(std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
 using namespace sorel;
 
 namespace {
@@ -69,13 +28,12 @@ protected:
         std::vector<double> p(static_cast<size_t>(likelihood.parameterCount()), 0.0);
         likelihood.startValues(p);
         double sum = likelihood.value(p);
-        allocations = 0;
-        counting = true;
+        allocation_counter::start();
         for (int i = 0; i < 100; ++i) {
             p[0] += 1e-6;
             sum += likelihood.value(p);
         }
-        counting = false;
+        const long allocations = allocation_counter::stop();
         EXPECT_TRUE(sum < 0.0 || sum > 0.0);
         return allocations;
     }
@@ -87,10 +45,9 @@ std::vector<double>* volatile kept = nullptr; // so that the allocations are not
 
 TEST_F(LikelihoodAllocation, TheCounterSeesAllocations)
 {
-    allocations = 0;
-    counting = true;
+    allocation_counter::start();
     kept = new std::vector<double>(3, 0.0);
-    counting = false;
+    const long allocations = allocation_counter::stop();
     delete kept;
     EXPECT_EQ(allocations, 2);
 }
