@@ -72,11 +72,7 @@ bool AttributeGroupDataLoader::load(zor::SqliteDb* db)
         keepError(noLinesMessage());
         return false;
     }
-    busy();
-    status(QStringLiteral("Scanning \"") + fileLabel() + QStringLiteral("\"..."));
-    const int count = countLines(stream);
-    setProgressTotal(count);
-    status(QStringLiteral("Loading \"") + fileLabel() + QStringLiteral("\"..."));
+    const int count = scanFile(stream);
     tags_.clear();
     if (!readFile(stream))
         return false;
@@ -111,8 +107,7 @@ bool AttributeGroupDataLoader::readFile(std::ifstream& stream)
         if (fields.empty())
             continue;
         if (fields.size() == 1) {
-            keepError(QStringLiteral("Incorrect number of fields in \"") + path() +
-                      QStringLiteral("\""));
+            keepError(fieldCountMessage());
             return false;
         }
         const bool tagCode = isTagCode(fields[0]);

@@ -118,11 +118,7 @@ bool DataLoader::load(zor::SqliteDb* db)
     std::ifstream stream;
     if (!openFile(stream))
         return fail(QStringLiteral("Can't open data file: ") + path());
-    busy();
-    status(QStringLiteral("Scanning \"") + fileLabel() + QStringLiteral("\"..."));
-    const int count = countLines(stream);
-    setProgressTotal(count);
-    status(QStringLiteral("Loading \"") + fileLabel() + QStringLiteral("\"..."));
+    const int count = scanFile(stream);
     releases_.clear();
     if (!readFile(stream))
         return false;

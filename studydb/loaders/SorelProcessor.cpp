@@ -149,6 +149,21 @@ QString SorelProcessor::fileLabel() const
     return path_.mid(path_.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+int SorelProcessor::scanFile(std::istream& stream)
+{
+    busy();
+    status(QStringLiteral("Scanning \"") + fileLabel() + QStringLiteral("\"..."));
+    const int count = countLines(stream);
+    setProgressTotal(count);
+    status(QStringLiteral("Loading \"") + fileLabel() + QStringLiteral("\"..."));
+    return count;
+}
+
+QString SorelProcessor::fieldCountMessage() const
+{
+    return QStringLiteral("Incorrect number of fields in \"") + path() + QStringLiteral("\"");
+}
+
 QString SorelProcessor::noLinesMessage()
 {
     return QStringLiteral("No lines loaded. Check data file format.");

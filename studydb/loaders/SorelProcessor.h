@@ -84,8 +84,13 @@ protected:
     bool hasNextLine(const std::istream& stream) const;
     // The part of the path after its last "/", as the status texts show it.
     QString fileLabel() const;
+    // The first pass under its status text: countLines, which then becomes the
+    // progress total; the status then announces the second pass.
+    int scanFile(std::istream& stream);
     // The no-rows error, kept when a load stored nothing.
     static QString noLinesMessage();
+    // The error of a line with a number of fields the file's kind does not allow.
+    QString fieldCountMessage() const;
     // Keeps text as the error (unless one is kept already, which says more) and
     // cancels the job.
     void keepError(const QString& text);

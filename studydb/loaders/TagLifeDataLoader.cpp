@@ -42,11 +42,7 @@ bool TagLifeDataLoader::load(zor::SqliteDb* db)
         error(QStringLiteral("Can't open data file: ") + path());
         return false;
     }
-    busy();
-    status(QStringLiteral("Scanning \"") + fileLabel() + QStringLiteral("\"..."));
-    const int count = countLines(stream);
-    setProgressTotal(count);
-    status(QStringLiteral("Loading \"") + fileLabel() + QStringLiteral("\"..."));
+    const int count = scanFile(stream);
 
     int lineNumber = 0;
     int rows = 0;
@@ -60,8 +56,7 @@ bool TagLifeDataLoader::load(zor::SqliteDb* db)
         if (fields.empty())
             continue;
         if (fields.size() > 1) {
-            keepError(QStringLiteral("Incorrect number of fields in \"") + path() +
-                      QStringLiteral("\""));
+            keepError(fieldCountMessage());
             return false;
         }
         if (!isValidValue(fields[0]))
