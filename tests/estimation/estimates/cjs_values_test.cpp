@@ -15,7 +15,6 @@
 namespace {
 
 using sorel::EstimatesI;
-using CjsValuesTest = EstimationTest;
 
 // The expected values were worked out in exact rational arithmetic from the fixture files'
 // histories: the counts R, r, m and z by the accumulation rules, then the closed-form CJS
@@ -81,6 +80,36 @@ QString fixture(const char* study, const char* layout)
     return QString::fromLatin1(study) + QString::fromLatin1(layout);
 }
 
+// Loads the study of both layouts and checks every record of its CJS estimates.
+class CjsValuesTest : public EstimationTest {
+protected:
+    struct Study {
+        const char* name;
+        int studyType;
+        bool usingVirtualRelease;
+        int releaseCount;
+        int reachCount;
+    };
+
+    template <class Statistics, class Estimates, std::size_t N>
+    void expectEstimates(const Study& study, const Record (&records)[N])
+    {
+        for (const char* layout : layouts) {
+            SCOPED_TRACE(layout);
+            const int dataset =
+                loadStudy(fixture(study.name, layout), study.studyType, study.usingVirtualRelease);
+            ASSERT_GT(dataset, 0);
+            dropDetectionIndexes();
+            const Statistics statistics(dataset);
+            const Estimates estimates(statistics);
+            EXPECT_EQ(study.releaseCount, estimates.releaseCount());
+            EXPECT_EQ(study.reachCount, estimates.reachCount());
+            for (const Record& record : records)
+                expectRecord(estimates, record);
+        }
+    }
+};
+
 TEST_F(CjsValuesTest, SingleReleaseDesign)
 {
     const Record records[] = {
@@ -121,18 +150,8 @@ TEST_F(CjsValuesTest, SingleReleaseDesign)
          {10.0 / 9, 2.0 / 3},
          {5.0 / 243, 1.0 / 27}},
     };
-    for (const char* layout : layouts) {
-        SCOPED_TRACE(layout);
-        const int dataset = loadStudy(fixture("single", layout), sorel::SingleReleaseStudy);
-        ASSERT_GT(dataset, 0);
-        dropDetectionIndexes();
-        const sorel::SingleReleaseStatistics statistics(dataset);
-        const sorel::SingleReleaseCjsEstimates estimates(statistics);
-        EXPECT_EQ(1, estimates.releaseCount());
-        EXPECT_EQ(3, estimates.reachCount());
-        for (const Record& record : records)
-            expectRecord(estimates, record);
-    }
+    expectEstimates<sorel::SingleReleaseStatistics, sorel::SingleReleaseCjsEstimates>(
+        {"single", sorel::SingleReleaseStudy, false, 1, 3}, records);
 }
 
 // The virtual release of Rel1 formed at Weir, seen at Bridge and Mouth.
@@ -176,18 +195,8 @@ TEST_F(CjsValuesTest, SingleReleaseDesignWithTheVirtualRelease)
          {3.0 / 5},
          {6.0 / 125}},
     };
-    for (const char* layout : layouts) {
-        SCOPED_TRACE(layout);
-        const int dataset = loadStudy(fixture("single", layout), sorel::SingleReleaseStudy, true);
-        ASSERT_GT(dataset, 0);
-        dropDetectionIndexes();
-        const sorel::SingleReleaseStatistics statistics(dataset);
-        const sorel::SingleReleaseCjsEstimates estimates(statistics);
-        EXPECT_EQ(1, estimates.releaseCount());
-        EXPECT_EQ(2, estimates.reachCount());
-        for (const Record& record : records)
-            expectRecord(estimates, record);
-    }
+    expectEstimates<sorel::SingleReleaseStatistics, sorel::SingleReleaseCjsEstimates>(
+        {"single", sorel::SingleReleaseStudy, true, 1, 2}, records);
 }
 
 TEST_F(CjsValuesTest, PairedReleaseDesign)
@@ -230,18 +239,8 @@ TEST_F(CjsValuesTest, PairedReleaseDesign)
          {8.0 / 9, 1.0},
          {8.0 / 729, 1.0 / 36}},
     };
-    for (const char* layout : layouts) {
-        SCOPED_TRACE(layout);
-        const int dataset = loadStudy(fixture("paired", layout), sorel::PairedReleaseStudy);
-        ASSERT_GT(dataset, 0);
-        dropDetectionIndexes();
-        const sorel::PairedReleaseStatistics statistics(dataset);
-        const sorel::PairedReleaseCjsEstimates estimates(statistics);
-        EXPECT_EQ(2, estimates.releaseCount());
-        EXPECT_EQ(3, estimates.reachCount());
-        for (const Record& record : records)
-            expectRecord(estimates, record);
-    }
+    expectEstimates<sorel::PairedReleaseStatistics, sorel::PairedReleaseCjsEstimates>(
+        {"paired", sorel::PairedReleaseStudy, false, 2, 3}, records);
 }
 
 // V1 = RelA (bins a, b) and RelB, formed at the Dam; R2 = RelC and R3 = RelD from Bend on.
@@ -333,18 +332,8 @@ TEST_F(CjsValuesTest, TripleReleaseDesign)
          {20.0 / 21},
          {340.0 / 9261}},
     };
-    for (const char* layout : layouts) {
-        SCOPED_TRACE(layout);
-        const int dataset = loadStudy(fixture("triple", layout), sorel::TripleReleaseStudy);
-        ASSERT_GT(dataset, 0);
-        dropDetectionIndexes();
-        const sorel::TripleReleaseStatistics statistics(dataset);
-        const sorel::TripleReleaseCjsEstimates estimates(statistics);
-        EXPECT_EQ(4, estimates.releaseCount());
-        EXPECT_EQ(3, estimates.reachCount());
-        for (const Record& record : records)
-            expectRecord(estimates, record);
-    }
+    expectEstimates<sorel::TripleReleaseStatistics, sorel::TripleReleaseCjsEstimates>(
+        {"triple", sorel::TripleReleaseStudy, false, 4, 3}, records);
 }
 
 } // namespace
