@@ -1,0 +1,6 @@
+#include "reports/SorelReport.h"
+
+SorelReport::SorelReport(int reportKind, zor::ThreadRunner* runner)
+    : zor::QtReport(reportKind, runner)
+{
+}

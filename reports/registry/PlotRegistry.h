@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+namespace sorel {
+
+class SorelPlot;
+
+// The process-wide set of plots, one per PlotKind, created on the first request that asks for
+// it with its name, titles, no grid and no deletion of attached items. The registry does not
+// own them: a plot shown in a panel dies with the panel, and the window then clears the set
+// without deleting. The plot library registers how each kind is built.
+namespace PlotRegistry {
+
+using Creator = std::function<SorelPlot*()>;
+
+// Replaces the creator of a kind (0 to 3); other kinds are ignored.
+void registerCreator(int kind, Creator creator);
+
+// The cached plot; when none is cached and create is true, create(kind).
+SorelPlot* get(int kind, bool create);
+// The cached plot, or a new one set up and stored; null for a kind without a creator.
+SorelPlot* create(int kind);
+// Forgets the plot of one kind without deleting it (its panel is going away).
+void forget(int kind);
+// Deletes every cached plot first when deletePlots is true; always empties the set.
+void clear(bool deletePlots);
+
+} // namespace PlotRegistry
+} // namespace sorel
