@@ -19,6 +19,9 @@ function(sorel_add_library name)
   if(sources)
     add_library(${name} STATIC ${files})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    # Forms compiled by AUTOUIC are part of the library's interface: a panel's header may
+    # hold its Ui_ class, and another library may build a page on the same form.
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})

@@ -4,3 +4,5 @@ SorelReport::SorelReport(int reportKind, zor::ThreadRunner* runner)
     : zor::QtReport(reportKind, runner)
 {
 }
+
+void SorelReport::setDataMgr(sorel::DataMgr*) {}

@@ -2,6 +2,9 @@
 
 #include "framework/report/QtReport.h"
 
+namespace sorel {
+class DataMgr;
+}
 namespace zor {
 class ThreadRunner;
 }
@@ -13,4 +16,8 @@ class SorelReport : public zor::QtReport {
 
 public:
     SorelReport(int reportKind, zor::ThreadRunner* runner);
+
+    // Takes the inputs the report reads from the data manager's current results (pointers
+    // only; the data manager owns them). The default reads nothing.
+    virtual void setDataMgr(sorel::DataMgr* dataMgr);
 };

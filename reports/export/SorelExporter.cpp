@@ -1,0 +1,83 @@
+#include "reports/export/SorelExporter.h"
+
+#include "framework/jobs/ThreadRunner.h"
+#include "reports/SorelReport.h"
+#include "reports/registry/PlotRegistry.h"
+#include "reports/registry/ReportRegistry.h"
+#include "reports/registry/SorelPlot.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace sorel {
+
+SorelExporter::SorelExporter(zor::ThreadRunner* reportRunner) : reportRunner_(reportRunner) {}
+
+bool SorelExporter::makeFolder(const QString& prefix)
+{
+    const QString folder = QFileInfo(prefix).absolutePath();
+    return QDir().mkpath(folder);
+}
+
+bool SorelExporter::writeReportFile(const QString& fileName, const QString& html)
+{
+    // Written whole or not at all: a failed write leaves any earlier file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << html << Qt::endl;
+    return out.status() == QTextStream::Ok && file.commit();
+}
+
+QStringList SorelExporter::exportReports(DataMgr* dataMgr, const QString& prefix,
+                                         const QList<int>& reportKinds)
+{
+    QStringList failed;
+    if (reportKinds.isEmpty())
+        return failed;
+    // A report the runner is still writing must not run here at the same time.
+    if (reportRunner_)
+        reportRunner_->wait();
+    const bool folderMade = makeFolder(prefix);
+    for (int kind : reportKinds) {
+        SorelReport* report = ReportRegistry::get(kind, false);
+        if (!report)
+            continue;
+        report->setDataMgr(dataMgr);
+        report->run();
+        const QString fileName = prefix + QLatin1Char('_') + report->shortName +
+                                 QStringLiteral(".rtf");
+        if (!folderMade || !writeReportFile(fileName, report->html()))
+            failed << fileName;
+    }
+    return failed;
+}
+
+QStringList SorelExporter::exportPlots(DataMgr*, const QString& prefix,
+                                       const QList<int>& plotKinds)
+{
+    QStringList failed;
+    if (plotKinds.isEmpty())
+        return failed;
+    if (!makeFolder(prefix))
+        return {QFileInfo(prefix).absolutePath()};
+    SorelSettings* settings = SorelSettings::instance();
+    for (int kind : plotKinds) {
+        SorelPlot* plot = PlotRegistry::get(kind, false);
+        if (!plot)
+            continue;
+        const int width = settings->value(GraphOutputWidthKey).toInt();
+        const int height = settings->value(GraphOutputHeightKey).toInt();
+        plot->exportImages(prefix, width, height);
+    }
+    return failed;
+}
+
+} // namespace sorel

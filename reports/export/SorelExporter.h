@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zor {
+class ThreadRunner;
+}
+
+namespace sorel {
+
+class DataMgr;
+
+// Writes a chosen set of reports and plots under one file-name prefix, synchronously in the
+// calling (GUI) thread. Only kinds the registries already hold are written; nothing is created
+// here. The window is an exporter; the report generator and the multi-run mode use it.
+class SorelExporter {
+public:
+    // The report runner to wait for before a report is run here (not owned; may be null).
+    explicit SorelExporter(zor::ThreadRunner* reportRunner = nullptr);
+
+    // For each kind in order: the registry's report takes its inputs from dataMgr, runs at once
+    // and its HTML text and one line end are written as UTF-8 to prefix + "_" + short name +
+    // ".rtf" (replacing a file there). The prefix's folder is created when missing. Returns the
+    // files that could not be written; empty when all were (or the list was empty).
+    QStringList exportReports(DataMgr* dataMgr, const QString& prefix,
+                              const QList<int>& reportKinds);
+    // For each kind in order: the registry's plot writes its images under the prefix, at the
+    // graph_output_width and graph_output_height settings read anew for every plot. Returns
+    // the prefix's folder when it could not be created, else nothing.
+    QStringList exportPlots(DataMgr* dataMgr, const QString& prefix, const QList<int>& plotKinds);
+
+    // The report file format: the HTML text and one line end, UTF-8. False when the file
+    // cannot be written.
+    static bool writeReportFile(const QString& fileName, const QString& html);
+
+private:
+    // Creates the prefix's folder; false when it is missing and cannot be made.
+    static bool makeFolder(const QString& prefix);
+
+    zor::ThreadRunner* reportRunner_;
+};
+
+} // namespace sorel

@@ -1,0 +1,129 @@
+#include "reports/SorelReport.h"
+#include "reports/export/SorelExporter.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/PlotRegistry.h"
+#include "reports/registry/ReportRegistry.h"
+#include "reports/registry/SorelPlot.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "tests/studydb/support/StudyDbTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace sorel;
+
+namespace {
+
+// Writes the notes' marks, so the file must be UTF-8 whatever the locale.
+struct MarkReport : SorelReport {
+    using SorelReport::SorelReport;
+    void setDataMgr(DataMgr* dm) override { seen = dm; ++inputs; }
+    void writeDocument() override
+    {
+        ++runs;
+        QTextCursor(document()).insertText(QStringLiteral("Survival \u2020 \u2021 run %1").arg(runs));
+    }
+    DataMgr* seen = nullptr;
+    int inputs = 0;
+    int runs = 0;
+};
+
+struct SizePlot : SorelPlot {
+    void refresh() override {}
+    void exportImages(const QString& prefix, int width, int height) override
+    {
+        calls << QStringLiteral("%1 %2x%3").arg(prefix).arg(width).arg(height);
+    }
+    QStringList calls;
+};
+
+class Exporter : public StudyDbTest {
+protected:
+    void SetUp() override
+    {
+        StudyDbTest::SetUp();
+        ReportRegistry::registerCreator(CjsReportKind, [](zor::ThreadRunner* r) { return new MarkReport(CjsReportKind, r); });
+        PlotRegistry::registerCreator(MixingPlotKind, [] { return new SizePlot; });
+        report = static_cast<MarkReport*>(ReportRegistry::get(CjsReportKind, true));
+        plot = static_cast<SizePlot*>(PlotRegistry::get(MixingPlotKind, true));
+    }
+    void TearDown() override
+    {
+        ReportRegistry::remove(CjsReportKind, true);
+        PlotRegistry::clear(true);
+        StudyDbTest::TearDown();
+    }
+    static QByteArray read(const QString& name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QTemporaryDir out;
+    MarkReport* report = nullptr;
+    SizePlot* plot = nullptr;
+};
+
+} // namespace
+
+TEST_F(Exporter, ReportFileIsTheHtmlTextAndOneLineEndInUtf8)
+{
+    SorelExporter exporter;
+    auto* dataMgr = reinterpret_cast<DataMgr*>(0x1);
+    const QString prefix = out.path() + QStringLiteral("/new/folder/study");
+    EXPECT_TRUE(exporter.exportReports(dataMgr, prefix, {CjsReportKind}).isEmpty());
+    EXPECT_EQ(report->seen, dataMgr);
+    const QByteArray written = read(prefix + QStringLiteral("_Cjs.rtf"));
+    EXPECT_EQ(written, (report->html() + QLatin1Char('\n')).toUtf8());
+    EXPECT_TRUE(written.contains("\xE2\x80\xA0")); // the dagger as UTF-8
+    EXPECT_FALSE(written.contains("charset"));
+
+    // A second export runs the report again and replaces the file.
+    exporter.exportReports(dataMgr, prefix, {CjsReportKind});
+    EXPECT_TRUE(read(prefix + QStringLiteral("_Cjs.rtf")).contains("run 2"));
+}
+
+TEST_F(Exporter, KindsTheRegistryDoesNotHoldAndEmptyListsWriteNothing)
+{
+    SorelExporter exporter;
+    const QString prefix = out.path() + QStringLiteral("/study");
+    EXPECT_TRUE(exporter.exportReports(nullptr, prefix, {}).isEmpty());
+    EXPECT_TRUE(exporter.exportReports(nullptr, prefix, {ModeledReportKind, 42}).isEmpty());
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(report->runs, 0);
+}
+
+TEST_F(Exporter, AFileThatCannotBeWrittenIsNamed)
+{
+    SorelExporter exporter;
+    // The report's file name is taken by a folder.
+    const QString prefix = out.path() + QStringLiteral("/study");
+    QDir().mkpath(prefix + QStringLiteral("_Cjs.rtf"));
+    EXPECT_EQ(exporter.exportReports(nullptr, prefix, {CjsReportKind}),
+              QStringList{prefix + QStringLiteral("_Cjs.rtf")});
+    // A folder that cannot be made (a file stands in its way).
+    QFile blocker(out.path() + QStringLiteral("/file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString blocked = out.path() + QStringLiteral("/file/sub/study");
+    EXPECT_EQ(exporter.exportReports(nullptr, blocked, {CjsReportKind}),
+              QStringList{blocked + QStringLiteral("_Cjs.rtf")});
+    EXPECT_EQ(exporter.exportPlots(nullptr, blocked, {MixingPlotKind}),
+              QStringList{out.path() + QStringLiteral("/file/sub")});
+}
+
+TEST_F(Exporter, PlotsGetThePrefixAndTheGraphSizeReadForEveryPlot)
+{
+    SorelExporter exporter;
+    const QString prefix = out.path() + QStringLiteral("/study");
+    SorelSettings::instance()->setValue(GraphOutputWidthKey, 600);
+    SorelSettings::instance()->setValue(GraphOutputHeightKey, 400);
+    exporter.exportPlots(nullptr, prefix, {MixingPlotKind, TagLifeDataPlotKind});
+    SorelSettings::instance()->setValue(GraphOutputWidthKey, 800);
+    exporter.exportPlots(nullptr, prefix, {MixingPlotKind});
+    EXPECT_EQ(plot->calls, (QStringList{prefix + " 600x400", prefix + " 800x400"}));
+}
