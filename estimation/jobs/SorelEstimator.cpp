@@ -74,27 +74,18 @@ bool SorelEstimator::fit()
 
 void SorelEstimator::computeCovariance()
 {
-    const bool computed = tryCovariance();
-    // The Hessian's last probe is a step away from the estimates; the likelihood reports the
-    // log-likelihood of its latest evaluation, which must be that of the estimates.
-    likelihood_->value(*parameters_);
-    // A cancelled Hessian leaves the matrix unwritten.
-    covarianceComputed_ = computed && !isCanceled();
-}
-
-bool SorelEstimator::tryCovariance()
-{
     try {
         zor::CovarianceCalculator calculator(canceledFlag(), HessianStep);
         calculator.covariance(*likelihood_, *parameters_, *covariance_);
     } catch (const NR3::NRError& e) {
         error(quotedError(CovarianceEstimationError, e.message));
-        return false;
+        return;
     } catch (const std::exception& e) {
         error(quotedError(CovarianceEstimationError, e.what()));
-        return false;
+        return;
     }
-    return true;
+    // A cancelled Hessian leaves the matrix unwritten.
+    covarianceComputed_ = !isCanceled();
 }
 
 void SorelEstimator::onStatusMessage(const QString& message)

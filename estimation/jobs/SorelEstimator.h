@@ -32,8 +32,7 @@ public:
     void setFit(SorelLikelihood* likelihood, std::vector<double>* parameters,
                 zor::Matrix<double>* covariance);
 
-    // Without a fit set, does nothing. After a fit the likelihood's log-likelihood is the value
-    // at the estimates.
+    // Without a fit set, does nothing.
     void run() override;
 
     // The last run wrote the covariance: false after a failed or cancelled fit or covariance.
@@ -46,10 +45,7 @@ public slots:
 private:
     // Returns false when the fit failed or was cancelled.
     bool fit();
-    // Leaves the likelihood evaluated at the estimates, so its log-likelihood is theirs.
     void computeCovariance();
-    // False when the covariance failed (reported).
-    bool tryCovariance();
 
     SorelLikelihood* likelihood_ = nullptr;
     std::vector<double>* parameters_ = nullptr;
