@@ -46,11 +46,11 @@ void PairedReleaseLikelihood::startValues(std::vector<double>& parameters) const
 }
 
 std::unique_ptr<ModeledEstimates>
-PairedReleaseLikelihood::createEstimates(const std::vector<double>& parameters,
-                                         const zor::Matrix<double>* covariance) const
+PairedReleaseLikelihood::makeEstimates(const std::vector<double>& parameters, double logLikelihood,
+                                       const zor::Matrix<double>* covariance) const
 {
     return std::make_unique<PairedReleaseModeledEstimates>(correctionComplete(), parameterMap(),
-                                                           parameters, logLikelihood(), covariance);
+                                                           parameters, logLikelihood, covariance);
 }
 
 } // namespace sorel

@@ -20,9 +20,11 @@ public:
 
     // Per column: survival R1, survival R2, capture R1, capture R2; then lambda R1, lambda R2.
     void startValues(std::vector<double>& parameters) const override;
+
+protected:
     std::unique_ptr<ModeledEstimates>
-    createEstimates(const std::vector<double>& parameters,
-                    const zor::Matrix<double>* covariance) const override;
+    makeEstimates(const std::vector<double>& parameters, double logLikelihood,
+                  const zor::Matrix<double>* covariance) const override;
 
 private:
     PairedReleaseLikelihood(const ReleaseMap& releaseMap, const PairedReleaseStatistics& statistics,

@@ -58,11 +58,11 @@ void SingleReleaseLikelihood::startValues(std::vector<double>& parameters) const
 }
 
 std::unique_ptr<ModeledEstimates>
-SingleReleaseLikelihood::createEstimates(const std::vector<double>& parameters,
-                                         const zor::Matrix<double>* covariance) const
+SingleReleaseLikelihood::makeEstimates(const std::vector<double>& parameters, double logLikelihood,
+                                       const zor::Matrix<double>* covariance) const
 {
     return std::make_unique<SingleReleaseModeledEstimates>(correctionComplete(), parameterMap(),
-                                                           parameters, logLikelihood(), covariance);
+                                                           parameters, logLikelihood, covariance);
 }
 
 } // namespace sorel

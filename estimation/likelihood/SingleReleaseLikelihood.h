@@ -21,9 +21,11 @@ public:
 
     // Release rows in turn: per column survival then capture, then the row's lambda.
     void startValues(std::vector<double>& parameters) const override;
+
+protected:
     std::unique_ptr<ModeledEstimates>
-    createEstimates(const std::vector<double>& parameters,
-                    const zor::Matrix<double>* covariance) const override;
+    makeEstimates(const std::vector<double>& parameters, double logLikelihood,
+                  const zor::Matrix<double>* covariance) const override;
 
 private:
     SingleReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,

@@ -54,6 +54,14 @@ double SorelLikelihood::value(const std::vector<double>& parameters)
     return std::isfinite(sum) ? -sum : std::numeric_limits<double>::max();
 }
 
+std::unique_ptr<ModeledEstimates>
+SorelLikelihood::createEstimates(const std::vector<double>& parameters,
+                                 const zor::Matrix<double>* covariance)
+{
+    value(parameters);
+    return makeEstimates(parameters, logLikelihood_, covariance);
+}
+
 void SorelLikelihood::applyCommonParameters(const CheckMap& grid)
 {
     applyEquateGrid(*map_, grid, SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool());

@@ -46,12 +46,12 @@ public:
     virtual void startValues(std::vector<double>& parameters) const = 0;
 
     // New modeled estimates of the design (owned by the caller) for the fitted parameters and
-    // their covariance (null when none was computed), with the log-likelihood of the most recent
-    // evaluation. They refer to this likelihood's map, to parameters and to covariance, which
-    // must outlive them unchanged.
-    virtual std::unique_ptr<ModeledEstimates>
-    createEstimates(const std::vector<double>& parameters,
-                    const zor::Matrix<double>* covariance) const = 0;
+    // their covariance (null when none was computed), with the log-likelihood at parameters:
+    // they are evaluated once more, since the latest evaluation may have been a Hessian's probe
+    // or another fit's. The estimates refer to this likelihood's map, to parameters and to
+    // covariance, which must outlive them unchanged.
+    std::unique_ptr<ModeledEstimates> createEstimates(const std::vector<double>& parameters,
+                                                      const zor::Matrix<double>* covariance);
 
     // The equate grid (common_params); rows are read by the current using_virtual_release.
     void applyCommonParameters(const CheckMap& grid);
@@ -73,6 +73,11 @@ protected:
     SorelLikelihood(const TagLifeCorrectionI& correction, std::unique_ptr<ParameterMap> map);
 
     ParameterMap& map() { return *map_; }
+
+    // The design's estimates of createEstimates, with the given log-likelihood.
+    virtual std::unique_ptr<ModeledEstimates>
+    makeEstimates(const std::vector<double>& parameters, double logLikelihood,
+                  const zor::Matrix<double>* covariance) const = 0;
 
     // One group per bin of the release whose id is among activeBinIds (bins without an active
     // tag have none), built from binStatistics(bin index); binIds are the release's bins in

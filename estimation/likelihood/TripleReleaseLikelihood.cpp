@@ -60,11 +60,11 @@ void TripleReleaseLikelihood::startValues(std::vector<double>& parameters) const
 }
 
 std::unique_ptr<ModeledEstimates>
-TripleReleaseLikelihood::createEstimates(const std::vector<double>& parameters,
-                                         const zor::Matrix<double>* covariance) const
+TripleReleaseLikelihood::makeEstimates(const std::vector<double>& parameters, double logLikelihood,
+                                       const zor::Matrix<double>* covariance) const
 {
     return std::make_unique<TripleReleaseModeledEstimates>(correctionComplete(), parameterMap(),
-                                                           parameters, logLikelihood(), covariance);
+                                                           parameters, logLikelihood, covariance);
 }
 
 void TripleReleaseLikelihood::constrainSurvival(const CheckMap& grid)

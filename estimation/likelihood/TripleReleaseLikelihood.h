@@ -23,12 +23,14 @@ public:
     // Each V1 row as in the single design; then per column of R2: survival and capture of R2,
     // then of R3; then lambda R2, lambda R3.
     void startValues(std::vector<double>& parameters) const override;
-    std::unique_ptr<ModeledEstimates>
-    createEstimates(const std::vector<double>& parameters,
-                    const zor::Matrix<double>* covariance) const override;
 
     void constrainSurvival(const CheckMap& grid) override;
     void constrainCapture(const CheckMap& grid) override;
+
+protected:
+    std::unique_ptr<ModeledEstimates>
+    makeEstimates(const std::vector<double>& parameters, double logLikelihood,
+                  const zor::Matrix<double>* covariance) const override;
 
 private:
     TripleReleaseLikelihood(const ReleaseMap& releaseMap, const TripleReleaseStatistics& statistics,

@@ -46,6 +46,8 @@ public:
 
     // The covariance step's message of the last failed fit; empty until one fails.
     QString errorText() const { return errorText_; }
+    // Set by a non-parametric fit and by a Weibull fitAndStore whose covariance succeeded; a
+    // vitality curve never sets it.
     bool isFitted() const { return fitted_; }
     int truncationCount() const { return truncationCount_; }
 

@@ -146,7 +146,6 @@ void VitalitySurvivalFunction::fitAndStore(const QVector<double>& times)
     stored_ = current_;
     storedCovariance_ = covariance_;
     storedCovarianceMatrix_ = covarianceMatrix_;
-    fitted_ = true;
 }
 
 void VitalitySurvivalFunction::restore()

@@ -4,6 +4,7 @@
 #include "numerics/statistics/SampleStatistics.h"
 #include "numerics/statistics/SpecialFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorel {
@@ -35,7 +36,12 @@ void Weibull3ParamSurvivalFunction::startValues(std::vector<double>& parameters,
     double shape = 0.0;
     double scale = 0.0;
     probabilityPlotStart(times, shape, scale);
-    const double g = scale * std::exp(gammln(1.0 + 1.0 / shape)) - mean;
+    double g = scale * std::exp(gammln(1.0 + 1.0 / shape)) - mean;
+    // A skewed sample can put g at or above its smallest time, where the reduced times have no
+    // logarithm; the start then takes half the smallest (positive) time.
+    const double smallest = *std::min_element(times.begin(), times.end());
+    if (!(g < smallest))
+        g = smallest - 0.5 * std::fabs(smallest);
     QVector<double> reduced = times;
     for (double& time : reduced)
         time -= g;

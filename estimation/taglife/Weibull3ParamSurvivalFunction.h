@@ -15,7 +15,8 @@ public:
 
     int parameterCount() const override { return 3; }
     // Displacement g = b0 Gamma(1 + 1/a0) - mean from the probability-plot start (a0, b0) of
-    // the times; shape and scale from the probability plot of the times reduced by g.
+    // the times, held below the smallest time (half of it when g would reach it); shape and
+    // scale from the probability plot of the times reduced by g. times must not be empty.
     void startValues(std::vector<double>& parameters, const QVector<double>& times) const override;
     std::unique_ptr<WeibullNegLogLikelihood>
     createNegLogLikelihood(const QVector<double>& times, int truncationCount) const override;

@@ -49,6 +49,8 @@ void SettingsController::setValue(const QString& key, const QVariant& value)
     insert.bindInt(2, position_);
     insert.bindString(3, storedText(value).toStdString());
     insert.step();
+    if (writingArray_ && position_ > lastWrittenPosition_)
+        lastWrittenPosition_ = position_;
 }
 
 QVariant SettingsController::value(const QString& key, const QVariant& defaultValue)
@@ -83,6 +85,7 @@ void SettingsController::beginWriteArray(const QString& prefix, int)
 {
     group_ = prefix;
     writingArray_ = true;
+    lastWrittenPosition_ = -1;
 }
 
 void SettingsController::setArrayIndex(int index)
@@ -90,8 +93,23 @@ void SettingsController::setArrayIndex(int index)
     position_ = index;
 }
 
+void SettingsController::removeArrayTail()
+{
+    if (!database_ || !model_)
+        return;
+    // The prefix is compared as it stands: in a LIKE pattern its "_" would match any character.
+    const QString prefix = group_ + QLatin1Char('_');
+    const std::string key = model_->qualifiedColumnName(KeyColumn);
+    database_->exec("DELETE FROM " + model_->tableName() + " WHERE substr(" + key +
+                        ", 1, length(?)) = ? AND " + model_->qualifiedColumnName(PositionColumn) +
+                        " > ?",
+                    {prefix, prefix, lastWrittenPosition_});
+}
+
 void SettingsController::endArray()
 {
+    if (writingArray_)
+        removeArrayTail();
     writingArray_ = false;
     readingArray_ = false;
     position_ = 0;

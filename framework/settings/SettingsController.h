@@ -24,17 +24,21 @@ public:
     int beginReadArray(const QString& prefix) override;
     void beginWriteArray(const QString& prefix, int size) override;
     void setArrayIndex(int index) override;
+    // After a write, removes the array's rows beyond the last position written, so an array
+    // rewritten with fewer elements reads back with its new size.
     void endArray() override;
     // Deletes the rows whose key is LIKE key (no wildcard added).
     void remove(const QString& key) override;
 
 private:
     std::string fullKey(const QString& key, bool inArray) const;
+    void removeArrayTail();
 
     QString group_;
     bool writingArray_ = false;
     bool readingArray_ = false;
     int position_ = 0;
+    int lastWrittenPosition_ = -1;
 };
 
 } // namespace zor

@@ -96,7 +96,6 @@ bool AttributeGroupDataLoader::load(zor::SqliteDb* db)
 bool AttributeGroupDataLoader::readFile(std::ifstream& stream)
 {
     int lineNumber = 0;
-    bool headerRead = false;
     std::string line;
     std::vector<std::string> fields;
     while (hasNextLine(stream)) {
@@ -107,13 +106,13 @@ bool AttributeGroupDataLoader::readFile(std::ifstream& stream)
         if (fields.empty())
             continue;
         if (fields.size() == 1) {
-            keepError(fieldCountMessage());
+            refuseLine(lineNumber, fieldCountMessage());
             return false;
         }
         const bool tagCode = isTagCode(fields[0]);
-        // Blank lines before it aside, the first line names the attributes.
-        if (!headerRead) {
-            headerRead = true;
+        // Only the file's first line names the attributes: after a blank first line every
+        // value belongs to attribute id 0.
+        if (lineNumber == 1) {
             const int columns = static_cast<int>(fields.size()) - 1;
             if (!(tagCode ? addDefaultAttributes(columns) : addAttributes(fields)))
                 return false;
@@ -129,7 +128,10 @@ bool AttributeGroupDataLoader::addAttributes(const std::vector<std::string>& nam
     zor::SqliteDb* db = connection();
     zor::SqliteQuery insert(db);
     if (db->prepareInsert(table(sorel::AttributesTable), &insert) != 0) {
-        keepError(QString::fromStdString(db->lastErrorText()));
+        // The load stops before any row is read, so it ends as one that loaded nothing; the
+        // output still says why.
+        warning(QStringLiteral("Line 1: ") + QString::fromStdString(db->lastErrorText()));
+        keepError(noLinesMessage());
         return false;
     }
     for (size_t column = 1; column < names.size(); ++column) {

@@ -17,10 +17,12 @@ class SqliteQuery;
 // attribute, group and membership. Each line holds a tag code followed by one
 // value per attribute; a first line whose first field is not a tag code is a
 // header naming the attributes (else they are called "attribute 0",
-// "attribute 1", ...). Each distinct value of an attribute becomes a selected
-// group, and each tag a member of the group of each of its values. Later lines
-// that do not start with a tag code, and tags the dataset does not have, are
-// skipped. A refused load leaves the study as it was.
+// "attribute 1", ...). The first line is the file's first physical line: when
+// it is blank no attribute is named and the values belong to attribute id 0.
+// Each distinct value of an attribute becomes a selected group, and each tag a
+// member of the group of each of its values. Later lines that do not start with
+// a tag code, and tags the dataset does not have, are skipped. A refused load
+// leaves the study as it was.
 class AttributeGroupDataLoader : public SorelProcessor {
     Q_OBJECT
 
@@ -42,7 +44,8 @@ private:
     bool load(zor::SqliteDb* db) override;
     void discardLoad() override;
     bool readFile(std::ifstream& stream);
-    // An attribute for each name after the first, column by column.
+    // An attribute for each name after the first, column by column. When its
+    // insert cannot be prepared the load ends as one that loaded no line.
     bool addAttributes(const std::vector<std::string>& names);
     bool addDefaultAttributes(int count);
     bool addDataRow(const std::vector<std::string>& fields, int lineNumber);

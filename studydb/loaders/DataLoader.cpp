@@ -46,16 +46,9 @@ bool isDetectedCode(const std::string& text)
     return i + 1 == text.size() && text[i] == '1';
 }
 
-// Why a row's dates do not make it a data row.
-QString dateProblem(const std::vector<std::string>& fields)
-{
-    qint64 seconds = 0;
-    if (fields[ActivationField].empty() || fields[ReleaseDateField].empty())
-        return QStringLiteral("date missing");
-    if (!DateParser::parse(fields[ActivationField], &seconds))
-        return QStringLiteral("tag activation date format");
-    return QStringLiteral("date format");
-}
+// The reason given for a taken line after the first whose activation or release date does not
+// parse.
+const char* const dateMissing = "date missing";
 
 } // namespace
 
@@ -203,7 +196,7 @@ bool DataLoader::handleLine(const std::string& line)
     qint64 release = 0;
     const bool dataRow = readRowDates(fields_, &activation, &release);
     if (!dataRow && taken_ > 1)
-        return invalidRow(lineNumber_, dateProblem(fields_));
+        return invalidRow(lineNumber_, QString::fromLatin1(dateMissing));
     if (lineNumber_ == 1 && !startDataset(!dataRow))
         return false;
     return !dataRow || handleDataRow(activation, release);
@@ -277,9 +270,12 @@ bool DataLoader::handleDetectionPerLineCell(int tag, qint64 activation, qint64 r
         if (firstTagSeen_ && firstTagCode_ != tagCode) {
             firstTagPhase_ = false;
             const int minimum = minimumSiteCount(false);
-            if (static_cast<int>(sitesByName_.size()) < minimum)
-                return fail(QStringLiteral("Not enough sites in data (for first tag). Should be %1")
-                                .arg(minimum));
+            if (static_cast<int>(sitesByName_.size()) < minimum) {
+                refuseLine(lineNumber_,
+                           QStringLiteral("Not enough sites in data (for first tag). Should be %1")
+                               .arg(minimum));
+                return false;
+            }
         } else {
             if (addSite(siteName, nextSiteSequence_++) < 0)
                 return false;
@@ -291,7 +287,7 @@ bool DataLoader::handleDetectionPerLineCell(int tag, qint64 activation, qint64 r
     if (found == sitesByName_.end())
         return invalidRow(lineNumber_,
                           QStringLiteral("site \"%1\" is not one of the sites of the first tag")
-                              .arg(QString::fromStdString(siteName)));
+                              .arg(quotedField(siteName)));
     const int site = found->second;
     if (firstSiteId_ < 0)
         firstSiteId_ = site;
@@ -438,8 +434,10 @@ bool DataLoader::readDetectionDate(const std::string& text, qint64* seconds, boo
     *hasDate = false;
     if (text.empty())
         return true;
-    if (!DateParser::parse(text, seconds))
-        return fail(QStringLiteral("Invalid date format: ") + QString::fromStdString(text));
+    if (!DateParser::parse(text, seconds)) {
+        refuseLine(lineNumber_, QStringLiteral("Invalid date format: ") + quotedField(text));
+        return false;
+    }
     *hasDate = true;
     return true;
 }

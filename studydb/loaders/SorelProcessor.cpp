@@ -1,10 +1,12 @@
 #include "studydb/loaders/SorelProcessor.h"
 
 #include "framework/db/SqliteDb.h"
+#include "studydb/loaders/TextEncoding.h"
 #include "studydb/schema/SorelDB.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -50,7 +52,11 @@ void SorelProcessor::run()
     if (!takeConnection())
         return;
     zor::SqliteDb* db = connection();
-    db->transaction();
+    // Without its own transaction a load could neither be undone nor be sure to be stored.
+    if (db->transaction() != 0) {
+        keepError(QString::fromStdString(db->lastErrorText()));
+        return;
+    }
     busy();
     status(QStringLiteral("Initializing database..."));
     bool committed = false;
@@ -137,6 +143,7 @@ void SorelProcessor::readLine(std::istream& stream, std::string& line, bool firs
         line.pop_back();
     if (firstLine && line.compare(0, 3, byteOrderMark) == 0)
         line.erase(0, 3);
+    textEncoding::toUtf8(line);
 }
 
 bool SorelProcessor::hasNextLine(const std::istream& stream) const
@@ -162,6 +169,27 @@ int SorelProcessor::scanFile(std::istream& stream)
 QString SorelProcessor::fieldCountMessage() const
 {
     return QStringLiteral("Incorrect number of fields in \"") + path() + QStringLiteral("\"");
+}
+
+QString SorelProcessor::quotedField(const std::string& field)
+{
+    // UTF-8 needs at most 4 bytes a character: the first 80 characters lie in these bytes.
+    constexpr size_t maxBytes = 4 * quotedFieldLength;
+    QString text =
+        QString::fromUtf8(field.data(), static_cast<int>(std::min(field.size(), maxBytes)));
+    if (text.size() > quotedFieldLength) {
+        int length = quotedFieldLength;
+        if (text.at(length - 1).isHighSurrogate())
+            --length;
+        text.truncate(length);
+    }
+    return text;
+}
+
+void SorelProcessor::refuseLine(int lineNumber, const QString& text)
+{
+    warning(QStringLiteral("Line %1: ").arg(lineNumber) + text);
+    keepError(text);
 }
 
 QString SorelProcessor::noLinesMessage()

@@ -32,7 +32,8 @@ public:
     explicit SorelProcessor(zor::ThreadRunner* runner = nullptr);
 
     // The whole load inside one transaction of the study database: load()
-    // commits it; otherwise, also when load() throws, it is rolled back.
+    // commits it; otherwise, also when load() throws, it is rolled back. A
+    // transaction that does not begin ends the run with the database's text kept.
     void run() final;
 
     // name: what the load calls its new dataset (the file name without ".csv");
@@ -77,7 +78,8 @@ protected:
     bool openFile(std::ifstream& stream) const;
     // One line up to "\n" without its line end: a carriage return before it is
     // dropped, so CR LF files read like LF files, and so is a UTF-8 byte-order
-    // mark at the start of the first line.
+    // mark at the start of the first line. A line that is not valid UTF-8 is read
+    // as Windows-1252; the line comes back as UTF-8.
     static void readLine(std::istream& stream, std::string& line, bool firstLine);
     // Whether the second pass reads another line: the file has one and the job
     // was not canceled.
@@ -91,6 +93,13 @@ protected:
     static QString noLinesMessage();
     // The error of a line with a number of fields the file's kind does not allow.
     QString fieldCountMessage() const;
+    // A field of the file as a message quotes it: its first quotedFieldLength
+    // characters, so a huge field never makes a huge message.
+    static constexpr int quotedFieldLength = 80;
+    static QString quotedField(const std::string& field);
+    // Refuses the load at a line: a warning "Line N: " + text names the line in the
+    // output, then text is kept as the error.
+    void refuseLine(int lineNumber, const QString& text);
     // Keeps text as the error (unless one is kept already, which says more) and
     // cancels the job.
     void keepError(const QString& text);

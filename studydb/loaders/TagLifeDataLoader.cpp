@@ -56,7 +56,7 @@ bool TagLifeDataLoader::load(zor::SqliteDb* db)
         if (fields.empty())
             continue;
         if (fields.size() > 1) {
-            keepError(fieldCountMessage());
+            refuseLine(lineNumber, fieldCountMessage());
             return false;
         }
         if (!isValidValue(fields[0]))
@@ -64,7 +64,7 @@ bool TagLifeDataLoader::load(zor::SqliteDb* db)
         insert.bindInt(1, datasetId);
         insert.bindString(2, fields[0]);
         if (insert.step() != zor::SQL_DONE)
-            return refuseLine(QString::fromStdString(db->lastErrorText()), lineNumber);
+            return keepStepError(QString::fromStdString(db->lastErrorText()), lineNumber);
         ++rows;
     }
     stream.close();
@@ -82,7 +82,7 @@ bool TagLifeDataLoader::load(zor::SqliteDb* db)
     return true;
 }
 
-bool TagLifeDataLoader::refuseLine(const QString& text, int lineNumber)
+bool TagLifeDataLoader::keepStepError(const QString& text, int lineNumber)
 {
     keepError(text + QStringLiteral("(line %1)").arg(lineNumber));
     return false;

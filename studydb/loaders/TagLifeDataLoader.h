@@ -22,6 +22,6 @@ public:
 private:
     // The load inside its transaction; true when it was committed.
     bool load(zor::SqliteDb* db) override;
-    // Keeps the error of a line that refuses the file.
-    bool refuseLine(const QString& text, int lineNumber);
+    // Keeps a database error met at a line, followed by "(line N)".
+    bool keepStepError(const QString& text, int lineNumber);
 };

@@ -20,7 +20,8 @@ int DatasetsController::addDataset(const QString& name, int dataTemplateId)
         return -1;
     insert.bindInt(1, dataTemplateId);
     insert.bindString(2, name.toStdString());
-    insert.step();
+    if (insert.step() != zor::SQL_DONE)
+        return -1;
     return insert.lastInsertId();
 }
 

@@ -11,7 +11,8 @@ public:
     DatasetsController();
 
     // Inserts a dataset (name bound as a parameter) and returns its id; -1 when the
-    // statement cannot be prepared. Called inside the capture-history load.
+    // statement cannot be prepared or the row not written. Called inside the capture-history
+    // load.
     int addDataset(const QString& name, int dataTemplateId);
     // Every dataset's id to its name.
     QMap<int, QString> names();

@@ -39,17 +39,6 @@ QVector<int> StudyTables::intColumn(const std::string& sql) const
     return values;
 }
 
-QVector<double> StudyTables::doubleColumn(const std::string& sql) const
-{
-    QVector<double> values;
-    if (!db_)
-        return values;
-    zor::TableData data(db_, sql);
-    for (int row = 0; row < data.rows(); ++row)
-        values.append(data.doubleValue(row, 0));
-    return values;
-}
-
 QStringList StudyTables::stringColumn(const std::string& sql) const
 {
     QStringList values;

@@ -30,7 +30,6 @@ public:
 
     // Column 0 of every row of sql, in order; empty when nothing matches.
     QVector<int> intColumn(const std::string& sql) const;
-    QVector<double> doubleColumn(const std::string& sql) const;
     QStringList stringColumn(const std::string& sql) const;
 
 private:

@@ -29,8 +29,8 @@ int TagLifeDatasetsController::addDataset(const QString& name)
         binder.bindInt(3, -1);
         binder.bindInt(4, 0);
     }
-    insert.step();
-    const int id = insert.lastInsertId();
+    const bool written = insert.step() == zor::SQL_DONE;
+    const int id = written ? insert.lastInsertId() : -1;
     insert.reset();
     return id;
 }

@@ -13,7 +13,8 @@ public:
     TagLifeDatasetsController();
 
     // Inserts a dataset of that name (bound as a parameter); its id, or -1 when the
-    // statement cannot be prepared. Called inside the tag-life data load.
+    // statement cannot be prepared or the row not written. Called inside the tag-life data
+    // load.
     int addDataset(const QString& name);
     // Every tag-life dataset's id to its name.
     QMap<int, QString> names();

@@ -56,6 +56,13 @@ TEST_F(DesignLikelihood, OneGroupPerBinWithActiveTagsSharingTheReleaseRow)
     const auto estimates = likelihood.createEstimates(p, nullptr);
     EXPECT_DOUBLE_EQ(estimates->logLikelihood(), likelihood.logLikelihood());
     EXPECT_TRUE(estimates->correctionComplete());
+
+    // Estimates made after an evaluation elsewhere (a Hessian's probe, another fit) carry the
+    // log-likelihood of their own parameters.
+    std::vector<double> elsewhere = p;
+    elsewhere[0] *= 0.9;
+    ASSERT_NE(likelihood.value(elsewhere), value);
+    EXPECT_EQ(-value, likelihood.createEstimates(p, nullptr)->logLikelihood());
 }
 
 TEST_F(DesignLikelihood, StartValuesAreTheClampedClosedFormEstimates)

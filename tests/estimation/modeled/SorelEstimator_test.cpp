@@ -106,6 +106,19 @@ TEST_F(EstimationJob, FitsAndComputesTheCovarianceReportingThroughTheRunner)
     EXPECT_FALSE(runner.isCanceled());
 }
 
+// The covariance probes points a step away from the estimates; the log-likelihood handed to the
+// estimates is that of the estimates themselves.
+TEST_F(EstimationJob, TheReportedLogLikelihoodIsTheValueAtTheEstimates)
+{
+    const TagLifeCorrectionFixedAtOne one;
+    const auto l = likelihood(one);
+    job.run();
+    ASSERT_TRUE(job.covarianceComputed());
+    const double reported = l->createEstimates(parameters, &covariance)->logLikelihood();
+    const double atEstimates = -l->value(parameters);
+    EXPECT_EQ(reported, atEstimates);
+}
+
 TEST_F(EstimationJob, AParameterEstimationErrorIsReportedOnceAndCancels)
 {
     const TagLifeCorrectionFixedAtOne one;

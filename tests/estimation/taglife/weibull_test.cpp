@@ -81,6 +81,27 @@ TEST(WeibullSurvivalFunction, ThreeParameterStartValues)
     EXPECT_NEAR(0.55983247946653591, start[2], 1e-11);
 }
 
+// For these times the probability-plot displacement (18.49) lies above the smallest time, 10, so
+// the reduced times would have no logarithm; the start takes half the smallest time. Shape and
+// scale: the probability plot of the times minus 5, by the same least-squares line as
+// reference.py (x = ln(t - 5), y = ln(-ln(1 - k / 9))).
+TEST(WeibullSurvivalFunction, ThreeParameterStartOfASkewedSampleStaysBelowTheSmallestTime)
+{
+    const QVector<double> skewed{10.0, 10.5, 11.0, 11.5, 12.0, 50.0, 100.0, 200.0};
+    std::vector<double> start;
+    Weibull3ParamSurvivalFunction(0).startValues(start, skewed);
+    ASSERT_EQ(3u, start.size());
+    EXPECT_EQ(5.0, start[2]);
+    EXPECT_NEAR(0.549368224532388, start[0], 1e-12);
+    EXPECT_NEAR(40.4945583045353, start[1], 1e-10);
+
+    // The fit starts from a point of finite likelihood.
+    const double atStart =
+        Weibull3ParamSurvivalFunction(0).createNegLogLikelihood(skewed, 0)->value(start);
+    EXPECT_TRUE(std::isfinite(atStart));
+    EXPECT_LT(atStart, 1e300);
+}
+
 // Reference values: reference.py. Truncation 2: eight density terms and twice the survival
 // term at the eighth smallest time, 35. Shape 0.8 drops the (a - 1) ln(t - g) terms.
 TEST(WeibullNegLogLikelihood, ValuesAtFixedParameters)

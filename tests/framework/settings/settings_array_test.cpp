@@ -72,6 +72,15 @@ TEST_P(SettingsArray, WholeArraysAndElements)
     EXPECT_EQ(settings.stringValue(6), QStringLiteral("plain value"));
 }
 
+TEST_P(SettingsArray, RewritingWithFewerElementsDropsTheOldTail)
+{
+    settings.setArrayValue(5, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    settings.setArrayValue(5, {QStringLiteral("x")});
+    EXPECT_EQ(texts(settings.arrayValue(5)), (QList<QVariant>{QStringLiteral("x")}));
+    settings.setArrayValue(5, {});
+    EXPECT_TRUE(settings.arrayValue(5).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsArray, ::testing::Values(Store::User, Store::Database),
                          [](const auto& info) {
                              return info.param == Store::User ? "User" : "Database";

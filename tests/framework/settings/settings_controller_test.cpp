@@ -113,6 +113,32 @@ TEST_F(SettingsControllerTest, ArraysAreRowsByPosition)
     store->endArray();
 }
 
+// Ending a write removes the rows beyond the last position written, of that array only: a key
+// that a LIKE pattern "n_%" would also match keeps its rows.
+TEST_F(SettingsControllerTest, AnArrayWriteRemovesItsOldTail)
+{
+    store->beginWriteArray(QStringLiteral("n"), 3);
+    for (int i = 0; i < 3; ++i) {
+        store->setArrayIndex(i);
+        store->setValue(QStringLiteral("data"), i);
+    }
+    store->endArray();
+    store->beginWriteArray(QStringLiteral("nX"), 3);
+    for (int i = 0; i < 3; ++i) {
+        store->setArrayIndex(i);
+        store->setValue(QStringLiteral("data"), i);
+    }
+    store->endArray();
+
+    store->beginWriteArray(QStringLiteral("n"), 1);
+    store->setArrayIndex(0);
+    store->setValue(QStringLiteral("data"), 7);
+    store->endArray();
+    EXPECT_EQ(rows("key = 'n_data'"), 1);
+    EXPECT_EQ(rows("key = 'n_data' AND position = 0 AND value = '7'"), 1);
+    EXPECT_EQ(rows("key = 'nX_data'"), 3);
+}
+
 TEST_F(SettingsControllerTest, RemoveMatchesWithLike)
 {
     for (const char* key : {"a_b", "aXb", "A_B", "a_b_data", "ab"})

@@ -38,6 +38,7 @@ LoadOutcome LoaderTest::run(SorelProcessor& loader,
     QSignalSpy canceled(&runner_, &zor::ThreadRunner::runCanceled);
     QSignalSpy errors(&runner_, &zor::ThreadRunner::error);
     QSignalSpy statuses(&runner_, &zor::ThreadRunner::status);
+    QSignalSpy warnings(&runner_, &zor::ThreadRunner::warning);
     runner_.setRunnable(&loader);
     if (beforeStart)
         beforeStart(runner_);
@@ -50,6 +51,8 @@ LoadOutcome LoaderTest::run(SorelProcessor& loader,
         outcome.errors << signal.at(0).toString();
     for (const QList<QVariant>& signal : statuses)
         outcome.statuses << signal.at(0).toString();
+    for (const QList<QVariant>& signal : warnings)
+        outcome.warnings << signal.at(0).toString();
     return outcome;
 }
 

@@ -16,6 +16,7 @@ struct LoadOutcome {
     bool complete = false; // runComplete()
     bool canceled = false; // runCanceled()
     QStringList errors;    // error(text), the reported errors
+    QStringList warnings;  // warning(text)
     QStringList statuses;  // status(text)
 };
 

@@ -98,12 +98,14 @@ TEST_F(AttributeGroupLoaderTest, FirstLineWithoutTagCodeIsTheHeader)
     EXPECT_EQ(QStringList({"G00000002|G00000002|Sex|M"}), memberships());
 }
 
-// Blank lines before the first line do not make it a data row of no attribute.
-TEST_F(AttributeGroupLoaderTest, BlankLinesBeforeTheHeader)
+// Only the file's first line names the attributes: after blank lines a header is a later line
+// without a tag code, skipped, and the values belong to attribute id 0.
+TEST_F(AttributeGroupLoaderTest, OnlyThePhysicalFirstLineNamesTheAttributes)
 {
     load(writeFile(QStringLiteral("blank.csv"), "\n\ntag,Sex\nG00000002,M\n"));
-    EXPECT_EQ(QStringList({QString::number(datasetId_) + "|Sex"}), attributes());
-    EXPECT_EQ(QStringList({"G00000002|G00000002|Sex|M"}), memberships());
+    EXPECT_TRUE(attributes().isEmpty());
+    EXPECT_EQ(QStringList({"0|M|1"}), groups());
+    EXPECT_EQ(QStringList({"G00000002|G00000002|0|M"}), memberships());
 }
 
 // Files saved with a UTF-8 byte-order mark: the first tag code is still one.

@@ -178,6 +178,75 @@ TEST_F(CaptureHistoryLoaderTest, Utf8NamesSurvive)
     EXPECT_TRUE(outcome.statuses.contains("Scanning \"" + name + ".csv\"..."));
 }
 
+// Lines from older tools come in Windows-1252: each byte keeps its character, so two releases
+// that differ in one such byte stay two. A valid UTF-8 line of the same file reads as UTF-8: its
+// euro sign names the same lot as the Windows-1252 one.
+TEST_F(CaptureHistoryLoaderTest, LinesThatAreNotUtf8AreReadAsWindows1252)
+{
+    const LoadOutcome outcome = load(
+        writeFile(QStringLiteral("cp1252.csv"),
+                  "R\xff,Lot \x80,G00000001,2010-4-1 8:00,2010-4-2 8:00,1,1,,\n"
+                  "R\xfe,Lot \x80,G00000002,2010-4-1 8:00,2010-4-2 8:00,1,1,,\n"
+                  "Rivi\xc3\xa8re,Lot \xe2\x82\xac,G00000003,2010-4-1 8:00,2010-4-2 8:00,1,1,,\n"));
+    EXPECT_EQ(QStringList({QStringLiteral("R\u00ff"), QStringLiteral("R\u00fe"),
+                           QStringLiteral("Rivi\u00e8re")}),
+              rows("SELECT name FROM releases ORDER BY id"));
+    EXPECT_EQ(QStringList({QStringLiteral("Lot \u20ac")}), rows("SELECT name FROM lots"));
+    EXPECT_TRUE(outcome.statuses.contains(QStringLiteral("Found 3 releases, 2 sites.")));
+}
+
+// A refused line is named in a warning before the load ends; the kept text quotes at most the
+// first 80 characters of the field, however long it is.
+TEST_F(CaptureHistoryLoaderTest, ARefusedLineIsNamedAndItsFieldCut)
+{
+    const std::string longDate(100000, '7');
+    const std::string accents = [] {
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += "\xc3\xa9";
+        return text;
+    }();
+    struct Case {
+        std::string date;
+        QString quoted;
+    };
+    const Case cases[] = {
+        {longDate, QString(80, QLatin1Char('7'))},
+        {accents, QString(80, QChar(0x00e9))},
+        {"2010-4-33 8:00", QStringLiteral("2010-4-33 8:00")},
+    };
+    for (const Case& c : cases) {
+        const std::string file = "Rel 1,Lot X,G00000001,2010-4-1 8:00,2010-4-2 8:00,1,1,,\n\n"
+                                 "Rel 1,Lot X,G00000002,2010-4-1 8:00,2010-4-2 8:00,1,1,," +
+                                 c.date + "\n";
+        DataLoader loader(runner());
+        loader.setFile(QStringLiteral("study"),
+                       writeFile(QStringLiteral("long.csv"), QByteArray::fromStdString(file)));
+        const LoadOutcome outcome = run(loader);
+        EXPECT_TRUE(outcome.canceled);
+        const QString kept = QStringLiteral("Invalid date format: ") + c.quoted;
+        EXPECT_EQ(kept, loader.errorMessage());
+        EXPECT_EQ(QStringList({QStringLiteral("Line 3: ") + kept}), outcome.warnings);
+    }
+}
+
+// A load needs a transaction of its own: when none can begin (one is open already), the load
+// keeps the database's text and writes nothing, and the open transaction is not committed.
+TEST_F(CaptureHistoryLoaderTest, ALoadWhoseTransactionDoesNotBeginWritesNothing)
+{
+    const QString before = studyDump();
+    exec("BEGIN");
+    DataLoader loader(runner());
+    loader.setFile(QStringLiteral("study"), dataPath(QStringLiteral("ch_b.csv")));
+    const LoadOutcome outcome = run(loader);
+    EXPECT_TRUE(outcome.canceled);
+    EXPECT_TRUE(loader.errorMessage().contains(QStringLiteral("transaction")))
+        << loader.errorMessage().toStdString();
+    EXPECT_EQ(0, rowCount("datasets"));
+    exec("ROLLBACK");
+    EXPECT_EQ(before, studyDump());
+}
+
 // A detection coded 1 without a date has a NULL time and no travel time; a
 // byte-order mark before the first line is not part of the first release's name.
 TEST_F(CaptureHistoryLoaderTest, DetectionWithoutDateAndByteOrderMark)

@@ -40,6 +40,7 @@ struct Case {
     End end;
     bool unchanged;
     bool crlf = false;
+    const char* warned = ""; // the runner's warning signals, joined by "\n"
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -61,10 +62,10 @@ const Case cases[] = {
     {"ChDetectionPerLineCrLf", Kind::CaptureHistory, "ch_a.csv", Setup::None, "", single, "", "", End::Complete, false, true},
     {"ChInsertCannotBePrepared", Kind::CaptureHistory, "ch_b.csv", Setup::DropTable, "dets", single, "no such table: dets", "", End::Canceled, true},
     {"ChFileDoesNotOpen", Kind::CaptureHistory, "missing.csv", Setup::None, "", single, "Can't open data file: %PATH%", "", End::Canceled, true},
-    {"ChSecondHeader", Kind::CaptureHistory, "ch_second_header.csv", Setup::None, "", single, "Invalid row: line 3: tag activation date format.", "", End::Canceled, true},
+    {"ChSecondHeader", Kind::CaptureHistory, "ch_second_header.csv", Setup::None, "", single, "Invalid row: line 3: date missing.", "", End::Canceled, true},
     {"ChDateMissing", Kind::CaptureHistory, "ch_release_date_missing.csv", Setup::None, "", single, "Invalid row: line 2: date missing.", "", End::Canceled, true},
-    {"ChFirstTagAtTooFewSites", Kind::CaptureHistory, "ch_a_first_tag_one_site.csv", Setup::None, "", single, "Not enough sites in data (for first tag). Should be 2", "", End::Canceled, true},
-    {"ChBadDetectionDateAfterASkippedLine", Kind::CaptureHistory, "ch_bad_detection_date.csv", Setup::None, "", single, "Invalid date format: 2010-4-33 8:00", "", End::Canceled, true},
+    {"ChFirstTagAtTooFewSites", Kind::CaptureHistory, "ch_a_first_tag_one_site.csv", Setup::None, "", single, "Not enough sites in data (for first tag). Should be 2", "", End::Canceled, true, false, "Line 2: Not enough sites in data (for first tag). Should be 2"},
+    {"ChBadDetectionDateAfterASkippedLine", Kind::CaptureHistory, "ch_bad_detection_date.csv", Setup::None, "", single, "Invalid date format: 2010-4-33 8:00", "", End::Canceled, true, false, "Line 3: Invalid date format: 2010-4-33 8:00"},
     {"ChInsertRefused", Kind::CaptureHistory, "ch_b.csv", Setup::RefuseInsert, "dets=1", single, "refused(line 1)", "", End::Canceled, true},
     {"ChEmptyFile", Kind::CaptureHistory, "empty.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
     {"ChNoTakenLine", Kind::CaptureHistory, "ch_no_taken_lines.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
@@ -84,7 +85,7 @@ const Case cases[] = {
     {"TlDatasetCannotBeAdded", Kind::TagLife, "tl_values.csv", Setup::DropTable, "tag_life_datasets", single, "no such table: tag_life_datasets", "", End::Canceled, true},
     {"TlInsertCannotBePrepared", Kind::TagLife, "tl_values.csv", Setup::DropTable, "tag_life_data", single, "", "no such table: tag_life_data", End::Complete, true},
     {"TlFileDoesNotOpen", Kind::TagLife, "missing.csv", Setup::None, "", single, "", "Can't open data file: %PATH%", End::Complete, true},
-    {"TlTwoValuesOnALine", Kind::TagLife, "tl_two_values.csv", Setup::None, "", single, "Incorrect number of fields in \"%PATH%\"", "", End::Canceled, true},
+    {"TlTwoValuesOnALine", Kind::TagLife, "tl_two_values.csv", Setup::None, "", single, "Incorrect number of fields in \"%PATH%\"", "", End::Canceled, true, false, "Line 2: Incorrect number of fields in \"%PATH%\""},
     {"TlInsertRefused", Kind::TagLife, "tl_values.csv", Setup::RefuseInsert, "tag_life_data=3", single, "refused(line 5)", "", End::Canceled, true},
     {"TlOnlyZeros", Kind::TagLife, "tl_zeros.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
     {"TlEmptyFile", Kind::TagLife, "empty.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
@@ -94,9 +95,9 @@ const Case cases[] = {
     {"AgWithoutHeader", Kind::AttributeGroups, "ag_no_header.csv", Setup::None, "", single, "", "", End::Complete, false},
     {"AgCrLf", Kind::AttributeGroups, "ag_header.csv", Setup::None, "", single, "", "", End::Complete, false, true},
     {"AgInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::DropTable, "attribute_groups", single, "no such table: attribute_groups", "", End::Canceled, true},
-    {"AgAttributeInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::DropTable, "attributes", single, "no such table: attributes", "", End::Canceled, true},
+    {"AgAttributeInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::DropTable, "attributes", single, noLines, "", End::Canceled, true, false, "Line 1: no such table: attributes"},
     {"AgFileDoesNotOpen", Kind::AttributeGroups, "missing.csv", Setup::None, "", single, noLines, "Can't open data file: %PATH%", End::Canceled, true},
-    {"AgTagCodeAlone", Kind::AttributeGroups, "ag_tag_alone.csv", Setup::None, "", single, "Incorrect number of fields in \"%PATH%\"", "", End::Canceled, true},
+    {"AgTagCodeAlone", Kind::AttributeGroups, "ag_tag_alone.csv", Setup::None, "", single, "Incorrect number of fields in \"%PATH%\"", "", End::Canceled, true, false, "Line 3: Incorrect number of fields in \"%PATH%\""},
     {"AgInsertRefused", Kind::AttributeGroups, "ag_header.csv", Setup::RefuseInsert, "attributes_groups_tags=1", single, "refused(line 2)", "", End::Canceled, true},
     {"AgNoTagOfTheDataset", Kind::AttributeGroups, "ag_unknown_tags.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
     {"AgEmptyFile", Kind::AttributeGroups, "empty.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
@@ -242,6 +243,7 @@ TEST_P(LoaderFailuresTest, EndsAsTheTableSays)
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(expected(c.kept), loader->errorMessage());
     EXPECT_EQ(expected(c.reported), outcome.errors.join(QLatin1Char('\n')));
+    EXPECT_EQ(expected(c.warned), outcome.warnings.join(QLatin1Char('\n')));
     EXPECT_EQ(c.end == End::Complete, outcome.complete);
     EXPECT_EQ(c.end == End::Canceled, outcome.canceled);
     if (c.unchanged)

@@ -1,6 +1,7 @@
 #include "LoaderTest.h"
 
 #include "studydb/loaders/TagLifeDataLoader.h"
+#include "studydb/queries/TagLifeDataController.h"
 
 namespace {
 
@@ -44,6 +45,20 @@ TEST_F(TagLifeLoaderTest, AValueWithTwoPointsIsKeptAsText)
     loader.setFile(QStringLiteral("odd"), writeFile(QStringLiteral("odd.csv"), "1.2.3\n"));
     ASSERT_TRUE(run(loader).complete);
     EXPECT_EQ(QStringList({"1.2.3|text"}), rows("SELECT time, typeof(time) FROM tag_life_data"));
+}
+
+// What the loader stores but is no failure time: "1.2.3" (text) and a 1 followed by 400 zeros
+// (infinity). The fits read only the finite positive numbers.
+TEST_F(TagLifeLoaderTest, FailureTimesSkipStoredValuesThatAreNoTimes)
+{
+    TagLifeDataLoader loader(runner());
+    const QByteArray huge = "1" + QByteArray(400, '0');
+    loader.setFile(QStringLiteral("odd"),
+                   writeFile(QStringLiteral("odd.csv"), "30\n1.2.3\n" + huge + "\n12.5\n"));
+    ASSERT_TRUE(run(loader).complete);
+    ASSERT_EQ(4, rowCount("tag_life_data"));
+    const int id = scalar("SELECT id FROM tag_life_datasets").toInt();
+    EXPECT_EQ(QVector<double>({12.5, 30.0}), TagLifeDataController().failureTimes(id));
 }
 
 } // namespace

@@ -23,6 +23,14 @@ TEST_F(DatasetsSitesReleasesTest, DatasetsAreAddedWithTheirTemplateAndKeyedById)
     EXPECT_EQ(QString(), datasets.name(-1));
 }
 
+TEST_F(DatasetsSitesReleasesTest, ADatasetThatCannotBeWrittenGivesMinusOne)
+{
+    addDataset(QStringLiteral("earlier"));
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON datasets BEGIN SELECT RAISE(ABORT, 'refused'); "
+         "END");
+    EXPECT_EQ(-1, DatasetsController().addDataset(QStringLiteral("refused"), 3));
+}
+
 TEST_F(DatasetsSitesReleasesTest, ActiveSitesAcceptBothStoredFormsOfTrue)
 {
     const int dataset = addDataset(QStringLiteral("d"));

@@ -28,6 +28,14 @@ TEST_F(TagLifeTest, NewDatasetHasNoCurveYet)
     EXPECT_FALSE(datasets.estimatesExist());
 }
 
+TEST_F(TagLifeTest, ADatasetThatCannotBeWrittenGivesMinusOne)
+{
+    ASSERT_GT(datasets.addDataset(QStringLiteral("earlier")), 0);
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON tag_life_datasets BEGIN SELECT RAISE(ABORT, "
+         "'refused'); END");
+    EXPECT_EQ(-1, datasets.addDataset(QStringLiteral("refused")));
+}
+
 TEST_F(TagLifeTest, MissingDatasetAnswers)
 {
     EXPECT_EQ(0, datasets.firstId());
