@@ -209,3 +209,15 @@ TEST_F(TagLifeModelTest, TheRegistryBuildsModelKindTen)
     EXPECT_EQ(model->rowCount(), 2);
     EXPECT_EQ(sorel::ModelRegistry::get(sorel::TagLifeWidgetModelKind, false), model);
 }
+
+TEST_F(TagLifeModelTest, ClearingForgetsTheFunctionsItsCurvesOwned)
+{
+    storeChoices({{3, 1}, {12, 2}}, {});
+    TagLifeWidgetModel model;
+    ASSERT_EQ(model.survivalFunctions().size(), 2u);
+    model.clear();
+    std::map<int, const SurvivalFunction*> onWorker{{1, nullptr}};
+    std::thread worker([&] { onWorker = model.survivalFunctions(); });
+    worker.join();
+    EXPECT_TRUE(onWorker.empty());
+}

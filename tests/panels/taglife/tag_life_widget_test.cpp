@@ -248,3 +248,21 @@ TEST_F(TagLifeWidgetTest, SavePlotProposesTheTabTitleWithoutBlanks)
                            QStringLiteral("out/TagLifeTagLifeDatavsCurve.png")}));
     EXPECT_TRUE(QFile::exists(file));
 }
+
+TEST_F(TagLifeWidgetTest, GatheringTheFunctionsDiscardsTheOpenPanelsEdits)
+{
+    makePanel();
+    const_cast<QComboBox*>(ui().tagLifeCurveCombo_)->setCurrentIndex(3);
+    ASSERT_TRUE(ui().applyButton_->isEnabled());
+    ASSERT_EQ(set(weibull_)->curveAt(0)->survivalFunction()->name(), QStringLiteral("Weibull3"));
+
+    // Before a run the window gathers the functions: the panel follows the stored choice at
+    // once, and the estimation gets the stored curve, not the one the panel drew.
+    const auto& functions = model_->survivalFunctions();
+    EXPECT_EQ(ui().tagLifeCurveCombo_->currentIndex(), 2);
+    EXPECT_FALSE(ui().applyButton_->isEnabled());
+    ASSERT_EQ(functions.count(weibull_), 1u);
+    EXPECT_EQ(functions.at(weibull_)->name(), QStringLiteral("Weibull2"));
+    EXPECT_EQ(functions.at(weibull_), set(weibull_)->curveAt(0)->survivalFunction());
+    EXPECT_EQ(TagLifeCurve::fitsOffGuiThread(), 0);
+}
