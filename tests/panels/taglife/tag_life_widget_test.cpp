@@ -266,3 +266,23 @@ TEST_F(TagLifeWidgetTest, GatheringTheFunctionsDiscardsTheOpenPanelsEdits)
     EXPECT_EQ(functions.at(weibull_), set(weibull_)->curveAt(0)->survivalFunction());
     EXPECT_EQ(TagLifeCurve::fitsOffGuiThread(), 0);
 }
+
+class EmptyTagLifeWidgetTest : public TagLifeStudyTest {};
+
+TEST_F(EmptyTagLifeWidgetTest, APanelWithoutDatasetsShowsNothingAndCloses)
+{
+    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+    TagLifeWidget panel(model, dynamic_cast<TagLifeDataPlot*>(PlotRegistry::create(1)),
+                        dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::create(2)),
+                        dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::create(3)));
+    PlotRegistry::clear(false);
+    const Ui_TagLifeWidget& ui = panel.form();
+    EXPECT_EQ(ui.tagLifeDatasetComboBox_->count(), 0);
+    EXPECT_FALSE(ui.meanEdit_->isEnabled());
+    const_cast<QComboBox*>(ui.tagLifeCurveCombo_)->setCurrentIndex(2);
+    const_cast<QSpinBox*>(ui.removeTagsSpinBox_)->setValue(1);
+    EXPECT_FALSE(ui.applyButton_->isEnabled());
+    sorel_test::ScriptedPrompter prompter;
+    EXPECT_TRUE(closeAccepted(&panel));
+    EXPECT_TRUE(prompter.asked.isEmpty());
+}
