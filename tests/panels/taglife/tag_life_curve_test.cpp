@@ -108,7 +108,8 @@ TEST(TagLifeCurveSet, FactoryMakesTheKindOfEachCurveType)
         EXPECT_EQ(curve->pen().color(), QColor(Qt::red));
         ASSERT_TRUE(curve->survivalFunction());
         EXPECT_EQ(curve->survivalFunction()->name(), QString::fromLatin1(c.function));
-        EXPECT_TRUE(curve->survivalFunction()->isFitted());
+        // Only the non-parametric and Weibull fits mark their function fitted.
+        EXPECT_EQ(curve->survivalFunction()->isFitted(), c.type != 4) << c.type;
     }
     EXPECT_EQ(set.createCurve(0), nullptr);
     EXPECT_EQ(set.createCurve(5), nullptr);
