@@ -1,47 +1,32 @@
 #include "reports/registry/ModelRegistry.h"
 
+#include "reports/registry/KindRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
-
-#include <map>
-#include <mutex>
 
 namespace sorel {
 namespace ModelRegistry {
 
 namespace {
 
-struct State {
-    std::recursive_mutex mutex;
-    std::map<int, QAbstractItemModel*> models;
-    std::map<int, Creator> creators;
-};
-
-State& state()
+KindRegistry<QAbstractItemModel, int, bool>& models()
 {
-    static State s;
-    return s;
+    static KindRegistry<QAbstractItemModel, int, bool> registry(ModelKindCount);
+    return registry;
 }
 
 } // namespace
 
 void registerCreator(int kind, Creator creator)
 {
-    if (kind < 0 || kind >= ModelKindCount)
-        return;
-    State& s = state();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    s.creators[kind] = std::move(creator);
+    models().registerCreator(kind, std::move(creator));
 }
 
 QAbstractItemModel* get(int kind, bool create)
 {
-    State& s = state();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    auto found = s.models.find(kind);
-    if (found != s.models.end())
-        return found->second;
+    if (QAbstractItemModel* model = models().cached(kind))
+        return model;
     return create ? ModelRegistry::create(kind) : nullptr;
 }
 
@@ -52,30 +37,13 @@ QAbstractItemModel* create(int kind)
     const QVariant dataset = settings->value(CurrentDatsetKey);
     const int datasetId = dataset.isValid() ? dataset.toInt() : -1;
     const bool usingVirtualRelease = settings->value(UsingVirtualReleaseKey).toBool();
-
-    State& s = state();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    auto found = s.models.find(kind);
-    if (found != s.models.end())
-        return found->second;
-    auto creator = s.creators.find(kind);
-    if (creator == s.creators.end() || !creator->second)
-        return nullptr;
-    QAbstractItemModel* model = creator->second(datasetId, usingVirtualRelease);
-    if (model)
-        s.models[kind] = model;
-    return model;
+    return models().getOrCreate(kind, [](QAbstractItemModel*) {}, datasetId,
+                                usingVirtualRelease);
 }
 
 void clear()
 {
-    State& s = state();
-    std::map<int, QAbstractItemModel*> models;
-    {
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        models.swap(s.models);
-    }
-    for (auto& entry : models)
+    for (auto& entry : models().takeAll())
         delete entry.second;
 }
 

@@ -1,65 +1,23 @@
 #include "reports/registry/PlotRegistry.h"
 
+#include "reports/registry/KindRegistry.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/SorelPlot.h"
-
-#include <map>
-#include <mutex>
 
 namespace sorel {
 namespace PlotRegistry {
 
 namespace {
 
-struct State {
-    std::recursive_mutex mutex;
-    std::map<int, SorelPlot*> plots;
-    std::map<int, Creator> creators;
-};
-
-State& state()
+KindRegistry<SorelPlot>& plots()
 {
-    static State s;
-    return s;
+    static KindRegistry<SorelPlot> registry(PlotKindCount);
+    return registry;
 }
 
-} // namespace
-
-void registerCreator(int kind, Creator creator)
+void setUp(int kind, SorelPlot* plot)
 {
-    if (kind < 0 || kind >= PlotKindCount)
-        return;
-    State& s = state();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    s.creators[kind] = std::move(creator);
-}
-
-SorelPlot* get(int kind, bool create)
-{
-    State& s = state();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    auto found = s.plots.find(kind);
-    if (found != s.plots.end())
-        return found->second;
-    return create ? PlotRegistry::create(kind) : nullptr;
-}
-
-SorelPlot* create(int kind)
-{
-    State& s = state();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    auto found = s.plots.find(kind);
-    if (found != s.plots.end())
-        return found->second;
-    auto creator = s.creators.find(kind);
-    if (creator == s.creators.end() || !creator->second)
-        return nullptr;
-    // Every plot kind reads the tag-life list model; make sure it exists.
-    ModelRegistry::get(TagLifeWidgetModelKind, true);
-    SorelPlot* plot = creator->second();
-    if (!plot)
-        return nullptr;
     const QString title = plotTitle(kind);
     if (!title.isEmpty())
         plot->setTitle(title);
@@ -68,27 +26,42 @@ SorelPlot* create(int kind)
     plot->shortName = plotShortName(kind);
     plot->setAutoDelete(false);
     plot->setGrid(2);
-    s.plots[kind] = plot;
-    return plot;
+}
+
+} // namespace
+
+void registerCreator(int kind, Creator creator)
+{
+    plots().registerCreator(kind, std::move(creator));
+}
+
+SorelPlot* get(int kind, bool create)
+{
+    if (SorelPlot* plot = plots().cached(kind))
+        return plot;
+    return create ? PlotRegistry::create(kind) : nullptr;
+}
+
+SorelPlot* create(int kind)
+{
+    if (SorelPlot* plot = plots().cached(kind))
+        return plot;
+    // Every plot kind reads the tag-life list model; make sure it exists.
+    if (kind >= 0 && kind < PlotKindCount)
+        ModelRegistry::get(TagLifeWidgetModelKind, true);
+    return plots().getOrCreate(kind, [kind](SorelPlot* plot) { setUp(kind, plot); });
 }
 
 void forget(int kind)
 {
-    State& s = state();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    s.plots.erase(kind);
+    plots().take(kind);
 }
 
 void clear(bool deletePlots)
 {
-    State& s = state();
-    std::map<int, SorelPlot*> plots;
-    {
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        plots.swap(s.plots);
-    }
+    auto all = plots().takeAll();
     if (deletePlots)
-        for (auto& entry : plots)
+        for (auto& entry : all)
             delete entry.second;
 }
 
