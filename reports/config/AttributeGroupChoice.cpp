@@ -2,7 +2,7 @@
 
 #include "framework/db/DbModel.h"
 #include "framework/db/SqliteDb.h"
-#include "reports/config/StoredCheckMap.h"
+#include "estimation/likelihood/CheckMap.h"
 #include "studydb/queries/AttributeGroupsController.h"
 #include "studydb/queries/StudyTables.h"
 #include "studydb/schema/AttributeModel.h"
@@ -40,7 +40,7 @@ AttributeGroupChoice AttributeGroupChoice::read(int datasetId)
     const QMap<int, int> counts = groups.groupCounts();
     for (auto it = counts.cbegin(); it != counts.cend() && it.key() < choice.attributeId; ++it)
         offset += it.value();
-    const CheckMap marks = checkMapFromVariant(stored);
+    const CheckMap marks = checkMapFromVariantMap(stored.toMap());
     const QMap<int, QString> groupNames = groups.groupNames(choice.attributeId);
     for (int row = 0; row < choice.groupIds.size(); ++row) {
         if (marks.value(qMakePair(row + offset, SelectColumn), false)) {

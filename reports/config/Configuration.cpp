@@ -4,7 +4,7 @@
 #include "numerics/optimize/OptimizerFactory.h"
 #include "reports/config/AttributeGroupChoice.h"
 #include "reports/config/ConstraintLabeler.h"
-#include "reports/config/StoredCheckMap.h"
+#include "estimation/likelihood/CheckMap.h"
 #include "reports/taglife/TagLifeNames.h"
 #include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/GroupsController.h"
@@ -26,7 +26,7 @@ template <typename Label>
 QString constraintText(const QVariant& stored, const ConstraintLabeler& labeler, Label label)
 {
     QString text;
-    const sorel::CheckMap marks = sorel::checkMapFromVariant(stored);
+    const sorel::CheckMap marks = sorel::checkMapFromVariantMap(stored.toMap());
     for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
         if (!it.value())
             continue;
@@ -182,8 +182,8 @@ void SorelReport::writeConfiguration(QTextCursor* cursor, bool showBootstrapIter
     ++row;
 
     if (sharedRows) {
-        const sorel::CheckMap common = sorel::checkMapFromVariant(
-            settings->value(sorel::CommonParamsKey));
+        const sorel::CheckMap common =
+            sorel::checkMapFromVariantMap(settings->value(sorel::CommonParamsKey).toMap());
         const QStringList allSiteNames = sites.siteNames(dataset);
         label(QStringLiteral("First common survival site"));
         value(firstCommonSite(common, 0, siteRows, allSiteNames));

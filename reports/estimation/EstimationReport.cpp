@@ -1,7 +1,9 @@
 #include "reports/estimation/EstimationReport.h"
 
 #include "estimation/estimates/CjsClosedFormEstimates.h"
+#include "estimation/estimates/CorrectedClosedFormEstimates.h"
 #include "estimation/estimates/Estimates.h"
+#include "estimation/estimates/ModeledEstimates.h"
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "studydb/queries/GroupsReleasesController.h"
@@ -27,8 +29,7 @@ void EstimationReport::setDataMgr(sorel::DataMgr* dataMgr)
     switch (reportKind()) {
     case 1:
     case 2:
-        // The data manager keeps no corrected closed-form estimates yet.
-        setInputs(nullptr, nullptr);
+        setInputs(dataMgr ? dataMgr->correctedEstimates() : nullptr, nullptr);
         break;
     case 3:
     case 4:
@@ -38,8 +39,8 @@ void EstimationReport::setDataMgr(sorel::DataMgr* dataMgr)
     case 7:
     case 8:
     case 9:
-        // The data manager keeps no modeled estimates yet.
-        setInputs(nullptr, nullptr);
+        setInputs(dataMgr ? dataMgr->modeledEstimates() : nullptr,
+                  dataMgr ? dataMgr->bootstrapper() : nullptr);
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 #include "reports/estimation/EstimationReportKinds.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/ReportRegistry.h"
+#include "reports/taglife/TagLifeCorrectionReport.h"
 #include "reports/taglife/TagLifeDataReport.h"
 
 namespace sorel {
@@ -36,6 +37,7 @@ void registerReports()
     registerKind<ModeledCovarianceReport>(7);
     registerKind<ModeledCumulativeSurvivalReport>(8);
     registerKind<ParameterReport>(9);
+    registerKind<TagLifeCorrectionReport>(10);
     registerKind<TagLifeDataReport>(11);
 }
 
