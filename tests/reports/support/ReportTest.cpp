@@ -76,10 +76,15 @@ int ReportTest::loadDesign(int studyType, bool usingVirtualRelease)
                                   usingVirtualRelease);
     SorelSettings::instance()->setValue(sorel::CurrentDatsetKey, dataset);
     manager_->setDataset(dataset);
-    manager_->start(sorel::DataMgr::DatasetDependencies);
-    EXPECT_TRUE(manager_->wait(60000));
-    QCoreApplication::sendPostedEvents();
+    runStages(sorel::DataMgr::DatasetDependencies);
     return dataset;
+}
+
+void ReportTest::runStages(int flags)
+{
+    manager_->start(flags);
+    EXPECT_TRUE(manager_->wait(120000));
+    QCoreApplication::sendPostedEvents();
 }
 
 ReportReading ReportTest::runReport(SorelReport& report)

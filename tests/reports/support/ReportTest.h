@@ -49,6 +49,8 @@ protected:
     // Loads the design's fixture (0 single_per_tag, 1 paired_per_tag, 2 triple_per_tag), makes
     // it the current dataset and runs the statistics and CJS stage; returns the dataset id.
     int loadDesign(int studyType, bool usingVirtualRelease = false);
+    // Runs the data manager's stages of the flags and waits for the run's end.
+    void runStages(int flags);
     // Hands the data manager to the report, runs it on this thread and reads it back.
     ReportReading runReport(SorelReport& report);
 
