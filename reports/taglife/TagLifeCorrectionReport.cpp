@@ -14,6 +14,7 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextTable>
 
@@ -54,17 +55,40 @@ void TagLifeCorrectionReport::setDataMgr(sorel::DataMgr* dataMgr)
         state_ = None;
         return;
     }
-    correction_ = dataMgr->correction();
+    const QPointer<sorel::DataMgr> source(dataMgr);
+    correctionSource_ = [source]() -> const sorel::TagLifeCorrectionI* {
+        return source ? source->correction() : nullptr;
+    };
+    copyCurves(dataMgr->survivalFunctions());
+    state_ = Ready;
+}
+
+void TagLifeCorrectionReport::setInputs(
+    const sorel::TagLifeCorrectionI* correction,
+    const std::map<int, std::unique_ptr<sorel::SurvivalFunction>>& functions)
+{
+    if (!correction) {
+        state_ = None;
+        return;
+    }
+    correctionSource_ = [correction] { return correction; };
+    copyCurves(functions);
+    state_ = Ready;
+}
+
+void TagLifeCorrectionReport::copyCurves(
+    const std::map<int, std::unique_ptr<sorel::SurvivalFunction>>& functions)
+{
     survivalFunctions_.clear();
-    for (const auto& entry : dataMgr->survivalFunctions())
+    for (const auto& entry : functions)
         if (entry.second)
             survivalFunctions_[entry.first] = entry.second->clone();
-    state_ = Ready;
 }
 
 void TagLifeCorrectionReport::writeDocument()
 {
     emptyBin_ = false;
+    correction_ = correctionSource_ ? correctionSource_() : nullptr;
     QTextCursor cursor(document());
     cursor.setBlockFormat(sectionBlockFormat);
     cursor.insertText(QStringLiteral("Tag Correction Report"), titleFormat);

@@ -2,6 +2,7 @@
 
 #include "reports/SorelReport.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -26,9 +27,15 @@ public:
     void setState(int state) { state_ = state; }
     int state() const { return state_; }
 
-    // Without a correction: state None. Otherwise takes the correction and copies of the fitted
-    // curves, so the report never reads curves the data manager has replaced, and state Ready.
+    // Without a correction: state None. Otherwise copies of the fitted curves and state Ready.
+    // The correction itself is looked up in the data manager whenever the report writes, so a
+    // correction the data manager has deleted since (new curves delete it) is never read: the
+    // report then says it is invalid.
     void setDataMgr(sorel::DataMgr* dataMgr) override;
+    // The same with the inputs given: the correction (null: state None; not owned, it must
+    // outlive the runs) and the curves, copied.
+    void setInputs(const sorel::TagLifeCorrectionI* correction,
+                   const std::map<int, std::unique_ptr<sorel::SurvivalFunction>>& functions);
 
 protected:
     void writeDocument() override;
@@ -40,8 +47,12 @@ private:
     int writeGroupRows(QTextTable* table, int firstRow, int group);
     void writeFitSummary(QTextCursor& cursor, int id);
 
+    void copyCurves(const std::map<int, std::unique_ptr<sorel::SurvivalFunction>>& functions);
+
     int state_ = None;
+    // The correction of the current run (set while writing) and where it is looked up.
     const sorel::TagLifeCorrectionI* correction_ = nullptr;
+    std::function<const sorel::TagLifeCorrectionI*()> correctionSource_;
     std::map<int, std::unique_ptr<sorel::SurvivalFunction>> survivalFunctions_;
     bool emptyBin_ = false;
 };
