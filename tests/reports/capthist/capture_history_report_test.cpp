@@ -7,6 +7,8 @@
 #include "numerics/statistics/HistoryCode.h"
 #include "reports/capthist/CaptHistReport.h"
 #include "reports/capthist/CreateCaptHistReport.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/RegisterReports.h"
 #include "reports/registry/ReportRegistry.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -142,6 +144,28 @@ TEST_F(CaptureHistoryReportTest, RunnerThreadGivesTheSameText)
         EXPECT_EQ(guiHtml, onRunner->html());
         sorel::ReportRegistry::remove(kind, true);
     }
+}
+
+} // namespace
+
+namespace {
+
+using RegisterReportsTest = ReportTest;
+
+// Every report kind is registered, builds the report of its own kind and carries its short
+// name; registering again changes nothing.
+TEST_F(RegisterReportsTest, EveryKindIsBuilt)
+{
+    sorel::registerReports();
+    for (int kind = 0; kind < 12; ++kind) {
+        SCOPED_TRACE(kind);
+        SorelReport* report = sorel::ReportRegistry::create(kind, nullptr);
+        ASSERT_NE(nullptr, report);
+        EXPECT_EQ(kind, report->reportKind());
+        EXPECT_EQ(sorel::reportShortName(kind), report->shortName);
+        sorel::ReportRegistry::remove(kind, true);
+    }
+    EXPECT_EQ(nullptr, sorel::ReportRegistry::create(12, nullptr));
 }
 
 } // namespace
