@@ -14,7 +14,9 @@
 #include <QTextCursor>
 #include <QTextTable>
 
-CaptHistReport::CaptHistReport(zor::ThreadRunner* runner) : SorelReport(0, runner) {}
+CaptHistReport::CaptHistReport(zor::ThreadRunner* runner) : SorelReport(0, runner)
+{
+}
 
 void CaptHistReport::writeCaptureHistoryTable(QTextCursor* cursor,
                                               const sorel::SorelStatistics* statistics)
@@ -24,8 +26,7 @@ void CaptHistReport::writeCaptureHistoryTable(QTextCursor* cursor,
     QTextTable* table = cursor->insertTable(statistics->historyCount(), 2, plainTableFormat);
     int row = 0;
     for (const auto& entry : statistics->historyMap()) {
-        writeCell(table, row, 0,
-                  zor::historyToString(entry.first, false) + QStringLiteral(": "),
+        writeCell(table, row, 0, zor::historyToString(entry.first, false) + QStringLiteral(": "),
                   boldCellFormat);
         writeCell(table, row, 1, QString::number(entry.second), cellFormat);
         ++row;
@@ -51,7 +52,8 @@ void CaptHistReport::writeDocument()
 }
 
 void CaptHistReport::writeTaggedRelease(QTextCursor* cursor, const QString& name,
-                                        const QString& tag, const sorel::SorelStatistics* statistics)
+                                        const QString& tag,
+                                        const sorel::SorelStatistics* statistics)
 {
     cursor->insertBlock(sectionBlockFormat);
     cursor->insertText(name + tag, headingFormat);
@@ -129,5 +131,6 @@ void TripleReleaseCaptHistReport::writeReleases(QTextCursor* cursor, int dataset
     writeTaggedRelease(cursor, names.value(groupsReleases.r2ReleaseId(datasetId)),
                        QStringLiteral(" (R2)"), statistics_ ? statistics_->release(n) : nullptr);
     writeTaggedRelease(cursor, names.value(groupsReleases.r3ReleaseId(datasetId)),
-                       QStringLiteral(" (R3)"), statistics_ ? statistics_->release(n + 1) : nullptr);
+                       QStringLiteral(" (R3)"),
+                       statistics_ ? statistics_->release(n + 1) : nullptr);
 }

@@ -1,8 +1,8 @@
 #include "reports/config/AttributeGroupChoice.h"
 
+#include "estimation/likelihood/CheckMap.h"
 #include "framework/db/DbModel.h"
 #include "framework/db/SqliteDb.h"
-#include "estimation/likelihood/CheckMap.h"
 #include "studydb/queries/AttributeGroupsController.h"
 #include "studydb/queries/StudyTables.h"
 #include "studydb/schema/AttributeModel.h"

@@ -1,10 +1,10 @@
 // SorelReport::writeConfiguration: the table of the choices the results rest on.
 #include "reports/SorelReport.h"
 
+#include "estimation/likelihood/CheckMap.h"
 #include "numerics/optimize/OptimizerFactory.h"
 #include "reports/config/AttributeGroupChoice.h"
 #include "reports/config/ConstraintLabeler.h"
-#include "estimation/likelihood/CheckMap.h"
 #include "reports/taglife/TagLifeNames.h"
 #include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/GroupsController.h"
@@ -69,8 +69,7 @@ void SorelReport::writeConfiguration(QTextCursor* cursor, bool showBootstrapIter
     const QVector<int> designGroups = GroupsController().designGroups();
     const int studyType = settings->value(sorel::StudyTypeKey).toInt();
     const bool virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
-    const bool correctionsDisabled =
-        settings->value(sorel::TagLifeCorrectionsDisabledKey).toBool();
+    const bool correctionsDisabled = settings->value(sorel::TagLifeCorrectionsDisabledKey).toBool();
     const sorel::AttributeGroupChoice attributeGroups = sorel::AttributeGroupChoice::read(dataset);
 
     const int attributeRows = attributeGroups.namesGroups() ? 1 : 0;
@@ -87,8 +86,8 @@ void SorelReport::writeConfiguration(QTextCursor* cursor, bool showBootstrapIter
     const int bootstrapRows = reportKind() == 9 ? 1 : 0;
     const int sharedRows = groupsReleases.designReleaseIds(dataset).size() > 1 ? 3 : 0;
 
-    const int rows = 1 + attributeRows + tagLifeRows + groupRows + siteRows + 1 + bootstrapRows +
-                     2 + sharedRows;
+    const int rows =
+        1 + attributeRows + tagLifeRows + groupRows + siteRows + 1 + bootstrapRows + 2 + sharedRows;
     QTextTable* table = cursor->insertTable(rows, 2, tableFormat);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 2; ++c)

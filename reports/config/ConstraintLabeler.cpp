@@ -4,8 +4,7 @@
 #include "studydb/queries/SitesController.h"
 
 ConstraintLabeler::ConstraintLabeler(int studyDesign, bool virtualRelease, int datasetId)
-    : studyDesign_(studyDesign),
-      virtualRelease_(virtualRelease),
+    : studyDesign_(studyDesign), virtualRelease_(virtualRelease),
       siteNames_(SitesController().siteNames(datasetId)),
       groupNames_(GroupsController::groupNames())
 {

@@ -21,7 +21,9 @@
 #include <QTextCursor>
 #include <QTextTable>
 
-DatasetReport::DatasetReport(zor::ThreadRunner* runner) : SorelReport(6, runner) {}
+DatasetReport::DatasetReport(zor::ThreadRunner* runner) : SorelReport(6, runner)
+{
+}
 
 QMap<int, int> firstSiteDetectionCounts(int dataset)
 {
@@ -38,10 +40,10 @@ QMap<int, int> firstSiteDetectionCounts(int dataset)
         tables.db(),
         "SELECT " + releaseId + ", COUNT(*) AS count FROM " + dets->tableName() + " JOIN " +
             sites->tableName() + " ON " + dets->qualifiedColumnName(DetModel::SiteIdColumn) +
-            " = " + sites->qualifiedColumnName(SiteModel::IdColumn) + " JOIN " +
-            tags->tableName() + " ON " + dets->qualifiedColumnName(DetModel::TagIdColumn) +
-            " = " + tags->qualifiedColumnName(TagModel::IdColumn) + " JOIN " + bins->tableName() +
-            " ON " + tags->qualifiedColumnName(TagModel::BinIdColumn) + " = " +
+            " = " + sites->qualifiedColumnName(SiteModel::IdColumn) + " JOIN " + tags->tableName() +
+            " ON " + dets->qualifiedColumnName(DetModel::TagIdColumn) + " = " +
+            tags->qualifiedColumnName(TagModel::IdColumn) + " JOIN " + bins->tableName() + " ON " +
+            tags->qualifiedColumnName(TagModel::BinIdColumn) + " = " +
             bins->qualifiedColumnName(BinModel::IdColumn) + " WHERE " +
             sites->qualifiedColumnName(SiteModel::SequenceColumn) + " = 1 AND " +
             dets->qualifiedColumnName(DetModel::HistColumn) + " = 1 AND " +

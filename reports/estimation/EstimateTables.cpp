@@ -110,13 +110,16 @@ void EstimationReport::writeCapture(QTextCursor& cursor)
     const int captureSites = layout.siteCount() - firstSite;
     QStringList titles;
     for (int i = 0; i < captureSites; ++i)
-        titles << layout.site(i + firstSite) + (i == captureSites - 1 ? SurvivalCapture : QString());
-    QTextTable* table = insertPairTable(cursor, layout, titles, QVector<bool>(titles.size(), false));
+        titles << layout.site(i + firstSite) +
+                      (i == captureSites - 1 ? SurvivalCapture : QString());
+    QTextTable* table =
+        insertPairTable(cursor, layout, titles, QVector<bool>(titles.size(), false));
     if (table) {
         for (int k = 0; k < layout.releaseCount(); ++k)
             for (int i = 0; i < captureSites; ++i) {
                 const bool last = i == captureSites - 1;
-                const double estimate = last ? estimates()->lambda(k) : estimates()->capture(k, i + 1);
+                const double estimate =
+                    last ? estimates()->lambda(k) : estimates()->capture(k, i + 1);
                 const double variance =
                     last ? estimates()->lambdaVariance(k) : estimates()->captureVariance(k, i + 1);
                 writePair(table, k, i, estimateText(estimate), errorText(estimate, variance),
@@ -133,7 +136,8 @@ void EstimationReport::writeTripleCapture(QTextCursor& cursor)
     QStringList titles;
     for (int t = 0; t < pairs; ++t)
         titles << layout.site(t + 1) + (t == pairs - 1 ? SurvivalCapture : QString());
-    QTextTable* table = insertPairTable(cursor, layout, titles, QVector<bool>(titles.size(), false));
+    QTextTable* table =
+        insertPairTable(cursor, layout, titles, QVector<bool>(titles.size(), false));
     if (table) {
         GroupsReleasesController groupsReleases;
         const QString none = QStringLiteral("---");
@@ -146,7 +150,8 @@ void EstimationReport::writeTripleCapture(QTextCursor& cursor)
                 }
                 const bool last = t == pairs - 1;
                 const int reach = v1 ? t + 1 : t;
-                const double estimate = last ? estimates()->lambda(k) : estimates()->capture(k, reach);
+                const double estimate =
+                    last ? estimates()->lambda(k) : estimates()->capture(k, reach);
                 const double variance =
                     last ? estimates()->lambdaVariance(k) : estimates()->captureVariance(k, reach);
                 writePair(table, k, t, estimateText(estimate), errorText(estimate, variance),

@@ -51,8 +51,7 @@ void EstimationReport::setInputs(const Estimates* estimates,
                                  const VarianceBootstrapper* bootstrapper)
 {
     estimates_ = estimates;
-    const bool active =
-        SorelSettings::instance()->value(sorel::IsBootstrapActiveKey).toBool();
+    const bool active = SorelSettings::instance()->value(sorel::IsBootstrapActiveKey).toBool();
     bootstrapper_ = active && bootstrapper && bootstrapper->isComplete() ? bootstrapper : nullptr;
 }
 

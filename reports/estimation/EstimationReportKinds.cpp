@@ -10,7 +10,9 @@ const QString OnlySingleRelease = QStringLiteral("Only valid for a single-releas
 
 } // namespace
 
-CFParameterReport::CFParameterReport(zor::ThreadRunner* runner) : EstimationReport(1, runner) {}
+CFParameterReport::CFParameterReport(zor::ThreadRunner* runner) : EstimationReport(1, runner)
+{
+}
 
 void CFParameterReport::writeDocument()
 {
@@ -52,7 +54,9 @@ void CFParameterReport::writeDocument()
     writeConfiguration(&cursor, false);
 }
 
-CjsReport::CjsReport(zor::ThreadRunner* runner) : EstimationReport(3, runner) {}
+CjsReport::CjsReport(zor::ThreadRunner* runner) : EstimationReport(3, runner)
+{
+}
 
 void CjsReport::writeDocument()
 {
@@ -84,7 +88,9 @@ void CumulativeCjsReport::writeDocument()
     writeConfiguration(&cursor, false);
 }
 
-ParameterReport::ParameterReport(zor::ThreadRunner* runner) : EstimationReport(9, runner) {}
+ParameterReport::ParameterReport(zor::ThreadRunner* runner) : EstimationReport(9, runner)
+{
+}
 
 void ParameterReport::writeDocument()
 {

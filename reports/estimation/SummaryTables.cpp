@@ -8,7 +8,6 @@
 #include <QTextCursor>
 #include <QTextTable>
 
-
 void EstimationReport::writeDesignSurvival(QTextCursor& cursor)
 {
     const int design = studyType();
@@ -30,8 +29,8 @@ void EstimationReport::writeDesignSurvival(QTextCursor& cursor)
     writeCell(table, 1, 0,
               design == 1 ? QStringLiteral("Paired Survival:") : QStringLiteral("Dam Survival:"),
               boldCellFormat);
-    const double variance = bootstrapper() ? bootstrapper()->fullVariance()
-                                           : estimates()->designSurvivalVariance();
+    const double variance =
+        bootstrapper() ? bootstrapper()->fullVariance() : estimates()->designSurvivalVariance();
     writeCell(table, 1, 1, text, cellFormat);
     writeCell(table, 1, 2, errorText(estimate, variance), cellFormat);
     endTable(cursor);

@@ -14,8 +14,7 @@ namespace sorel {
 
 namespace {
 
-template <typename Report>
-void registerKind(int kind)
+template <typename Report> void registerKind(int kind)
 {
     ReportRegistry::registerCreator(
         kind, [](zor::ThreadRunner* runner) -> SorelReport* { return new Report(runner); });
@@ -25,9 +24,8 @@ void registerKind(int kind)
 
 void registerReports()
 {
-    ReportRegistry::registerCreator(0, [](zor::ThreadRunner* runner) -> SorelReport* {
-        return createCaptHistReport(runner);
-    });
+    ReportRegistry::registerCreator(
+        0, [](zor::ThreadRunner* runner) -> SorelReport* { return createCaptHistReport(runner); });
     registerKind<CFParameterReport>(1);
     registerKind<CFCumulativeSurvivalReport>(2);
     registerKind<CjsReport>(3);

@@ -23,7 +23,10 @@
 namespace {
 
 // 'g' with 6 significant digits, as the fit summary prints its numbers.
-QString general(double value) { return QString::number(value, 'g', 6); }
+QString general(double value)
+{
+    return QString::number(value, 'g', 6);
+}
 
 // The correction's site of column j, by design and group.
 int correctionSite(int studyType, int group, int j)
@@ -196,10 +199,9 @@ void TagLifeCorrectionReport::writeTableHeader(QTextTable* table, int siteCount,
     writeCell(table, 1, 1, QStringLiteral("Site"), boldCellFormat);
     writeCell(table, 1, 2, QStringLiteral("Lot"), boldCellFormat);
     for (int i = 0; i < siteCount; ++i) {
-        const QString label = virtualRelease
-                                  ? QStringLiteral("D%1").arg(i) + (i > 0 ? QString(firstMark)
-                                                                          : QString())
-                                  : QStringLiteral("D%1").arg(i + 1);
+        const QString label =
+            virtualRelease ? QStringLiteral("D%1").arg(i) + (i > 0 ? QString(firstMark) : QString())
+                           : QStringLiteral("D%1").arg(i + 1);
         writeCell(table, 1, 3 + i, label, boldCellFormat);
     }
     QTextBlockFormat centred;
@@ -270,8 +272,7 @@ int TagLifeCorrectionReport::writeGroupRows(QTextTable* table, int firstRow, int
                 } else {
                     const int site = correctionSite(studyType, group, j);
                     const double factor = correction_->correction(releaseIndex, b, site);
-                    const double variance =
-                        correction_->correctionVariance(releaseIndex, b, site);
+                    const double variance = correction_->correctionVariance(releaseIndex, b, site);
                     if (factor == -1.0 || !std::isfinite(factor))
                         text = QStringLiteral("NA") + secondMark;
                     else

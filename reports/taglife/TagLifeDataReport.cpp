@@ -10,7 +10,9 @@
 #include <QTextTable>
 #include <QVariantMap>
 
-TagLifeDataReport::TagLifeDataReport(zor::ThreadRunner* runner) : SorelReport(11, runner) {}
+TagLifeDataReport::TagLifeDataReport(zor::ThreadRunner* runner) : SorelReport(11, runner)
+{
+}
 
 void TagLifeDataReport::writeDocument()
 {

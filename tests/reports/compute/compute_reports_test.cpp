@@ -50,10 +50,9 @@ TEST_F(ComputeReportsTest, ModeledReportAfterAFinishedBootstrap)
     ParameterReport report(nullptr);
     const ReportReading doc = runReport(report);
     ASSERT_NE(nullptr, report.bootstrapper());
-    EXPECT_TRUE(doc.hasLine(QStringLiteral("AIC: ") +
-                            QString::number(2.0 * (modeled->parameterCount() -
-                                                   modeled->logLikelihood()),
-                                            'g', 6)));
+    EXPECT_TRUE(doc.hasLine(
+        QStringLiteral("AIC: ") +
+        QString::number(2.0 * (modeled->parameterCount() - modeled->logLikelihood()), 'g', 6)));
     ASSERT_EQ(0, doc.tableWith(1, 1, QStringLiteral("Estimate"))); // the survival table
     EXPECT_EQ(QStringLiteral("s.e.") + Dagger, doc.cell(0, 1, 2));
     EXPECT_EQ(QString::number(modeled->survival(0, 1), 'f', 4), doc.cell(0, 2, 1));
@@ -62,9 +61,11 @@ TEST_F(ComputeReportsTest, ModeledReportAfterAFinishedBootstrap)
     EXPECT_NE(QString::number(std::sqrt(modeled->survivalVariance(0, 1)), 'f', 12),
               doc.cell(0, 2, 2));
     EXPECT_EQ(QStringLiteral("s.e.*"), doc.cell(1, 1, 2));
-    EXPECT_EQ(QString::number(std::sqrt(modeled->captureVariance(0, 1)), 'f', 12), doc.cell(1, 2, 2));
+    EXPECT_EQ(QString::number(std::sqrt(modeled->captureVariance(0, 1)), 'f', 12),
+              doc.cell(1, 2, 2));
     EXPECT_TRUE(doc.hasLine(QStringLiteral("Notes:")));
-    EXPECT_TRUE(doc.hasLine(QStringLiteral("* Standard error is based on only the inverse Hessian.")));
+    EXPECT_TRUE(
+        doc.hasLine(QStringLiteral("* Standard error is based on only the inverse Hessian.")));
     EXPECT_TRUE(doc.hasLine(QString(Dagger) +
                             QStringLiteral(" Standard error is based on bootstrapping.")));
     const int config = doc.tableCount() - 1;
@@ -98,11 +99,12 @@ TEST_F(ComputeReportsTest, CorrectionReportShowsTheFactors)
     for (int j = 0; j + 3 < columns; ++j) {
         const double factor = correction->correction(0, 0, j + 1);
         const QString expected =
-            factor == -1.0 ? QStringLiteral("NA") + Dagger
-                           : QString::number(factor, 'f', 4) + QStringLiteral(" (") +
-                                 QString::number(std::sqrt(correction->correctionVariance(0, 0, j + 1)),
-                                                 'f', 12) +
-                                 QStringLiteral(")");
+            factor == -1.0
+                ? QStringLiteral("NA") + Dagger
+                : QString::number(factor, 'f', 4) + QStringLiteral(" (") +
+                      QString::number(std::sqrt(correction->correctionVariance(0, 0, j + 1)), 'f',
+                                      12) +
+                      QStringLiteral(")");
         EXPECT_EQ(expected, doc.cell(table, 2, 3 + j)) << j;
     }
     EXPECT_TRUE(doc.plainText().contains(QStringLiteral("Fit Curve: ")));

@@ -55,6 +55,9 @@ TEST_F(ConfigurationTest, LabelsOfConstraintCells)
     EXPECT_EQ(QStringLiteral("Release to Bend"), labeler.survivalLabel(2, 1));
     EXPECT_EQ(QStringLiteral("Spill to Bend"), labeler.survivalLabel(2, 0));
     EXPECT_EQ(QStringLiteral("Dam to Spill"), labeler.survivalLabel(0, 0));
+    // S(r - 1) at r = 0 lies before the site list: an empty name.
+    EXPECT_EQ(QStringLiteral(" to Dam"), labeler.survivalLabel(0, 1));
+    EXPECT_EQ(QString(), labeler.captureLabel(9));
     EXPECT_EQ(QStringLiteral("Bend"), labeler.captureLabel(1));
     const ConstraintLabeler paired(1, false, triple);
     EXPECT_EQ(QStringLiteral("R1"), paired.columnLabel(0));
@@ -152,7 +155,8 @@ TEST_F(ConfigurationTest, TagLifeCurvesOfTheLots)
 
     settings()->setValue(sorel::TagLifeCorrectionsDisabledKey, true);
     doc = configuration(&t);
-    EXPECT_EQ(QStringLiteral("NA"), doc.cell(t, doc.rowOf(t, QStringLiteral("Tag Life Curves")), 1));
+    EXPECT_EQ(QStringLiteral("NA"),
+              doc.cell(t, doc.rowOf(t, QStringLiteral("Tag Life Curves")), 1));
     EXPECT_EQ(QStringLiteral("Groups"), doc.cell(t, 2, 0));
 }
 

@@ -18,8 +18,8 @@ public:
     }
     void setVarianceUnavailable(bool unavailable) { varianceUnavailable_ = unavailable; }
 
-    std::map<Cell, double> survivals, survivalVariances, captures, captureVariances,
-        cumulatives, cumulativeVariances;
+    std::map<Cell, double> survivals, survivalVariances, captures, captureVariances, cumulatives,
+        cumulativeVariances;
     std::map<int, double> lambdas, lambdaVariances, pooled, pooledVariances;
     double design = -1.0, designVariance = -1.0, virtualSurvival = 1.0, virtualVariance = 0.0;
     double logLikelihoodValue = 0.0;
@@ -27,7 +27,10 @@ public:
     bool equated = true, complete = true;
 
     double survival(int k, int r) const override { return get(survivals, Cell{k, r}); }
-    double survivalVariance(int k, int r) const override { return get(survivalVariances, Cell{k, r}); }
+    double survivalVariance(int k, int r) const override
+    {
+        return get(survivalVariances, Cell{k, r});
+    }
     bool survivalEquated() const override { return equated; }
     bool hasCommonParameters() const override { return false; }
     bool correctionComplete() const override { return complete; }
@@ -44,7 +47,10 @@ public:
     double binCapture(int, int, int) const override { return -1.0; }
     double capture(int k, int r) const override { return get(captures, Cell{k, r}); }
     double binCaptureVariance(int, int, int) const override { return -1.0; }
-    double captureVariance(int k, int r) const override { return get(captureVariances, Cell{k, r}); }
+    double captureVariance(int k, int r) const override
+    {
+        return get(captureVariances, Cell{k, r});
+    }
     double binLambda(int, int) const override { return -1.0; }
     double lambda(int k) const override { return get(lambdas, k); }
     double binLambdaVariance(int, int) const override { return -1.0; }
@@ -57,8 +63,7 @@ public:
     int binCount(int) const override { return 0; }
 
 private:
-    template <typename Map, typename Key>
-    static double get(const Map& map, const Key& key)
+    template <typename Map, typename Key> static double get(const Map& map, const Key& key)
     {
         const auto found = map.find(key);
         return found == map.end() ? -1.0 : found->second;

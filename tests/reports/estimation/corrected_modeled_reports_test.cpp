@@ -48,7 +48,8 @@ TEST_F(CorrectedModeledReportsTest, ClosedFormParameterReportOfEachDesign)
         CFParameterReport report(nullptr);
         const ReportReading doc = runReport(report);
         EXPECT_EQ(QStringLiteral("Closed Form Parameter Report"), doc.lines().value(0));
-        EXPECT_TRUE(doc.hasLine(QStringLiteral("Note: Estimates are not adjusted for tag failure.")));
+        EXPECT_TRUE(
+            doc.hasLine(QStringLiteral("Note: Estimates are not adjusted for tag failure.")));
         const int survival = doc.tableWith(1, 1, QStringLiteral("Estimate"));
         ASSERT_GE(survival, 0);
         const int column = 1; // reach 1 of release 0 (a V1 release in the triple design)
@@ -59,13 +60,15 @@ TEST_F(CorrectedModeledReportsTest, ClosedFormParameterReportOfEachDesign)
                   doc.cell(survival, 2, column + 1));
         if (design != 0) {
             EXPECT_TRUE(doc.hasLine(QStringLiteral("Overall Survival:")));
-            const int overall = doc.tableWith(1, 0, design == 1 ? QStringLiteral("Paired Survival:")
-                                                                : QStringLiteral("Dam Survival:"));
+            const int overall = doc.tableWith(1, 0,
+                                              design == 1 ? QStringLiteral("Paired Survival:")
+                                                          : QStringLiteral("Dam Survival:"));
             ASSERT_GE(overall, 0);
             const double value = corrected->designSurvival();
             const QString text =
                 value == -1.0 ? QStringLiteral("NA") : QString::number(value, 'f', 4);
-            EXPECT_TRUE(doc.cell(overall, 1, 1).endsWith(text)) << doc.cell(overall, 1, 1).toStdString();
+            EXPECT_TRUE(doc.cell(overall, 1, 1).endsWith(text))
+                << doc.cell(overall, 1, 1).toStdString();
             EXPECT_EQ(se(corrected, value, corrected->designSurvivalVariance(), 5),
                       doc.cell(overall, 1, 2));
         }
@@ -97,7 +100,8 @@ TEST_F(CorrectedModeledReportsTest, ModeledParameterReportOfEachDesign)
                   doc.cell(survival, 2, 2));
         // No finished bootstrap: no marks.
         EXPECT_EQ(QStringLiteral("s.e."), doc.cell(survival, 1, 2));
-        EXPECT_TRUE(doc.hasLine(QStringLiteral("Note: Estimates are not adjusted for tag life failure.")));
+        EXPECT_TRUE(
+            doc.hasLine(QStringLiteral("Note: Estimates are not adjusted for tag life failure.")));
     }
 }
 

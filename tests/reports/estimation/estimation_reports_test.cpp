@@ -17,7 +17,10 @@
 
 namespace {
 
-QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
 
 // The expected standard-error text of a variance.
 QString se(double estimate, double variance, int decimals)
@@ -128,7 +131,8 @@ TEST_F(EstimationReportTest, VirtualReleaseTitlesOfTheSingleDesign)
     loadDesign(0, true);
     CumulativeCjsReport report(nullptr);
     const ReportReading doc = runReport(report);
-    EXPECT_EQ(QStringLiteral("Cormack-Jolly-Seber Cumulative Survival Report"), doc.lines().value(0));
+    EXPECT_EQ(QStringLiteral("Cormack-Jolly-Seber Cumulative Survival Report"),
+              doc.lines().value(0));
     ASSERT_GE(doc.tableCount(), 1);
     EXPECT_EQ(3, doc.table(0)->columns());
     EXPECT_EQ(QStringLiteral("Weir to Bridge"), doc.cell(0, 0, 1));
@@ -207,7 +211,7 @@ TEST_F(EstimationReportTest, ModeledHeaderAicAndNotAvailableCells)
     fake.parameters = 12;
     fake.survivals[{0, 1}] = 0.912;
     fake.survivalVariances[{0, 1}] = 0.012 * 0.012;
-    fake.survivals[{0, 2}] = 0.8;          // no variance: -1
+    fake.survivals[{0, 2}] = 0.8; // no variance: -1
     fake.captures[{0, 1}] = 0.95;
     fake.captureVariances[{0, 1}] = 0.0004;
     ParameterReport report(nullptr);
@@ -235,8 +239,9 @@ TEST_F(EstimationReportTest, ModeledHeaderAicAndNotAvailableCells)
 
     settings()->setValue(sorel::TagLifeCorrectionsDisabledKey, true);
     report.run();
-    EXPECT_TRUE(ReportReading(report.html())
-                    .hasLine(QStringLiteral("Note: Estimates are not adjusted for tag life failure.")));
+    EXPECT_TRUE(
+        ReportReading(report.html())
+            .hasLine(QStringLiteral("Note: Estimates are not adjusted for tag life failure.")));
 }
 
 // A bootstrapper whose run did not finish never supplies standard errors: the titles carry

@@ -9,9 +9,10 @@
 
 namespace {
 
-const QString Advice = QString(QChar(0x2021)) +
-                       QStringLiteral(" Since the R2/R3 ratio is greater than 1.0, it is recommended "
-                                      "that the \"V1\" value be used instead of \"Dam Survival\"");
+const QString Advice =
+    QString(QChar(0x2021)) +
+    QStringLiteral(" Since the R2/R3 ratio is greater than 1.0, it is recommended "
+                   "that the \"V1\" value be used instead of \"Dam Survival\"");
 
 class SummaryTablesTest : public ReportTest {
 protected:

@@ -70,10 +70,9 @@ void ReportTest::SetUp()
 
 int ReportTest::loadDesign(int studyType, bool usingVirtualRelease)
 {
-    static const char* files[] = {"single_per_tag.csv", "paired_per_tag.csv",
-                                  "triple_per_tag.csv"};
-    const int dataset = loadStudy(QString::fromLatin1(files[studyType]), studyType,
-                                  usingVirtualRelease);
+    static const char* files[] = {"single_per_tag.csv", "paired_per_tag.csv", "triple_per_tag.csv"};
+    const int dataset =
+        loadStudy(QString::fromLatin1(files[studyType]), studyType, usingVirtualRelease);
     SorelSettings::instance()->setValue(sorel::CurrentDatsetKey, dataset);
     manager_->setDataset(dataset);
     runStages(sorel::DataMgr::DatasetDependencies);

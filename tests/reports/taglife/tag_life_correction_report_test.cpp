@@ -172,8 +172,8 @@ TEST_F(TagLifeCorrectionReportTest, CorrectionDeletedSinceIsNeverRead)
     manager_->clearSurvivalFunctions();
     ASSERT_EQ(nullptr, manager_->correction());
     report.run();
-    EXPECT_TRUE(ReportReading(report.html())
-                    .hasLine(QStringLiteral("Invalid tag life correction.")));
+    EXPECT_TRUE(
+        ReportReading(report.html()).hasLine(QStringLiteral("Invalid tag life correction.")));
 }
 
 // The curves are the report's own: the map it was given may go away.
