@@ -73,6 +73,18 @@ TEST_F(ComputeReportsTest, ModeledReportAfterAFinishedBootstrap)
     ASSERT_GE(row, 0);
     EXPECT_EQ(QString::number(fullVarianceIterations), doc.cell(config, row, 1));
 
+    // The cumulative survival takes the full cumulative variances.
+    sorel::ModeledCumulativeSurvivalReport cumulative(nullptr);
+    const ReportReading cumulativeDoc = runReport(cumulative);
+    const int table = cumulativeDoc.tableWith(1, 1, QStringLiteral("Estimate"));
+    ASSERT_GE(table, 0);
+    EXPECT_EQ(QStringLiteral("s.e.") + Dagger, cumulativeDoc.cell(table, 1, 2));
+    EXPECT_EQ(QString::number(modeled->cumulativeSurvival(0, 2), 'f', 4),
+              cumulativeDoc.cell(table, 2, 3));
+    EXPECT_EQ(
+        QString::number(std::sqrt(bootstrapper->cumulativeSurvivalFullVariance(0, 2)), 'f', 12),
+        cumulativeDoc.cell(table, 2, 4));
+
     // The bootstrap no longer active (a later cancelled or failed one clears the flag): the
     // model's standard errors, unmarked.
     SorelSettings::instance()->setValue(sorel::IsBootstrapActiveKey, false);
@@ -123,6 +135,10 @@ TEST_F(ComputeReportsTest, MarksOfTheTripleSurvivalTable)
     ParameterReport report(nullptr);
     expectSurvivalMarks(runReport(report), 2, {true, false, true, false},
                         manager->bootstrapper()->fullVariance());
+    // R2 and R3 are the last two releases; the advice follows their first-reach survivals.
+    const sorel::ModeledEstimates* modeled = manager->modeledEstimates();
+    const int n = modeled->releaseCount();
+    EXPECT_EQ(modeled->survival(n - 1, 1) < modeled->survival(n - 2, 1), report.ratioFlag());
 }
 
 // The correction table shows the data manager's factors with their standard errors.
