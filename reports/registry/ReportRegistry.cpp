@@ -74,8 +74,10 @@ void remove(int kind, bool deleteReport)
         report = found->second;
         s.reports.erase(found);
     }
-    if (deleteReport)
+    if (deleteReport) {
+        report->cancelAndWait();
         delete report;
+    }
 }
 
 } // namespace ReportRegistry

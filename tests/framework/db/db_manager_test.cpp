@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using zor_test::ColumnsModel;
@@ -131,10 +132,14 @@ TEST_F(DbManagerTest, ClearTableAndColumnMap)
 
 TEST_F(DbManagerTest, ReplacedModelStaysUsable)
 {
-    zor::DbModel* first = manager.model(3);
+    // A view may still show the model it was given: replacing it must not free it.
+    QPointer<zor::DbModel> first = manager.model(3);
+    ASSERT_FALSE(first.isNull());
     manager.createModels();
-    EXPECT_NE(manager.model(3), first);
+    EXPECT_NE(manager.model(3), first.data());
+    ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first->tableName(), "gamma");
+    EXPECT_NE(first->selectAllSql().find("gamma"), std::string::npos);
 }
 
 TEST_F(DbManagerTest, ExistsProbesWithoutDisturbingTheConnection)

@@ -27,12 +27,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable failure output for Qt strings.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using zor::OptimizerSetupDialog;
