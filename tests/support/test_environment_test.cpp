@@ -15,8 +15,10 @@ TEST(TestEnvironment, HomeAndAppDataArePrivateTemporaryFolders)
     const QString home = qEnvironmentVariable("HOME");
     EXPECT_TRUE(home.startsWith(QDir::tempPath())) << home.toStdString();
     EXPECT_TRUE(qEnvironmentVariable("APPDATA").startsWith(home));
-    EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).startsWith(home));
-    EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).startsWith(home));
+    EXPECT_TRUE(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).startsWith(home));
+    EXPECT_TRUE(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).startsWith(home));
     EXPECT_FALSE(qEnvironmentVariableIsSet("USERPROFILE"));
 }
 
@@ -46,7 +48,8 @@ TEST(TestEnvironment, SystemWideSettingsDoNotReachTests)
     const QString home = qEnvironmentVariable("HOME");
     EXPECT_TRUE(qEnvironmentVariable("XDG_CONFIG_DIRS").startsWith(home));
     EXPECT_TRUE(qEnvironmentVariable("XDG_DATA_DIRS").startsWith(home));
-    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+    for (const QString& dir :
+         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
         EXPECT_TRUE(dir.startsWith(home)) << dir.toStdString();
     QSettings settings;
     EXPECT_FALSE(settings.contains(QStringLiteral("planted")));

@@ -29,7 +29,7 @@ void setEnv(const char* name, const QString& value)
     qputenv(name, QDir::toNativeSeparators(value).toUtf8());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

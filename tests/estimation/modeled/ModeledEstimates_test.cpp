@@ -71,12 +71,12 @@ TEST_F(SingleEstimates, PointEstimatesComeFromTheMap)
 TEST_F(SingleEstimates, VariancesByTheDeltaMethod)
 {
     const SingleReleaseModeledEstimates e(true, map, p, 0.0, &cov);
-    EXPECT_NEAR(e.survivalVariance(0, 1), 4.0 / 15625, 1e-18);         // logit cell
+    EXPECT_NEAR(e.survivalVariance(0, 1), 4.0 / 15625, 1e-18); // logit cell
     EXPECT_NEAR(e.survivalVariance(1, 1), 0.02, 1e-17);
     EXPECT_NEAR(e.survivalCovariance(0, 1, 0, 2), 1.0 / 3125, 1e-18);
-    EXPECT_NEAR(e.survivalCovariance(0, 1, 1, 2), 1.0 / 3125, 1e-18);  // column 2 is shared
+    EXPECT_NEAR(e.survivalCovariance(0, 1, 1, 2), 1.0 / 3125, 1e-18); // column 2 is shared
     EXPECT_NEAR(e.survivalCovariance(1, 1, 0, 2), 0.003, 1e-18);
-    EXPECT_NEAR(e.survivalCovariance(0, 1, 0, 3), 2.0 / 3125, 1e-18);  // reach K: lambda
+    EXPECT_NEAR(e.survivalCovariance(0, 1, 0, 3), 2.0 / 3125, 1e-18); // reach K: lambda
     EXPECT_NEAR(e.captureVariance(1, 2), 0.07, 1e-17);
     EXPECT_NEAR(e.lambdaVariance(0), 0.08, 1e-17);
 }

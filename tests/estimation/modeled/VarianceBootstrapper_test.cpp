@@ -308,8 +308,7 @@ TEST_F(VarianceBootstrap, FullVariancesMatchTheClosedFormModelOfOneRelease)
     run(*likelihood, {f1, f2}, 2);
     ASSERT_TRUE(bootstrapper.isComplete());
     for (int j = 1; j <= 2; ++j) {
-        const double value =
-            expected(cjs.survival(0, j), cjs.survivalCovariance[0](j, j), 1);
+        const double value = expected(cjs.survival(0, j), cjs.survivalCovariance[0](j, j), 1);
         EXPECT_NEAR(bootstrapper.survivalFullVariance(0, j), value, 1e-5 * value) << j;
     }
     const double cumulative =

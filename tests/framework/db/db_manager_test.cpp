@@ -4,9 +4,9 @@
 #include "tests/framework/db/test_models.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QPointer>
 #include <gtest/gtest.h>
 
 using zor_test::ColumnsModel;

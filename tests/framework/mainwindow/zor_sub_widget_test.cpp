@@ -50,7 +50,8 @@ TEST(ZorSubWidget, PlotNameProposesTheDefaultNameAsPng)
 {
     SavePrompter prompter;
     ZorSubWidget panel;
-    EXPECT_TRUE(panel.getSaveFileName(0, QStringLiteral("/data/study_Mixing")).isEmpty()); // cancelled
+    EXPECT_TRUE(
+        panel.getSaveFileName(0, QStringLiteral("/data/study_Mixing")).isEmpty()); // cancelled
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].kind, QStringLiteral("save"));
     EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Save Plot"));

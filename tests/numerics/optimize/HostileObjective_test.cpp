@@ -172,14 +172,12 @@ TEST_P(HostileObjective, AnIgnoredParameterFailsTheCovariance)
 
 INSTANTIATE_TEST_SUITE_P(
     AllTypes, HostileObjective,
-    ::testing::Values(HostileCase{0, "Fletch", notFinite, notFinite, notFinite, nullptr, nullptr},
-                      HostileCase{1, "QuasiNewton", notFinite, notFinite,
-                                  "Roundoff problem in lnsrch.", nullptr,
-                                  "too many iterations in dfpmin"},
-                      HostileCase{2, "DirectionSet", capExceeded, notFinite, notFinite, nullptr,
-                                  capExceeded},
-                      HostileCase{3, "Simplex", capExceeded, capExceeded, notFinite, capExceeded,
-                                  capExceeded}),
+    ::testing::Values(
+        HostileCase{0, "Fletch", notFinite, notFinite, notFinite, nullptr, nullptr},
+        HostileCase{1, "QuasiNewton", notFinite, notFinite, "Roundoff problem in lnsrch.", nullptr,
+                    "too many iterations in dfpmin"},
+        HostileCase{2, "DirectionSet", capExceeded, notFinite, notFinite, nullptr, capExceeded},
+        HostileCase{3, "Simplex", capExceeded, capExceeded, notFinite, capExceeded, capExceeded}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // The two optimizers with a step size refuse one that cannot move the parameters, which would
