@@ -10,6 +10,9 @@ set(SOREL_TEST_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
 
 add_library(sorel_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
 target_link_libraries(sorel_test_main PUBLIC GTest::gtest Qt5::Widgets Qt5::Test)
+# Every test source prints Qt strings as text in its failure messages.
+target_compile_options(sorel_test_main PUBLIC
+  -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
 
 function(sorel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -3,6 +3,7 @@
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/NavPanelModel.h"
 #include "framework/mainwindow/NavPanelView.h"
+#include "framework/mainwindow/Prompter.h"
 #include "framework/report/QtRTextWidget.h"
 #include "framework/report/QtReport.h"
 
@@ -16,7 +17,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QSignalMapper>
@@ -393,7 +393,10 @@ void ZorMainWindow::closeReport(int reportId)
     if (QMdiSubWindow* found = subWindow(subId))
         found->close();
     // The report deletes its text widget, the sub-window's content.
-    delete m_reports.value(reportId).data();
+    if (QtReport* report = m_reports.value(reportId).data()) {
+        report->cancelAndWait();
+        delete report;
+    }
     m_reports.remove(reportId);
     m_reportSubWindows.remove(reportId);
     removeSubWindow(subId);
@@ -558,9 +561,7 @@ void ZorMainWindow::onRunProgressStatus(const QString& text)
 void ZorMainWindow::onRunError(const QString& text)
 {
     // Errors often quote input text or paths: never read them as markup.
-    QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    prompter().critical(this, m_title, text);
     err(text);
 }
 

@@ -1,5 +1,6 @@
 #include "framework/report/QtReport.h"
 
+#include "framework/jobs/ThreadRunner.h"
 #include "framework/report/QtRTextWidget.h"
 #include "framework/report/QtRTextWindow.h"
 
@@ -17,11 +18,21 @@ QtReport::QtReport(int reportType, ThreadRunner* runner)
 
 QtReport::~QtReport()
 {
-    // Deleted while its runner still writes it: let that run end first.
+    // Last guard for an owner that skipped cancelAndWait().
     const std::lock_guard<std::mutex> runEnded(m_runMutex);
     delete m_textWidget.data();
     delete m_textWindow.data();
     delete m_document;
+}
+
+void QtReport::cancelAndWait()
+{
+    ThreadRunner* worker = runner();
+    if (worker && worker->isRunning() && QThread::currentThread() != worker) {
+        worker->setCanceled(true);
+        worker->wait();
+    }
+    const std::lock_guard<std::mutex> runEnded(m_runMutex);
 }
 
 void QtReport::run()

@@ -26,8 +26,14 @@ class QtReport : public ThreadRunnable, public ZorStyle {
 
 public:
     QtReport(int reportType, ThreadRunner* runner);
-    // Waits for a run still going on the runner's thread.
+    // Owners call cancelAndWait() first: by the time this base destructor runs, a subclass's
+    // members are gone, so a run still going must have ended before delete.
     ~QtReport() override;
+
+    // Before deleting a report (GUI thread): cancels the runner's run when one is going and
+    // waits for it to end, then for a run of this report called directly elsewhere. Returns at
+    // once when nothing runs.
+    void cancelAndWait();
 
     void run() override;
 

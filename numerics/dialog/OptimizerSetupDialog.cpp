@@ -1,5 +1,6 @@
 #include "numerics/dialog/OptimizerSetupDialog.h"
 
+#include "framework/mainwindow/Prompter.h"
 #include "numerics/optimize/DirectionSetOptimizer.h"
 #include "numerics/optimize/FletchOptimizer.h"
 #include "numerics/optimize/OptimizerFactory.h"
@@ -159,7 +160,7 @@ void OptimizerSetupDialog::onDone()
     box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
+    switch (prompter().exec(&box)) {
     case QMessageBox::Save:
         if (applyFields())
             accept();
@@ -214,7 +215,7 @@ bool OptimizerSetupDialog::applyFields()
 
 void OptimizerSetupDialog::refuse(QLineEdit* edit, const QString& reason)
 {
-    QMessageBox::warning(this, messageTitle, reason);
+    prompter().warning(this, messageTitle, reason);
     edit->setFocus();
     edit->selectAll();
 }

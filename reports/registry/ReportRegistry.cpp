@@ -38,8 +38,11 @@ SorelReport* create(int kind, zor::ThreadRunner* runner)
 void remove(int kind, bool deleteReport)
 {
     SorelReport* report = reports().take(kind);
-    if (deleteReport)
+    if (deleteReport && report) {
+        // A report still being written on its runner must not be deleted under it.
+        report->cancelAndWait();
         delete report;
+    }
 }
 
 } // namespace ReportRegistry

@@ -269,22 +269,29 @@ TEST_F(SingleBootstrapTest, CombinationOfTheTwoBootstraps)
 // variance adds nothing to the tag-life variance.
 TEST_F(SingleBootstrapTest, CellsWithoutHoldTimesAddNoFullBootstrapVariance)
 {
+    // make_studies.py: the tag-life bootstrap's variances alone. At S3 and S4 (capture 0.8)
+    // they lie below the combined ones that hold and travel times give.
+    const QVector<QStringList> tagLife =
+        expected(QStringLiteral("taglife_variance"), QStringLiteral("single"));
+    ASSERT_EQ(4, tagLife.size());
+    const auto expectTagLifeVariancesOnly = [&](const char* without) {
+        ASSERT_EQ(4u, correction->variances().size()) << without;
+        for (const QStringList& line : tagLife) {
+            const double value = line[2].toDouble();
+            EXPECT_NEAR(value, variance(line[0], line[1]), 1e-10 * value)
+                << without << ": " << line.join(' ').toStdString();
+        }
+    };
     setLotActive(QStringLiteral("B"), false);
     exec("DELETE FROM hold_times");
     rebuild();
     runCorrection();
-    ASSERT_EQ(4u, correction->variances().size());
+    expectTagLifeVariancesOnly("without hold times");
+
     TagLifeCorrectionsController().clear();
     zor::Random::instance().seed(seed);
     exec("DELETE FROM pure_travel_times");
     rebuild();
     runCorrection();
-    ASSERT_EQ(4u, correction->variances().size());
-    for (const auto& [cell, value] : correction->variances()) {
-        EXPECT_GE(value, 0.0);
-        EXPECT_TRUE(std::isfinite(value));
-    }
-    // At S1 the capture is 1: the variance is the tag-life bootstrap's in any case.
-    EXPECT_NEAR(0.002063627730294395, variance(QStringLiteral("A"), QStringLiteral("S1")),
-                1e-10 * 0.002063627730294395);
+    expectTagLifeVariancesOnly("without hold and travel times");
 }

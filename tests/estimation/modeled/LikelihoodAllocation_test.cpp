@@ -1,5 +1,5 @@
-// Counts the heap allocations of likelihood evaluations: this binary replaces the global
-// operator new, so it holds nothing else.
+// Counts the heap allocations of likelihood evaluations: this binary replaces malloc and the
+// global operator new, so it holds nothing else.
 #include "SimulatedStudyTest.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -14,7 +14,10 @@
 #include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 
+#include <QVector>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace sorel;
 
@@ -50,6 +53,28 @@ TEST_F(LikelihoodAllocation, TheCounterSeesAllocations)
     const long allocations = allocation_counter::stop();
     delete kept;
     EXPECT_EQ(allocations, 2);
+}
+
+void* (*volatile cAllocate)(std::size_t) = &std::malloc; // called through, so never elided
+void* (*volatile cReallocate)(void*, std::size_t) = &std::realloc;
+void* (*volatile cClear)(std::size_t, std::size_t) = &std::calloc;
+
+TEST_F(LikelihoodAllocation, TheCounterSeesMallocAndQtContainers)
+{
+    allocation_counter::start();
+    void* p = cAllocate(24);
+    p = cReallocate(p, 4096);
+    void* q = cClear(4, 8);
+    const long direct = allocation_counter::stop();
+    std::free(p);
+    std::free(q);
+    EXPECT_EQ(direct, 3);
+
+    allocation_counter::start();
+    QVector<double> values(50, 1.0); // Qt's containers allocate with malloc
+    const long byQt = allocation_counter::stop();
+    EXPECT_GE(byQt, 1);
+    EXPECT_EQ(values.size(), 50);
 }
 
 TEST_F(LikelihoodAllocation, EvaluationsAllocateNothing)

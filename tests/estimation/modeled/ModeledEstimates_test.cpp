@@ -16,6 +16,10 @@ using namespace sorel;
 
 namespace {
 
+// Expected variances: tests/data/estimation/modeled/modeled_estimates_reference.py, in exact
+// fractions, as the quadratic form of each estimate's gradient by the parameters with the
+// covariance matrix (the design formulas only for independent paired and dam estimates).
+
 // A symmetric n x n covariance: variance 0.01 (i + 1) on the diagonal, the given covariances
 // elsewhere (0 otherwise).
 zor::Matrix<double> covarianceMatrix(int n, std::initializer_list<std::array<double, 3>> cells)
@@ -67,27 +71,23 @@ TEST_F(SingleEstimates, PointEstimatesComeFromTheMap)
 TEST_F(SingleEstimates, VariancesByTheDeltaMethod)
 {
     const SingleReleaseModeledEstimates e(true, map, p, 0.0, &cov);
-    const double d = 0.8 * 0.2; // derivative of the inverse logit at survival 0.8
-    EXPECT_DOUBLE_EQ(e.survivalVariance(0, 1), d * d * 0.01);
-    EXPECT_DOUBLE_EQ(e.survivalVariance(1, 1), 0.02);
-    EXPECT_DOUBLE_EQ(e.survivalCovariance(0, 1, 0, 2), d * 0.002);
-    EXPECT_DOUBLE_EQ(e.survivalCovariance(0, 1, 1, 2), d * 0.002); // column 2 is shared
-    EXPECT_DOUBLE_EQ(e.survivalCovariance(1, 1, 0, 2), 0.003);
-    EXPECT_DOUBLE_EQ(e.survivalCovariance(0, 1, 0, 3), d * 0.004); // reach K: lambda
-    EXPECT_DOUBLE_EQ(e.captureVariance(1, 2), 0.07);
-    EXPECT_DOUBLE_EQ(e.lambdaVariance(0), 0.08);
+    EXPECT_NEAR(e.survivalVariance(0, 1), 4.0 / 15625, 1e-18); // logit cell
+    EXPECT_NEAR(e.survivalVariance(1, 1), 0.02, 1e-17);
+    EXPECT_NEAR(e.survivalCovariance(0, 1, 0, 2), 1.0 / 3125, 1e-18);
+    EXPECT_NEAR(e.survivalCovariance(0, 1, 1, 2), 1.0 / 3125, 1e-18); // column 2 is shared
+    EXPECT_NEAR(e.survivalCovariance(1, 1, 0, 2), 0.003, 1e-18);
+    EXPECT_NEAR(e.survivalCovariance(0, 1, 0, 3), 2.0 / 3125, 1e-18); // reach K: lambda
+    EXPECT_NEAR(e.captureVariance(1, 2), 0.07, 1e-17);
+    EXPECT_NEAR(e.lambdaVariance(0), 0.08, 1e-17);
 }
 
 TEST_F(SingleEstimates, CumulativeSurvivalAndItsVariance)
 {
     const SingleReleaseModeledEstimates e(true, map, p, 0.0, &cov);
-    const double d = 0.8 * 0.2;
-    const double v1 = d * d * 0.01, v2 = 0.03, c12 = d * 0.002;
     EXPECT_DOUBLE_EQ(e.cumulativeSurvival(0, 1), 0.8);
-    EXPECT_DOUBLE_EQ(e.cumulativeSurvivalVariance(0, 1), v1);
+    EXPECT_NEAR(e.cumulativeSurvivalVariance(0, 1), 4.0 / 15625, 1e-18);
     EXPECT_DOUBLE_EQ(e.cumulativeSurvival(0, 2), 0.72);
-    EXPECT_NEAR(e.cumulativeSurvivalVariance(0, 2),
-                0.72 * 0.72 * (v1 / 0.64 + v2 / 0.81 + 2 * c12 / 0.72), 1e-15);
+    EXPECT_NEAR(e.cumulativeSurvivalVariance(0, 2), 7761.0 / 390625, 1e-16);
     EXPECT_EQ(e.pooledSurvival(1), -1.0);
     EXPECT_EQ(e.pooledSurvivalVariance(1), -1.0);
     EXPECT_EQ(e.pooledCumulativeSurvival(2), -1.0);
@@ -184,20 +184,17 @@ TEST(PairedModeledEstimates, PairedSurvivalWithIndependentOrSharedParameters)
     // S 0 2 C 3 5 L 7 / S 1 2 C 4 6 L 8 when survival is shared from column 2.
     const std::vector<double> p = {0.8, 0.5, 0.9, 0.6, 0.6, 0.6, 0.6, 0.5, 0.5};
     const zor::Matrix<double> cov = covarianceMatrix(9, {{0, 1, 0.002}});
-    const double d = 0.8 / 0.5, v0 = 0.01, v1 = 0.02;
 
     PairedReleaseParameterMap independent(3);
     const PairedReleaseModeledEstimates a(true, independent, p, 0.0, &cov);
-    EXPECT_DOUBLE_EQ(a.designSurvival(), d);
-    EXPECT_NEAR(a.designSurvivalVariance(),
-                d * d * (v0 / 0.64 + v1 / 0.25 - v0 * v1 / (0.64 * 0.25)), 1e-15);
+    EXPECT_DOUBLE_EQ(a.designSurvival(), 1.6);
+    EXPECT_NEAR(a.designSurvivalVariance(), 151.0 / 625, 1e-15);
 
     PairedReleaseParameterMap shared(3);
     shared.setSurvivalSharedFrom(2);
     const PairedReleaseModeledEstimates b(true, shared, p, 0.0, &cov);
     EXPECT_TRUE(b.hasCommonParameters());
-    EXPECT_NEAR(b.designSurvivalVariance(),
-                d * d * (v0 / 0.64 + v1 / 0.25 - 2 * 0.002 / (0.8 * 0.5)), 1e-15);
+    EXPECT_NEAR(b.designSurvivalVariance(), 137.0 / 625, 1e-15);
     EXPECT_EQ(b.cumulativeSurvival(0, 1), -1.0);
     EXPECT_EQ(b.pooledSurvival(1), -1.0);
     EXPECT_TRUE(b.survivalEquated());
@@ -215,13 +212,9 @@ TEST(TripleModeledEstimates, DamSurvivalFromV1R2AndR3)
     p[8] = 0.6; // R3
     const zor::Matrix<double> cov =
         covarianceMatrix(17, {{0, 7, 0.001}, {0, 8, 0.002}, {7, 8, 0.003}});
-    const double v = 0.9, r2 = 0.8, r3 = 0.6, o = v * r3 / r2;
-    const double a = 0.08 / (r2 * r2), b = 0.01 / (v * v), c = 0.09 / (r3 * r3);
-
     const TripleReleaseModeledEstimates e(true, map, p, 0.0, &cov);
-    EXPECT_DOUBLE_EQ(e.designSurvival(), o);
-    EXPECT_NEAR(e.designSurvivalVariance(), o * o * (a + b + c - a * b - b * c - a * c + a * b * c),
-                1e-15);
+    EXPECT_DOUBLE_EQ(e.designSurvival(), 0.675);
+    EXPECT_NEAR(e.designSurvivalVariance(), 513.0 / 3200, 1e-15);
     EXPECT_DOUBLE_EQ(e.virtualReleaseSurvival(), 0.9);
     EXPECT_DOUBLE_EQ(e.virtualReleaseSurvivalVariance(), 0.01);
     // R2 and R3 end one reach before V1.
@@ -241,8 +234,7 @@ TEST(TripleModeledEstimates, DamSurvivalFromV1R2AndR3)
         covarianceMatrix(13, {{0, 7, 0.001}, {0, 8, 0.002}, {7, 8, 0.003}});
     const TripleReleaseModeledEstimates f(true, shared, q, 0.0, &sharedCov);
     EXPECT_TRUE(f.hasCommonParameters());
-    const double covariances = 0.002 / (v * r3) - 0.001 / (v * r2) - 0.003 / (r2 * r3);
-    EXPECT_NEAR(f.designSurvivalVariance(), o * o * (a + b + c + 2 * covariances), 1e-15);
+    EXPECT_NEAR(f.designSurvivalVariance(), 22131.0 / 128000, 1e-15);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "numerics/optimize/Estimator.h"
 #include "numerics/optimize/OptimizerFactory.h"
 #include "numerics/optimize/OptimizerI.h"
+#include "numerics/statistics/CjsCalculator.h"
 #include "numerics/statistics/SampleStatistics.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -284,6 +285,35 @@ TEST_F(VarianceBootstrap, DoesNotRunWithoutALikelihoodOrACorrection)
                              "use."));
     EXPECT_FALSE(bootstrapper.isComplete());
     EXPECT_EQ(status.count(), 0);
+}
+
+// A check apart from the fitting pipeline: one release with a parameter for every reach is the
+// full Cormack-Jolly-Seber model, whose maximum-likelihood estimates are the closed-form ones.
+// Factors L(i) = f^i scale the survival of every reach by f, so a replicate's survival is the
+// closed-form S_j / f, its model variance var(S_j) / f^2, its cumulative survival to site 2
+// S_1 S_2 / f^2 with variance var(S_1 S_2) / f^4 (the model variances to the precision of the
+// numerical Hessian). The full variance of two replicates is then the mean of their model
+// variances plus (a - b)^2 / 2, the variance between them.
+TEST_F(VarianceBootstrap, FullVariancesMatchTheClosedFormModelOfOneRelease)
+{
+    const auto likelihood = singleStudy();
+    const zor::CjsCalculator cjs(*singleStatistics->release(0));
+    const double f1 = 0.99, f2 = 0.97;
+    const auto expected = [&](double value, double variance, int power) {
+        const double a = value / std::pow(f1, power), b = value / std::pow(f2, power);
+        const double modelMean =
+            (variance / std::pow(f1, 2 * power) + variance / std::pow(f2, 2 * power)) / 2;
+        return modelMean + (a - b) * (a - b) / 2;
+    };
+    run(*likelihood, {f1, f2}, 2);
+    ASSERT_TRUE(bootstrapper.isComplete());
+    for (int j = 1; j <= 2; ++j) {
+        const double value = expected(cjs.survival(0, j), cjs.survivalCovariance[0](j, j), 1);
+        EXPECT_NEAR(bootstrapper.survivalFullVariance(0, j), value, 1e-5 * value) << j;
+    }
+    const double cumulative =
+        expected(cjs.cumulativeSurvival(0, 2), cjs.cumulativeSurvivalVariance(0, 2), 2);
+    EXPECT_NEAR(bootstrapper.cumulativeSurvivalFullVariance(0, 2), cumulative, 1e-5 * cumulative);
 }
 
 } // namespace

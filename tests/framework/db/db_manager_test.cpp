@@ -4,6 +4,7 @@
 #include "tests/framework/db/test_models.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -131,10 +132,14 @@ TEST_F(DbManagerTest, ClearTableAndColumnMap)
 
 TEST_F(DbManagerTest, ReplacedModelStaysUsable)
 {
-    zor::DbModel* first = manager.model(3);
+    // A view may still show the model it was given: replacing it must not free it.
+    QPointer<zor::DbModel> first = manager.model(3);
+    ASSERT_FALSE(first.isNull());
     manager.createModels();
-    EXPECT_NE(manager.model(3), first);
+    EXPECT_NE(manager.model(3), first.data());
+    ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first->tableName(), "gamma");
+    EXPECT_NE(first->selectAllSql().find("gamma"), std::string::npos);
 }
 
 TEST_F(DbManagerTest, ExistsProbesWithoutDisturbingTheConnection)

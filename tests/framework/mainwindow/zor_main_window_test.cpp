@@ -9,6 +9,7 @@
 #include "framework/mainwindow/ZorMainWindow.h"
 #include "framework/report/QtRTextWidget.h"
 #include "framework/report/QtReport.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +31,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -394,6 +394,52 @@ TEST(ZorMainWindow, AReportDeletedByItsOtherOwnerDropsOut)
     EXPECT_TRUE(sub.isNull());
 }
 
+// A report whose run writes its own member until canceled (20 s at most).
+class RunningReport : public zor::QtReport {
+public:
+    explicit RunningReport(zor::ThreadRunner* runner) : QtReport(1, runner) {}
+    std::atomic<bool> started{false};
+    std::atomic<bool>* ended = nullptr;
+    std::atomic<bool>* sawCancel = nullptr;
+
+protected:
+    void writeDocument() override
+    {
+        started = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!isCanceled() && std::chrono::steady_clock::now() < end) {
+            lines_.push_back(QStringLiteral("line"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        *sawCancel = isCanceled();
+        *ended = true;
+    }
+
+private:
+    QStringList lines_;
+};
+
+TEST(ZorMainWindow, ClosingARunningReportEndsItsRunBeforeDeletingIt)
+{
+    TestWindow window;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> sawCancel{false};
+    QPointer<RunningReport> report = new RunningReport(window.runner());
+    report->ended = &ended;
+    report->sawCancel = &sawCancel;
+    window.setReport(3, report);
+    window.addReportWindow(30, 3, report);
+    window.runner()->setRunnable(report);
+    window.runner()->start();
+    while (!report->started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    window.closeReport(3);
+    EXPECT_TRUE(report.isNull());
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(window.runner()->isFinished());
+}
+
 TEST(ZorMainWindow, CloseAllEmptiesEveryRegistry)
 {
     TestWindow window;
@@ -600,9 +646,10 @@ TEST(ZorMainWindow, RunnerReportsReachThePaneInOrder)
     window.showProgress();
     QSignalSpy complete(window.runner(), &zor::ThreadRunner::runComplete);
     window.runner()->start();
-    ASSERT_TRUE(complete.wait(10000));
+    // The spy records on the worker thread, so the count is final once the thread ended.
     ASSERT_TRUE(window.runner()->wait(10000));
     QApplication::processEvents();
+    EXPECT_EQ(complete.count(), 1);
     EXPECT_EQ(paragraphs(window),
               (QStringList{"Loading file", "Inserting tags", "Line 4 skipped"}));
     EXPECT_TRUE(lastParagraphFormat(window).fontItalic());
@@ -618,33 +665,38 @@ TEST(ZorMainWindow, RunnerErrorShowsAPlainTextBoxThenARedLine)
     job.body = [&](ScriptedJob& j) { j.error(message); };
     window.runner()->setRunnable(&job);
 
-    QString boxTitle, boxText;
-    Qt::TextFormat boxFormat = Qt::AutoText;
-    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        boxTitle = box->windowTitle();
-        boxText = box->text();
-        boxFormat = box->textFormat();
-        boxIcon = box->icon();
-        EXPECT_TRUE(window.written.isEmpty()); // the box comes before the line
-        box->button(QMessageBox::Ok)->click();
-    });
-    closer.start();
+    // Keeps the box's format and whether the pane was still empty when it came.
+    struct BoxPrompter : sorel_test::ScriptedPrompter {
+        const TestWindow* window = nullptr;
+        QList<Qt::TextFormat> formats;
+        QList<bool> paneEmpty;
+        QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
+                                            const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton,
+                                            Qt::TextFormat format) override
+        {
+            formats << format;
+            paneEmpty << window->written.isEmpty();
+            return ScriptedPrompter::message(parent, icon, title, text, buttons, defaultButton,
+                                             format);
+        }
+    } prompter;
+    prompter.window = &window;
+    prompter.buttons << QMessageBox::Ok;
+
     QSignalSpy complete(window.runner(), &zor::ThreadRunner::runComplete);
     window.runner()->start();
-    ASSERT_TRUE(complete.wait(10000));
     ASSERT_TRUE(window.runner()->wait(10000));
     QApplication::processEvents();
+    EXPECT_EQ(complete.count(), 1);
 
-    EXPECT_EQ(boxTitle, QStringLiteral("Sorel"));
-    EXPECT_EQ(boxText, message);
-    EXPECT_EQ(boxFormat, Qt::PlainText);
-    EXPECT_EQ(boxIcon, QMessageBox::Critical);
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Sorel"));
+    EXPECT_EQ(prompter.asked[0].text, message);
+    EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(prompter.formats, QList<Qt::TextFormat>{Qt::PlainText});
+    EXPECT_EQ(prompter.paneEmpty, QList<bool>{true}); // the box comes before the line
     EXPECT_EQ(paragraphs(window), QStringList{message});
     EXPECT_EQ(lastParagraphFormat(window).foreground().color(), QColor(Qt::red));
 }
@@ -680,16 +732,23 @@ TEST(ZorMainWindow, DeletingTheWindowStopsARunStillGoing)
     std::atomic<bool> never{false};
     ScriptedJob job(window->runner());
     std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> sawCancel{false};
     job.body = [&](ScriptedJob& j) {
         started = true;
         waitForRelease(j, never);
+        sawCancel = j.isCanceled();
+        ended = true;
     };
     window->runner()->setRunnable(&job);
     window->runner()->start();
     while (!started)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     window.reset(); // must cancel and wait rather than abort
-    SUCCEED();
+    // The job ended before the window was gone, and it ended because it was canceled (left
+    // alone it runs for 20 s).
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(sawCancel);
 }
 
 TEST(ZorMainWindow, NoUpdaterBesideTheProgramMeansNoUpdaterAtAll)

@@ -2,53 +2,26 @@
 // question for plot images and report files.
 #include "framework/mainwindow/ZorSubWidget.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <gtest/gtest.h>
+#include "tests/support/ScriptedPrompter.h"
 
-#include <functional>
+#include <gtest/gtest.h>
 
 using zor::ZorSubWidget;
 
 namespace {
 
-struct SeenDialog {
-    bool shown = false;
-    QString caption;
-    QString directory;
-    QStringList selectedFiles;
-    QStringList nameFilters;
-    bool saving = false;
+// Also records the proposed name and the filter of each save choice.
+struct SavePrompter : sorel_test::ScriptedPrompter {
+    QStringList proposed;
+    QStringList filters;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override
+    {
+        proposed << dir;
+        filters << filter;
+        return ScriptedPrompter::saveFileName(parent, caption, dir, filter);
+    }
 };
-
-// Answers the next modal file dialog: records what it offers, then lets
-// `answer` accept or reject it. Polls, so it also ends a dialog opened late.
-SeenDialog answerFileDialog(const std::function<void()>& ask,
-                            const std::function<void(QFileDialog*)>& answer)
-{
-    SeenDialog seen;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer.stop();
-        seen.shown = true;
-        seen.caption = dialog->windowTitle();
-        seen.directory = dialog->directory().absolutePath();
-        seen.selectedFiles = dialog->selectedFiles();
-        seen.nameFilters = dialog->nameFilters();
-        seen.saving = dialog->acceptMode() == QFileDialog::AcceptSave;
-        answer(dialog);
-    });
-    timer.start();
-    ask();
-    return seen;
-}
 
 } // namespace
 
@@ -66,49 +39,36 @@ TEST(ZorSubWidget, ABarePanelDoesNothing)
 
 TEST(ZorSubWidget, UnknownKindReturnsEmptyWithoutADialog)
 {
+    SavePrompter prompter;
+    prompter.files << QStringLiteral("/tmp/chosen");
     ZorSubWidget panel;
-    QString result = QStringLiteral("unset");
-    const SeenDialog seen =
-        answerFileDialog([&] { result = panel.getSaveFileName(2, QStringLiteral("/tmp/name")); },
-                         [](QFileDialog* dialog) { dialog->reject(); });
-    EXPECT_FALSE(seen.shown);
-    EXPECT_TRUE(result.isEmpty());
+    EXPECT_TRUE(panel.getSaveFileName(2, QStringLiteral("/tmp/name")).isEmpty());
+    EXPECT_TRUE(prompter.asked.isEmpty());
 }
 
-TEST(ZorSubWidget, PlotNameOpensInTheFolderOfTheDefaultName)
+TEST(ZorSubWidget, PlotNameProposesTheDefaultNameAsPng)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    SavePrompter prompter;
     ZorSubWidget panel;
-    QString result = QStringLiteral("unset");
-    const SeenDialog seen = answerFileDialog(
-        [&] { result = panel.getSaveFileName(0, dir.filePath(QStringLiteral("study_Mixing"))); },
-        [](QFileDialog* dialog) { dialog->reject(); });
-    ASSERT_TRUE(seen.shown);
-    EXPECT_EQ(seen.caption, QStringLiteral("Save Plot"));
-    EXPECT_TRUE(seen.saving);
-    EXPECT_EQ(seen.directory, QDir(dir.path()).absolutePath());
-    EXPECT_EQ(seen.selectedFiles, QStringList{dir.filePath(QStringLiteral("study_Mixing.png"))});
-    EXPECT_EQ(seen.nameFilters, QStringList{QStringLiteral("Images (*.png)")});
-    EXPECT_TRUE(result.isEmpty()); // cancelled
+    EXPECT_TRUE(
+        panel.getSaveFileName(0, QStringLiteral("/data/study_Mixing")).isEmpty()); // cancelled
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].kind, QStringLiteral("save"));
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Save Plot"));
+    EXPECT_EQ(prompter.proposed, QStringList{QStringLiteral("/data/study_Mixing.png")});
+    EXPECT_EQ(prompter.filters, QStringList{QStringLiteral("Images (*.png)")});
 }
 
 TEST(ZorSubWidget, ReportNameIsReturnedAsChosen)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    SavePrompter prompter;
+    prompter.files << QStringLiteral("/data/other name");
     ZorSubWidget panel;
-    const QString chosen = dir.filePath(QStringLiteral("other name"));
-    QString result;
-    const SeenDialog seen = answerFileDialog(
-        [&] { result = panel.getSaveFileName(1, dir.filePath(QStringLiteral("study_Cjs"))); },
-        [&](QFileDialog* dialog) {
-            dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
-        });
-    ASSERT_TRUE(seen.shown);
-    EXPECT_EQ(seen.caption, QStringLiteral("Save Report"));
-    EXPECT_EQ(seen.selectedFiles, QStringList{dir.filePath(QStringLiteral("study_Cjs.rtf"))});
-    EXPECT_EQ(seen.nameFilters, QStringList{QStringLiteral("Rich Text Format (*.rtf)")});
-    EXPECT_EQ(result, chosen); // no extension appended
+    EXPECT_EQ(panel.getSaveFileName(1, QStringLiteral("/data/study_Cjs")),
+              QStringLiteral("/data/other name")); // no extension appended
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].kind, QStringLiteral("save"));
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Save Report"));
+    EXPECT_EQ(prompter.proposed, QStringList{QStringLiteral("/data/study_Cjs.rtf")});
+    EXPECT_EQ(prompter.filters, QStringList{QStringLiteral("Rich Text Format (*.rtf)")});
 }

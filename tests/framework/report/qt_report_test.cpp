@@ -97,9 +97,10 @@ TEST(QtReport, RunsOnAWorkerThreadAndShowsItsHtmlAfterwards)
     QSignalSpy complete(&runner, &zor::ThreadRunner::runComplete);
     runner.setRunnable(&report);
     runner.start();
-    ASSERT_TRUE(complete.wait(10000));
+    // The spies record on the worker thread, so their counts are final once it ended.
     ASSERT_TRUE(runner.wait(10000));
 
+    EXPECT_EQ(complete.count(), 1);
     EXPECT_EQ(busy.count(), 1);
     EXPECT_NE(report.writingThread, nullptr);
     EXPECT_NE(report.writingThread, QThread::currentThread());
@@ -115,16 +116,22 @@ TEST(QtReport, RunsOnAWorkerThreadAndShowsItsHtmlAfterwards)
     EXPECT_TRUE(report.textWidget()->textEdit()->isReadOnly());
 }
 
-TEST(QtReport, DeletingAReportWhileItRunsWaitsForTheRun)
+TEST(QtReport, CancelAndWaitEndsARunStillGoingBeforeTheReportIsDeleted)
 {
     zor::ThreadRunner runner;
     std::atomic<bool> started{false};
+    std::atomic<bool> sawCancel{false};
     std::atomic<bool> finished{false};
     auto* report = new SampleReport(&runner);
-    report->write = [&](SampleReport&, QTextCursor& cursor) {
+    // Left alone the run writes for 20 s; only a cancel ends it early.
+    report->write = [&](SampleReport& r, QTextCursor& cursor) {
         started = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        cursor.insertText(QStringLiteral("late"));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!r.isCanceled() && std::chrono::steady_clock::now() < end) {
+            cursor.insertText(QStringLiteral("line"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        sawCancel = r.isCanceled();
         finished = true;
     };
     runner.setRunnable(report);
@@ -132,9 +139,21 @@ TEST(QtReport, DeletingAReportWhileItRunsWaitsForTheRun)
     for (int i = 0; i < 10000 && !started; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(started);
-    delete report;
+    report->cancelAndWait();
     EXPECT_TRUE(finished);
-    ASSERT_TRUE(runner.wait(10000));
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(runner.isFinished());
+    delete report;
+}
+
+TEST(QtReport, CancelAndWaitReturnsAtOnceWhenNothingRuns)
+{
+    zor::ThreadRunner runner;
+    SampleReport report(&runner);
+    report.cancelAndWait();
+    EXPECT_FALSE(runner.isCanceled()); // nothing to cancel: the next run starts clean
+    SampleReport alone;
+    alone.cancelAndWait();
 }
 
 TEST(QtReport, RootFrameGetsTheReportMargins)

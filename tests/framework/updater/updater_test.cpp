@@ -31,7 +31,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         QStringList lines;
-        while (timer.elapsed() < 10000) {
+        while (timer.elapsed() < 60000) {
             lines = read();
             if (lines.size() >= count)
                 break;

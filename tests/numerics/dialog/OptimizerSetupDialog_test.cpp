@@ -4,6 +4,7 @@
 #include "numerics/dialog/OptimizerSetupDialog.h"
 
 #include "numerics/optimize/OptimizerFactory.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,19 +20,12 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <ostream>
-
-// Readable failure output for Qt strings.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -48,38 +42,49 @@ struct BoxSeen {
     QString title;
     QString text;
     QString informativeText;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
-// Answers the message boxes that the dialog opens, in order, with the given buttons, and keeps
-// what each showed. A box beyond the given answers is closed as cancelled (and kept), so a test
-// never hangs on an unexpected question.
-class MessageBoxAnswers : public QObject {
+// Answers the message boxes that the dialog asks through the prompter, in order, with the given
+// buttons, and keeps what each showed. A box beyond the given answers is answered Cancel (and
+// kept), so a test never hangs on an unexpected question.
+class MessageBoxAnswers : public sorel_test::ScriptedPrompter {
 public:
     explicit MessageBoxAnswers(QList<QMessageBox::StandardButton> answers = {})
         : answers_(std::move(answers))
     {
-        connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswers::answer);
-        timer_.start(5);
     }
 
     const QList<BoxSeen>& seen() const { return seen_; }
 
-private:
-    void answer()
+    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons,
+                                        QMessageBox::StandardButton defaultButton,
+                                        Qt::TextFormat) override
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        seen_.append({box->windowTitle(), box->text(), box->informativeText()});
-        if (answers_.isEmpty())
-            box->done(QMessageBox::Cancel);
-        else
-            box->button(answers_.takeFirst())->click();
+        seen_.append({title, text, QString(), defaultButton});
+        return next();
+    }
+    int exec(QDialog* dialog) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (!box) {
+            ADD_FAILURE() << "unexpected dialog " << dialog->metaObject()->className();
+            return QDialog::Rejected;
+        }
+        seen_.append({box->windowTitle(), box->text(), box->informativeText(),
+                      box->standardButton(box->defaultButton())});
+        return next();
+    }
+
+private:
+    QMessageBox::StandardButton next()
+    {
+        return answers_.isEmpty() ? QMessageBox::Cancel : answers_.takeFirst();
     }
 
     QList<QMessageBox::StandardButton> answers_;
     QList<BoxSeen> seen_;
-    QTimer timer_;
 };
 
 class OptimizerSetupDialogTest : public ::testing::Test {
@@ -125,6 +130,10 @@ protected:
     bool accepted() const { return !isOpen() && dialog->result() == QDialog::Accepted; }
     bool rejected() const { return !isOpen() && dialog->result() == QDialog::Rejected; }
 
+    // Answers, as a cancel, any box a test did not expect, so that none waits for a person.
+    void TearDown() override { EXPECT_TRUE(unexpected.asked.isEmpty()); }
+
+    sorel_test::ScriptedPrompter unexpected;
     std::unique_ptr<OptimizerSetupDialog> dialog;
 };
 
@@ -354,15 +363,10 @@ TEST_F(OptimizerSetupDialogTest, DoneAsksAboutPendingChanges)
     // The question's default button is Save.
     open(fletchDefaultText);
     retype(edit("fletchPrecisionLineEdit"), "0.01");
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    QTimer::singleShot(0, [&defaultButton] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box)
-            defaultButton = box->standardButton(box->defaultButton());
-    });
     MessageBoxAnswers answers({QMessageBox::Save});
     click("doneButton");
-    EXPECT_EQ(defaultButton, QMessageBox::Save);
+    ASSERT_EQ(answers.seen().size(), 1);
+    EXPECT_EQ(answers.seen().at(0).defaultButton, QMessageBox::Save);
     EXPECT_EQ(dialog->optimizerText(), "0;maxIterations=200;stepSize=1e-06;precision=0.01");
 }
 

@@ -33,6 +33,8 @@ struct HostileCase {
     const char* onLargest;
     // Not a number beyond the minimum: nullptr when the run finds the minimum.
     const char* onNanBeyond;
+    // A cap of -1: nullptr when the run ends quietly at the start.
+    const char* onNegativeCap;
 };
 
 std::ostream& operator<<(std::ostream& os, const HostileCase& c)
@@ -130,8 +132,17 @@ TEST_P(HostileObjective, NegativeCapsEndTheRun)
     std::vector<double> x{-1.2, 1.0};
     const QString key = GetParam().type == 3 ? QStringLiteral("maxFuncEvalualtions")
                                              : QStringLiteral("maxIterations");
-    minimizeBounded(f, x, {key}, {QStringLiteral("-1")});
-    EXPECT_LT(f.evaluations, 1000);
+    const Outcome outcome = minimizeBounded(f, x, {key}, {QStringLiteral("-1")});
+    // A cap below zero ends the run before its first step: left alone, every optimizer takes
+    // over a hundred evaluations to converge here.
+    if (GetParam().onNegativeCap) {
+        EXPECT_TRUE(outcome.threw);
+        EXPECT_EQ(outcome.message, GetParam().onNegativeCap);
+    } else {
+        EXPECT_FALSE(outcome.threw) << outcome.message;
+    }
+    EXPECT_LT(f.evaluations, 50);
+    EXPECT_EQ(x, (std::vector<double>{-1.2, 1.0}));
 }
 
 // Every optimizer finds the parameters the objective uses; the covariance then reports the
@@ -161,11 +172,12 @@ TEST_P(HostileObjective, AnIgnoredParameterFailsTheCovariance)
 
 INSTANTIATE_TEST_SUITE_P(
     AllTypes, HostileObjective,
-    ::testing::Values(HostileCase{0, "Fletch", notFinite, notFinite, notFinite, nullptr},
-                      HostileCase{1, "QuasiNewton", notFinite, notFinite,
-                                  "Roundoff problem in lnsrch.", nullptr},
-                      HostileCase{2, "DirectionSet", capExceeded, notFinite, notFinite, nullptr},
-                      HostileCase{3, "Simplex", capExceeded, capExceeded, notFinite, capExceeded}),
+    ::testing::Values(
+        HostileCase{0, "Fletch", notFinite, notFinite, notFinite, nullptr, nullptr},
+        HostileCase{1, "QuasiNewton", notFinite, notFinite, "Roundoff problem in lnsrch.", nullptr,
+                    "too many iterations in dfpmin"},
+        HostileCase{2, "DirectionSet", capExceeded, notFinite, notFinite, nullptr, capExceeded},
+        HostileCase{3, "Simplex", capExceeded, capExceeded, notFinite, capExceeded, capExceeded}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // The two optimizers with a step size refuse one that cannot move the parameters, which would
@@ -200,25 +212,42 @@ TEST(HostileStepSize, ZeroStepSizesAreRefused)
     }
 }
 
-// Fletch and simplex with precision and tolerance 0 still end.
+// Tolerances of 0 (or below) still end every run: at the minimum, or at the evaluation cap
+// (5000 for the simplex) with its error, or at the line search's round-off error next to the
+// minimum.
 TEST(HostileTolerance, ZeroTolerancesStillEnd)
 {
-    for (const char* text : {"0;precision=0", "0;precision=-1", "3;convergenceTolerance=0",
-                             "2;funcTolerance=0", "1;gradConv=0"}) {
+    struct ToleranceCase {
+        const char* text;
+        const char* message; // nullptr: converges
+        long maxEvaluations;
+    };
+    for (const ToleranceCase& c :
+         {ToleranceCase{"0;precision=0", nullptr, 1000},
+          ToleranceCase{"0;precision=-1", nullptr, 1000},
+          ToleranceCase{"3;convergenceTolerance=0", capExceeded, 5010},
+          ToleranceCase{"2;funcTolerance=0", nullptr, 5000},
+          ToleranceCase{"1;gradConv=0", "Roundoff problem in lnsrch.", 1000}}) {
         std::atomic<bool> cancel{false};
         testobj::Quadratic f = testobj::standardQuadratic();
         std::vector<double> x{3.0, 1.0, 2.0};
         const Outcome outcome = testobj::runBounded<Outcome>(
             [&] {
-                auto optimizer = zor::createOptimizerFromString(QString::fromLatin1(text));
+                auto optimizer = zor::createOptimizerFromString(QString::fromLatin1(c.text));
                 int iterations = 0;
                 return testobj::catchNRError(
                     [&] { optimizer->minimize(f, x, &cancel, &iterations); });
             },
             cancel);
-        EXPECT_LT(f.evaluations, 200000) << text;
-        if (!outcome.threw) {
-            EXPECT_LT(testobj::maxDistance(x, f.minimum()), 1e-4) << text;
+        EXPECT_LE(f.evaluations, c.maxEvaluations) << c.text;
+        if (c.message) {
+            EXPECT_TRUE(outcome.threw) << c.text;
+            EXPECT_EQ(outcome.message, c.message) << c.text;
+        } else {
+            EXPECT_FALSE(outcome.threw) << c.text << ": " << outcome.message;
+        }
+        if (c.message != capExceeded) {
+            EXPECT_LT(testobj::maxDistance(x, f.minimum()), 1e-4) << c.text;
         }
     }
 }

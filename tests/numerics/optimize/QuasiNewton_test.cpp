@@ -62,7 +62,8 @@ TEST_F(QuasiNewton, ALongDirectionIsShortenedToTheStepBound)
 }
 
 // The trials of the first line search from 1 along -g (H = I), until sufficient decrease.
-// Expected points worked by hand from the backtracking rules.
+// Expected points worked by hand from the backtracking rules, and reproduced by
+// tests/data/numerics/lnsrch_trials.py.
 TEST_F(QuasiNewton, BacktrackingFollowsTheQuadraticAndCubicSteps)
 {
     struct Case {
@@ -81,8 +82,8 @@ TEST_F(QuasiNewton, BacktrackingFollowsTheQuadraticAndCubicSteps)
         {"cubic",
          [](double x) { return 4.0 * x * x + (x < 0.3 ? 1e4 * (0.3 - x) * (0.3 - x) : 0.0); },
          {-7.0, 0.2, 0.6}},
-        // A softer wall: the cubic step 0.0292784 stays inside both bounds (a separate
-        // computation of the same rules).
+        // A softer wall: the cubic step 0.0292784 stays inside both bounds
+        // (lnsrch_trials.py).
         {"cubic inside its bounds",
          [](double x) { return 4.0 * x * x + (x < 0.4 ? 1e3 * (0.4 - x) * (0.4 - x) : 0.0); },
          {-7.0, 0.2, 0.765772586156873}},

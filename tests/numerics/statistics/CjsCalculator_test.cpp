@@ -90,8 +90,9 @@ TEST(CjsCalculatorTest, WorkedSingleReleaseExample)
 }
 
 // Counts of 102 fish over three counted occasions (release + two estimated sites + lambda),
-// 11 distinct histories. Expected values: exact rational arithmetic (Python fractions) of the
-// same formulas, rounded to double once at the end.
+// 11 distinct histories. Expected values: tests/data/numerics/cjs_exact.py, exact rational
+// arithmetic (Python fractions) from the histories' counts, rounded to double once at the end;
+// the cumulative variances there by the delta method of the product.
 TEST(CjsCalculatorTest, ThreeOccasionsAgainstExactArithmetic)
 {
     HistoryStatistics s(1, 3);

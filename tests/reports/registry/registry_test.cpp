@@ -1,3 +1,4 @@
+#include "framework/jobs/ThreadRunner.h"
 #include "reports/SorelReport.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
@@ -11,6 +12,10 @@
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 struct BuiltModel : QStandardItemModel {
@@ -22,6 +27,26 @@ struct BuiltModel : QStandardItemModel {
 struct EmptyReport : SorelReport {
     using SorelReport::SorelReport;
     void writeDocument() override {}
+};
+
+// Writes (its own member) until canceled, 20 s at most.
+struct RunningReport : SorelReport {
+    using SorelReport::SorelReport;
+    std::atomic<bool> started{false};
+    std::atomic<bool>* ended = nullptr;
+    std::atomic<bool>* sawCancel = nullptr;
+    QStringList lines;
+    void writeDocument() override
+    {
+        started = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!isCanceled() && std::chrono::steady_clock::now() < end) {
+            lines << QStringLiteral("line");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        *sawCancel = isCanceled();
+        *ended = true;
+    }
 };
 
 struct EmptyPlot : sorel::SorelPlot {
@@ -94,6 +119,29 @@ TEST(ReportRegistry, NamesKeepsAndRemovesWithOrWithoutDeleting)
     sorel::ReportRegistry::remove(sorel::CjsReportKind, true);
     EXPECT_TRUE(secondKept.isNull());
     EXPECT_EQ(sorel::ReportRegistry::get(sorel::DatasetReportKind, true), nullptr);
+}
+
+TEST(ReportRegistry, RemovingARunningReportEndsItsRunBeforeDeletingIt)
+{
+    sorel::ReportRegistry::registerCreator(sorel::CjsReportKind, [](zor::ThreadRunner* r) {
+        return new RunningReport(sorel::CjsReportKind, r);
+    });
+    zor::ThreadRunner runner;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> sawCancel{false};
+    auto* report =
+        static_cast<RunningReport*>(sorel::ReportRegistry::create(sorel::CjsReportKind, &runner));
+    ASSERT_NE(report, nullptr);
+    report->ended = &ended;
+    report->sawCancel = &sawCancel;
+    runner.setRunnable(report);
+    runner.start();
+    while (!report->started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sorel::ReportRegistry::remove(sorel::CjsReportKind, true);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(runner.isFinished());
 }
 
 TEST(PlotRegistry, SetsUpTitlesAndClearsWithOrWithoutDeleting)

@@ -111,6 +111,16 @@ TEST(DateParserTest, LocalTimeZoneDoesNotMatter)
 {
     qputenv("TZ", "Europe/Berlin");
     tzset();
+    // Without the zone's data the C library silently falls back to UTC, and the
+    // test would prove nothing.
+    std::time_t summer = 1277985600;
+    std::tm local{};
+    localtime_r(&summer, &local);
+    if (local.tm_gmtoff != 7200) {
+        qputenv("TZ", "UTC");
+        tzset();
+        GTEST_SKIP() << "no time-zone data for Europe/Berlin on this machine (install tzdata)";
+    }
     qint64 gap = 0;
     qint64 plain = 0;
     qint64 odd = 0;

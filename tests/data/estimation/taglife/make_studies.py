@@ -8,7 +8,9 @@ which holds, computed here in plain Python (math module only):
   variance / covariance <study> ...      the combined bootstrap variances and covariances of
                                          the "single" study, reproduced draw by draw with the
                                          process generator's algorithm (Numerical Recipes'
-                                         Ran) seeded with SEED, over ITERATIONS replicates.
+                                         Ran) seeded with SEED, over ITERATIONS replicates;
+  taglife_variance <study> ...           the tag-life bootstrap's variances alone, from the
+                                         same draws.
 Every tag is activated 2010-4-1 0:00 and released 2010-4-2 0:00 (one day held); fish i of a
 lot reaches site k (numbered from 1) 3k + 0.25 i + lot offset days after its release.
 """
@@ -158,6 +160,10 @@ def single_bootstrap(out):
         t = variance(tl[c])
         f = variance(full[c])
         out.append('variance single %s S%d %.17g' % (c[0], c[1], t + (1 - capture[c]) * max(f - t, 0)))
+    # The tag-life bootstrap's variances alone: the combined ones when the full bootstrap has
+    # no travel or hold times to draw (its factors keep their point values, variance 0).
+    for c in order:
+        out.append('taglife_variance single %s S%d %.17g' % (c[0], c[1], variance(tl[c])))
     for a, b in pairs:
         t = covariance(tl[a], tl[b])
         f = covariance(full[a], full[b])
