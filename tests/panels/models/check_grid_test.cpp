@@ -56,9 +56,9 @@ TEST_P(CheckMapKeys, ParseAsRowAndColumn)
     const KeyCase c = GetParam();
     const SorelTableModel::CheckMap map =
         SorelTableModel::checkMapFromVariantMap(stored({{c.key, true}}));
-    ASSERT_EQ(map.size(), 1u);
-    EXPECT_EQ(map.begin()->first, std::make_pair(c.row, c.column));
-    EXPECT_TRUE(map.begin()->second);
+    ASSERT_EQ(map.size(), 1);
+    EXPECT_EQ(map.firstKey(), qMakePair(c.row, c.column));
+    EXPECT_TRUE(map.first());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CheckMapKeys,
@@ -151,7 +151,7 @@ TEST(CheckMap, CheckAllAndUncheckNonEditableFollowTheEditableRule)
     Grid grid(3, 3, UnregisteredKey);
     grid.lockedRow = 1;
     grid.checkAll();
-    EXPECT_EQ(grid.checkMap().size(), 6u);
+    EXPECT_EQ(grid.checkMap().size(), 6);
     EXPECT_FALSE(grid.isChecked(1, 0));
     EXPECT_TRUE(grid.coversAllCells(stored({{"a", true},
                                             {"b", true},

@@ -36,9 +36,10 @@ protected:
     static Cells marked(const CommonParamTableModel& model)
     {
         Cells cells;
-        for (const auto& [cell, value] : model.checkMap())
-            if (value)
-                cells.insert(cell);
+        const SorelTableModel::CheckMap& map = model.checkMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            if (it.value())
+                cells.insert({it.key().first, it.key().second});
         return cells;
     }
 
