@@ -8,8 +8,6 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <QBrush>
-
 #include <memory>
 
 namespace {
@@ -247,7 +245,7 @@ TEST_F(ConstrainTest, ChecksToggleOnlyThroughTheCheckStateRole)
     click(model, 1, 1);
     EXPECT_EQ(checkedCells(model), (Cells{{1, 1}}));
     EXPECT_EQ(model.settingsKey(), sorel::ConstrainSurvivalParamsKey);
-    EXPECT_FALSE(model.headerData(0, Qt::Vertical, Qt::BackgroundRole).value<QBrush>().style());
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical, Qt::BackgroundRole).isValid());
 }
 
 TEST_F(ConstrainTest, FactoriesFollowTheStudyTypeOfEachCall)
