@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <ostream>
+
 namespace {
 
 // Survival of release r at reach k is 0.r k (two digits), capture 0.5r k, lambda 0.9r; every
@@ -88,6 +90,11 @@ struct LayoutCase {
     QStringList columns;
     QStringList texts;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ConstrainLayouts : public ConstrainTest, public ::testing::WithParamInterface<LayoutCase> {};
 
