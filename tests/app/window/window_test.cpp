@@ -4,6 +4,7 @@
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunnable.h"
+#include "framework/db/SqliteDb.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/NavPanelItem.h"
 #include "studydb/settings/SettingKey.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <mutex>
 
 using namespace sorel;
 
@@ -445,4 +447,47 @@ TEST_F(SorelWindowTest, NavigationTreeAndMenusHoldTheirEntries)
                            "Constrain Parameters", "Compute", "Estimate Full Variance"}),
               analysis);
     EXPECT_FALSE(window->action(SorelWindow::SaveAction)->isVisible());
+}
+
+TEST_F(SorelWindowTest, CanceledEstimationWritesItsCancelLineAndSetsNoFlag)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    {
+        // Holding the study database keeps the run from ending before the cancel.
+        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        window->estimate();
+        ASSERT_TRUE(window->dataMgr()->isRunning());
+        emit window->progressDialog()->canceled();
+    }
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation canceled.")));
+    EXPECT_TRUE(output().contains(QStringLiteral("Canceling...")));
+    EXPECT_FALSE(output().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_FALSE(window->progressDialog()->isVisible());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+
+    // The next "Compute" is not stopped by the earlier cancel.
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete.")));
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+}
+
+TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    const int done = output().count(QStringLiteral("Done."));
+    {
+        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        window->updateData(7, false);
+        ASSERT_TRUE(window->dataMgr()->isRunning());
+        emit window->progressDialog()->canceled();
+    }
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Update canceled!")));
+    EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
 }
