@@ -1,6 +1,7 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/dialogs/SorelInfo.h"
+#include "app/window/CaptureHistoryLoadJob.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -72,6 +73,7 @@ SorelWindow::~SorelWindow()
         runner()->cancel();
         runner()->wait();
     }
+    delete dataLoadJob_;
     delete dataLoader_;
     delete attributeGroupLoader_;
     delete tagLifeLoader_;

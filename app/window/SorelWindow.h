@@ -14,8 +14,9 @@ class SorelReport;
 class TagLifeDataLoader;
 
 namespace sorel {
+class CaptureHistoryLoadJob;
 class DataMgr;
-}
+} // namespace sorel
 
 // The application's main window and controller. The slices of its work live in files of their
 // own: construction and menus here, navigation (SorelWindowNavigation.cpp, rules in
@@ -123,6 +124,8 @@ public:
     // Run control.
     void loadDataFile(int kind);
     void setCurrentDataset();
+    // Forgets the attribute data after a new capture-history file (the load job emptied its
+    // tables).
     void clearAttributeData();
     void assignDefaultTagLifeDataset(bool reassign);
 
@@ -244,6 +247,7 @@ private:
     QMap<int, int> reportWindowMap_;
     sorel::DataMgr* dataMgr_ = nullptr;
     DataLoader* dataLoader_ = nullptr;
+    sorel::CaptureHistoryLoadJob* dataLoadJob_ = nullptr;
     AttributeGroupDataLoader* attributeGroupLoader_ = nullptr;
     TagLifeDataLoader* tagLifeLoader_ = nullptr;
     QString multiRunText_;

@@ -2,6 +2,7 @@
 // its run type, cancel, the runner's errors, and the window's dataset helpers.
 #include "app/window/SorelWindow.h"
 
+#include "app/window/CaptureHistoryLoadJob.h"
 #include "app/window/StudyQueries.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -10,12 +11,6 @@
 #include "studydb/loaders/AttributeGroupDataLoader.h"
 #include "studydb/loaders/DataLoader.h"
 #include "studydb/loaders/TagLifeDataLoader.h"
-#include "studydb/queries/BinsController.h"
-#include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/queries/LotsController.h"
-#include "studydb/queries/TagLifeDatasetsController.h"
-#include "studydb/schema/SorelDB.h"
-#include "studydb/schema/TableId.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -131,10 +126,12 @@ void SorelWindow::loadDataFile(int kind)
     showRunProgress(ProgressOwner::LoadRunner, QString::fromLatin1(load.label), false);
     zor::ThreadRunnable* job = nullptr;
     if (kind == CaptureHistoryLoadRun) {
+        delete dataLoadJob_;
         delete dataLoader_;
         dataLoader_ = new DataLoader(runner());
         dataLoader_->setFile(name, path);
-        job = dataLoader_;
+        dataLoadJob_ = new sorel::CaptureHistoryLoadJob(dataLoader_, design_, runner());
+        job = dataLoadJob_;
     } else if (kind == AttributeGroupLoadRun) {
         delete attributeGroupLoader_;
         attributeGroupLoader_ = new AttributeGroupDataLoader(runner());
@@ -230,14 +227,13 @@ void SorelWindow::onRunTerminated()
 void SorelWindow::onDataLoaded()
 {
     SorelSettings* settings = SorelSettings::instance();
-    const int d = dataLoader_->datasetId();
-    settings->setValue(sorel::CurrentDatsetKey, d);
-    GroupsReleasesController().setDefaultGroupReleases(d, design_);
+    // The default release roles, the emptied attribute tables and the lots' and bins' tag-life
+    // datasets were written by the load job, after its commit.
+    settings->setValue(sorel::CurrentDatsetKey, dataLoader_->datasetId());
     setCurrentDataset();
     if (design_ == sorel::SingleReleaseStudy)
         showReleaseSiteWizard();
     clearAttributeData();
-    assignDefaultTagLifeDataset(true);
     resetDataModelSettings();
     dataMgr_->clear(7);
     updateData(7, false);
@@ -300,25 +296,11 @@ void SorelWindow::setCurrentDataset()
 void SorelWindow::clearAttributeData()
 {
     hideSubWindow(AttributeSelectionWindow);
-    SorelDB* db = SorelDB::instance();
-    db->clearTable(sorel::AttributesTable);
-    db->clearTable(sorel::AttributeGroupsTable);
-    db->clearTable(sorel::AttributesGroupsTagsTable);
     updateDataModel(0);
     updateDataModel(1);
 }
 
 void SorelWindow::assignDefaultTagLifeDataset(bool reassign)
 {
-    const int d = currentDataset_;
-    TagLifeDatasetsController tagLife;
-    if (tagLife.count() == 0 || reassign) {
-        BinsController().clearTagLifeDatasets(d);
-        LotsController().clearTagLifeDatasets(d);
-        if (tagLife.count() == 0)
-            return;
-    }
-    const int t = tagLife.firstId();
-    BinsController().setDefaultTagLifeDataset(d, t);
-    LotsController().setDefaultTagLifeDataset(d, t);
+    sorel::assignDefaultTagLifeDataset(currentDataset_, reassign);
 }
