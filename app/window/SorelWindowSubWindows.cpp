@@ -49,6 +49,8 @@ void SorelWindow::saveSubWindowGeometry()
 
 void SorelWindow::closeReport(int reportKind)
 {
+    // A report being generated must not be deleted under its runner.
+    waitForReports();
     zor::ZorMainWindow::closeReport(reportKind);
     sorel::ReportRegistry::remove(reportKind, false);
 }

@@ -3,15 +3,18 @@
 #include "app/dialogs/StudyDesignDialog.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
-#include "framework/jobs/ThreadRunnable.h"
+#include "estimation/taglife/NonParametricSurvivalFunction.h"
 #include "framework/db/SqliteDb.h"
+#include "framework/jobs/ThreadRunnable.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/NavPanelItem.h"
+#include "numerics/statistics/Random.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 
 #include <QAction>
+#include <QFile>
 #include <QInputDialog>
 #include <QMenu>
 #include <QProgressDialog>
@@ -453,7 +456,8 @@ TEST_F(SorelWindowTest, CanceledEstimationWritesItsCancelLineAndSetsNoFlag)
 {
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     {
         // Holding the study database keeps the run from ending before the cancel.
         std::lock_guard<std::recursive_mutex> hold(db()->mutex());
@@ -479,7 +483,8 @@ TEST_F(SorelWindowTest, CanceledEstimationWritesItsCancelLineAndSetsNoFlag)
 TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
 {
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     const int done = output().count(QStringLiteral("Done."));
     {
         std::lock_guard<std::recursive_mutex> hold(db()->mutex());
@@ -490,4 +495,63 @@ TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Update canceled!")));
     EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
+}
+
+// The tag-life list model hands the window's data manager its fitted curves; the test stands
+// in for it with a non-parametric curve of the loaded tag lives.
+TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSaysItFailed)
+{
+    createWindow(TripleReleaseStudy);
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun,
+                     dataFile("estimation/taglife/correction_triple.csv")));
+    const int tagLife = scalar("SELECT id FROM tag_life_datasets").toInt();
+    QVector<double> times;
+    for (const QString& line : [] {
+             QFile file(dataFile("app/tag_lives.csv"));
+             file.open(QIODevice::ReadOnly | QIODevice::Text);
+             return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+         }())
+        times << line.toDouble();
+    NonParametricSurvivalFunction curve(0);
+    curve.fitAndStore(times);
+    window->dataMgr()->setSurvivalFunctions({{tagLife, &curve}});
+
+    auto iterations = [](int count) {
+        return [count](QDialog* dialog) {
+            qobject_cast<QInputDialog*>(dialog)->setIntValue(count);
+            return int(QDialog::Accepted);
+        };
+    };
+    const int done = output().count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_EQ(100, settings()->value(TagLifeBootstrapIterationsKey).toInt());
+    ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+
+    zor::Random::instance().seed(2718);
+    // This small study's bootstrap stops on too many failed iterations: it reports the
+    // failure, never its completion, and sets no flag.
+    prompter.dialogs.enqueue(iterations(100));
+    window->estimateFullVariance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return !window->isWorking() &&
+                   (output().contains(QStringLiteral("Bootstrapping failed")) ||
+                    prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+        },
+        120000))
+        << output().toStdString();
+    EXPECT_TRUE(output().contains(
+        QStringLiteral("Too many consecutive failures - unable to estimate full variance")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
 }
