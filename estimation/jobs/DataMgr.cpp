@@ -226,8 +226,7 @@ void DataMgr::updateEstimationDependencies()
     if (dirtyFlags_ & StoredCorrections)
         clear(StoredCorrections);
 
-    const bool disabled =
-        SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool();
+    const bool disabled = SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool();
     if (datasetId_ == -1 || (survivalFunctions_.empty() && !disabled) ||
         BinsController().firstBinId(datasetId_) == 0)
         return;
@@ -382,20 +381,27 @@ SorelLikelihood* DataMgr::createLikelihood()
         return nullptr;
     try {
         if (studyType == SingleReleaseStudy && singleStatistics_)
-            likelihood_ = std::make_unique<SingleReleaseLikelihood>(datasetId_, *releaseMap_,
-                                                                    *singleStatistics_, *correction_);
+            likelihood_ = std::make_unique<SingleReleaseLikelihood>(
+                datasetId_, *releaseMap_, *singleStatistics_, *correction_);
         else if (studyType == PairedReleaseStudy && pairedStatistics_)
-            likelihood_ = std::make_unique<PairedReleaseLikelihood>(datasetId_, *releaseMap_,
-                                                                    *pairedStatistics_, *correction_);
+            likelihood_ = std::make_unique<PairedReleaseLikelihood>(
+                datasetId_, *releaseMap_, *pairedStatistics_, *correction_);
         else if (studyType == TripleReleaseStudy && tripleStatistics_)
-            likelihood_ = std::make_unique<TripleReleaseLikelihood>(datasetId_, *releaseMap_,
-                                                                    *tripleStatistics_, *correction_);
+            likelihood_ = std::make_unique<TripleReleaseLikelihood>(
+                datasetId_, *releaseMap_, *tripleStatistics_, *correction_);
     } catch (const NR3::NRError& e) {
-        likelihood_.reset();
-        emit bootstrapFailureError(QString::fromUtf8(e.message));
-        status_ |= NumericalError;
+        failLikelihood(QString::fromUtf8(e.message));
+    } catch (const std::exception& e) {
+        failLikelihood(QString::fromUtf8(e.what()));
     }
     return likelihood_.get();
+}
+
+void DataMgr::failLikelihood(const QString& message)
+{
+    likelihood_.reset();
+    emit bootstrapFailureError(message);
+    status_ |= NumericalError;
 }
 
 void DataMgr::applyGrids()
