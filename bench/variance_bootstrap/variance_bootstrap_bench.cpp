@@ -9,7 +9,7 @@
 // Usage: variance_bootstrap_bench [iterations (default 100)] [tag-life bootstrap iterations of
 // the correction (default 100)]
 #include "bench/bench_util.h"
-#include "tests/estimation/modeled/SimulatedStudy.h"
+#include "bench/triple_study.h"
 #include "tests/support/AllocationCounter.h"
 
 #include "estimation/environment/SorelEnvironmentDb.h"
@@ -38,9 +38,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,58 +46,8 @@ namespace {
 
 using namespace sorel;
 
-constexpr int fishPerRelease = 1000;
-constexpr int failureTimeCount = 80;
-
-// Tag life in days from a vitality process (r 0.0263, s 0.0441, k 0.0086, u 0.0381: a mean
-// tag life of about 31 days): the time at which its survival function falls to 1 - p.
-double vitalitySurvival(double t)
-{
-    const double r = 0.0263, s = 0.0441, k = 0.0086, u = 0.0381;
-    const auto phi = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
-    const double d = std::sqrt(s * s * t + u * u);
-    const double a = phi(-(1.0 - r * t) / d);
-    const double b = phi(-(1.0 + r * t + 2.0 * u * u * r / (s * s)) / d);
-    const double h = 2.0 * u * u * r * r / (s * s * s * s) + 2.0 * r / (s * s);
-    return std::exp(-k * t) * (1.0 - (std::exp(h) * b + a));
-}
-
-double tagLife(double p)
-{
-    double low = 0.0, high = 1000.0;
-    for (int i = 0; i < 60; ++i) {
-        const double mid = 0.5 * (low + high);
-        (vitalitySurvival(mid) > 1.0 - p ? low : high) = mid;
-    }
-    return 0.5 * (low + high);
-}
-
-SimulatedStudy tripleStudy()
-{
-    SimulatedStudy s;
-    s.sites = {QStringLiteral("Dam"),   QStringLiteral("Spill"),  QStringLiteral("Bend"),
-               QStringLiteral("Ferry"), QStringLiteral("Bridge"), QStringLiteral("Estuary")};
-    s.survival = {0.97, 0.95, 0.9, 0.92, 0.9, 0.93};
-    s.detection = {0.95, 0.85, 0.8, 0.75, 0.8, 0.85};
-    s.travelDays = {1.5, 2.0, 2.5, 3.0, 3.0, 3.5};
-    s.tagLife = tagLife;
-    s.releases = {{QStringLiteral("Upper"), {{QStringLiteral("U"), fishPerRelease}}, 0},
-                  {QStringLiteral("Middle"), {{QStringLiteral("M"), fishPerRelease}}, 2},
-                  {QStringLiteral("Lower"), {{QStringLiteral("L"), fishPerRelease}}, 2}};
-    s.seed = 20240917;
-    return s;
-}
-
-bool writeFailureTimes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    for (int k = 1; k <= failureTimeCount; ++k)
-        out << QString::number(tagLife((k - 0.5) / failureTimeCount), 'f', 3) << '\n';
-    return true;
-}
+using bench::failureTimeCount;
+using bench::fishPerRelease;
 
 // Counts the likelihood's evaluations: it reads the factor at the last site of the first
 // group once per evaluation.
@@ -199,7 +147,7 @@ int run(int argc, char** argv)
     // The study, loaded as the application loads it.
     const QString studyFile = home.filePath(QStringLiteral("triple.csv"));
     const QString timesFile = home.filePath(QStringLiteral("failures.csv"));
-    if (!tripleStudy().write(studyFile) || !writeFailureTimes(timesFile))
+    if (!bench::tripleStudy().write(studyFile) || !bench::writeFailureTimes(timesFile))
         return fail("cannot write the input files");
     DataLoader studyLoader;
     studyLoader.setFile(QStringLiteral("triple"), studyFile);
@@ -220,11 +168,8 @@ int run(int argc, char** argv)
 
     // The fitted curve, the correction and the point fit, as the data manager builds them.
     bench::Stopwatch setup;
-    QVector<double> times;
-    for (int k = 1; k <= failureTimeCount; ++k)
-        times.append(QString::number(tagLife((k - 0.5) / failureTimeCount), 'f', 3).toDouble());
     VitalitySurvivalFunction curve(0);
-    curve.fitAndStore(times);
+    curve.fitAndStore(bench::failureTimes());
     SurvivalFunctionMap functions;
     functions[tagLifeDatasetId] = &curve;
     const TripleReleaseStatistics statistics(datasetId);

@@ -3,13 +3,31 @@
 #include "estimation/environment/SorelEnvironmentDb.h"
 #include "estimation/estimates/CjsClosedFormEstimates.h"
 #include "estimation/estimates/PairedReleaseCjsEstimates.h"
+#include "estimation/estimates/PairedReleaseCorrectedEstimates.h"
 #include "estimation/estimates/SingleReleaseCjsEstimates.h"
+#include "estimation/estimates/SingleReleaseCorrectedEstimates.h"
 #include "estimation/estimates/TripleReleaseCjsEstimates.h"
+#include "estimation/estimates/TripleReleaseCorrectedEstimates.h"
+#include "estimation/jobs/SorelEstimator.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+#include "estimation/likelihood/CheckMap.h"
+#include "estimation/likelihood/PairedReleaseLikelihood.h"
+#include "estimation/likelihood/SingleReleaseLikelihood.h"
+#include "estimation/likelihood/TripleReleaseLikelihood.h"
 #include "estimation/statistics/PairedReleaseStatistics.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/PairedReleaseMapDb.h"
+#include "estimation/taglife/PairedReleaseTagLifeCorrection.h"
+#include "estimation/taglife/SingleReleaseMapDb.h"
+#include "estimation/taglife/SingleReleaseTagLifeCorrection.h"
+#include "estimation/taglife/SurvivalFunction.h"
+#include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
+#include "estimation/taglife/TripleReleaseMapDb.h"
+#include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "numerics/linalg/NRError.h"
+#include "studydb/queries/BinsController.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -19,7 +37,16 @@
 
 namespace sorel {
 
-DataMgr::DataMgr(zor::ThreadRunner* runner, QObject* parent) : QThread(parent), runner_(runner)
+namespace {
+
+const QString NoCorrectionToResampleText =
+    QStringLiteral("Full variance not estimated: no tag-life correction to resample.");
+
+} // namespace
+
+DataMgr::DataMgr(zor::ThreadRunner* runner, QObject* parent)
+    : QThread(parent), runner_(runner), estimator_(std::make_unique<SorelEstimator>(runner)),
+      bootstrapper_(std::make_unique<VarianceBootstrapper>(runner))
 {
 }
 
@@ -29,6 +56,7 @@ DataMgr::~DataMgr()
         cancel();
         wait();
     }
+    clearEstimationResults();
 }
 
 void DataMgr::update(int flags)
@@ -159,22 +187,270 @@ void DataMgr::createStatistics()
     }
 }
 
-// The estimation stages and their results come with the tag-life correction, the likelihoods
-// and the fit; until then these have nothing to build or delete.
+void DataMgr::setSurvivalFunctions(const std::map<int, const SurvivalFunction*>& functions)
+{
+    clearSurvivalFunctions();
+    for (const auto& [id, function] : functions) {
+        if (function)
+            survivalFunctions_[id] = function->clone();
+    }
+}
+
+void DataMgr::clearSurvivalFunctions()
+{
+    // The correction refits the curves it was run with; it must not outlive them.
+    clearEstimationResults();
+    survivalFunctions_.clear();
+    update(EstimationDependencies);
+}
+
+void DataMgr::updateModeledEstimates()
+{
+    if (!likelihood_ || !estimator_ || !fitCompleted_)
+        return;
+    modeledEstimates_.reset();
+    modeledEstimates_ = likelihood_->createEstimates(
+        parameters_, estimator_->covarianceComputed() ? covariance_.get() : nullptr);
+}
+
+bool DataMgr::isRunCanceled() const
+{
+    return canceled_ || (runner_ && runner_->isCanceled());
+}
+
 void DataMgr::updateEstimationDependencies()
 {
+    if (canceled_)
+        return;
+    clear(EstimationDependencies);
+    if (dirtyFlags_ & StoredCorrections)
+        clear(StoredCorrections);
+
+    const bool disabled = SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool();
+    if (datasetId_ == -1 || (survivalFunctions_.empty() && !disabled) ||
+        BinsController().firstBinId(datasetId_) == 0)
+        return;
+
+    try {
+        buildEstimationDependencies();
+    } catch (const NR3::NRError& e) {
+        failEstimationDependencies(QString::fromUtf8(e.message));
+    } catch (const std::exception& e) {
+        failEstimationDependencies(QString::fromUtf8(e.what()));
+    }
+    endEstimationDependencies();
+}
+
+// The design is the study type's own when its statistics exist, else a later design whose
+// statistics exist (the single-release type also accepts paired or triple statistics).
+int DataMgr::builtDesign() const
+{
+    bool known = false;
+    const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
+    if (!known || studyType < SingleReleaseStudy)
+        return -1;
+    if (studyType == SingleReleaseStudy && singleStatistics_)
+        return SingleReleaseStudy;
+    if (studyType <= PairedReleaseStudy && pairedStatistics_)
+        return PairedReleaseStudy;
+    if (studyType <= TripleReleaseStudy && tripleStatistics_)
+        return TripleReleaseStudy;
+    return -1;
+}
+
+void DataMgr::buildEstimationDependencies()
+{
+    const int design = builtDesign();
+    if (design < 0)
+        return;
+    releaseMap_.reset();
+    switch (design) {
+    case SingleReleaseStudy:
+        releaseMap_ = std::make_unique<SingleReleaseMapDb>(datasetId_);
+        break;
+    case PairedReleaseStudy:
+        releaseMap_ = std::make_unique<PairedReleaseMapDb>(datasetId_);
+        break;
+    default:
+        releaseMap_ = std::make_unique<TripleReleaseMapDb>(datasetId_);
+        break;
+    }
+
+    if (SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool()) {
+        correction_ = std::make_unique<TagLifeCorrectionFixedAtOne>();
+        correctionComplete_ = true;
+    } else {
+        runCorrection(design);
+    }
+
+    switch (design) {
+    case SingleReleaseStudy:
+        correctedEstimates_ =
+            std::make_unique<SingleReleaseCorrectedEstimates>(*singleStatistics_, *correction_);
+        break;
+    case PairedReleaseStudy:
+        correctedEstimates_ =
+            std::make_unique<PairedReleaseCorrectedEstimates>(*pairedStatistics_, *correction_);
+        break;
+    default:
+        correctedEstimates_ =
+            std::make_unique<TripleReleaseCorrectedEstimates>(*tripleStatistics_, *correction_);
+        break;
+    }
+}
+
+void DataMgr::runCorrection(int design)
+{
+    std::unique_ptr<TagLifeCorrection> correction;
+    switch (design) {
+    case SingleReleaseStudy:
+        correction = std::make_unique<SingleReleaseTagLifeCorrection>(*singleStatistics_,
+                                                                      *environment_, *releaseMap_);
+        break;
+    case PairedReleaseStudy:
+        correction = std::make_unique<PairedReleaseTagLifeCorrection>(*pairedStatistics_,
+                                                                      *environment_, *releaseMap_);
+        break;
+    default:
+        correction = std::make_unique<TripleReleaseTagLifeCorrection>(*tripleStatistics_,
+                                                                      *environment_, *releaseMap_);
+        break;
+    }
+    connect(correction.get(), &TagLifeCorrection::bootstrapEstimationError, this,
+            &DataMgr::bootstrapEstimationError, Qt::DirectConnection);
+    // No cancel flag: the correction stores its tables in one transaction and runs to the end;
+    // a cancel takes effect when this stage ends.
+    SurvivalFunctionMap functions;
+    for (const auto& [id, function] : survivalFunctions_)
+        functions.insert(id, function.get());
+    correction->run(functions);
+    correctionComplete_ = correction->isComplete();
+    tagLifeCorrection_ = correction.get();
+    correction_ = std::move(correction);
+}
+
+void DataMgr::failEstimationDependencies(const QString& message)
+{
+    emit bootstrapFailureError(message);
+    correctedEstimates_.reset();
+    correction_.reset();
+    tagLifeCorrection_ = nullptr;
+    releaseMap_.reset();
+    status_ |= NumericalError;
+}
+
+// A cancelled stage keeps its flag, so that the next run builds what it deleted.
+void DataMgr::endEstimationDependencies()
+{
+    if (canceled_) {
+        clear(EstimationDependencies);
+    } else {
+        if (correction_ && !correctionComplete_)
+            emit estimatesUnavailable();
+        dirtyFlags_ &= ~EstimationDependencies;
+    }
+    emit estimationDependenciesUpdated();
 }
 
 void DataMgr::estimate()
 {
+    if (!createLikelihood())
+        return;
+    applyGrids();
+    prepareEstimation();
+    estimator_->run();
+    // A cancelled or failed fit leaves no modeled estimates.
+    fitCompleted_ = !isRunCanceled();
+    updateModeledEstimates();
+}
+
+SorelLikelihood* DataMgr::createLikelihood()
+{
+    // The modeled estimates refer to the likelihood's map; the jobs hold it too.
+    modeledEstimates_.reset();
+    estimator_->setFit(nullptr, nullptr, nullptr);
+    bootstrapper_->setInputs(nullptr, nullptr);
+    likelihood_.reset();
+    fitCompleted_ = false;
+    if (!correction_ || !releaseMap_)
+        return nullptr;
+
+    bool known = false;
+    const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
+    if (!known)
+        return nullptr;
+    try {
+        if (studyType == SingleReleaseStudy && singleStatistics_)
+            likelihood_ = std::make_unique<SingleReleaseLikelihood>(
+                datasetId_, *releaseMap_, *singleStatistics_, *correction_);
+        else if (studyType == PairedReleaseStudy && pairedStatistics_)
+            likelihood_ = std::make_unique<PairedReleaseLikelihood>(
+                datasetId_, *releaseMap_, *pairedStatistics_, *correction_);
+        else if (studyType == TripleReleaseStudy && tripleStatistics_)
+            likelihood_ = std::make_unique<TripleReleaseLikelihood>(
+                datasetId_, *releaseMap_, *tripleStatistics_, *correction_);
+    } catch (const NR3::NRError& e) {
+        likelihood_.reset();
+        emit bootstrapFailureError(QString::fromUtf8(e.message));
+        status_ |= NumericalError;
+    }
+    return likelihood_.get();
+}
+
+void DataMgr::applyGrids()
+{
+    zor::ZorSettings* settings = SorelSettings::instance();
+    likelihood_->applyCommonParameters(
+        checkMapFromVariantMap(settings->value(CommonParamsKey).toMap()));
+    likelihood_->constrainSurvival(
+        checkMapFromVariantMap(settings->value(ConstrainSurvivalParamsKey).toMap()));
+    likelihood_->constrainCapture(
+        checkMapFromVariantMap(settings->value(ConstrainCaptureParamsKey).toMap()));
+}
+
+void DataMgr::prepareEstimation()
+{
+    if (!likelihood_)
+        return;
+    const int n = likelihood_->parameterCount();
+    parameters_.assign(static_cast<size_t>(n), 0.0);
+    covariance_.reset();
+    covariance_ = std::make_unique<zor::Matrix<double>>(n, n, 0.0);
+    likelihood_->startValues(parameters_);
+    estimator_->setFit(likelihood_.get(), &parameters_, covariance_.get());
+    bootstrapper_->setInputs(likelihood_.get(), tagLifeCorrection_);
 }
 
 void DataMgr::bootstrapVariance()
 {
+    if (!likelihood_ || !fitCompleted_)
+        return;
+    zor::ZorSettings* settings = SorelSettings::instance();
+    if (!tagLifeCorrection_) {
+        settings->setValue(IsBootstrapActiveKey, false);
+        if (runner_)
+            emit runner_->status(NoCorrectionToResampleText);
+        return;
+    }
+    bootstrapper_->setIterations(settings->value(FullVarianceBootstrapIterationsKey).toInt());
+    bootstrapper_->run();
 }
 
+// Dependants go first: the modeled estimates refer to the likelihood, the likelihood and the
+// corrected estimates to the correction; the jobs forget what they were handed.
 void DataMgr::clearEstimationResults()
 {
+    modeledEstimates_.reset();
+    fitCompleted_ = false;
+    if (estimator_)
+        estimator_->setFit(nullptr, nullptr, nullptr);
+    if (bootstrapper_)
+        bootstrapper_->setInputs(nullptr, nullptr);
+    likelihood_.reset();
+    correctedEstimates_.reset();
+    tagLifeCorrection_ = nullptr;
+    correction_.reset();
+    correctionComplete_ = false;
 }
 
 } // namespace sorel

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "numerics/statistics/Matrix.h"
+
+#include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace zor {
 class ThreadRunner;
@@ -12,10 +17,19 @@ class ThreadRunner;
 namespace sorel {
 
 class CjsClosedFormEstimates;
+class CorrectedClosedFormEstimates;
+class ModeledEstimates;
 class PairedReleaseStatistics;
+class ReleaseMap;
 class SingleReleaseStatistics;
 class SorelEnvironmentDb;
+class SorelEstimator;
+class SorelLikelihood;
+class SurvivalFunction;
+class TagLifeCorrection;
+class TagLifeCorrectionI;
 class TripleReleaseStatistics;
+class VarianceBootstrapper;
 
 // The estimation worker: a thread that owns every result computed for the current dataset and
 // rebuilds the groups marked out of date by update flags, in stages, in a fixed order.
@@ -38,7 +52,8 @@ public:
     enum StatusBit : int { NumericalError = 0x2000000 };
 
     // runner: the window's job runner (not owned, must outlive this object), whose cancel flag
-    // the numerical jobs poll and through whose signals they report.
+    // the numerical jobs poll and through whose signals they report. Creates the estimation and
+    // bootstrap jobs on it.
     explicit DataMgr(zor::ThreadRunner* runner, QObject* parent = nullptr);
     // Cancels and waits for a run still going, since a running thread must not be deleted.
     ~DataMgr() override;
@@ -48,13 +63,26 @@ public:
     // this object and of the runner are cleared here, before the thread starts, so that a
     // cancel made at any time after this call reaches the run.
     void start(int flags);
-    // Deletes result groups by mask: 1 the statistics and CJS estimates; 1 or 2 the results of
-    // the estimation stages; 4 empties the stored tag-life correction tables.
+    // Deletes result groups by mask: 1 the statistics and CJS estimates; 1 or 2 the correction,
+    // the likelihood, the corrected and the modeled estimates (the release map, the environment
+    // and the survival functions stay); 4 empties the stored tag-life correction tables.
     void clear(int flags);
     // Asks the running stages and the runner's jobs to stop.
     void cancel();
     // A new dataset gets a new environment; nothing else is cleared.
     void setDataset(int id);
+
+    // Stores clones of the fitted tag-life curves (tag-life dataset id to curve) for the next
+    // estimation-dependency stage; the given curves are not kept. Hand them over before every
+    // start whose flags contain EstimationDependencies. The results built from the previous
+    // curves are deleted with them, as clear(2) does, and EstimationDependencies is marked, so
+    // that the next run rebuilds them from these.
+    void setSurvivalFunctions(const std::map<int, const SurvivalFunction*>& functions);
+    // Deletes the stored curves and, as setSurvivalFunctions does, the results built from them.
+    void clearSurvivalFunctions();
+    // Rebuilds the modeled estimates from the last completed fit: with its covariance when one
+    // was computed, else without. Without a likelihood or a completed fit, does nothing.
+    void updateModeledEstimates();
 
     int datasetId() const { return datasetId_; }
     int dirtyFlags() const { return dirtyFlags_.load(); }
@@ -66,10 +94,38 @@ public:
     const PairedReleaseStatistics* pairedStatistics() const { return pairedStatistics_.get(); }
     const TripleReleaseStatistics* tripleStatistics() const { return tripleStatistics_.get(); }
     const CjsClosedFormEstimates* cjsEstimates() const { return cjsEstimates_.get(); }
+    // The curves the next (or last) tag-life correction runs with.
+    const std::map<int, std::unique_ptr<SurvivalFunction>>& survivalFunctions() const
+    {
+        return survivalFunctions_;
+    }
+    // The design's tag-life correction, or the fixed-at-one correction when corrections are
+    // switched off; null when none was built.
+    const TagLifeCorrectionI* correction() const { return correction_.get(); }
+    // The correction in use has a factor for every (bin, site) cell.
+    bool correctionComplete() const { return correctionComplete_; }
+    const ReleaseMap* releaseMap() const { return releaseMap_.get(); }
+    const CorrectedClosedFormEstimates* correctedEstimates() const
+    {
+        return correctedEstimates_.get();
+    }
+    const SorelLikelihood* likelihood() const { return likelihood_.get(); }
+    // Null until a fit completed for the current likelihood.
+    const ModeledEstimates* modeledEstimates() const { return modeledEstimates_.get(); }
+    // Present from construction; its full-variance results stand while isComplete().
+    const VarianceBootstrapper* bootstrapper() const { return bootstrapper_.get(); }
 
 signals:
     // End of the statistics stage.
     void datasetDependenciesUpdated();
+    // End of the estimation-dependency stage (release map, correction, corrected estimates).
+    void estimationDependenciesUpdated();
+    // Relays the tag-life correction's signal of that name: iteration, bootstrap kind, message.
+    void bootstrapEstimationError(int iteration, const QString& kind, const QString& message);
+    // A numerical error while building the correction or the likelihood, with its message.
+    void bootstrapFailureError(const QString& message);
+    // The correction just built lacks data for some cells; the estimates are still built.
+    void estimatesUnavailable();
 
 protected:
     // Performs the stages whose flags are set, then clears every flag unless canceled.
@@ -90,6 +146,19 @@ private:
     // the status, and the run goes on with the next stage.
     void runStage(void (DataMgr::*stage)());
     void clearEstimationResults();
+    // The parts of the estimation-dependency stage.
+    int builtDesign() const;
+    void buildEstimationDependencies();
+    void runCorrection(int design);
+    void failEstimationDependencies(const QString& message);
+    void endEstimationDependencies();
+    // The fit stage's helpers: a new likelihood of the design (the old one and the modeled
+    // estimates that refer to it are deleted first), or null; the user's grids applied to it;
+    // the parameters, the covariance and the jobs' inputs prepared for a fit.
+    SorelLikelihood* createLikelihood();
+    void applyGrids();
+    void prepareEstimation();
+    bool isRunCanceled() const;
 
     zor::ThreadRunner* runner_;
     std::atomic<int> dirtyFlags_{0};
@@ -101,6 +170,24 @@ private:
     std::unique_ptr<SingleReleaseStatistics> singleStatistics_;
     std::unique_ptr<PairedReleaseStatistics> pairedStatistics_;
     std::unique_ptr<TripleReleaseStatistics> tripleStatistics_;
+
+    // The estimation results. Declared so that whatever refers to another object is destroyed
+    // before it: the modeled estimates before the likelihood, parameters and covariance; the
+    // likelihood and the corrected estimates before the correction; the correction before the
+    // release map and the curves.
+    std::map<int, std::unique_ptr<SurvivalFunction>> survivalFunctions_;
+    std::unique_ptr<ReleaseMap> releaseMap_;
+    std::unique_ptr<TagLifeCorrectionI> correction_;
+    TagLifeCorrection* tagLifeCorrection_ = nullptr; // correction_ when it is one, not owned
+    bool correctionComplete_ = false;
+    std::unique_ptr<CorrectedClosedFormEstimates> correctedEstimates_;
+    std::vector<double> parameters_;
+    std::unique_ptr<zor::Matrix<double>> covariance_;
+    std::unique_ptr<SorelLikelihood> likelihood_;
+    bool fitCompleted_ = false; // the last fit of likelihood_ ended without cancel or failure
+    std::unique_ptr<ModeledEstimates> modeledEstimates_;
+    std::unique_ptr<SorelEstimator> estimator_;
+    std::unique_ptr<VarianceBootstrapper> bootstrapper_;
 };
 
 } // namespace sorel

@@ -25,10 +25,14 @@ bool SimulatedStudy::write(const QString& path) const
     QTextStream out(&file);
     QStringList header = {QStringLiteral("Release"), QStringLiteral("Lot"), QStringLiteral("Tag"),
                           QStringLiteral("Activation"), QStringLiteral("Released")};
-    for (const QString& site : sites)
-        header << site;
-    for (const QString& site : sites)
-        header << site + QStringLiteral(" time");
+    if (perDetection) {
+        header << QStringLiteral("Site") << QStringLiteral("Code") << QStringLiteral("Time");
+    } else {
+        for (const QString& site : sites)
+            header << site;
+        for (const QString& site : sites)
+            header << site + QStringLiteral(" time");
+    }
     out << header.join(QLatin1Char(',')) << '\n';
 
     std::mt19937 random(seed);
@@ -56,10 +60,17 @@ bool SimulatedStudy::write(const QString& path) const
                     dates << (seen ? dateText(activated.addSecs(qint64(days * 86400.0)))
                                    : QString());
                 }
-                out << release.name << ',' << lot.name << ','
-                    << QStringLiteral("F%1").arg(++tagNumber, 6, 10, QLatin1Char('0')) << ','
-                    << dateText(activated) << ',' << dateText(released) << ','
-                    << codes.join(QLatin1Char(',')) << ',' << dates.join(QLatin1Char(',')) << '\n';
+                const QString tag = QStringLiteral("%1,%2,F%3,%4,%5")
+                                        .arg(release.name, lot.name)
+                                        .arg(++tagNumber, 6, 10, QLatin1Char('0'))
+                                        .arg(dateText(activated), dateText(released));
+                if (perDetection) {
+                    for (int s = 0; s < sites.size(); ++s)
+                        out << tag << ',' << sites[s] << ',' << codes[s] << ',' << dates[s] << '\n';
+                } else {
+                    out << tag << ',' << codes.join(QLatin1Char(',')) << ','
+                        << dates.join(QLatin1Char(',')) << '\n';
+                }
             }
         }
     }

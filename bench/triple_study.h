@@ -1,0 +1,22 @@
+#pragma once
+// The simulated triple-release study the estimation benchmarks share: three releases (V1, R2,
+// R3) of fishPerRelease fish each, six detection sites, tags that fail with a vitality process.
+#include "tests/estimation/modeled/SimulatedStudy.h"
+
+#include <QString>
+
+namespace bench {
+
+constexpr int fishPerRelease = 1000;
+constexpr int failureTimeCount = 80;
+
+// Tag life in days from a vitality process (r 0.0263, s 0.0441, k 0.0086, u 0.0381: a mean
+// tag life of about 31 days): the time at which its survival function falls to 1 - p.
+double tagLife(double p);
+SimulatedStudy tripleStudy();
+// The failureTimeCount failure times at the mid quantiles of the tag life, three decimals.
+QVector<double> failureTimes();
+// Writes failureTimes() one per line, as the tag-life loader reads them.
+bool writeFailureTimes(const QString& path);
+
+} // namespace bench

@@ -1,0 +1,234 @@
+#include "ComputeTest.h"
+
+#include "estimation/estimates/CjsClosedFormEstimates.h"
+#include "estimation/estimates/CorrectedClosedFormEstimates.h"
+#include "estimation/estimates/ModeledEstimates.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+#include "estimation/taglife/NonParametricSurvivalFunction.h"
+#include "estimation/taglife/TagLifeCorrectionI.h"
+#include "studydb/queries/TagLifeDataController.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+
+using namespace sorel;
+
+namespace {
+
+// A fitted curve whose bootstrap refits (on the data manager's thread) cancel the run, or fail.
+class RefitHookCurve : public NonParametricSurvivalFunction {
+public:
+    RefitHookCurve(const NonParametricSurvivalFunction& fitted, DataMgr* cancelTarget)
+        : NonParametricSurvivalFunction(fitted), cancelTarget_(cancelTarget)
+    {
+    }
+    std::unique_ptr<SurvivalFunction> clone() const override
+    {
+        return std::make_unique<RefitHookCurve>(*this);
+    }
+    bool fit(const QVector<double>& times) override
+    {
+        if (!cancelTarget_)
+            return false;
+        cancelTarget_->cancel();
+        return NonParametricSurvivalFunction::fit(times);
+    }
+
+private:
+    DataMgr* cancelTarget_;
+};
+
+bool isBootstrapActive()
+{
+    return SorelSettings::instance()->value(IsBootstrapActiveKey).toBool();
+}
+
+class ComputeEdges : public ComputeTest {
+protected:
+    // Hands over the fitted curve wrapped so that its refits cancel (or, without a target,
+    // fail).
+    void handOverHookedCurve(DataMgr* cancelTarget)
+    {
+        NonParametricSurvivalFunction fitted(0);
+        fitted.fitAndStore(TagLifeDataController().failureTimes(tagLifeDatasetId));
+        const RefitHookCurve hooked(fitted, cancelTarget);
+        manager->setSurvivalFunctions({{tagLifeDatasetId, &hooked}});
+    }
+
+    static void expectRelative(double expected, double actual, double tolerance)
+    {
+        EXPECT_NEAR(expected, actual, tolerance * std::fabs(expected));
+    }
+};
+
+} // namespace
+
+// With corrections switched off the correction is fixed at one: the corrected closed forms of
+// each bin are its CJS estimates, and the modeled fit of a single release without shared parameters
+// is the closed-form CJS fit. The bootstrap has no tag-life correction to resample: it does nothing
+// but say so.
+TEST_F(ComputeEdges, CorrectionFixedAtOneGivesTheCjsEstimates)
+{
+    loadDesign(0, false, false);
+    SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, true);
+    SorelSettings::instance()->setValue(IsBootstrapActiveKey, true);
+    QSignalSpy unavailable(manager.get(), &DataMgr::estimatesUnavailable);
+    QSignalSpy status(&runner, &zor::ThreadRunner::status);
+    run(0x1F);
+
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_EQ(1.0, manager->correction()->correction(0, 0, 2));
+    EXPECT_TRUE(manager->correctionComplete());
+    EXPECT_EQ(0, unavailable.count());
+    const CjsClosedFormEstimates* cjs = manager->cjsEstimates();
+    const CorrectedClosedFormEstimates* corrected = manager->correctedEstimates();
+    const ModeledEstimates* modeled = manager->modeledEstimates();
+    ASSERT_NE(nullptr, corrected);
+    ASSERT_NE(nullptr, modeled) << runner.errorText();
+    for (int j = 1; j <= 4; ++j) {
+        SCOPED_TRACE("reach " + std::to_string(j));
+        for (int bin = 0; bin < 2; ++bin)
+            expectRelative(cjs->binSurvival(0, bin, j), corrected->binSurvival(0, bin, j), 1e-12);
+        expectRelative(cjs->survival(0, j), modeled->survival(0, j), 1e-6);
+        if (j < 4)
+            expectRelative(cjs->capture(0, j), modeled->capture(0, j), 1e-6);
+    }
+    expectRelative(cjs->lambda(0), modeled->lambda(0), 1e-6);
+
+    EXPECT_FALSE(manager->bootstrapper()->isComplete());
+    EXPECT_FALSE(isBootstrapActive());
+    QStringList lines;
+    for (const QList<QVariant>& arguments : status)
+        lines << arguments.at(0).toString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Full variance not estimated: no tag-life correction to resample.")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The correction runs to its end whatever the cancel; the cancel acts when its stage ends: the
+// stored tables stay, the stage's results are deleted and its flag stays set, nothing is fitted
+// or bootstrapped. The next run rebuilds everything from the stored tables.
+TEST_F(ComputeEdges, CancelDuringTheCorrectionActsAtTheEndOfItsStage)
+{
+    loadDesign(0, false, true);
+    handOverHookedCurve(manager.get());
+    QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
+    run(0x1F);
+
+    EXPECT_TRUE(manager->isCanceled());
+    EXPECT_EQ(1, updated.count());
+    EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_EQ(nullptr, manager->correction());
+    EXPECT_FALSE(manager->correctionComplete());
+    EXPECT_EQ(nullptr, manager->correctedEstimates());
+    EXPECT_EQ(nullptr, manager->likelihood());
+    EXPECT_EQ(nullptr, manager->modeledEstimates());
+    EXPECT_EQ(0x1E, manager->dirtyFlags()); // statistics done; the rest still to do
+    EXPECT_FALSE(isBootstrapActive());
+
+    handOverCurve();
+    run(0);
+    EXPECT_FALSE(manager->isCanceled());
+    EXPECT_EQ(0, manager->dirtyFlags());
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_NE(nullptr, manager->modeledEstimates());
+    EXPECT_TRUE(manager->bootstrapper()->isComplete());
+    EXPECT_TRUE(isBootstrapActive());
+}
+
+// Refits that always fail end the correction with a numerical error: reported, its tables
+// rolled back, nothing of the stage kept, and no likelihood to fit afterwards.
+TEST_F(ComputeEdges, FailedCorrectionIsReportedAndLeavesNothing)
+{
+    loadDesign(1, false, false);
+    handOverHookedCurve(nullptr);
+    QSignalSpy failures(manager.get(), &DataMgr::bootstrapFailureError);
+    QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
+    run(0x1F);
+
+    ASSERT_EQ(1, failures.count());
+    EXPECT_FALSE(failures.at(0).at(0).toString().isEmpty());
+    EXPECT_EQ(DataMgr::NumericalError, manager->status() & DataMgr::NumericalError);
+    EXPECT_EQ(1, updated.count());
+    EXPECT_FALSE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_EQ(nullptr, manager->releaseMap());
+    EXPECT_EQ(nullptr, manager->correction());
+    EXPECT_EQ(nullptr, manager->correctedEstimates());
+    EXPECT_EQ(nullptr, manager->modeledEstimates());
+    EXPECT_NE(nullptr, manager->cjsEstimates());
+}
+
+// Without a dataset the estimation-dependency stage returns at once; the run still ends with
+// every flag cleared.
+TEST_F(ComputeEdges, NoDatasetSkipsTheEstimationStage)
+{
+    QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
+    run(0x1E);
+    EXPECT_EQ(0, updated.count());
+    EXPECT_EQ(0, manager->dirtyFlags());
+    EXPECT_EQ(nullptr, manager->correction());
+}
+
+// Corrections on but no curve handed over: no correction, so "Compute" builds no likelihood
+// and the bootstrap does nothing.
+TEST_F(ComputeEdges, EnabledCorrectionsWithoutCurvesBuildNothing)
+{
+    loadDesign(2, true, false);
+    QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
+    run(0x1F);
+    EXPECT_EQ(0, updated.count());
+    EXPECT_NE(nullptr, manager->cjsEstimates());
+    EXPECT_EQ(nullptr, manager->correction());
+    EXPECT_EQ(nullptr, manager->likelihood());
+    EXPECT_EQ(nullptr, manager->modeledEstimates());
+    EXPECT_FALSE(manager->bootstrapper()->isComplete());
+}
+
+// The curves are kept as clones; replacing or clearing them deletes what was built from them
+// and marks the estimation dependencies for the next run.
+TEST_F(ComputeEdges, CurvesAreOwnedClones)
+{
+    loadDesign(0, true, false);
+    handOverCurve();
+    ASSERT_EQ(1u, manager->survivalFunctions().size());
+    const SurvivalFunction* clone = manager->survivalFunctions().at(tagLifeDatasetId).get();
+    EXPECT_NE(fittedCurve.get(), clone);
+    const double expected = fittedCurve->value(12.0);
+    fittedCurve.reset();
+    EXPECT_EQ(expected, clone->value(12.0));
+
+    run(0x1F);
+    ASSERT_NE(nullptr, manager->modeledEstimates());
+    manager->clearSurvivalFunctions();
+    EXPECT_TRUE(manager->survivalFunctions().empty());
+    EXPECT_EQ(nullptr, manager->correction());
+    EXPECT_EQ(nullptr, manager->likelihood());
+    EXPECT_EQ(nullptr, manager->modeledEstimates());
+    EXPECT_EQ(DataMgr::EstimationDependencies, manager->dirtyFlags());
+}
+
+// A fit stage that cannot build a likelihood deletes the old one together with the modeled
+// estimates that refer to it; updateModeledEstimates then has nothing to rebuild from.
+TEST_F(ComputeEdges, RebuildingTheLikelihoodDeletesTheModeledEstimates)
+{
+    loadDesign(1, false, true);
+    handOverCurve();
+    run(0x1F);
+    ASSERT_NE(nullptr, manager->modeledEstimates());
+    manager->updateModeledEstimates();
+    ASSERT_NE(nullptr, manager->modeledEstimates());
+    EXPECT_NEAR(manager->modeledEstimates()->survival(0, 1),
+                manager->correctedEstimates()->survival(0, 1), 0.05);
+
+    SorelSettings::instance()->setValue(StudyTypeKey, 7);
+    run(DataMgr::ModeledEstimation);
+    EXPECT_EQ(nullptr, manager->likelihood());
+    EXPECT_EQ(nullptr, manager->modeledEstimates());
+    manager->updateModeledEstimates();
+    EXPECT_EQ(nullptr, manager->modeledEstimates());
+    EXPECT_NE(nullptr, manager->correction());
+}

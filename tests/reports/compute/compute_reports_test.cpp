@@ -1,0 +1,113 @@
+#include "tests/estimation/compute/ComputeTest.h"
+#include "tests/reports/support/ReportTest.h"
+
+#include "estimation/estimates/ModeledEstimates.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+#include "estimation/taglife/TagLifeCorrectionI.h"
+#include "reports/estimation/EstimationReportKinds.h"
+#include "reports/taglife/TagLifeCorrectionReport.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QTextTable>
+
+#include <cmath>
+
+namespace {
+
+const QChar Dagger(0x2020);
+
+class ComputeReportsTest : public ComputeTest {
+protected:
+    void compute()
+    {
+        SorelSettings::instance()->setValue(sorel::PrecisionEstKey, 4);
+        // Enough decimals to tell the full from the model standard errors.
+        SorelSettings::instance()->setValue(sorel::PrecisionErrKey, 12);
+        loadDesign(0, false, false);
+        handOverCurve();
+        run(sorel::DataMgr::DatasetDependencies | sorel::DataMgr::EstimationDependencies |
+            sorel::DataMgr::ModeledEstimation | sorel::DataMgr::VarianceBootstrap);
+    }
+    ReportReading runReport(SorelReport& report)
+    {
+        report.setDataMgr(manager.get());
+        report.run();
+        return ReportReading(report.html());
+    }
+};
+
+// After a finished bootstrap the survival columns take the full variances and are marked with
+// the second mark, the capture columns keep the model's and carry the first; the notes explain
+// both and the configuration shows the iterations used.
+TEST_F(ComputeReportsTest, ModeledReportAfterAFinishedBootstrap)
+{
+    compute();
+    const sorel::ModeledEstimates* modeled = manager->modeledEstimates();
+    const sorel::VarianceBootstrapper* bootstrapper = manager->bootstrapper();
+    ASSERT_NE(nullptr, modeled);
+    ASSERT_TRUE(bootstrapper->isComplete());
+    ParameterReport report(nullptr);
+    const ReportReading doc = runReport(report);
+    ASSERT_NE(nullptr, report.bootstrapper());
+    EXPECT_TRUE(doc.hasLine(
+        QStringLiteral("AIC: ") +
+        QString::number(2.0 * (modeled->parameterCount() - modeled->logLikelihood()), 'g', 6)));
+    ASSERT_EQ(0, doc.tableWith(1, 1, QStringLiteral("Estimate"))); // the survival table
+    EXPECT_EQ(QStringLiteral("s.e.") + Dagger, doc.cell(0, 1, 2));
+    EXPECT_EQ(QString::number(modeled->survival(0, 1), 'f', 4), doc.cell(0, 2, 1));
+    EXPECT_EQ(QString::number(std::sqrt(bootstrapper->survivalFullVariance(0, 1)), 'f', 12),
+              doc.cell(0, 2, 2));
+    EXPECT_NE(QString::number(std::sqrt(modeled->survivalVariance(0, 1)), 'f', 12),
+              doc.cell(0, 2, 2));
+    EXPECT_EQ(QStringLiteral("s.e.*"), doc.cell(1, 1, 2));
+    EXPECT_EQ(QString::number(std::sqrt(modeled->captureVariance(0, 1)), 'f', 12),
+              doc.cell(1, 2, 2));
+    EXPECT_TRUE(doc.hasLine(QStringLiteral("Notes:")));
+    EXPECT_TRUE(
+        doc.hasLine(QStringLiteral("* Standard error is based on only the inverse Hessian.")));
+    EXPECT_TRUE(doc.hasLine(QString(Dagger) +
+                            QStringLiteral(" Standard error is based on bootstrapping.")));
+    const int config = doc.tableCount() - 1;
+    const int row = doc.rowOf(config, QStringLiteral("Number of Variance Bootstrap Iterations"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(QString::number(fullVarianceIterations), doc.cell(config, row, 1));
+
+    // The bootstrap no longer active (a later cancelled or failed one clears the flag): the
+    // model's standard errors, unmarked.
+    SorelSettings::instance()->setValue(sorel::IsBootstrapActiveKey, false);
+    const ReportReading after = runReport(report);
+    EXPECT_EQ(nullptr, report.bootstrapper());
+    EXPECT_EQ(QStringLiteral("s.e."), after.cell(0, 1, 2));
+    EXPECT_EQ(QString::number(std::sqrt(modeled->survivalVariance(0, 1)), 'f', 12),
+              after.cell(0, 2, 2));
+    EXPECT_EQ(QStringLiteral("NA"), after.cell(after.tableCount() - 1, row, 1));
+}
+
+// The correction table shows the data manager's factors with their standard errors.
+TEST_F(ComputeReportsTest, CorrectionReportShowsTheFactors)
+{
+    compute();
+    const sorel::TagLifeCorrectionI* correction = manager->correction();
+    ASSERT_NE(nullptr, correction);
+    TagLifeCorrectionReport report(nullptr);
+    const ReportReading doc = runReport(report);
+    const int table = doc.tableWith(1, 0, QStringLiteral("Group"));
+    ASSERT_GE(table, 0);
+    // Single design without virtual release: column j asks for site j + 1.
+    const int columns = doc.table(table)->columns();
+    for (int j = 0; j + 3 < columns; ++j) {
+        const double factor = correction->correction(0, 0, j + 1);
+        const QString expected =
+            factor == -1.0
+                ? QStringLiteral("NA") + Dagger
+                : QString::number(factor, 'f', 4) + QStringLiteral(" (") +
+                      QString::number(std::sqrt(correction->correctionVariance(0, 0, j + 1)), 'f',
+                                      12) +
+                      QStringLiteral(")");
+        EXPECT_EQ(expected, doc.cell(table, 2, 3 + j)) << j;
+    }
+    EXPECT_TRUE(doc.plainText().contains(QStringLiteral("Fit Curve: ")));
+}
+
+} // namespace
