@@ -1,6 +1,6 @@
 #include "framework/mainwindow/ZorSubWidget.h"
 
-#include <QFileDialog>
+#include "framework/mainwindow/Prompter.h"
 
 namespace zor {
 
@@ -54,7 +54,7 @@ QString ZorSubWidget::getSaveFileName(int kind, const QString& defaultName)
     default:
         return QString();
     }
-    return QFileDialog::getSaveFileName(this, caption, defaultName + extension, filter);
+    return prompter().saveFileName(this, caption, defaultName + extension, filter);
 }
 
 } // namespace zor

@@ -1,0 +1,75 @@
+#include "panels/mixing/MixingWidget.h"
+
+#include "panels/plots/MixingPlot.h"
+#include "studydb/queries/SitesController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MixingWidget::MixingWidget(sorel::MixingPlot* plot) : plot_(plot)
+{
+}
+
+void MixingWidget::setUpForm(QFrame* plotFrame, QComboBox* siteCombo, QPushButton* done)
+{
+    siteCombo_ = siteCombo;
+    done_ = done;
+    auto* layout = new QVBoxLayout(plotFrame);
+    if (plot_)
+        layout->addWidget(plot_);
+    connect(siteCombo_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &MixingWidget::updatePlot);
+}
+
+QAbstractButton* MixingWidget::doneButton()
+{
+    return done_;
+}
+
+void MixingWidget::loadDataset(int datasetId)
+{
+    siteCombo_->clear();
+    siteCombo_->addItems(SitesController().siteNames(datasetId));
+}
+
+void MixingWidget::updateWidget()
+{
+    if (plot_)
+        updatePlot();
+}
+
+void MixingWidget::print(QPrinter* printer)
+{
+    if (plot_)
+        plot_->print(printer);
+}
+
+QString MixingWidget::savePlot(const QString& baseName, int width, int height)
+{
+    if (!plot_)
+        return QString();
+    const QString file = getSaveFileName(PlotImageFile, baseName);
+    if (!file.isEmpty())
+        plot_->exportImage(file, width, height);
+    return file;
+}
+
+void MixingWidget::drawSite(const QMap<int, int>& offsets)
+{
+    if (!plot_)
+        return;
+    const int dataset = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
+    SitesController sites;
+    const QVector<int>& ids = sites.siteIds(dataset);
+    const int index = siteCombo_->currentIndex();
+    if (index < 0 || index >= ids.size())
+        return;
+    plot_->setTitle(QStringLiteral("Mixing at ") + siteCombo_->currentText());
+    plot_->setSiteId(ids.at(index));
+    plot_->setOffsets(offsets);
+    plot_->refresh();
+}

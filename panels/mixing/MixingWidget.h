@@ -1,0 +1,47 @@
+#pragma once
+
+#include "framework/mainwindow/ZorSubWidget.h"
+
+#include <QMap>
+
+class QComboBox;
+class QFrame;
+class QPushButton;
+
+namespace sorel {
+class MixingPlot;
+}
+
+// The "Mixing" panel: the mixing plot for the detection site chosen in the panel's combo box.
+// The design's panel adds the release time offsets it lets the user enter.
+class MixingWidget : public zor::ZorSubWidget {
+    Q_OBJECT
+
+public:
+    explicit MixingWidget(sorel::MixingPlot* plot);
+
+    QAbstractButton* doneButton() override;
+    // Refills the site combo box with every site of the dataset, which redraws the first.
+    void loadDataset(int datasetId) override;
+    void print(QPrinter* printer) override;
+    // Empty when cancelled or without a plot.
+    QString savePlot(const QString& baseName, int width, int height) override;
+
+    sorel::MixingPlot* plot() const { return plot_; }
+
+public slots:
+    void updateWidget() override;
+    virtual void updatePlot() = 0;
+
+protected:
+    // Called by the design's constructor once its form is built: places the plot, connects the
+    // combo box, and loads the current dataset.
+    void setUpForm(QFrame* plotFrame, QComboBox* siteCombo, QPushButton* done);
+    // Redraws the plot for the chosen site with these offsets (release-group code to hours).
+    void drawSite(const QMap<int, int>& offsets);
+
+private:
+    sorel::MixingPlot* plot_;
+    QComboBox* siteCombo_ = nullptr;
+    QPushButton* done_ = nullptr;
+};

@@ -1,0 +1,51 @@
+#include "panels/plots/MixingPlot.h"
+
+#include "panels/mixing/MixingCurve.h"
+#include "panels/mixing/MixingOffsets.h"
+#include "panels/plots/PlotFileName.h"
+#include "studydb/queries/GroupsController.h"
+#include "studydb/queries/SitesController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <memory>
+
+namespace sorel {
+
+MixingPlot::MixingPlot() = default;
+
+void MixingPlot::refresh()
+{
+    detachItems(QwtPlotItem::Rtti_PlotCurve, true);
+    resetPens();
+    if (siteId_ != -1) {
+        const QMap<int, QString> groups = GroupsController::groupNames();
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+            auto curve = std::make_unique<MixingCurve>(it.value());
+            curve->loadTravelTimes(it.key(), siteId_, offsets_.value(it.key(), 0));
+            if (curve->dataSize() == 0)
+                continue;
+            curve->setPen(nextPen());
+            curve.release()->attach(this);
+        }
+    }
+    replot();
+}
+
+void MixingPlot::exportImages(const QString& prefix, int width, int height)
+{
+    const int dataset = SorelSettings::instance()->value(CurrentDatsetKey).toInt();
+    SitesController sites;
+    const QVector<int> siteIds = sites.siteIds(dataset);
+    const QMap<int, QString> siteNames = sites.siteNameMap(dataset);
+    setOffsets(storedMixingOffsets());
+    for (int site : siteIds) {
+        const QString siteName = siteNames.value(site);
+        siteId_ = site;
+        setTitle(QStringLiteral("Downstream Mixing at ") + siteName);
+        refresh();
+        exportImage(plotImageFileName(prefix, shortName, {siteName}), width, height);
+    }
+}
+
+} // namespace sorel

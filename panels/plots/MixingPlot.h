@@ -1,0 +1,31 @@
+#pragma once
+
+#include "reports/registry/SorelPlot.h"
+
+#include <QMap>
+
+namespace sorel {
+
+// The downstream mixing at one site: one curve per release group, the percentage of its fish
+// arriving in each hour after release, shifted by the group's hour offset.
+class MixingPlot : public SorelPlot {
+public:
+    MixingPlot();
+
+    int siteId() const { return siteId_; }
+    void setSiteId(int id) { siteId_ = id; }
+    // Release-group code to hours.
+    const QMap<int, int>& offsets() const { return offsets_; }
+    void setOffsets(const QMap<int, int>& offsets) { offsets_ = offsets; }
+
+    // Deletes the curves and draws those of the site's release groups that have samples.
+    void refresh() override;
+    // One image per site of the current dataset, with the stored offsets of the design.
+    void exportImages(const QString& prefix, int width, int height) override;
+
+private:
+    int siteId_ = -1;
+    QMap<int, int> offsets_;
+};
+
+} // namespace sorel

@@ -1,0 +1,39 @@
+#include "panels/plots/TagLifeDataPlot.h"
+
+#include "panels/plots/PlotFileName.h"
+#include "panels/plots/TagLifeExport.h"
+#include "panels/taglife/TagLifeCurveSet.h"
+
+#include <qwt_plot_curve.h>
+
+namespace sorel {
+
+TagLifeDataPlot::TagLifeDataPlot(TagLifeWidgetModel* model) : TagLifePlot(model)
+{
+}
+
+void TagLifeDataPlot::refresh()
+{
+    resetColors();
+    TagLifeCurveSet* set = curveSet();
+    if (set && set->dataCurve()) {
+        set->dataCurve()->attach(this);
+        const int right = static_cast<int>(set->dataCurve()->boundingRect().right());
+        setAxisScale(xBottom, 0, right * 1.1);
+        if (set->truncation() <= set->failureTimes().size())
+            set->attachTruncatedData(this);
+        attachFitted(0);
+    }
+    replot();
+}
+
+void TagLifeDataPlot::exportImages(const QString& prefix, int width, int height)
+{
+    forEachTagLifeDataset(this, [&](const QString& datasetName) {
+        setTitle(datasetName + QStringLiteral(": Tag Life Data with Curve"));
+        refresh();
+        exportImage(plotImageFileName(prefix, shortName, {datasetName}), width, height);
+    });
+}
+
+} // namespace sorel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "panels/plots/TagLifePlot.h"
+
+namespace sorel {
+
+// The failure times of one tag-life dataset as percentages still working, with the truncated
+// points marked apart and the fitted curve; the time axis runs from 0 to 1.1 times the whole
+// days of the largest failure time.
+class TagLifeDataPlot : public TagLifePlot {
+public:
+    explicit TagLifeDataPlot(TagLifeWidgetModel* model);
+
+    void refresh() override;
+    // One image per tag-life dataset.
+    void exportImages(const QString& prefix, int width, int height) override;
+};
+
+} // namespace sorel

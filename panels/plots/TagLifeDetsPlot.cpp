@@ -1,0 +1,48 @@
+#include "panels/plots/TagLifeDetsPlot.h"
+
+#include "panels/plots/PlotFileName.h"
+#include "panels/plots/TagLifeExport.h"
+#include "studydb/queries/ReleasesController.h"
+#include "studydb/queries/SitesController.h"
+#include "studydb/settings/SettingKey.h"
+
+namespace sorel {
+TagLifeDetsPlot::TagLifeDetsPlot(TagLifeWidgetModel* model)
+    : TagLifeDetectionsPlot(model, 1, PlotSymbolsSiteKey)
+{
+}
+
+void TagLifeDetsPlot::refresh()
+{
+    redraw();
+}
+
+void TagLifeDetsPlot::addSelectionCurves()
+{
+    const int dataset = currentDataset();
+    if (!SitesController().siteIds(dataset).contains(siteId_))
+        return;
+    const QMap<int, QString> releases = ReleasesController().releaseNameMap(dataset);
+    for (auto it = releases.cbegin(); it != releases.cend(); ++it)
+        addDetectionCurve(it.value(), it.key(), siteId_);
+}
+
+void TagLifeDetsPlot::exportImages(const QString& prefix, int width, int height)
+{
+    const int dataset = currentDataset();
+    SitesController sites;
+    const QVector<int> siteIds = sites.siteIds(dataset);
+    const QMap<int, QString> siteNames = sites.siteNameMap(dataset);
+    forEachTagLifeDataset(this, [&](const QString& datasetName) {
+        for (int site : siteIds) {
+            const QString siteName = siteNames.value(site);
+            siteId_ = site;
+            setTitle(datasetName + QStringLiteral(": Tag Life Curve vs Detections at ") + siteName);
+            refresh();
+            exportImage(plotImageFileName(prefix, shortName, {datasetName, siteName}), width,
+                        height);
+        }
+    });
+}
+
+} // namespace sorel

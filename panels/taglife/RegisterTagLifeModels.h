@@ -1,0 +1,9 @@
+#pragma once
+
+namespace sorel {
+
+// Registers the tag-life list model (model kind 10) with the model registry. Callable more
+// than once; part of the panel library's model registration.
+void registerTagLifeModels();
+
+} // namespace sorel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "framework/db/DbView.h"
+
+#include <string>
+
+// The detections of one release at one site with their times since the tag's activation
+// (tt, seconds): rows of release id, release name and tt, ascending tt. Keys are -1 until set.
+class TravelTimeView : public zor::DbView {
+public:
+    // first: the release id (the release-group code in GroupTravelTimeView); second: the site id.
+    void setKeys(int first, int second);
+    // Empty before the study database has opened.
+    std::string sql() const override;
+
+protected:
+    int firstKey_ = -1;
+    int secondKey_ = -1;
+};
+
+// The detections of one release group (1 V1, 2 R1, 3 R2, 4 R3) at one site with their travel
+// times since release (tt, seconds): rows of group code, group name and tt, ascending tt.
+class GroupTravelTimeView : public TravelTimeView {
+public:
+    std::string sql() const override;
+};

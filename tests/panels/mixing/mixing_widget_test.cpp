@@ -1,0 +1,121 @@
+#include "panels/mixing/ReleaseMixingWidgets.h"
+#include "panels/plots/MixingPlot.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/PlotRegistry.h"
+#include "studydb/queries/ReleaseGroup.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include "../fixtures/TagLifeStudyTest.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qwt_plot_curve.h>
+
+#include <memory>
+
+using namespace sorel;
+
+namespace {
+
+const QwtPlotCurve* curveTitled(const QwtPlot* plot, const QString& title)
+{
+    for (const QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
+        if (item->title().text() == title)
+            return static_cast<const QwtPlotCurve*>(item);
+    return nullptr;
+}
+
+} // namespace
+
+class MixingWidgetTest : public TagLifeStudyTest {
+protected:
+    std::unique_ptr<MixingWidget> open(const QString& file, int design)
+    {
+        SorelSettings::instance()->setValue(StudyTypeKey, design);
+        const int dataset =
+            file.isEmpty() ? addDataset(QStringLiteral("Empty")) : loadStudy(file, design);
+        SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
+        plot_ = dynamic_cast<MixingPlot*>(PlotRegistry::create(MixingPlotKind));
+        PlotRegistry::clear(false);
+        return std::unique_ptr<MixingWidget>(createMixingWidget(plot_));
+    }
+
+    MixingPlot* plot_ = nullptr;
+};
+
+TEST_F(MixingWidgetTest, EachDesignHasItsPanel)
+{
+    EXPECT_TRUE(dynamic_cast<SingleReleaseMixingWidget*>(
+        open(QStringLiteral("single_per_tag.csv"), 0).get()));
+    EXPECT_TRUE(dynamic_cast<PairedReleaseMixingWidget*>(open(QString(), 1).get()));
+    EXPECT_TRUE(dynamic_cast<TripleReleaseMixingWidget*>(open(QString(), 2).get()));
+    SorelSettings::instance()->setValue(StudyTypeKey, 7);
+    EXPECT_EQ(createMixingWidget(nullptr), nullptr);
+}
+
+TEST_F(MixingWidgetTest, OpensOnTheFirstSiteOfTheDataset)
+{
+    const auto panel = open(QStringLiteral("single_per_tag.csv"), 0);
+    auto* combo = panel->findChild<QComboBox*>(QStringLiteral("detectionSiteCombo_"));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(plot_->title().text(), QStringLiteral("Mixing at Weir"));
+    EXPECT_EQ(plot_->siteId(), siteId(QStringLiteral("Weir")));
+    EXPECT_TRUE(curveTitled(plot_, QStringLiteral("R1")));
+    EXPECT_EQ(panel->doneButton()->text(), QStringLiteral("Done"));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Mixing"));
+
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(plot_->title().text(), QStringLiteral("Mixing at Mouth"));
+    panel->loadDataset(SorelSettings::instance()->value(CurrentDatsetKey).toInt());
+    EXPECT_EQ(plot_->title().text(), QStringLiteral("Mixing at Weir"));
+}
+
+TEST_F(MixingWidgetTest, OffsetsAreStoredAtOnceAndDrawnWhenEditingFinishes)
+{
+    SorelSettings::instance()->setValue(R2offsetKey, 0);
+    const auto panel = open(QStringLiteral("triple_per_tag.csv"), 2);
+    auto* triple = dynamic_cast<TripleReleaseMixingWidget*>(panel.get());
+    ASSERT_TRUE(triple);
+    auto* combo = panel->findChild<QComboBox*>(QStringLiteral("detectionSiteCombo_"));
+    combo->setCurrentIndex(2); // Bend: every group is seen there
+    const double r2 = curveTitled(plot_, QStringLiteral("R2"))->sample(0).x();
+    const double v1 = curveTitled(plot_, QStringLiteral("V1"))->sample(0).x();
+    EXPECT_EQ(triple->r2OffsetSpin()->maximum(), 720);
+
+    triple->r2OffsetSpin()->setValue(12);
+    EXPECT_EQ(SorelSettings::instance()->value(R2offsetKey).toInt(), 12);
+    EXPECT_EQ(curveTitled(plot_, QStringLiteral("R2"))->sample(0).x(), r2);
+    emit triple->r2OffsetSpin()->editingFinished();
+    EXPECT_EQ(curveTitled(plot_, QStringLiteral("R2"))->sample(0).x(), r2 + 12);
+    EXPECT_EQ(curveTitled(plot_, QStringLiteral("V1"))->sample(0).x(), v1);
+    EXPECT_EQ(plot_->offsets(), (QMap<int, int>{{R2Group, 12}, {R3Group, 0}}));
+}
+
+TEST_F(MixingWidgetTest, ADatasetWithoutSitesLeavesThePlotAlone)
+{
+    const auto panel = open(QString(), 1);
+    EXPECT_EQ(panel->findChild<QComboBox*>(QStringLiteral("detectionSiteCombo_"))->count(), 0);
+    EXPECT_EQ(plot_->siteId(), -1);
+    EXPECT_TRUE(plot_->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
+}
+
+TEST_F(MixingWidgetTest, CancellingSavePlotWritesNothing)
+{
+    const auto panel = open(QStringLiteral("single_per_tag.csv"), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    sorel_test::ScriptedPrompter prompter;
+    EXPECT_TRUE(panel->savePlot(dir.filePath(QStringLiteral("m")), 600, 400).isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Save Plot"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    prompter.files << dir.filePath(QStringLiteral("m.png"));
+    EXPECT_EQ(panel->savePlot(dir.filePath(QStringLiteral("m")), 600, 400),
+              dir.filePath(QStringLiteral("m.png")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("m.png"))));
+}

@@ -1,0 +1,278 @@
+#include "panels/plots/MixingPlot.h"
+#include "panels/plots/PlotFileName.h"
+#include "panels/plots/TagLifeDataPlot.h"
+#include "panels/plots/TagLifeDetsPlot.h"
+#include "panels/plots/TagLifeRelsPlot.h"
+#include "panels/taglife/TagLifeCurve.h"
+#include "panels/taglife/TagLifeCurveSet.h"
+#include "panels/taglife/TagLifeWidgetModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/PlotRegistry.h"
+#include "studydb/queries/ReleaseGroup.h"
+#include "studydb/queries/SitesController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include "../fixtures/TagLifeStudyTest.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
+
+using namespace sorel;
+
+namespace {
+
+QList<QwtPlotCurve*> curves(const QwtPlot* plot)
+{
+    QList<QwtPlotCurve*> out;
+    for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
+        out.append(static_cast<QwtPlotCurve*>(item));
+    return out;
+}
+
+QStringList titles(const QwtPlot* plot)
+{
+    QStringList out;
+    for (const QwtPlotCurve* curve : curves(plot))
+        out << curve->title().text();
+    return out;
+}
+
+const QwtPlotCurve* curveTitled(const QwtPlot* plot, const QString& title)
+{
+    for (const QwtPlotCurve* curve : curves(plot))
+        if (curve->title().text() == title)
+            return curve;
+    return nullptr;
+}
+
+void setSetting(int key, const QVariant& value)
+{
+    SorelSettings::instance()->setValue(key, value);
+}
+
+} // namespace
+
+class PlotsTest : public TagLifeStudyTest {
+protected:
+    // A loaded fixture study as the current dataset and one Weibull tag-life dataset "TL1"
+    // with an applied Weibull 2-parameter curve.
+    void loadFixture(const QString& file, int studyType)
+    {
+        dataset_ = loadStudy(file, studyType);
+        setSetting(CurrentDatsetKey, dataset_);
+        tagLife_ = addTagLifeTimes(QStringLiteral("TL1"), weibullSample());
+        storeChoices({{tagLife_, 2}}, {{tagLife_, 0}});
+        model_ = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+        ASSERT_TRUE(model_);
+    }
+
+    template <class Plot> Plot* plot(int kind)
+    {
+        return dynamic_cast<Plot*>(PlotRegistry::get(kind, true));
+    }
+
+    // Every file of the folder, sorted.
+    static QStringList files(const QTemporaryDir& dir)
+    {
+        return QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    }
+
+    static void expectPng(const QString& path)
+    {
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), QByteArray("png")) << path.toStdString();
+        // 600 x 400 asks for 203 x 135 mm at 100 dpi.
+        EXPECT_EQ(reader.size(), QSize(799, 531)) << path.toStdString();
+    }
+
+    int dataset_ = -1;
+    int tagLife_ = -1;
+    TagLifeWidgetModel* model_ = nullptr;
+};
+
+TEST_F(PlotsTest, TheRegistryBuildsEachKindWithItsShortName)
+{
+    loadFixture(QStringLiteral("single_per_tag.csv"), 0);
+    EXPECT_TRUE(plot<MixingPlot>(MixingPlotKind));
+    EXPECT_TRUE(plot<TagLifeDataPlot>(TagLifeDataPlotKind));
+    EXPECT_TRUE(plot<TagLifeDetsPlot>(TagLifeByDetPlotKind));
+    EXPECT_TRUE(plot<TagLifeRelsPlot>(TagLifeByRelPlotKind));
+    EXPECT_EQ(PlotRegistry::get(TagLifeByRelPlotKind, false)->shortName,
+              QStringLiteral("TagLifeByRel"));
+    EXPECT_EQ(plot<TagLifeDataPlot>(TagLifeDataPlotKind)->model(), model_);
+}
+
+TEST_F(PlotsTest, DataPlotShowsDataTruncatedPointsAndTheFittedCurve)
+{
+    loadFixture(QStringLiteral("single_per_tag.csv"), 0);
+    const int small = addTagLifeTimes(QStringLiteral("Small"), {10, 20, 30, 40, 45.7});
+    model_->reload();
+    TagLifeCurveSet* set = model_->curveSet(small);
+    set->setCurveType(1);
+    set->setTruncation(2);
+    set->buildDataCurves();
+    ASSERT_TRUE(set->buildModelCurves());
+
+    auto* data = plot<TagLifeDataPlot>(TagLifeDataPlotKind);
+    data->setTagLifeDatasetId(small);
+    data->refresh();
+    EXPECT_EQ(titles(data), (QStringList{QStringLiteral("Data"), QStringLiteral("Truncated Data"),
+                                         QStringLiteral("Tag Life Curve (Non-Parametric)")}));
+    const QwtScaleDiv& axis = data->axisScaleDiv(QwtPlot::xBottom);
+    EXPECT_DOUBLE_EQ(axis.lowerBound(), 0);
+    EXPECT_DOUBLE_EQ(axis.upperBound(), 49.5);
+
+    // The plot only shows the set's curves: clearing them leaves it empty, and destroying the
+    // plot leaves the set's curves alone.
+    set->clearCurves();
+    set->clearDataCurves();
+    EXPECT_TRUE(curves(data).isEmpty());
+    set->buildDataCurves();
+    data->refresh();
+    PlotRegistry::clear(true);
+    EXPECT_EQ(set->dataCurve()->plot(), nullptr);
+    EXPECT_EQ(set->dataCurve()->dataSize(), 5u);
+}
+
+TEST_F(PlotsTest, DetectionsPlotsDrawOneCurvePerReleaseOrSiteWithDetections)
+{
+    loadFixture(QStringLiteral("paired_per_tag.csv"), 1);
+    TagLifeCurveSet* set = model_->curveSet(tagLife_);
+    ASSERT_TRUE(set->buildModelCurves());
+
+    auto* bySite = plot<TagLifeDetsPlot>(TagLifeByDetPlotKind);
+    bySite->setTagLifeDatasetId(tagLife_);
+    bySite->setSiteId(SitesController().siteIds(dataset_).first());
+    bySite->refresh();
+    QStringList drawn = titles(bySite);
+    EXPECT_EQ(drawn.size(), 3) << drawn.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(drawn.contains(QStringLiteral("Upper")));
+    EXPECT_TRUE(drawn.contains(QStringLiteral("Lower")));
+    EXPECT_TRUE(drawn.contains(QStringLiteral("Tag Life Curve (Weibull 2-Parameter)")));
+    for (const QwtPlotCurve* curve : curves(bySite)) {
+        if (!curve->title().text().startsWith(QLatin1String("Tag Life"))) {
+            EXPECT_EQ(curve->symbol(), nullptr);
+        }
+    }
+    setSetting(PlotSymbolsSiteKey, true);
+    bySite->refresh();
+    EXPECT_NE(curveTitled(bySite, QStringLiteral("Upper"))->symbol(), nullptr);
+
+    // A site outside the dataset draws only the fitted curve.
+    bySite->setSiteId(9999);
+    bySite->refresh();
+    EXPECT_EQ(titles(bySite), QStringList{QStringLiteral("Tag Life Curve (Weibull 2-Parameter)")});
+    EXPECT_EQ(bySite->detectionCurveCount(), 0);
+
+    auto* byRelease = plot<TagLifeRelsPlot>(TagLifeByRelPlotKind);
+    byRelease->setTagLifeDatasetId(tagLife_);
+    byRelease->setReleaseId(releaseId(QStringLiteral("Upper")));
+    byRelease->refresh();
+    EXPECT_EQ(byRelease->detectionCurveCount(), static_cast<int>(curves(byRelease).size()) - 1);
+    EXPECT_GT(byRelease->detectionCurveCount(), 0);
+    EXPECT_NE(byRelease->itemList().indexOf(set->curveAt(2)), -1);
+}
+
+TEST_F(PlotsTest, MixingPlotShiftsTheGroupsByTheirOffsets)
+{
+    loadFixture(QStringLiteral("triple_per_tag.csv"), 2);
+    auto* mixing = plot<MixingPlot>(MixingPlotKind);
+    mixing->refresh();
+    EXPECT_TRUE(curves(mixing).isEmpty());
+
+    mixing->setSiteId(siteId(QStringLiteral("Bend")));
+    mixing->refresh();
+    const QStringList groups = titles(mixing);
+    EXPECT_EQ(groups,
+              (QStringList{QStringLiteral("V1"), QStringLiteral("R2"), QStringLiteral("R3")}));
+    const double r2 = curveTitled(mixing, QStringLiteral("R2"))->sample(0).x();
+    const double r3 = curveTitled(mixing, QStringLiteral("R3"))->sample(0).x();
+    const double v1 = curveTitled(mixing, QStringLiteral("V1"))->sample(0).x();
+
+    mixing->setOffsets({{R2Group, 2}, {R3Group, 5}});
+    mixing->refresh();
+    EXPECT_EQ(curveTitled(mixing, QStringLiteral("R2"))->sample(0).x(), r2 + 2);
+    EXPECT_EQ(curveTitled(mixing, QStringLiteral("R3"))->sample(0).x(), r3 + 5);
+    EXPECT_EQ(curveTitled(mixing, QStringLiteral("V1"))->sample(0).x(), v1);
+}
+
+TEST_F(PlotsTest, EveryKindExportsOnePngPerSelection)
+{
+    loadFixture(QStringLiteral("single_per_tag.csv"), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString prefix = dir.filePath(QStringLiteral("out"));
+    for (int kind = 0; kind < PlotKindCount; ++kind)
+        PlotRegistry::get(kind, true)->exportImages(prefix, 600, 400);
+
+    QStringList expected;
+    for (const char* site : {"Weir", "Bridge", "Mouth"})
+        expected << QStringLiteral("out_Mixing_%1.png").arg(QLatin1String(site));
+    expected << QStringLiteral("out_TagLifeData_TL1.png");
+    for (const char* site : {"Weir", "Bridge", "Mouth"})
+        expected << QStringLiteral("out_TagLifeByDet_TL1_%1.png").arg(QLatin1String(site));
+    expected << QStringLiteral("out_TagLifeByRel_TL1_Rel1.png");
+    expected.sort();
+    EXPECT_EQ(files(dir), expected);
+    for (const QString& file : files(dir))
+        expectPng(dir.filePath(file));
+
+    // The plots keep the last image's selection and title; the sets' curves are gone again.
+    auto* byRelease = plot<TagLifeRelsPlot>(TagLifeByRelPlotKind);
+    EXPECT_EQ(byRelease->title().text(),
+              QStringLiteral("TL1: Tag Life Curve vs Detections fro Release Rel1"));
+    EXPECT_EQ(byRelease->releaseId(), releaseId(QStringLiteral("Rel1")));
+    EXPECT_EQ(plot<MixingPlot>(MixingPlotKind)->title().text(),
+              QStringLiteral("Downstream Mixing at Mouth"));
+    EXPECT_EQ(model_->curveSet(tagLife_)->curveCount(), 0);
+    EXPECT_EQ(model_->curveSet(tagLife_)->dataCurve(), nullptr);
+}
+
+TEST_F(PlotsTest, MixingImagesUseTheStoredOffsetsWithoutAPanel)
+{
+    loadFixture(QStringLiteral("paired_per_tag.csv"), 1);
+    setSetting(R2offsetKey, 12);
+    auto* mixing = plot<MixingPlot>(MixingPlotKind);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    mixing->exportImages(dir.filePath(QStringLiteral("out")), 600, 400);
+    EXPECT_EQ(mixing->offsets(), (QMap<int, int>{{R2Group, 12}}));
+    const double shifted = curveTitled(mixing, QStringLiteral("R2"))->sample(0).x();
+    mixing->setOffsets({});
+    mixing->refresh();
+    EXPECT_EQ(curveTitled(mixing, QStringLiteral("R2"))->sample(0).x(), shifted - 12);
+}
+
+TEST_F(PlotsTest, ImageNamesFromTheStudyStayInTheChosenFolder)
+{
+    loadFixture(QStringLiteral("single_per_tag.csv"), 0);
+    exec("UPDATE tag_life_datasets SET name = '../up/..\\x' WHERE id = " +
+         std::to_string(tagLife_));
+    model_->reload();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    plot<TagLifeDataPlot>(TagLifeDataPlotKind)
+        ->exportImages(dir.filePath(QStringLiteral("out")), 600, 400);
+    EXPECT_EQ(files(dir), QStringList{QStringLiteral("out_TagLifeData___up___x.png")});
+}
+
+TEST(PlotFileName, SeparatorsAndParentStepsBecomeUnderscores)
+{
+    const struct {
+        const char* name;
+        const char* safe;
+    } cases[] = {{"Weir", "Weir"}, {"a/b", "a_b"}, {"a\\b", "a_b"}, {"..", "_"},
+                 {"../x", "__x"},  {"a.b", "a.b"}, {"...", "_."},   {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(safeFileNamePart(QString::fromLatin1(c.name)), QString::fromLatin1(c.safe))
+            << c.name;
+    EXPECT_EQ(plotImageFileName(QStringLiteral("dir/out"), QStringLiteral("TagLifeByDet"),
+                                {QStringLiteral("T/1"), QStringLiteral("..")}),
+              QStringLiteral("dir/out_TagLifeByDet_T_1__.png"));
+}

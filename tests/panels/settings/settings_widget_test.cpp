@@ -1,0 +1,124 @@
+#include "panels/settings/SorelSettingsWidget.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include "../../studydb/support/StudyDbTest.h"
+
+#include <QCloseEvent>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace sorel;
+
+namespace {
+
+bool closeAccepted(QWidget* widget)
+{
+    QCloseEvent event;
+    QCoreApplication::sendEvent(widget, &event);
+    return event.isAccepted();
+}
+
+int stored(int key)
+{
+    return SorelSettings::instance()->value(key).toInt();
+}
+
+} // namespace
+
+class SettingsWidgetTest : public StudyDbTest {};
+
+TEST_F(SettingsWidgetTest, ShowsTheStoredValuesOnTheAdvancedTab)
+{
+    SorelSettingsWidget panel;
+    EXPECT_EQ(panel.tabWidget->currentIndex(), 2);
+    EXPECT_EQ(panel.precisionEstSpin_->value(), stored(PrecisionEstKey));
+    EXPECT_EQ(panel.graphWidthSpin_->value(), 600);
+    EXPECT_EQ(panel.graphHeightSpin_->value(), 400);
+    EXPECT_EQ(panel.tagLifeBootIterationSpinBox_->maximum(), 1000000);
+    EXPECT_EQ(panel.tagLifeBootIterationSpinBox_->singleStep(), 100);
+    EXPECT_EQ(panel.graphWidthSpin_->singleStep(), 10);
+    EXPECT_FALSE(panel.applyButton_->isEnabled());
+    EXPECT_FALSE(panel.hasUnappliedChanges());
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Settings"));
+}
+
+TEST_F(SettingsWidgetTest, ChangingAFieldBackDisablesApply)
+{
+    SorelSettingsWidget panel;
+    const int width = panel.graphWidthSpin_->value();
+    panel.graphWidthSpin_->setValue(width + 10);
+    EXPECT_TRUE(panel.applyButton_->isEnabled());
+    panel.graphWidthSpin_->setValue(width);
+    EXPECT_FALSE(panel.applyButton_->isEnabled());
+    panel.disableTagsCheckBox_->toggle();
+    EXPECT_TRUE(panel.applyButton_->isEnabled());
+    panel.disableTagsCheckBox_->toggle();
+    EXPECT_FALSE(panel.applyButton_->isEnabled());
+}
+
+TEST_F(SettingsWidgetTest, ApplyWritesEverySettingAndSignalsOnlyWhatChanged)
+{
+    SorelSettingsWidget panel;
+    QList<QString> order;
+    QObject::connect(&panel, &SorelSettingsWidget::precisionChanged,
+                     [&] { order << QStringLiteral("precision"); });
+    QObject::connect(&panel, &SorelSettingsWidget::tagLifeDisabledChanged,
+                     [&] { order << QStringLiteral("disabled"); });
+
+    panel.graphHeightSpin_->setValue(500);
+    panel.applyButton_->click();
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_EQ(stored(GraphOutputHeightKey), 500);
+    EXPECT_FALSE(panel.applyButton_->isEnabled());
+
+    panel.precisionErrSpin_->setValue(3);
+    panel.disableTagsCheckBox_->setChecked(!panel.disableTagsCheckBox_->isChecked());
+    panel.fullVarianceIterationSpinBox_->setValue(2500);
+    panel.applyButton_->click();
+    EXPECT_EQ(order, (QList<QString>{QStringLiteral("precision"), QStringLiteral("disabled")}));
+    EXPECT_EQ(stored(PrecisionErrKey), 3);
+    EXPECT_EQ(stored(FullVarianceBootstrapIterationsKey), 2500);
+    EXPECT_EQ(SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool(),
+              panel.disableTagsCheckBox_->isChecked());
+}
+
+TEST_F(SettingsWidgetTest, AStoredValueOutOfRangeIsClampedAndCountsAsAChange)
+{
+    SorelSettings::instance()->setValue(PrecisionEstKey, 12);
+    SorelSettingsWidget panel;
+    EXPECT_EQ(panel.precisionEstSpin_->value(), 10);
+    EXPECT_TRUE(panel.hasUnappliedChanges());
+    sorel_test::ScriptedPrompter prompter;
+    EXPECT_FALSE(closeAccepted(&panel)); // the empty queue answers Cancel
+    EXPECT_EQ(prompter.asked.size(), 1);
+    panel.onApplyClicked();
+    EXPECT_EQ(stored(PrecisionEstKey), 10);
+}
+
+TEST_F(SettingsWidgetTest, ClosingWithUnappliedEditsAsks)
+{
+    SorelSettingsWidget panel;
+    sorel_test::ScriptedPrompter prompter;
+    EXPECT_TRUE(closeAccepted(&panel));
+    EXPECT_TRUE(prompter.asked.isEmpty());
+
+    const int before = panel.tagLifeBootIterationSpinBox_->value();
+    panel.tagLifeBootIterationSpinBox_->setValue(before + 100);
+    prompter.buttons << QMessageBox::No << QMessageBox::Yes;
+    EXPECT_FALSE(closeAccepted(&panel));
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Confirm exit"));
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("You have un-applied changes. Quit anyway?"));
+    EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(panel.tagLifeBootIterationSpinBox_->value(), before + 100);
+
+    EXPECT_TRUE(closeAccepted(&panel));
+    EXPECT_EQ(panel.tagLifeBootIterationSpinBox_->value(), before);
+    EXPECT_EQ(stored(TagLifeBootstrapIterationsKey), before);
+
+    panel.precisionEstSpin_->setValue(panel.precisionEstSpin_->value() == 1 ? 2 : 1);
+    panel.onDoneClicked();
+    EXPECT_FALSE(panel.hasUnappliedChanges());
+}

@@ -1,0 +1,288 @@
+#include "panels/plots/TagLifeDataPlot.h"
+#include "panels/plots/TagLifeDetsPlot.h"
+#include "panels/plots/TagLifeRelsPlot.h"
+#include "panels/taglife/TagLifeCurve.h"
+#include "panels/taglife/TagLifeCurveSet.h"
+#include "panels/taglife/TagLifeWidget.h"
+#include "panels/taglife/TagLifeWidgetModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/PlotRegistry.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include "../fixtures/TagLifeStudyTest.h"
+
+#include <QCloseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace sorel;
+
+namespace {
+
+// Records the name each save question proposes.
+class SavePrompter : public sorel_test::ScriptedPrompter {
+public:
+    QStringList proposed;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override
+    {
+        proposed << dir;
+        return ScriptedPrompter::saveFileName(parent, caption, dir, filter);
+    }
+};
+
+bool closeAccepted(QWidget* widget)
+{
+    QCloseEvent event;
+    QCoreApplication::sendEvent(widget, &event);
+    return event.isAccepted();
+}
+
+} // namespace
+
+class TagLifeWidgetTest : public TagLifeStudyTest {
+protected:
+    void SetUp() override
+    {
+        TagLifeStudyTest::SetUp();
+        weibull_ = addTagLifeTimes(QStringLiteral("Weib"), weibullSample(), 3);
+        four_ = addTagLifeTimes(QStringLiteral("Four"), {1, 2, 3, 4}, 5);
+        ten_ = addTagLifeTimes(QStringLiteral("Ten"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 7);
+        storeChoices({{weibull_, 2}, {four_, 0}, {ten_, 0}}, {});
+    }
+
+    void makePanel()
+    {
+        model_ = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+        auto* data = dynamic_cast<TagLifeDataPlot*>(PlotRegistry::create(TagLifeDataPlotKind));
+        auto* site = dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::create(TagLifeByDetPlotKind));
+        auto* rel = dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::create(TagLifeByRelPlotKind));
+        panel_ = std::make_unique<TagLifeWidget>(model_, data, site, rel);
+        PlotRegistry::clear(false); // the panel owns them now
+    }
+
+    void TearDown() override { panel_.reset(); }
+
+    const Ui_TagLifeWidget& ui() const { return panel_->form(); }
+    void selectDataset(int id)
+    {
+        const_cast<QComboBox*>(ui().tagLifeDatasetComboBox_)
+            ->setCurrentIndex(model_->tagLifeDatasetIds().indexOf(id));
+    }
+    TagLifeCurveSet* set(int id) const { return model_->curveSet(id); }
+
+    int weibull_ = 0;
+    int four_ = 0;
+    int ten_ = 0;
+    TagLifeWidgetModel* model_ = nullptr;
+    std::unique_ptr<TagLifeWidget> panel_;
+};
+
+TEST_F(TagLifeWidgetTest, OpensOnTheFirstDatasetWithItsFittedCurve)
+{
+    SorelSettings::instance()->setValue(PrecisionEstKey, 4);
+    SorelSettings::instance()->setValue(PrecisionErrKey, 6);
+    makePanel();
+    EXPECT_EQ(panel_->tagLifeDatasetId(), weibull_);
+    EXPECT_EQ(SorelSettings::instance()->value(CurrentTagLifeKey).toInt(), weibull_);
+    EXPECT_EQ(ui().tagLifeCurveCombo_->currentIndex(), 2);
+    EXPECT_EQ(ui().tagLifeCurveCombo_->itemText(3), QStringLiteral("Weibull 3-parameter"));
+    EXPECT_EQ(ui().tagLifeDatasetComboBox_->currentText(), QStringLiteral("Weib"));
+    EXPECT_FALSE(ui().applyButton_->isEnabled());
+    ASSERT_EQ(set(weibull_)->curveCount(), 3);
+    const SurvivalFunction* function = set(weibull_)->curveAt(0)->survivalFunction();
+    EXPECT_EQ(ui().meanEdit_->text(), QString::number(function->meanTagLife(), 'f', 4));
+    EXPECT_EQ(ui().seEdit_->text(), QString::number(function->meanTagLifeStandardError(), 'f', 6));
+    EXPECT_TRUE(ui().meanEdit_->isEnabled());
+    EXPECT_EQ(ui().removeTagsSpinBox_->maximum(), 75);
+    // No capture-history dataset: the detection tabs are off.
+    EXPECT_FALSE(ui().tabWidget_->isTabEnabled(1));
+    EXPECT_FALSE(ui().tabWidget_->isTabEnabled(2));
+}
+
+TEST_F(TagLifeWidgetTest, TruncationRangeFollowsTheNumberOfTimes)
+{
+    storeChoices({{weibull_, 2}, {four_, 0}, {ten_, 0}}, {{four_, 3}, {ten_, 12}});
+    makePanel();
+    const struct {
+        int id;
+        int truncation; // -1: as stored
+        int maximum;
+        int shown;
+    } cases[] = {{4, -1, 4, 3}, {7, -1, 5, 0}, {7, 7, 5, 5}};
+    for (const auto& c : cases) {
+        const int id = c.id == 4 ? four_ : ten_;
+        if (c.truncation >= 0)
+            set(id)->setTruncation(c.truncation);
+        selectDataset(id);
+        panel_->updateWidget(true);
+        EXPECT_EQ(ui().removeTagsSpinBox_->minimum(), 0);
+        EXPECT_EQ(ui().removeTagsSpinBox_->maximum(), c.maximum) << c.id;
+        EXPECT_EQ(ui().removeTagsSpinBox_->value(), c.shown) << c.id;
+    }
+    EXPECT_EQ(set(ten_)->truncation(), 7);
+}
+
+TEST_F(TagLifeWidgetTest, ChoosingCurvesEditsTheWorkingCopyUntilApply)
+{
+    makePanel();
+    QSignalSpy selected(panel_.get(), &TagLifeWidget::curveSelected);
+    auto* curveCombo = const_cast<QComboBox*>(ui().tagLifeCurveCombo_);
+
+    curveCombo->setCurrentIndex(0);
+    EXPECT_EQ(set(weibull_)->curveType(), 0);
+    EXPECT_TRUE(ui().applyButton_->isEnabled());
+    EXPECT_FALSE(ui().meanEdit_->isEnabled());
+    EXPECT_TRUE(ui().meanEdit_->text().isEmpty());
+    EXPECT_TRUE(ui().seEdit_->text().isEmpty());
+
+    curveCombo->setCurrentIndex(1);
+    EXPECT_FALSE(ui().removeTagsSpinBox_->isEnabled());
+    curveCombo->setCurrentIndex(2);
+    EXPECT_TRUE(ui().removeTagsSpinBox_->isEnabled());
+    EXPECT_FALSE(ui().applyButton_->isEnabled()); // back to the stored type
+
+    const_cast<QSpinBox*>(ui().removeTagsSpinBox_)->setValue(2);
+    EXPECT_EQ(set(weibull_)->truncation(), 2);
+    EXPECT_EQ(set(weibull_)->curveAt(0)->survivalFunction()->truncationCount(), 2);
+    EXPECT_TRUE(ui().applyButton_->isEnabled());
+
+    const_cast<QPushButton*>(ui().applyButton_)->click();
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_FALSE(ui().applyButton_->isEnabled());
+    EXPECT_FALSE(model_->isModified());
+    EXPECT_EQ(SorelSettings::instance()
+                  ->value(TagLifeTruncationKey)
+                  .toMap()
+                  .value(QString::number(weibull_))
+                  .toInt(),
+              2);
+}
+
+TEST_F(TagLifeWidgetTest, ACurveThatCannotBeFitIsRefusedOnce)
+{
+    const int bad = addTagLifeTimes(QStringLiteral("Bad"), {}, 9);
+    storeChoices({{weibull_, 2}, {bad, 1}}, {});
+    makePanel();
+    selectDataset(bad);
+    ASSERT_EQ(panel_->tagLifeDatasetId(), bad);
+    sorel_test::ScriptedPrompter prompter;
+    QSignalSpy changed(ui().tagLifeCurveCombo_, qOverload<int>(&QComboBox::currentIndexChanged));
+    const_cast<QComboBox*>(ui().tagLifeCurveCombo_)->setCurrentIndex(4);
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(prompter.asked[0].text,
+              QStringLiteral("This tag life curve cannot be fit properly under this "
+                             "distribution.\nTry truncating the last tag(s), or try another tag "
+                             "life function."));
+    EXPECT_EQ(set(bad)->curveType(), 1);
+    EXPECT_EQ(ui().tagLifeCurveCombo_->currentIndex(), 1);
+    EXPECT_EQ(changed.count(), 1); // the user's choice only; the reset is silent
+    EXPECT_TRUE(ui().removeTagsSpinBox_->isEnabled());
+}
+
+TEST_F(TagLifeWidgetTest, ClosingWithUnappliedEditsAsks)
+{
+    makePanel();
+    sorel_test::ScriptedPrompter prompter;
+    EXPECT_TRUE(closeAccepted(panel_.get()));
+    EXPECT_TRUE(prompter.asked.isEmpty());
+
+    const_cast<QComboBox*>(ui().tagLifeCurveCombo_)->setCurrentIndex(3);
+    ASSERT_EQ(set(weibull_)->curveType(), 3);
+    prompter.buttons << QMessageBox::No;
+    EXPECT_FALSE(closeAccepted(panel_.get()));
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Confirm exit"));
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("You have un-applied changes. Quit anyway?"));
+    EXPECT_EQ(set(weibull_)->curveType(), 3);
+
+    prompter.buttons << QMessageBox::Yes;
+    EXPECT_TRUE(closeAccepted(panel_.get()));
+    EXPECT_EQ(set(weibull_)->curveType(), 2);
+    EXPECT_FALSE(model_->isModified());
+}
+
+TEST_F(TagLifeWidgetTest, DetectionTabsFollowTheCurrentDataset)
+{
+    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
+    makePanel();
+    panel_->setDatasetId(dataset);
+    panel_->updateWidget(true);
+    EXPECT_TRUE(ui().tabWidget_->isTabEnabled(1));
+    EXPECT_EQ(ui().detectionSiteCombo_->count(), 3);
+    EXPECT_EQ(ui().releaseCombo_->currentText(), QStringLiteral("Rel1"));
+    auto* bySite = static_cast<TagLifeDetsPlot*>(ui().plotFrame2_->findChild<TagLifeDetsPlot*>());
+    ASSERT_TRUE(bySite);
+    EXPECT_EQ(bySite->title().text(), QStringLiteral("Detections at Weir"));
+    EXPECT_EQ(bySite->detectionCurveCount(), 1);
+    auto* byRelease = ui().plotFrame3_->findChild<TagLifeRelsPlot*>();
+    ASSERT_TRUE(byRelease);
+    EXPECT_EQ(byRelease->title().text(), QStringLiteral("Detections of Rel1"));
+    EXPECT_EQ(byRelease->detectionCurveCount(), 3);
+    EXPECT_NE(byRelease->itemList().indexOf(set(weibull_)->curveAt(2)), -1);
+}
+
+TEST_F(TagLifeWidgetTest, SavePlotProposesTheTabTitleWithoutBlanks)
+{
+    makePanel();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SavePrompter prompter;
+    const_cast<QTabWidget*>(ui().tabWidget_)->setCurrentIndex(1);
+    EXPECT_TRUE(panel_->savePlot(QStringLiteral("x"), 600, 400).isEmpty());
+    const_cast<QTabWidget*>(ui().tabWidget_)->setCurrentIndex(0);
+    const QString file = dir.filePath(QStringLiteral("chosen.png"));
+    prompter.files << file;
+    EXPECT_EQ(panel_->savePlot(QStringLiteral("out/Tag Life"), 600, 400), file);
+    EXPECT_EQ(prompter.proposed,
+              (QStringList{QStringLiteral("xCurvevsDatabyDetection.png"),
+                           QStringLiteral("out/TagLifeTagLifeDatavsCurve.png")}));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(TagLifeWidgetTest, GatheringTheFunctionsDiscardsTheOpenPanelsEdits)
+{
+    makePanel();
+    const_cast<QComboBox*>(ui().tagLifeCurveCombo_)->setCurrentIndex(3);
+    ASSERT_TRUE(ui().applyButton_->isEnabled());
+    ASSERT_EQ(set(weibull_)->curveAt(0)->survivalFunction()->name(), QStringLiteral("Weibull3"));
+
+    // Before a run the window gathers the functions: the panel follows the stored choice at
+    // once, and the estimation gets the stored curve, not the one the panel drew.
+    const auto& functions = model_->survivalFunctions();
+    EXPECT_EQ(ui().tagLifeCurveCombo_->currentIndex(), 2);
+    EXPECT_FALSE(ui().applyButton_->isEnabled());
+    ASSERT_EQ(functions.count(weibull_), 1u);
+    EXPECT_EQ(functions.at(weibull_)->name(), QStringLiteral("Weibull2"));
+    EXPECT_EQ(functions.at(weibull_), set(weibull_)->curveAt(0)->survivalFunction());
+    EXPECT_EQ(TagLifeCurve::fitsOffGuiThread(), 0);
+}
+
+class EmptyTagLifeWidgetTest : public TagLifeStudyTest {};
+
+TEST_F(EmptyTagLifeWidgetTest, APanelWithoutDatasetsShowsNothingAndCloses)
+{
+    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+    TagLifeWidget panel(model, dynamic_cast<TagLifeDataPlot*>(PlotRegistry::create(1)),
+                        dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::create(2)),
+                        dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::create(3)));
+    PlotRegistry::clear(false);
+    const Ui_TagLifeWidget& ui = panel.form();
+    EXPECT_EQ(ui.tagLifeDatasetComboBox_->count(), 0);
+    EXPECT_FALSE(ui.meanEdit_->isEnabled());
+    const_cast<QComboBox*>(ui.tagLifeCurveCombo_)->setCurrentIndex(2);
+    const_cast<QSpinBox*>(ui.removeTagsSpinBox_)->setValue(1);
+    EXPECT_FALSE(ui.applyButton_->isEnabled());
+    sorel_test::ScriptedPrompter prompter;
+    EXPECT_TRUE(closeAccepted(&panel));
+    EXPECT_TRUE(prompter.asked.isEmpty());
+}

@@ -1,0 +1,101 @@
+#include "panels/mixing/MixingCurve.h"
+#include "panels/traveltime/TravelTimeCurve.h"
+#include "panels/traveltime/TravelTimeView.h"
+#include "studydb/queries/ReleaseGroup.h"
+
+#include "../fixtures/TagLifeStudyTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVector<QPointF> samples(const QwtPlotCurve& curve)
+{
+    QVector<QPointF> out;
+    for (size_t i = 0; i < curve.dataSize(); ++i)
+        out.append(curve.sample(static_cast<int>(i)));
+    return out;
+}
+
+constexpr double hour = 3600;
+
+} // namespace
+
+class TravelTimeTest : public TagLifeStudyTest {};
+
+TEST_F(TravelTimeTest, ViewsNameTheSiteFirstAndTheReleaseSecond)
+{
+    TravelTimeView view;
+    view.setKeys(2, 5);
+    EXPECT_EQ(view.sql(),
+              "SELECT `releases`.`id`, `releases`.`name`, `dets`.`time` - "
+              "`tags`.`activation_time` AS tt FROM dets JOIN tags ON `dets`.`tag_id` = "
+              "`tags`.`id` JOIN bins ON `tags`.`bin_id` = `bins`.`id` JOIN releases ON "
+              "`bins`.`release_id` = `releases`.`id` WHERE `dets`.`site_id` = 5 AND "
+              "`releases`.`id` = 2 AND `dets`.`time` IS NOT NULL AND `tags`.`activation_time` "
+              "IS NOT NULL ORDER BY tt");
+    GroupTravelTimeView group;
+    EXPECT_NE(group.sql().find("WHERE `dets`.`site_id` = -1 AND `groups`.`id` = -1"),
+              std::string::npos);
+    group.setKeys(3, 7);
+    EXPECT_EQ(group.sql(),
+              "SELECT `groups`.`id`, `groups`.`name`, `dets`.`time` - `tags`.`release_time` "
+              "AS tt FROM dets JOIN tags ON `dets`.`tag_id` = `tags`.`id` JOIN bins ON "
+              "`tags`.`bin_id` = `bins`.`id` JOIN releases ON `bins`.`release_id` = "
+              "`releases`.`id` JOIN groups_releases ON `releases`.`id` = "
+              "`groups_releases`.`release_id` JOIN groups ON `groups_releases`.`group_id` = "
+              "`groups`.`id` WHERE `dets`.`site_id` = 7 AND `groups`.`id` = 3 AND "
+              "`dets`.`time` IS NOT NULL AND `tags`.`release_time` IS NOT NULL ORDER BY tt");
+}
+
+TEST(TravelTimeCurve, CumulativePercentByWholeDayOfTagAge)
+{
+    const struct {
+        QVector<double> tt;
+        QVector<QPointF> expected;
+    } cases[] = {
+        {{1 * hour, 25 * hour, 25 * hour, 56 * hour}, {{0, 25}, {1, 75}, {2, 100}}},
+        {{-25 * hour, -12 * hour}, {{-1, 50}, {0, 100}}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        TravelTimeCurve curve(QStringLiteral("Rel"));
+        curve.setTravelTimes(c.tt);
+        EXPECT_EQ(samples(curve), c.expected);
+        EXPECT_EQ(curve.style(), QwtPlotCurve::Lines);
+    }
+}
+
+TEST(MixingCurve, PercentOfTheGroupByWholeHourAfterRelease)
+{
+    const QVector<double> tt{0.5 * hour, 1.5 * hour, 1.5 * hour, 2.5 * hour};
+    MixingCurve curve(QStringLiteral("R2"));
+    curve.setTravelTimes(tt, 0);
+    EXPECT_EQ(samples(curve), (QVector<QPointF>{{1, 50}, {2, 25}}));
+    curve.setTravelTimes(tt, 12);
+    EXPECT_EQ(samples(curve), (QVector<QPointF>{{13, 50}, {14, 25}}));
+    curve.setTravelTimes({}, 0);
+    EXPECT_EQ(curve.dataSize(), 0u);
+}
+
+TEST_F(TravelTimeTest, CurvesReadTheDetectionsOfTheStudy)
+{
+    loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    const int release = releaseId(QStringLiteral("Rel1"));
+    const int weir = siteId(QStringLiteral("Weir"));
+    TravelTimeCurve curve(QStringLiteral("Rel1"));
+    curve.loadTravelTimes(release, weir);
+    ASSERT_GT(curve.dataSize(), 0u);
+    EXPECT_DOUBLE_EQ(curve.sample(static_cast<int>(curve.dataSize() - 1)).y(), 100);
+    // Activation 2010-4-1 8:00, the first detection at the weir 2010-4-3 10:00: day 2.
+    EXPECT_EQ(curve.sample(0).x(), 2);
+
+    curve.loadTravelTimes(release, 9999);
+    EXPECT_EQ(curve.dataSize(), 0u);
+
+    // Released 2010-4-2 9:30, at the weir from 10:00 on the next day: hour 24 and later.
+    MixingCurve mixing(QStringLiteral("R1"));
+    mixing.loadTravelTimes(sorel::R1Group, weir, 0);
+    ASSERT_GT(mixing.dataSize(), 0u);
+    EXPECT_GE(mixing.sample(0).x(), 24);
+}
