@@ -36,6 +36,15 @@ class VarianceBootstrapper;
 //
 // The GUI thread calls every operation but the stages, and only while the thread is not running,
 // except cancel(). A result read from here stays valid until the next clear, run or replacement.
+// The thread's finished() follows every run; after it, isCanceled() tells a cancelled run.
+//
+// The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or
+// built here. A cancel does not interrupt the tag-life correction, which stores its tables in
+// one transaction: it takes effect when the estimation-dependency stage ends, which then
+// deletes what it built and keeps its flag. A cancelled or failed fit leaves no modeled
+// estimates, and the bootstrap runs only after a completed fit of a tag-life correction
+// (without one, it reports "Full variance not estimated: no tag-life correction to resample."
+// as a status line and leaves is_bootstrap_active false).
 class DataMgr : public QThread {
     Q_OBJECT
 

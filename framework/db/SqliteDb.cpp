@@ -251,6 +251,16 @@ QMap<int, QString> SqliteDb::queryMap(const std::string& sql)
     return map;
 }
 
+QMap<int, int> SqliteDb::queryIntMap(const std::string& sql)
+{
+    TableData data;
+    query(&data, sql);
+    QMap<int, int> map;
+    for (int row = 0; row < data.rows(); ++row)
+        map.insert(data.intValue(row, 0), data.intValue(row, 1));
+    return map;
+}
+
 std::vector<std::string> SqliteDb::tableNames(int kind)
 {
     Lock lock(mutex_);

@@ -71,6 +71,8 @@ public:
     QVariant scalar(const std::string& sql, const QVariantList& values = QVariantList());
     // Column 0 as int to column 1 as text, later rows overwriting earlier equal keys.
     QMap<int, QString> queryMap(const std::string& sql);
+    // The same with column 1 as int (0 for NULL or text that is not a number): counts per id.
+    QMap<int, int> queryIntMap(const std::string& sql);
 
     std::vector<std::string> tableNames(int kind);
     // Exact, case-sensitive match of the model's table name among the tables.

@@ -2,7 +2,6 @@
 
 #include "framework/db/DbModel.h"
 #include "framework/db/SqliteDb.h"
-#include "framework/db/TableData.h"
 #include "studydb/queries/StudyTables.h"
 #include "studydb/schema/AttributeGroupModel.h"
 #include "studydb/schema/AttributeGroupTagModel.h"
@@ -10,19 +9,6 @@
 using sorel::AttributeGroupModel;
 using sorel::sqlInt;
 using sorel::StudyTables;
-
-namespace {
-
-QMap<int, int> intMap(zor::SqliteDb* db, const std::string& sql)
-{
-    zor::TableData data(db, sql);
-    QMap<int, int> map;
-    for (int row = 0; row < data.rows(); ++row)
-        map.insert(data.intValue(row, 0), data.intValue(row, 1));
-    return map;
-}
-
-} // namespace
 
 QMap<int, QString> AttributeGroupsController::groupNames(int attributeId)
 {
@@ -63,8 +49,8 @@ QMap<int, int> AttributeGroupsController::groupCounts()
     const zor::DbModel* groups = tables.model(sorel::AttributeGroupsTable);
     const std::string attribute =
         groups->qualifiedColumnName(AttributeGroupModel::AttributeIdColumn);
-    return intMap(tables.db(), "SELECT " + attribute + ", COUNT(*) FROM " + groups->tableName() +
-                                   " GROUP BY " + attribute);
+    return tables.db()->queryIntMap("SELECT " + attribute + ", COUNT(*) FROM " +
+                                    groups->tableName() + " GROUP BY " + attribute);
 }
 
 QMap<int, int> AttributeGroupsController::groupTagCounts(int attributeId)
@@ -84,7 +70,7 @@ QMap<int, int> AttributeGroupsController::groupTagCounts(int attributeId)
         sql += " WHERE " + groups->qualifiedColumnName(AttributeGroupModel::AttributeIdColumn) +
                " = " + sqlInt(attributeId);
     sql += " GROUP BY " + groupId;
-    return intMap(tables.db(), sql);
+    return tables.db()->queryIntMap(sql);
 }
 
 void AttributeGroupsController::setAllSelected(bool selected)

@@ -60,6 +60,18 @@ TEST_F(SqliteDbTest, ScalarAndQueryMap)
     EXPECT_FALSE(db.scalar("SELECT nothing FROM nowhere").isValid());
 }
 
+TEST_F(SqliteDbTest, QueryIntMapCountsPerKey)
+{
+    exec("CREATE TABLE c (k INTEGER, n INTEGER)");
+    EXPECT_TRUE(db.queryIntMap("SELECT k, n FROM c").isEmpty());
+    EXPECT_TRUE(db.queryIntMap("SELECT k, n FROM nowhere").isEmpty());
+    exec("INSERT INTO c VALUES (3, 7), (5, NULL), (3, 9)");
+    EXPECT_EQ(db.queryIntMap("SELECT k, n FROM c ORDER BY rowid"),
+              (QMap<int, int>{{3, 9}, {5, 0}}));
+    EXPECT_EQ(db.queryIntMap("SELECT k, COUNT(*) FROM c GROUP BY k"),
+              (QMap<int, int>{{3, 2}, {5, 1}}));
+}
+
 TEST_F(SqliteDbTest, TableDataCountsRowsItself)
 {
     exec("CREATE TABLE r (k INTEGER, v TEXT)");
