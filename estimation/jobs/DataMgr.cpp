@@ -390,11 +390,18 @@ SorelLikelihood* DataMgr::createLikelihood()
             likelihood_ = std::make_unique<TripleReleaseLikelihood>(
                 datasetId_, *releaseMap_, *tripleStatistics_, *correction_);
     } catch (const NR3::NRError& e) {
-        likelihood_.reset();
-        emit bootstrapFailureError(QString::fromUtf8(e.message));
-        status_ |= NumericalError;
+        failLikelihood(QString::fromUtf8(e.message));
+    } catch (const std::exception& e) {
+        failLikelihood(QString::fromUtf8(e.what()));
     }
     return likelihood_.get();
+}
+
+void DataMgr::failLikelihood(const QString& message)
+{
+    likelihood_.reset();
+    emit bootstrapFailureError(message);
+    status_ |= NumericalError;
 }
 
 void DataMgr::applyGrids()

@@ -165,6 +165,7 @@ private:
     // estimates that refer to it are deleted first), or null; the user's grids applied to it;
     // the parameters, the covariance and the jobs' inputs prepared for a fit.
     SorelLikelihood* createLikelihood();
+    void failLikelihood(const QString& message);
     void applyGrids();
     void prepareEstimation();
     bool isRunCanceled() const;

@@ -67,6 +67,18 @@ bool CommonParamTableModel::isEditable(int row, int column) const
     }
 }
 
+QVariantMap CommonParamTableModel::shownCheckMap() const
+{
+    CheckMap shown;
+    for (const auto& [cell, marked] : checkMap_) {
+        const bool inGrid = cell.first >= 0 && cell.first < rowCount_ && cell.second >= 0 &&
+                            cell.second < columnCount_;
+        if (!inGrid || isEditable(cell.first, cell.second))
+            shown.emplace(cell, marked);
+    }
+    return checkMapToVariantMap(shown);
+}
+
 QVariant CommonParamTableModel::data(const QModelIndex& index, int role) const
 {
     if (!isValid(index))

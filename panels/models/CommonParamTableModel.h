@@ -27,6 +27,10 @@ public:
     // not Survival of row 0, triple design Survival from row 3, Capture from row 2 on.
     bool isEditable(int row, int column) const override;
 
+    // The check map without the marks of grid cells that are not editable (no check box shows
+    // them); entries outside the grid are kept.
+    QVariantMap shownCheckMap() const;
+
     const QVector<int>& siteIds() const { return siteIds_; }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -232,3 +232,26 @@ TEST_F(ComputeEdges, RebuildingTheLikelihoodDeletesTheModeledEstimates)
     EXPECT_EQ(nullptr, manager->modeledEstimates());
     EXPECT_NE(nullptr, manager->correction());
 }
+
+// The fit reads the stored grids: a checked equate cell ("site row:column", column 0 survival)
+// makes the releases share their survival parameters from that reach down.
+TEST_F(ComputeEdges, StoredGridsReachTheFit)
+{
+    loadDesign(1, false, false);
+    handOverCurve();
+    run(0x0F);
+    ASSERT_NE(nullptr, manager->modeledEstimates());
+    const int free = manager->modeledEstimates()->parameterCount();
+    EXPECT_NE(manager->modeledEstimates()->survival(0, 3),
+              manager->modeledEstimates()->survival(1, 3));
+
+    SorelSettings::instance()->setValue(CommonParamsKey,
+                                        QVariantMap{{QStringLiteral("1:0"), true}});
+    run(DataMgr::ModeledEstimation);
+    const ModeledEstimates* shared = manager->modeledEstimates();
+    ASSERT_NE(nullptr, shared) << runner.errorText();
+    EXPECT_LT(shared->parameterCount(), free);
+    EXPECT_NE(shared->survival(0, 1), shared->survival(1, 1));
+    for (int j = 2; j <= 4; ++j)
+        EXPECT_EQ(shared->survival(0, j), shared->survival(1, j)) << "reach " << j;
+}

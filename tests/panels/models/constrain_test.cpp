@@ -1,4 +1,4 @@
-#include "PanelModelTest.h"
+#include "../support/PanelModelTest.h"
 
 #include "estimation/estimates/Estimates.h"
 #include "panels/models/ConstrainIndexTableModels.h"

@@ -1,4 +1,4 @@
-#include "PanelModelTest.h"
+#include "../support/PanelModelTest.h"
 
 #include "panels/models/SiteSelectionTableModel.h"
 

@@ -1,4 +1,4 @@
-#include "PanelModelTest.h"
+#include "../support/PanelModelTest.h"
 
 #include "panels/models/TagLifeGroupMappingModel.h"
 #include "studydb/settings/SettingKey.h"
