@@ -70,11 +70,12 @@ bool CommonParamTableModel::isEditable(int row, int column) const
 QVariantMap CommonParamTableModel::shownCheckMap() const
 {
     CheckMap shown;
-    for (const auto& [cell, marked] : checkMap_) {
+    for (auto it = checkMap_.cbegin(); it != checkMap_.cend(); ++it) {
+        const auto cell = it.key();
         const bool inGrid = cell.first >= 0 && cell.first < rowCount_ && cell.second >= 0 &&
                             cell.second < columnCount_;
         if (!inGrid || isEditable(cell.first, cell.second))
-            shown.emplace(cell, marked);
+            shown.insert(cell, it.value());
     }
     return checkMapToVariantMap(shown);
 }

@@ -4,7 +4,6 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <QBrush>
 #include <QColor>
 #include <QFont>
 
@@ -66,8 +65,9 @@ QVariant ConstrainTableModel::data(const QModelIndex& index, int role) const
 
 QVariant ConstrainTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // No brush: Qt 5 header views paint a given empty brush black, so none is given at all.
     if (role == Qt::BackgroundRole)
-        return QBrush();
+        return QVariant();
     return labelHeaderData(section, orientation, role, true);
 }
 

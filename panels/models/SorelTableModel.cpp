@@ -44,9 +44,9 @@ void SorelTableModel::uncheckNonEditable()
 void SorelTableModel::setChecked(int row, int column, bool marked)
 {
     if (marked)
-        checkMap_[{row, column}] = true;
+        checkMap_.insert(qMakePair(row, column), true);
     else
-        checkMap_.erase({row, column});
+        checkMap_.remove(qMakePair(row, column));
     const QModelIndex cell = index(row, column);
     if (cell.isValid()) // entries outside the grid have no cell to announce
         emit dataChanged(cell, cell);
@@ -54,8 +54,7 @@ void SorelTableModel::setChecked(int row, int column, bool marked)
 
 bool SorelTableModel::isChecked(int row, int column) const
 {
-    const auto it = checkMap_.find({row, column});
-    return it != checkMap_.end() && it->second;
+    return checkMap_.value(qMakePair(row, column), false);
 }
 
 bool SorelTableModel::toggle(int row, int column)
@@ -77,7 +76,12 @@ QVariantMap SorelTableModel::storedCheckMap() const
 
 QVariantMap SorelTableModel::checkMapToVariantMap(const CheckMap& checkMap)
 {
-    return sorel::checkMapToVariantMap(checkMap);
+    QVariantMap map;
+    for (auto it = checkMap.cbegin(); it != checkMap.cend(); ++it)
+        map.insert(QString::number(it.key().first) + QLatin1Char(':') +
+                       QString::number(it.key().second),
+                   QVariant(it.value()));
+    return map;
 }
 
 SorelTableModel::CheckMap SorelTableModel::checkMapFromVariantMap(const QVariantMap& map)
@@ -103,8 +107,9 @@ bool SorelTableModel::isModified() const
 void SorelTableModel::setCheckMap(const QVariantMap& map)
 {
     checkMap_.clear();
-    for (const auto& [cell, marked] : checkMapFromVariantMap(map))
-        setChecked(cell.first, cell.second, marked);
+    const CheckMap cells = checkMapFromVariantMap(map);
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        setChecked(it.key().first, it.key().second, it.value());
 }
 
 void SorelTableModel::revert()

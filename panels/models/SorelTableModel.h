@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/models/CheckMap.h"
+#include "estimation/likelihood/CheckMap.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -45,7 +45,9 @@ public:
     // The settings value under the key; empty when nothing is stored or the key is unknown.
     QVariantMap storedCheckMap() const;
 
+    // The stored form: one entry per cell, key "row:column" in decimal, value the mark as a bool.
     static QVariantMap checkMapToVariantMap(const CheckMap& checkMap);
+    // The estimation's reading of the stored form (sorel::checkMapFromVariantMap).
     static CheckMap checkMapFromVariantMap(const QVariantMap& map);
 
     QVariantMap checkMapAsVariantMap() const;

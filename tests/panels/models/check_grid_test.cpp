@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <ostream>
+
 namespace {
 
 constexpr int UnregisteredKey = 999;
@@ -49,6 +51,11 @@ struct KeyCase {
     int column;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << '"' << c.key << '"';
+}
+
 class CheckMapKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(CheckMapKeys, ParseAsRowAndColumn)
@@ -56,9 +63,9 @@ TEST_P(CheckMapKeys, ParseAsRowAndColumn)
     const KeyCase c = GetParam();
     const SorelTableModel::CheckMap map =
         SorelTableModel::checkMapFromVariantMap(stored({{c.key, true}}));
-    ASSERT_EQ(map.size(), 1u);
-    EXPECT_EQ(map.begin()->first, std::make_pair(c.row, c.column));
-    EXPECT_TRUE(map.begin()->second);
+    ASSERT_EQ(map.size(), 1);
+    EXPECT_EQ(map.firstKey(), qMakePair(c.row, c.column));
+    EXPECT_TRUE(map.first());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CheckMapKeys,
@@ -151,7 +158,7 @@ TEST(CheckMap, CheckAllAndUncheckNonEditableFollowTheEditableRule)
     Grid grid(3, 3, UnregisteredKey);
     grid.lockedRow = 1;
     grid.checkAll();
-    EXPECT_EQ(grid.checkMap().size(), 6u);
+    EXPECT_EQ(grid.checkMap().size(), 6);
     EXPECT_FALSE(grid.isChecked(1, 0));
     EXPECT_TRUE(grid.coversAllCells(stored({{"a", true},
                                             {"b", true},

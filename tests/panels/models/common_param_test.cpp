@@ -10,6 +10,8 @@
 #include <set>
 #include <utility>
 
+#include <ostream>
+
 namespace {
 
 using Cells = std::set<std::pair<int, int>>;
@@ -36,9 +38,10 @@ protected:
     static Cells marked(const CommonParamTableModel& model)
     {
         Cells cells;
-        for (const auto& [cell, value] : model.checkMap())
-            if (value)
-                cells.insert(cell);
+        const SorelTableModel::CheckMap& map = model.checkMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            if (it.value())
+                cells.insert({it.key().first, it.key().second});
         return cells;
     }
 
@@ -65,6 +68,12 @@ struct DesignCase {
     Cells editable;
     Cells markedWhenNothingStored;
 };
+
+void PrintTo(const DesignCase& c, std::ostream* os)
+{
+    *os << "design " << c.studyType << (c.virtualRelease ? ", virtual" : "") << ", " << c.sites
+        << " sites";
+}
 
 class CommonParamDesigns : public CommonParamTest,
                            public ::testing::WithParamInterface<DesignCase> {};
@@ -101,6 +110,11 @@ struct ClickCase {
     Cells before;
     Cells after;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os)
+{
+    *os << "click (" << c.cell.first << ", " << c.cell.second << ")";
+}
 
 class CommonParamClicks : public CommonParamTest,
                           public ::testing::WithParamInterface<ClickCase> {};

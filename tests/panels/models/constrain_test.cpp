@@ -8,9 +8,9 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <QBrush>
-
 #include <memory>
+
+#include <ostream>
 
 namespace {
 
@@ -90,6 +90,11 @@ struct LayoutCase {
     QStringList columns;
     QStringList texts;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ConstrainLayouts : public ConstrainTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -247,7 +252,7 @@ TEST_F(ConstrainTest, ChecksToggleOnlyThroughTheCheckStateRole)
     click(model, 1, 1);
     EXPECT_EQ(checkedCells(model), (Cells{{1, 1}}));
     EXPECT_EQ(model.settingsKey(), sorel::ConstrainSurvivalParamsKey);
-    EXPECT_FALSE(model.headerData(0, Qt::Vertical, Qt::BackgroundRole).value<QBrush>().style());
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical, Qt::BackgroundRole).isValid());
 }
 
 TEST_F(ConstrainTest, FactoriesFollowTheStudyTypeOfEachCall)
