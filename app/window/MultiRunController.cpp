@@ -156,18 +156,19 @@ void MultiRunController::exportGroup(int groupId)
     OutputSelectionModel* outputs = outputSelection(true);
     const QList<int> reports = outputs ? outputs->selectedReports() : QList<int>();
     const QList<int> plots = outputs ? outputs->selectedPlots() : QList<int>();
-    host_->createSelectedOutputs(reports, plots);
-
-    const QString name = groupName(groupId);
-    report(QStringLiteral("Writing output for ") + name + QStringLiteral("..."));
-    const QString prefix = prefix_ + QLatin1Char('_') + safeFileNamePart(name);
-
+    // The modeled reports take the bootstrapped variances only from a bootstrap that finished
+    // in this group's run; a cancelled or failed one leaves the model's.
     SorelSettings* settings = SorelSettings::instance();
     const VarianceBootstrapper* bootstrapper = dataMgr_->bootstrapper();
     const bool bootstrapFinished = (runFlags_ & DataMgr::VarianceBootstrap) &&
                                    settings->value(IsBootstrapActiveKey).toBool() &&
                                    bootstrapper && bootstrapper->isComplete();
     settings->setValue(IsBootstrapActiveKey, bootstrapFinished);
+    host_->createSelectedOutputs(reports, plots);
+
+    const QString name = groupName(groupId);
+    report(QStringLiteral("Writing output for ") + name + QStringLiteral("..."));
+    const QString prefix = prefix_ + QLatin1Char('_') + safeFileNamePart(name);
 
     QStringList failed = exporter_->exportReports(dataMgr_, prefix, reports);
     failed << exporter_->exportPlots(dataMgr_, prefix, plots);
