@@ -20,8 +20,13 @@ AttributeGroupSelectionPage::AttributeGroupSelectionPage(
     setTitle(tr("Select Groups for the Run"));
     setSubTitle(tr("A separate run will be processed for each selected group."));
     ui.tableView_->setModel(groups_);
+    // Group names come from the input: show them whole, whichever attribute is shown.
+    if (groups_)
+        connect(groups_, &QAbstractItemModel::modelReset, ui.tableView_,
+                &QTableView::resizeColumnsToContents);
     ui.attributeComboBox_->setModel(attributes_);
     loadAttributes();
+    ui.tableView_->resizeColumnsToContents();
     showAllSelected();
     connect(ui.selectAllCheckBox_, &QCheckBox::stateChanged, this,
             &AttributeGroupSelectionPage::onSelectAllCheckBoxStateChanged);
