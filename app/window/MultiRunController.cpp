@@ -130,8 +130,8 @@ void MultiRunController::runNextGroup()
     report(QStringLiteral("Processing ") + groupName(group) + QStringLiteral("..."));
     // Only a bootstrap that finishes in this group's run may mark its variances active.
     SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
-    finishedConnection_ = connect(dataMgr_, &QThread::finished, this,
-                                  &MultiRunController::onRunNextGroupComplete);
+    finishedConnection_ =
+        connect(dataMgr_, &QThread::finished, this, &MultiRunController::onRunNextGroupComplete);
     host_->startDataMgr(runFlags_);
 }
 
@@ -161,8 +161,8 @@ void MultiRunController::exportGroup(int groupId)
     SorelSettings* settings = SorelSettings::instance();
     const VarianceBootstrapper* bootstrapper = dataMgr_->bootstrapper();
     const bool bootstrapFinished = (runFlags_ & DataMgr::VarianceBootstrap) &&
-                                   settings->value(IsBootstrapActiveKey).toBool() &&
-                                   bootstrapper && bootstrapper->isComplete();
+                                   settings->value(IsBootstrapActiveKey).toBool() && bootstrapper &&
+                                   bootstrapper->isComplete();
     settings->setValue(IsBootstrapActiveKey, bootstrapFinished);
     host_->createSelectedOutputs(reports, plots);
 

@@ -20,8 +20,7 @@ class AttributeGroupSelectionPage : public QWizardPage {
 public:
     // Neither model owned; either may be null.
     AttributeGroupSelectionPage(sorel::AttributeGroupSelectionTableModel* groups,
-                                sorel::AttributesController* attributes,
-                                QWidget* parent = nullptr);
+                                sorel::AttributesController* attributes, QWidget* parent = nullptr);
 
     int nextId() const override { return 1; }
     // The attribute whose groups are shown; -1 when none.

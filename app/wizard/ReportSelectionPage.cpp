@@ -21,8 +21,7 @@ ReportSelectionPage::ReportSelectionPage(sorel::OutputSelectionModel* model, QWi
     ui.treeView->setModel(model_);
     ui.treeView->expandAll();
     onDatasetChanged();
-    const QString folder =
-        SorelSettings::instance()->directory(sorel::ReportsDirectoryKey, false);
+    const QString folder = SorelSettings::instance()->directory(sorel::ReportsDirectoryKey, false);
     if (!folder.isEmpty() && !QDir(folder).exists())
         QDir().mkpath(folder);
     ui.directoryLineEdit->setText(folder);

@@ -47,9 +47,9 @@ void MultiRunTest::SetUp()
 {
     ReportTest::SetUp();
     SorelSettings* settings = SorelSettings::instance();
-    for (int key : {sorel::SelectedMultiRunAttributeKey, sorel::SelectedMultiRunAttributeGroupsKey,
-                    sorel::SelectedOutputMultiKey, sorel::SelectedAttributeKey,
-                    sorel::ReportsDirectoryKey})
+    for (int key :
+         {sorel::SelectedMultiRunAttributeKey, sorel::SelectedMultiRunAttributeGroupsKey,
+          sorel::SelectedOutputMultiKey, sorel::SelectedAttributeKey, sorel::ReportsDirectoryKey})
         settings->remove(key);
     settings->setValue(sorel::TagLifeCorrectionsDisabledKey, true);
     // The multi-run output tree offers the modeled reports once every curve is chosen.

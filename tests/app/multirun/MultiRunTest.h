@@ -39,8 +39,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void startDataMgr(int flags) override;
-    void createSelectedOutputs(const QList<int>& reportKinds,
-                               const QList<int>& plotKinds) override;
+    void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     void onAttributeGroupsSelectionChanged() override
     {
         calls << QStringLiteral("reapplySelection");
@@ -63,7 +62,8 @@ signals:
 private:
     void record(const char* what, bool enabled)
     {
-        calls << QString::fromLatin1(what) + (enabled ? QStringLiteral(" on") : QStringLiteral(" off"));
+        calls << QString::fromLatin1(what) +
+                     (enabled ? QStringLiteral(" on") : QStringLiteral(" off"));
     }
 
     sorel::DataMgr* dataMgr_;

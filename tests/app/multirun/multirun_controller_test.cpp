@@ -29,8 +29,7 @@ using namespace sorel;
 
 namespace {
 
-const QList<int> Kinds{CaptHistReportKind, CjsReportKind, ModeledReportKind,
-                       ModeledCumReportKind};
+const QList<int> Kinds{CaptHistReportKind, CjsReportKind, ModeledReportKind, ModeledCumReportKind};
 
 class MultiRunControllerTest : public MultiRunTest {
 protected:
@@ -39,8 +38,8 @@ protected:
         MultiRunTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         hostPtr = std::make_unique<RecordingHost>(manager_.get());
-        controllerPtr = std::make_unique<MultiRunController>(manager_.get(), &exporter,
-                                                             hostPtr.get());
+        controllerPtr =
+            std::make_unique<MultiRunController>(manager_.get(), &exporter, hostPtr.get());
         outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
         ASSERT_NE(nullptr, outputs);
         tickReports(outputs, Kinds);
@@ -118,8 +117,8 @@ TEST_F(MultiRunControllerTest, EveryGroupWritesItsReportsAsASingleRunWould)
     QStringList expected;
     for (const char* group : {"Hatchery_Net", "Wild", "Pooled"})
         for (const char* shortName : {"CaptHist", "Cjs", "Modeled", "ModeledCum"})
-            expected << QStringLiteral("multirun_%1_%2.rtf").arg(QLatin1String(group),
-                                                                QLatin1String(shortName));
+            expected << QStringLiteral("multirun_%1_%2.rtf")
+                            .arg(QLatin1String(group), QLatin1String(shortName));
     expected.sort();
     EXPECT_EQ(expected, writtenFiles());
 
@@ -132,7 +131,8 @@ TEST_F(MultiRunControllerTest, EveryGroupWritesItsReportsAsASingleRunWould)
                            QStringLiteral("Processing Pooled..."),
                            QStringLiteral("Writing output for Pooled...")}),
               hostPtr->progressLabels);
-    EXPECT_EQ(QStringLiteral("Multi-run complete."), hostPtr->lines.value(hostPtr->lines.size() - 1));
+    EXPECT_EQ(QStringLiteral("Multi-run complete."),
+              hostPtr->lines.value(hostPtr->lines.size() - 1));
     EXPECT_EQ((QStringList{QStringLiteral("actions off"), QStringLiteral("subwindows off"),
                            QStringLiteral("cancelProgress"), QStringLiteral("reapplySelection")}),
               hostPtr->calls);
@@ -152,7 +152,12 @@ TEST_F(MultiRunControllerTest, EveryGroupWritesItsReportsAsASingleRunWould)
             EXPECT_EQ(single.value(kind), readFile(file)) << file.toStdString();
         }
     }
-    // The groups differ, so the comparison above tells them apart.
+    // The modeled estimation ran for every group (its report has a fit to show), and the groups
+    // differ, so the comparison above tells them apart.
+    for (const char* group : {"Hatchery_Net", "Wild", "Pooled"})
+        EXPECT_TRUE(readFile(prefix() + QStringLiteral("_%1_Modeled.rtf").arg(QLatin1String(group)))
+                        .contains(QStringLiteral("AIC: ")))
+            << group;
     EXPECT_NE(readFile(prefix() + QStringLiteral("_Wild_Cjs.rtf")),
               readFile(prefix() + QStringLiteral("_Hatchery_Net_Cjs.rtf")));
 }
@@ -189,7 +194,8 @@ TEST_F(MultiRunControllerTest, CancelEndsTheMultiRunAfterTheCurrentGroup)
 {
     outputs->saveSelection();
     tickReports(outputs, {CjsReportKind});
-    auto* single = ModelRegistry::get<AttributeGroupSelectionTableModel>(AttributeGroupSelectionModelKind, true);
+    auto* single = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        AttributeGroupSelectionModelKind, true);
     ASSERT_NE(nullptr, single);
     single->setAllSelected(false);
     ASSERT_TRUE(single->isModified());
@@ -223,11 +229,11 @@ TEST_F(MultiRunControllerTest, UnwritableFolderIsReported)
     blocker.close();
     tickReports(outputs, {CjsReportKind});
     runGroups({wild, PooledGroupId});
-    EXPECT_EQ((QStringList{QStringLiteral("Could not write ") + prefix() +
-                               QStringLiteral("_Wild_Cjs.rtf"),
-                           QStringLiteral("Could not write ") + prefix() +
-                               QStringLiteral("_Pooled_Cjs.rtf")}),
-              hostPtr->warnings);
+    EXPECT_EQ(
+        (QStringList{
+            QStringLiteral("Could not write ") + prefix() + QStringLiteral("_Wild_Cjs.rtf"),
+            QStringLiteral("Could not write ") + prefix() + QStringLiteral("_Pooled_Cjs.rtf")}),
+        hostPtr->warnings);
     EXPECT_EQ(QStringList{QStringLiteral("Multi-run complete.")}, prompter.messages());
 }
 

@@ -129,8 +129,7 @@ TEST_F(MultiRunWizardTest, RunStoresTheChoicesAndRunsTheCheckedGroups)
         EXPECT_FALSE(shown.isEmpty());
         EXPECT_TRUE(QDir(shown).exists()) << shown.toStdString();
         reports->ui.directoryLineEdit->setText(out);
-        tickReports(ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind,
-                                                             false),
+        tickReports(ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false),
                     {CjsReportKind});
         EXPECT_EQ(out + QStringLiteral("/multirun"), wizard->outputPrefix());
 
@@ -158,8 +157,7 @@ TEST_F(MultiRunWizardTest, RunStoresTheChoicesAndRunsTheCheckedGroups)
     ASSERT_NE(nullptr, groups);
     EXPECT_FALSE(groups->isModified());
     EXPECT_EQ(QList<int>{groupId(QStringLiteral("Hatchery/Net"))}, groups->selectedGroups());
-    auto* outputs =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false);
+    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false);
     EXPECT_EQ(outputs->selectionString(), settings->value(SelectedOutputMultiKey).toString());
     EXPECT_EQ(out, settings->value(ReportsDirectoryKey).toString());
     EXPECT_EQ(origin, settings->value(SelectedMultiRunAttributeKey).toInt());
@@ -177,7 +175,8 @@ TEST_F(MultiRunWizardTest, CancelBringsTheStoredChoicesBack)
     auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
     tickReports(outputs, {CaptHistReportKind});
     outputs->saveSelection();
-    const QString storedOutputs = SorelSettings::instance()->value(SelectedOutputMultiKey).toString();
+    const QString storedOutputs =
+        SorelSettings::instance()->value(SelectedOutputMultiKey).toString();
     SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path());
 
     prompter.dialogs.enqueue([&](QDialog* dialog) {
@@ -229,9 +228,9 @@ TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
                   groupRows(groups));
         EXPECT_TRUE(page->ui.selectAllCheckBox_->isChecked());
         page->ui.selectAllCheckBox_->setChecked(false);
-        EXPECT_EQ((QStringList{QStringLiteral("F"), QStringLiteral("M"),
-                               QStringLiteral("Pool All")}),
-                  groupRows(groups));
+        EXPECT_EQ(
+            (QStringList{QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("Pool All")}),
+            groupRows(groups));
         page->ui.selectAllCheckBox_->setChecked(true);
         EXPECT_TRUE(groups->allSelected());
         toggleGroup(groups, 2);
@@ -242,9 +241,9 @@ TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
     EXPECT_EQ(sex, SorelSettings::instance()->value(SelectedMultiRunAttributeKey).toInt());
     MultiRunWizard again(groups, attributes, outputs);
     EXPECT_EQ(QStringLiteral("Sex"), again.groupPage()->ui.attributeComboBox_->currentText());
-    EXPECT_EQ((QStringList{QStringLiteral("F x"), QStringLiteral("M x"),
-                           QStringLiteral("Pool All")}),
-              groupRows(groups));
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("F x"), QStringLiteral("M x"), QStringLiteral("Pool All")}),
+        groupRows(groups));
 }
 
 // The folder button takes the chosen folder; a cancelled choice keeps the text.
