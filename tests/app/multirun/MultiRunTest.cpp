@@ -29,6 +29,8 @@ void RecordingHost::warning(const QString& text)
 void RecordingHost::startDataMgr(int flags)
 {
     startedFlags << flags;
+    if (beforeStart)
+        beforeStart();
     dataMgr_->start(flags);
     if (afterStart)
         afterStart(startedFlags.size());
@@ -90,7 +92,7 @@ int MultiRunTest::groupId(const QString& name)
     return id.isValid() ? id.toInt() : -1;
 }
 
-void MultiRunTest::tickReports(sorel::OutputSelectionModel* model, const QList<int>& kinds)
+void tickReports(sorel::OutputSelectionModel* model, const QList<int>& kinds)
 {
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         for (int row = 0; row < model->rowCount(parent); ++row) {

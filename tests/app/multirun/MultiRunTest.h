@@ -52,6 +52,8 @@ public:
     QList<int> startedFlags;
     // is_bootstrap_active when the outputs of a group were about to be written.
     QList<bool> bootstrapActiveAtOutputs;
+    // Called before each data-manager start (a test hands over tag-life curves here).
+    std::function<void()> beforeStart;
     // Called after each data-manager start (the test may cancel from here).
     std::function<void(int run)> afterStart;
 
@@ -69,6 +71,9 @@ private:
     sorel::DataMgr* dataMgr_;
 };
 
+// Ticks exactly the report leaves of the kinds in an output selection.
+void tickReports(sorel::OutputSelectionModel* model, const QList<int>& kinds);
+
 // The fixture study "multirun.study": the single-release fixture with tag codes an
 // attribute-group file can name, and its attribute-group file: attribute Origin with the groups
 // "Hatchery/Net" and "Wild" (every other tag), attribute Sex with F and M. Corrections are
@@ -81,8 +86,6 @@ protected:
     // Ids by name; -1 when absent.
     int attributeId(const QString& name);
     int groupId(const QString& name);
-    // Ticks exactly the report leaves of the kinds in the multi-run output selection.
-    static void tickReports(sorel::OutputSelectionModel* model, const QList<int>& kinds);
 
     int datasetId = -1;
 };
