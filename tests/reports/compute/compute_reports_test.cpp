@@ -19,12 +19,12 @@ const QChar Dagger(0x2020);
 
 class ComputeReportsTest : public ComputeTest {
 protected:
-    void compute()
+    void compute(int design = 0)
     {
         SorelSettings::instance()->setValue(sorel::PrecisionEstKey, 4);
         // Enough decimals to tell the full from the model standard errors.
         SorelSettings::instance()->setValue(sorel::PrecisionErrKey, 12);
-        loadDesign(0, false, false);
+        loadDesign(design, false, false);
         handOverCurve();
         run(sorel::DataMgr::DatasetDependencies | sorel::DataMgr::EstimationDependencies |
             sorel::DataMgr::ModeledEstimation | sorel::DataMgr::VarianceBootstrap);
@@ -73,6 +73,18 @@ TEST_F(ComputeReportsTest, ModeledReportAfterAFinishedBootstrap)
     ASSERT_GE(row, 0);
     EXPECT_EQ(QString::number(fullVarianceIterations), doc.cell(config, row, 1));
 
+    // The cumulative survival takes the full cumulative variances.
+    sorel::ModeledCumulativeSurvivalReport cumulative(nullptr);
+    const ReportReading cumulativeDoc = runReport(cumulative);
+    const int table = cumulativeDoc.tableWith(1, 1, QStringLiteral("Estimate"));
+    ASSERT_GE(table, 0);
+    EXPECT_EQ(QStringLiteral("s.e.") + Dagger, cumulativeDoc.cell(table, 1, 2));
+    EXPECT_EQ(QString::number(modeled->cumulativeSurvival(0, 2), 'f', 4),
+              cumulativeDoc.cell(table, 2, 3));
+    EXPECT_EQ(
+        QString::number(std::sqrt(bootstrapper->cumulativeSurvivalFullVariance(0, 2)), 'f', 12),
+        cumulativeDoc.cell(table, 2, 4));
+
     // The bootstrap no longer active (a later cancelled or failed one clears the flag): the
     // model's standard errors, unmarked.
     SorelSettings::instance()->setValue(sorel::IsBootstrapActiveKey, false);
@@ -82,6 +94,51 @@ TEST_F(ComputeReportsTest, ModeledReportAfterAFinishedBootstrap)
     EXPECT_EQ(QString::number(std::sqrt(modeled->survivalVariance(0, 1)), 'f', 12),
               after.cell(0, 2, 2));
     EXPECT_EQ(QStringLiteral("NA"), after.cell(after.tableCount() - 1, row, 1));
+}
+
+// The marks tell each survival column's source: in the paired table only the first reach is
+// bootstrapped, in the triple table the first reaches of V1 (pair 0) and of R2 and R3 (pair 2);
+// the design survival takes the full variance of the bootstrap.
+void expectSurvivalMarks(const ReportReading& doc, int design, const QVector<bool>& bootstrapped,
+                         double fullVariance)
+{
+    int detail = -1;
+    for (int t = 0; t < doc.tableCount() && detail < 0; ++t)
+        if (doc.table(t)->columns() == 2 * bootstrapped.size() + 1 &&
+            doc.cell(t, 1, 1) == QStringLiteral("Estimate"))
+            detail = t;
+    ASSERT_GE(detail, 0) << doc.lines().join(QStringLiteral(" | ")).toStdString();
+    for (int m = 0; m < bootstrapped.size(); ++m)
+        EXPECT_EQ(QStringLiteral("s.e.") + (bootstrapped[m] ? Dagger : QChar(u'*')),
+                  doc.cell(detail, 1, 2 * m + 2))
+            << m;
+    const int table = doc.tableWith(
+        1, 0, design == 1 ? QStringLiteral("Paired Survival:") : QStringLiteral("Dam Survival:"));
+    ASSERT_GE(table, 0);
+    EXPECT_EQ(QStringLiteral("s.e.") + Dagger, doc.cell(table, 0, 2));
+    EXPECT_EQ(QString::number(std::sqrt(fullVariance), 'f', 12), doc.cell(table, 1, 2));
+}
+
+TEST_F(ComputeReportsTest, MarksOfThePairedSurvivalTable)
+{
+    compute(1);
+    ASSERT_TRUE(manager->bootstrapper()->isComplete());
+    ParameterReport report(nullptr);
+    expectSurvivalMarks(runReport(report), 1, {true, false, false},
+                        manager->bootstrapper()->fullVariance());
+}
+
+TEST_F(ComputeReportsTest, MarksOfTheTripleSurvivalTable)
+{
+    compute(2);
+    ASSERT_TRUE(manager->bootstrapper()->isComplete());
+    ParameterReport report(nullptr);
+    expectSurvivalMarks(runReport(report), 2, {true, false, true, false},
+                        manager->bootstrapper()->fullVariance());
+    // R2 and R3 are the last two releases; the advice follows their first-reach survivals.
+    const sorel::ModeledEstimates* modeled = manager->modeledEstimates();
+    const int n = modeled->releaseCount();
+    EXPECT_EQ(modeled->survival(n - 1, 1) < modeled->survival(n - 2, 1), report.ratioFlag());
 }
 
 // The correction table shows the data manager's factors with their standard errors.

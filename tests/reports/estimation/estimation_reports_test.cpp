@@ -11,6 +11,8 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextTable>
 
 #include <cmath>
@@ -289,6 +291,43 @@ TEST(SorelReportTitles, WindowTitlesOfTheKinds)
     EXPECT_EQ(QStringLiteral("Sorel Report"), SorelReport::reportTitle(4));
     EXPECT_EQ(QStringLiteral("Sorel Report"), SorelReport::reportTitle(12));
     EXPECT_EQ(QStringLiteral("Sorel Report"), SorelReport::reportTitle(-1));
+}
+
+} // namespace
+
+namespace {
+
+struct PlainReport : SorelReport {
+    PlainReport() : SorelReport(6, nullptr) {}
+    void writeDocument() override {}
+};
+
+// Header rows shaded and centred, column 0 shaded and left-aligned, all others centred; a
+// one-row table with two header rows formats its one row only.
+TEST(SorelReportBase, FormatTable)
+{
+    PlainReport report;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const QBrush shade(QColor(245, 250, 255));
+    QTextTable* table = cursor.insertTable(3, 3);
+    report.formatTable(table, true);
+    auto block = [&](QTextTable* t, int r, int c) {
+        return t->cellAt(r, c).firstCursorPosition().blockFormat();
+    };
+    EXPECT_EQ(shade, block(table, 1, 2).background());
+    EXPECT_EQ(Qt::AlignHCenter, block(table, 1, 2).alignment());
+    EXPECT_EQ(Qt::AlignLeft, block(table, 0, 0).alignment());
+    EXPECT_EQ(shade, block(table, 2, 0).background());
+    EXPECT_EQ(Qt::NoBrush, block(table, 2, 1).background().style());
+    EXPECT_EQ(Qt::AlignHCenter, block(table, 2, 1).alignment());
+
+    cursor.movePosition(QTextCursor::End);
+    QTextTable* one = cursor.insertTable(1, 2);
+    report.formatTable(one, true);
+    EXPECT_EQ(shade, block(one, 0, 1).background());
+    // The default data-manager hook takes nothing.
+    report.setDataMgr(nullptr);
 }
 
 } // namespace
