@@ -255,3 +255,34 @@ TEST_F(ComputeEdges, StoredGridsReachTheFit)
     for (int j = 2; j <= 4; ++j)
         EXPECT_EQ(shared->survival(0, j), shared->survival(1, j)) << "reach " << j;
 }
+
+// A cancel during the fit leaves no modeled estimates and no bootstrap, and keeps the flags of
+// both stages for the next run; the correction built before the cancel stays.
+TEST_F(ComputeEdges, CancelDuringTheFitKeepsItsFlags)
+{
+    loadDesign(2, true, true);
+    handOverCurve();
+    const QMetaObject::Connection cancelAtFit = QObject::connect(
+        &runner, &zor::ThreadRunner::busy, &runner, [this] { manager->cancel(); },
+        Qt::DirectConnection);
+    run(0x1F);
+    QObject::disconnect(cancelAtFit);
+
+    EXPECT_TRUE(manager->isCanceled());
+    EXPECT_NE(nullptr, manager->correction());
+    EXPECT_NE(nullptr, manager->correctedEstimates());
+    EXPECT_EQ(nullptr, manager->modeledEstimates());
+    manager->updateModeledEstimates();
+    EXPECT_EQ(nullptr, manager->modeledEstimates());
+    EXPECT_FALSE(manager->bootstrapper()->isComplete());
+    EXPECT_FALSE(isBootstrapActive());
+    // Flag 4 goes only with an uncancelled run; it acts only with the correction's stage.
+    EXPECT_EQ(DataMgr::StoredCorrections | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap,
+              manager->dirtyFlags());
+
+    run(0);
+    EXPECT_FALSE(manager->isCanceled());
+    EXPECT_NE(nullptr, manager->modeledEstimates());
+    EXPECT_TRUE(manager->bootstrapper()->isComplete());
+    EXPECT_EQ(0, manager->dirtyFlags());
+}
