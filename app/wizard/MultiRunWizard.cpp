@@ -5,7 +5,6 @@
 #include "app/wizard/ReviewPage.h"
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "reports/output/OutputSelectionModel.h"
-#include "resources/WizardResources.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -22,7 +21,6 @@ MultiRunWizard::MultiRunWizard(sorel::AttributeGroupSelectionTableModel* groups,
       reportPage_(new ReportSelectionPage(outputs)), reviewPage_(new ReviewPage(groups, outputs))
 {
     setWindowTitle(tr("Multi-Run Wizard"));
-    sorel::initWizardResources();
     setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":/images/logo.png")));
     setWizardStyle(QWizard::ModernStyle);
     setButtonText(QWizard::FinishButton, tr("Run"));

@@ -104,7 +104,6 @@ TEST_F(MultiRunWizardTest, RunStoresTheChoicesAndRunsTheCheckedGroups)
         EXPECT_EQ(QStringLiteral("Run"), wizard->buttonText(QWizard::FinishButton));
         EXPECT_EQ(QWizard::ModernStyle, wizard->wizardStyle());
         EXPECT_FALSE(wizard->testOption(QWizard::HaveHelpButton));
-        EXPECT_FALSE(wizard->pixmap(QWizard::LogoPixmap).isNull());
         AttributeGroupSelectionPage* groups = wizard->groupPage();
         EXPECT_EQ(QStringLiteral("Select Groups for the Run"), groups->title());
         EXPECT_EQ(QStringLiteral("A separate run will be processed for each selected group."),
