@@ -1,0 +1,211 @@
+#include "app/window/MultiRunController.h"
+
+#include "app/window/MultiRunHost.h"
+#include "app/window/MultiRunPlan.h"
+#include "app/wizard/MultiRunWizard.h"
+#include "estimation/jobs/DataMgr.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+#include "framework/mainwindow/Prompter.h"
+#include "panels/models/AttributeGroupSelectionTableModel.h"
+#include "panels/models/AttributesController.h"
+#include "panels/plots/PlotFileName.h"
+#include "reports/export/SorelExporter.h"
+#include "reports/output/OutputSelectionModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "studydb/queries/AttributeGroupsController.h"
+#include "studydb/queries/TagsController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QDialog>
+
+namespace sorel {
+
+namespace {
+
+const char* const CanceledText = "Multi-run canceled";
+
+int currentDataset()
+{
+    const QVariant value = SorelSettings::instance()->value(CurrentDatsetKey);
+    return value.isValid() ? value.toInt() : -1;
+}
+
+OutputSelectionModel* outputSelection(bool create)
+{
+    return ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, create);
+}
+
+} // namespace
+
+MultiRunController::MultiRunController(DataMgr* dataMgr, SorelExporter* exporter,
+                                       MultiRunHost* host, QObject* parent)
+    : QObject(parent), dataMgr_(dataMgr), exporter_(exporter), host_(host)
+{
+}
+
+void MultiRunController::showMultiRunWizard()
+{
+    if (running_)
+        return;
+    const bool groupsCached =
+        ModelRegistry::get(MultiRunAttributeGroupSelectionModelKind, false) != nullptr;
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, true);
+    auto* outputs = outputSelection(true);
+    auto* attributes = ModelRegistry::get<AttributesController>(AttributesModelKind, true);
+    SorelSettings* settings = SorelSettings::instance();
+    if (groups && groupsCached) {
+        groups->setDatasetId(currentDataset());
+        groups->setAttributeId(settings->value(SelectedAttributeKey).toInt());
+    }
+    if (attributes)
+        attributes->setDatasetId(currentDataset());
+
+    QList<int> queue;
+    QString prefix;
+    {
+        multi_run_wizard::MultiRunWizard wizard(groups, attributes, outputs);
+        if (zor::prompter().exec(&wizard) != QDialog::Accepted)
+            return;
+        prefix = wizard.outputPrefix();
+    }
+    if (groups) {
+        queue = groups->selectedGroups();
+        if (groups->isPoolAllSelected())
+            queue.append(PooledGroupId);
+    }
+    start(queue, prefix);
+}
+
+void MultiRunController::start(const QList<int>& groups, const QString& prefix)
+{
+    running_ = true;
+    cancelRequested_ = false;
+    host_->setActionsEnabled(false);
+    host_->setSubWindowsEnabled(false);
+    host_->showBusyProgress(QString());
+    queue_ = groups;
+    prefix_ = prefix;
+    runNextGroup();
+}
+
+void MultiRunController::cancel()
+{
+    if (!running_)
+        return;
+    cancelRequested_ = true;
+    dataMgr_->cancel();
+}
+
+QString MultiRunController::groupName(int groupId)
+{
+    if (groupId == PooledGroupId)
+        return multiRunGroupName(groupId, {});
+    return multiRunGroupName(groupId, AttributeGroupsController().groupNames(-1));
+}
+
+void MultiRunController::report(const QString& text)
+{
+    host_->showBusyProgress(text);
+    host_->out(text);
+}
+
+void MultiRunController::runNextGroup()
+{
+    if (queue_.isEmpty()) {
+        onMultiRunComplete();
+        return;
+    }
+    const int group = queue_.first();
+    const int dataset = currentDataset();
+    if (group == PooledGroupId)
+        TagsController().setAllActive(dataset, true);
+    else
+        TagsController().activateAttributeGroup(dataset, group);
+
+    OutputSelectionModel* outputs = outputSelection(true);
+    runFlags_ = requiredUpdateFlags(outputs ? outputs->selectedReports() : QList<int>());
+    report(QStringLiteral("Processing ") + groupName(group) + QStringLiteral("..."));
+    // Only a bootstrap that finishes in this group's run may mark its variances active.
+    SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
+    finishedConnection_ =
+        connect(dataMgr_, &QThread::finished, this, &MultiRunController::onRunNextGroupComplete);
+    host_->startDataMgr(runFlags_);
+}
+
+void MultiRunController::onRunNextGroupComplete()
+{
+    disconnect(finishedConnection_);
+    // finished() comes just before the thread ends: the next start must find it ended.
+    dataMgr_->wait();
+    if (queue_.isEmpty())
+        return;
+    const int group = queue_.takeFirst();
+    if (cancelRequested_ || dataMgr_->isCanceled()) {
+        onMultiRunCanceled();
+        return;
+    }
+    exportGroup(group);
+    runNextGroup();
+}
+
+void MultiRunController::exportGroup(int groupId)
+{
+    OutputSelectionModel* outputs = outputSelection(true);
+    const QList<int> reports = outputs ? outputs->selectedReports() : QList<int>();
+    const QList<int> plots = outputs ? outputs->selectedPlots() : QList<int>();
+    // The modeled reports take the bootstrapped variances only from a bootstrap that finished
+    // in this group's run; a cancelled or failed one leaves the model's.
+    SorelSettings* settings = SorelSettings::instance();
+    const VarianceBootstrapper* bootstrapper = dataMgr_->bootstrapper();
+    const bool bootstrapFinished = (runFlags_ & DataMgr::VarianceBootstrap) &&
+                                   settings->value(IsBootstrapActiveKey).toBool() && bootstrapper &&
+                                   bootstrapper->isComplete();
+    settings->setValue(IsBootstrapActiveKey, bootstrapFinished);
+    host_->createSelectedOutputs(reports, plots);
+
+    const QString name = groupName(groupId);
+    report(QStringLiteral("Writing output for ") + name + QStringLiteral("..."));
+    const QString prefix = prefix_ + QLatin1Char('_') + safeFileNamePart(name);
+
+    QStringList failed = exporter_->exportReports(dataMgr_, prefix, reports);
+    failed << exporter_->exportPlots(dataMgr_, prefix, plots);
+    for (const QString& file : failed)
+        host_->warn(QStringLiteral("Could not write ") + file);
+
+    runFlags_ = 0;
+    settings->setValue(IsBootstrapActiveKey, false);
+    emit groupExported(groupId, failed);
+}
+
+void MultiRunController::onMultiRunComplete()
+{
+    running_ = false;
+    runFlags_ = 0;
+    host_->cancelProgress();
+    const QString text = QStringLiteral("Multi-run complete.");
+    host_->information(text);
+    host_->out(text);
+    host_->onAttributeGroupsSelectionChanged();
+}
+
+void MultiRunController::onMultiRunCanceled()
+{
+    running_ = false;
+    runFlags_ = 0;
+    queue_.clear();
+    SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
+    host_->cancelProgress();
+    const QString text = QString::fromLatin1(CanceledText);
+    host_->warn(text);
+    host_->warning(text);
+    if (OutputSelectionModel* outputs = outputSelection(false))
+        outputs->loadSelection();
+    if (auto* single = ModelRegistry::get<SorelTableModel>(AttributeGroupSelectionModelKind, false))
+        single->revert();
+    host_->onAttributeGroupsSelectionChanged();
+}
+
+} // namespace sorel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace sorel {
+
+class DataMgr;
+class MultiRunHost;
+class SorelExporter;
+
+// The multi-run mode of the main window: runs the wizard, then computes the analysis once per
+// chosen attribute group (and once pooled over all tags) on the data manager's thread and, on the
+// GUI thread between two computations, writes the chosen reports and plots of that group under
+// "<folder>/<dataset name up to its first '.'>_<group>". The loop is driven by the data
+// manager's finished(); the single-run selection is re-applied when it ends.
+//
+// Cancel ends the multi-run after the group being computed: that group's outputs are not
+// written, "Multi-run canceled" goes to the output pane as a warning and in a warning box.
+// The bootstrapped standard errors are used only for a group whose bootstrap finished.
+class MultiRunController : public QObject {
+    Q_OBJECT
+
+public:
+    // None owned; all must outlive this object.
+    MultiRunController(DataMgr* dataMgr, SorelExporter* exporter, MultiRunHost* host,
+                       QObject* parent = nullptr);
+
+    // Gets models 5, 6 and 0 (created when missing), runs the wizard modally through the
+    // prompter and, when it is accepted, starts the loop over the groups it chose.
+    void showMultiRunWizard();
+    // Disables the window, shows the busy progress and runs the groups in order (PooledGroupId
+    // for all tags) with outputs under prefix; with no group it completes at once.
+    void start(const QList<int>& groups, const QString& prefix);
+    // Asks the running group's computation to stop; the loop ends when it has.
+    void cancel();
+
+    bool isRunning() const { return running_; }
+    // The update flags of the group being computed; 0 outside a run.
+    int runFlags() const { return runFlags_; }
+    // The groups not yet written, the one being computed first.
+    const QList<int>& queue() const { return queue_; }
+
+signals:
+    // After the outputs of one group were written; failedFiles are those that could not be.
+    void groupExported(int groupId, const QStringList& failedFiles);
+
+private slots:
+    void onRunNextGroupComplete();
+
+private:
+    void runNextGroup();
+    void onMultiRunComplete();
+    void onMultiRunCanceled();
+    // The group's name as shown ("Pooled" for the pooled run).
+    static QString groupName(int groupId);
+    void exportGroup(int groupId);
+    // Shows text as the progress label and writes it to the output pane.
+    void report(const QString& text);
+
+    DataMgr* dataMgr_;
+    SorelExporter* exporter_;
+    MultiRunHost* host_;
+    QList<int> queue_;
+    QString prefix_;
+    int runFlags_ = 0;
+    bool running_ = false;
+    bool cancelRequested_ = false;
+    QMetaObject::Connection finishedConnection_;
+};
+
+} // namespace sorel

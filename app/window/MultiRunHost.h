@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace sorel {
+
+// What the multi-run loop asks of the main window that owns it. Every call comes on the GUI
+// thread, while the data manager is not running.
+class MultiRunHost {
+public:
+    virtual ~MultiRunHost() = default;
+
+    // The window's actions and navigation items.
+    virtual void setActionsEnabled(bool enabled) = 0;
+    // The widgets of every sub-window.
+    virtual void setSubWindowsEnabled(bool enabled) = 0;
+    // Shows the progress dialog reset, indeterminate, with the label.
+    virtual void showBusyProgress(const QString& label) = 0;
+    virtual void cancelProgress() = 0;
+    // Lines of the output pane: plain and warning.
+    virtual void out(const QString& text) = 0;
+    virtual void warn(const QString& text) = 0;
+    // Message boxes titled with the program name, through zor::prompter(), button Ok.
+    virtual void information(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
+    // Starts the data manager with the flags as every run of the window starts it: after the
+    // report runner, with the worker models created and the tag-life curves handed over.
+    virtual void startDataMgr(int flags) = 0;
+    // Creates the missing reports of the kinds (without a runner) and the missing plots.
+    virtual void createSelectedOutputs(const QList<int>& reportKinds,
+                                       const QList<int>& plotKinds) = 0;
+    // Applies the single-run attribute-group selection to the tags, clears the data manager's
+    // results and starts an update run, whose end enables the actions and sub-windows again.
+    virtual void onAttributeGroupsSelectionChanged() = 0;
+};
+
+} // namespace sorel

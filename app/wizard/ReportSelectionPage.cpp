@@ -1,0 +1,59 @@
+#include "app/wizard/ReportSelectionPage.h"
+
+#include "framework/mainwindow/Prompter.h"
+#include "panels/plots/PlotFileName.h"
+#include "reports/output/OutputSelectionModel.h"
+#include "studydb/queries/DatasetsController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QDir>
+
+namespace multi_run_wizard {
+
+ReportSelectionPage::ReportSelectionPage(sorel::OutputSelectionModel* model, QWidget* parent)
+    : QWizardPage(parent), model_(model)
+{
+    ui.setupUi(this);
+    setTitle(tr("Select Output Types"));
+    setSubTitle(
+        tr("These reports and/or graphs will be automatically output to the defined folder."));
+    ui.treeView->setModel(model_);
+    ui.treeView->expandAll();
+    onDatasetChanged();
+    const QString folder = SorelSettings::instance()->directory(sorel::ReportsDirectoryKey, false);
+    if (!folder.isEmpty() && !QDir(folder).exists())
+        QDir().mkpath(folder);
+    ui.directoryLineEdit->setText(folder);
+    connect(ui.directoryToolButton, &QToolButton::clicked, this,
+            &ReportSelectionPage::onDirectoryTool);
+    if (model_) {
+        connect(model_, &sorel::OutputSelectionModel::datasetChanged, this,
+                &ReportSelectionPage::onDatasetChanged);
+        // The tree is rebuilt inside a model reset; show it whole again.
+        connect(model_, &QAbstractItemModel::modelReset, ui.treeView, &QTreeView::expandAll);
+        model_->loadSelection();
+    }
+}
+
+QString ReportSelectionPage::outputPrefix() const
+{
+    return ui.directoryLineEdit->text() + QLatin1Char('/') + datasetBaseName_;
+}
+
+void ReportSelectionPage::onDirectoryTool()
+{
+    const QString folder =
+        zor::prompter().existingDirectory(this, tr("Select Output Directory"), QString());
+    if (!folder.isEmpty())
+        ui.directoryLineEdit->setText(folder);
+}
+
+void ReportSelectionPage::onDatasetChanged()
+{
+    const QVariant current = SorelSettings::instance()->value(sorel::CurrentDatsetKey);
+    const QString name = DatasetsController().name(current.isValid() ? current.toInt() : -1);
+    datasetBaseName_ = sorel::safeFileNamePart(name.section(QLatin1Char('.'), 0, 0));
+}
+
+} // namespace multi_run_wizard

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "tests/reports/support/ReportTest.h"
+
+#include "app/window/MultiRunHost.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace sorel {
+class OutputSelectionModel;
+}
+
+// The window's side of the multi-run loop, as a test sees it: runs the data manager without
+// tag-life curves (the fixture runs with corrections switched off), creates the reports it is
+// asked for, shows the boxes through the prompter and records every call.
+class RecordingHost : public QObject, public sorel::MultiRunHost {
+    Q_OBJECT
+
+public:
+    explicit RecordingHost(sorel::DataMgr* dataMgr) : dataMgr_(dataMgr) {}
+
+    void setActionsEnabled(bool enabled) override { record("actions", enabled); }
+    void setSubWindowsEnabled(bool enabled) override { record("subwindows", enabled); }
+    void showBusyProgress(const QString& label) override { progressLabels << label; }
+    void cancelProgress() override { calls << QStringLiteral("cancelProgress"); }
+    void out(const QString& text) override { lines << text; }
+    void warn(const QString& text) override { warnings << text; }
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
+    void startDataMgr(int flags) override;
+    void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
+    void onAttributeGroupsSelectionChanged() override
+    {
+        calls << QStringLiteral("reapplySelection");
+    }
+
+    QStringList calls;
+    QStringList progressLabels;
+    QStringList lines;
+    QStringList warnings;
+    QList<int> startedFlags;
+    // is_bootstrap_active when the outputs of a group were about to be written.
+    QList<bool> bootstrapActiveAtOutputs;
+    // Called before each data-manager start (a test hands over tag-life curves here).
+    std::function<void()> beforeStart;
+    // Called after each data-manager start (the test may cancel from here).
+    std::function<void(int run)> afterStart;
+
+signals:
+    // A box ended the multi-run.
+    void ended();
+
+private:
+    void record(const char* what, bool enabled)
+    {
+        calls << QString::fromLatin1(what) +
+                     (enabled ? QStringLiteral(" on") : QStringLiteral(" off"));
+    }
+
+    sorel::DataMgr* dataMgr_;
+};
+
+// Ticks exactly the report leaves of the kinds in an output selection.
+void tickReports(sorel::OutputSelectionModel* model, const QList<int>& kinds);
+
+// The fixture study "multirun.study": the single-release fixture with tag codes an
+// attribute-group file can name, and its attribute-group file: attribute Origin with the groups
+// "Hatchery/Net" and "Wild" (every other tag), attribute Sex with F and M. Corrections are
+// switched off, so the modeled reports need no tag-life data.
+class MultiRunTest : public ReportTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Ids by name; -1 when absent.
+    int attributeId(const QString& name);
+    int groupId(const QString& name);
+
+    int datasetId = -1;
+};

@@ -1,0 +1,240 @@
+// The multi-run loop on the fixture study: one run per group and a pooled one, the files each
+// writes, their content against single runs of the same group, the bootstrap flag and Cancel.
+#include "MultiRunTest.h"
+
+#include "app/window/MultiRunController.h"
+#include "app/window/MultiRunPlan.h"
+#include "panels/models/AttributeGroupSelectionTableModel.h"
+#include "reports/SorelReport.h"
+#include "reports/export/SorelExporter.h"
+#include "reports/output/OutputSelectionModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/ReportRegistry.h"
+#include "studydb/queries/TagsController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace sorel;
+
+namespace {
+
+const QList<int> Kinds{CaptHistReportKind, CjsReportKind, ModeledReportKind, ModeledCumReportKind};
+
+class MultiRunControllerTest : public MultiRunTest {
+protected:
+    void SetUp() override
+    {
+        MultiRunTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        hostPtr = std::make_unique<RecordingHost>(manager_.get());
+        controllerPtr =
+            std::make_unique<MultiRunController>(manager_.get(), &exporter, hostPtr.get());
+        outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+        ASSERT_NE(nullptr, outputs);
+        tickReports(outputs, Kinds);
+        ASSERT_EQ(Kinds, outputs->selectedReports());
+        hatchery = groupId(QStringLiteral("Hatchery/Net"));
+        wild = groupId(QStringLiteral("Wild"));
+        ASSERT_GT(hatchery, 0);
+        ASSERT_GT(wild, 0);
+    }
+
+    // Runs the loop over the groups and waits for its closing box.
+    void runGroups(const QList<int>& groups)
+    {
+        QSignalSpy ended(hostPtr.get(), &RecordingHost::ended);
+        controllerPtr->start(groups, prefix());
+        if (ended.isEmpty()) {
+            ASSERT_TRUE(ended.wait(120000));
+        }
+        ASSERT_EQ(1, ended.count());
+    }
+
+    QString prefix() const { return folder.path() + QStringLiteral("/out/multirun"); }
+
+    QStringList writtenFiles() const
+    {
+        return QDir(folder.path() + QStringLiteral("/out")).entryList(QDir::Files, QDir::Name);
+    }
+
+    static QString readFile(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("<unreadable>");
+        return QString::fromUtf8(file.readAll());
+    }
+
+    // The reports of the kinds after a single run with only the group's tags active (every tag
+    // for PooledGroupId), run here by hand, as the files are written: HTML and one line end.
+    QMap<int, QString> singleRunReports(int group)
+    {
+        if (group == PooledGroupId)
+            TagsController().setAllActive(datasetId, true);
+        else
+            TagsController().activateAttributeGroup(datasetId, group);
+        runStages(requiredUpdateFlags(Kinds));
+        QMap<int, QString> html;
+        for (int kind : Kinds) {
+            SorelReport* report = ReportRegistry::get(kind, true);
+            if (!report)
+                report = ReportRegistry::create(kind, nullptr);
+            report->setDataMgr(manager_.get());
+            report->run();
+            html[kind] = report->html() + QLatin1Char('\n');
+        }
+        return html;
+    }
+
+    QTemporaryDir folder;
+    OutputSelectionModel* outputs = nullptr;
+    int hatchery = -1;
+    int wild = -1;
+    sorel_test::ScriptedPrompter prompter;
+    std::unique_ptr<RecordingHost> hostPtr;
+    SorelExporter exporter;
+    std::unique_ptr<MultiRunController> controllerPtr;
+};
+
+// Two groups and the pooled run: three runs in queue order, each writing every chosen report
+// under "<folder>/<dataset up to its first '.'>_<group>_<short name>.rtf", the group name made
+// safe; the content is that of a single run of the same group.
+TEST_F(MultiRunControllerTest, EveryGroupWritesItsReportsAsASingleRunWould)
+{
+    runGroups({hatchery, wild, PooledGroupId});
+
+    QStringList expected;
+    for (const char* group : {"Hatchery_Net", "Wild", "Pooled"})
+        for (const char* shortName : {"CaptHist", "Cjs", "Modeled", "ModeledCum"})
+            expected << QStringLiteral("multirun_%1_%2.rtf")
+                            .arg(QLatin1String(group), QLatin1String(shortName));
+    expected.sort();
+    EXPECT_EQ(expected, writtenFiles());
+
+    const int all = requiredUpdateFlags(Kinds);
+    EXPECT_EQ((QList<int>{all, all, all}), hostPtr->startedFlags);
+    EXPECT_EQ((QStringList{QString(), QStringLiteral("Processing Hatchery/Net..."),
+                           QStringLiteral("Writing output for Hatchery/Net..."),
+                           QStringLiteral("Processing Wild..."),
+                           QStringLiteral("Writing output for Wild..."),
+                           QStringLiteral("Processing Pooled..."),
+                           QStringLiteral("Writing output for Pooled...")}),
+              hostPtr->progressLabels);
+    EXPECT_EQ(QStringLiteral("Multi-run complete."),
+              hostPtr->lines.value(hostPtr->lines.size() - 1));
+    EXPECT_EQ((QStringList{QStringLiteral("actions off"), QStringLiteral("subwindows off"),
+                           QStringLiteral("cancelProgress"), QStringLiteral("reapplySelection")}),
+              hostPtr->calls);
+    EXPECT_EQ(QStringList{QStringLiteral("Multi-run complete.")}, prompter.messages());
+    EXPECT_TRUE(hostPtr->warnings.isEmpty()) << hostPtr->warnings.join('\n').toStdString();
+    EXPECT_FALSE(controllerPtr->isRunning());
+    EXPECT_EQ(0, controllerPtr->runFlags());
+    EXPECT_FALSE(SorelSettings::instance()->value(IsBootstrapActiveKey).toBool());
+
+    for (const auto& [group, name] :
+         {std::pair<int, QString>{wild, QStringLiteral("Wild")},
+          std::pair<int, QString>{PooledGroupId, QStringLiteral("Pooled")}}) {
+        const QMap<int, QString> single = singleRunReports(group);
+        for (int kind : Kinds) {
+            const QString file = prefix() + QLatin1Char('_') + name + QLatin1Char('_') +
+                                 reportShortName(kind) + QStringLiteral(".rtf");
+            EXPECT_EQ(single.value(kind), readFile(file)) << file.toStdString();
+        }
+    }
+    // The modeled estimation ran for every group (its report has a fit to show), and the groups
+    // differ, so the comparison above tells them apart.
+    for (const char* group : {"Hatchery_Net", "Wild", "Pooled"})
+        EXPECT_TRUE(readFile(prefix() + QStringLiteral("_%1_Modeled.rtf").arg(QLatin1String(group)))
+                        .contains(QStringLiteral("AIC: ")))
+            << group;
+    EXPECT_NE(readFile(prefix() + QStringLiteral("_Wild_Cjs.rtf")),
+              readFile(prefix() + QStringLiteral("_Hatchery_Net_Cjs.rtf")));
+}
+
+// No group chosen: the loop completes at once and writes nothing.
+TEST_F(MultiRunControllerTest, NoGroupCompletesAtOnce)
+{
+    runGroups({});
+    EXPECT_TRUE(writtenFiles().isEmpty());
+    EXPECT_TRUE(hostPtr->startedFlags.isEmpty());
+    EXPECT_EQ(QStringList{QStringLiteral("Multi-run complete.")}, prompter.messages());
+    EXPECT_EQ(QStringLiteral("reapplySelection"), hostPtr->calls.value(hostPtr->calls.size() - 1));
+}
+
+// Corrections switched off leave no tag-life correction to resample: the bootstrap the modeled
+// reports ask for does not finish, so the reports are written with the model's standard errors
+// and the bootstrap is not marked active while they are written.
+TEST_F(MultiRunControllerTest, GroupWhoseBootstrapDidNotFinishKeepsTheModelErrors)
+{
+    SorelSettings::instance()->setValue(IsBootstrapActiveKey, true);
+    runGroups({wild});
+    ASSERT_EQ(1, hostPtr->startedFlags.size());
+    EXPECT_TRUE(hostPtr->startedFlags[0] & DataMgr::VarianceBootstrap);
+    EXPECT_EQ(QList<bool>{false}, hostPtr->bootstrapActiveAtOutputs);
+    const QString modeled = readFile(prefix() + QStringLiteral("_Wild_Modeled.rtf"));
+    EXPECT_FALSE(modeled.contains(QStringLiteral("Standard error is based on bootstrapping")));
+    EXPECT_FALSE(SorelSettings::instance()->value(IsBootstrapActiveKey).toBool());
+}
+
+// Cancel during the first group's computation ends the multi-run there: that group writes
+// nothing, no later group runs, the warning goes to the pane and a box, the stored output
+// selection and the single-run group choice are restored and re-applied.
+TEST_F(MultiRunControllerTest, CancelEndsTheMultiRunAfterTheCurrentGroup)
+{
+    outputs->saveSelection();
+    tickReports(outputs, {CjsReportKind});
+    auto* single = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        AttributeGroupSelectionModelKind, true);
+    ASSERT_NE(nullptr, single);
+    single->setAllSelected(false);
+    ASSERT_TRUE(single->isModified());
+
+    hostPtr->afterStart = [this](int run) {
+        if (run == 1)
+            controllerPtr->cancel();
+    };
+    runGroups({hatchery, wild, PooledGroupId});
+
+    EXPECT_TRUE(writtenFiles().isEmpty());
+    EXPECT_EQ(1, hostPtr->startedFlags.size());
+    EXPECT_EQ(QStringList{QStringLiteral("Multi-run canceled")}, hostPtr->warnings);
+    ASSERT_EQ(1, prompter.asked.size());
+    EXPECT_EQ(QMessageBox::Warning, prompter.asked[0].icon);
+    EXPECT_EQ(QStringLiteral("Multi-run canceled"), prompter.asked[0].text);
+    EXPECT_EQ(QStringLiteral("reapplySelection"), hostPtr->calls.value(hostPtr->calls.size() - 1));
+    EXPECT_TRUE(hostPtr->calls.contains(QStringLiteral("cancelProgress")));
+    EXPECT_EQ(Kinds, outputs->selectedReports());
+    EXPECT_FALSE(single->isModified());
+    EXPECT_TRUE(controllerPtr->queue().isEmpty());
+    EXPECT_FALSE(controllerPtr->isRunning());
+    EXPECT_FALSE(SorelSettings::instance()->value(IsBootstrapActiveKey).toBool());
+}
+
+// A report file that cannot be written is named in the output pane and the loop goes on.
+TEST_F(MultiRunControllerTest, UnwritableFolderIsReported)
+{
+    QFile blocker(folder.path() + QStringLiteral("/out"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    tickReports(outputs, {CjsReportKind});
+    runGroups({wild, PooledGroupId});
+    EXPECT_EQ(
+        (QStringList{
+            QStringLiteral("Could not write ") + prefix() + QStringLiteral("_Wild_Cjs.rtf"),
+            QStringLiteral("Could not write ") + prefix() + QStringLiteral("_Pooled_Cjs.rtf")}),
+        hostPtr->warnings);
+    EXPECT_EQ(QStringList{QStringLiteral("Multi-run complete.")}, prompter.messages());
+}
+
+} // namespace

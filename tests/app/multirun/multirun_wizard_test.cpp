@@ -1,0 +1,293 @@
+// The multi-run wizard through the prompter: what its pages show, Run storing the choices and
+// starting the loop, Cancel bringing the stored choices back.
+#include "MultiRunTest.h"
+
+#include "app/window/MultiRunController.h"
+#include "app/wizard/AttributeGroupSelectionPage.h"
+#include "app/wizard/MultiRunWizard.h"
+#include "app/wizard/ReportSelectionPage.h"
+#include "app/wizard/ReviewPage.h"
+#include "panels/models/AttributeGroupSelectionTableModel.h"
+#include "panels/models/AttributesController.h"
+#include "reports/export/SorelExporter.h"
+#include "reports/output/OutputSelectionModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace sorel;
+using multi_run_wizard::AttributeGroupSelectionPage;
+using multi_run_wizard::MultiRunWizard;
+using multi_run_wizard::ReportSelectionPage;
+
+namespace {
+
+class MultiRunWizardTest : public MultiRunTest {
+protected:
+    void SetUp() override
+    {
+        MultiRunTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        host = std::make_unique<RecordingHost>(manager_.get());
+        controller = std::make_unique<MultiRunController>(manager_.get(), &exporter, host.get());
+        origin = attributeId(QStringLiteral("Origin"));
+        sex = attributeId(QStringLiteral("Sex"));
+        ASSERT_GT(origin, 0);
+        ASSERT_GT(sex, origin);
+    }
+
+    static MultiRunWizard* wizardOf(QDialog* dialog)
+    {
+        auto* wizard = qobject_cast<MultiRunWizard*>(dialog);
+        EXPECT_NE(nullptr, wizard);
+        return wizard;
+    }
+
+    static QStringList groupRows(QAbstractItemModel* model)
+    {
+        QStringList rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString() +
+                        (model->index(row, 2).data(Qt::CheckStateRole).toInt() == Qt::Checked
+                             ? QStringLiteral(" x")
+                             : QString());
+        return rows;
+    }
+
+    static void toggleGroup(QAbstractItemModel* model, int row)
+    {
+        model->setData(model->index(row, 2), Qt::Checked, Qt::CheckStateRole);
+    }
+
+    // Waits for the loop started by an accepted wizard to end with its box.
+    void waitForEnd()
+    {
+        QSignalSpy ended(host.get(), &RecordingHost::ended);
+        if (ended.isEmpty() && controller->isRunning()) {
+            ASSERT_TRUE(ended.wait(120000));
+        }
+    }
+
+    QTemporaryDir folder;
+    sorel_test::ScriptedPrompter prompter;
+    SorelExporter exporter;
+    std::unique_ptr<RecordingHost> host;
+    std::unique_ptr<MultiRunController> controller;
+    int origin = -1;
+    int sex = -1;
+};
+
+// The pages as the user first sees them, then Run: the group checks, the output selection and
+// the folder are stored, and the loop runs the checked groups in model order, pooled last.
+TEST_F(MultiRunWizardTest, RunStoresTheChoicesAndRunsTheCheckedGroups)
+{
+    const QString out = folder.path() + QStringLiteral("/reports");
+    QStringList seen;
+    prompter.dialogs.enqueue([&](QDialog* dialog) {
+        MultiRunWizard* wizard = wizardOf(dialog);
+        if (!wizard)
+            return int(QDialog::Rejected);
+        wizard->restart();
+        EXPECT_EQ(0, wizard->currentId());
+        EXPECT_EQ(QStringLiteral("Run"), wizard->buttonText(QWizard::FinishButton));
+        EXPECT_EQ(QWizard::ModernStyle, wizard->wizardStyle());
+        EXPECT_FALSE(wizard->testOption(QWizard::HaveHelpButton));
+        AttributeGroupSelectionPage* groups = wizard->groupPage();
+        EXPECT_EQ(QStringLiteral("Select Groups for the Run"), groups->title());
+        EXPECT_EQ(QStringLiteral("A separate run will be processed for each selected group."),
+                  groups->subTitle());
+        EXPECT_TRUE(groups->ui.infoLabel_->isHidden());
+        EXPECT_EQ(QStringLiteral("Origin"), groups->ui.attributeComboBox_->currentText());
+        QAbstractItemModel* table = groups->ui.tableView_->model();
+        seen << groupRows(table);
+        EXPECT_TRUE(groups->ui.selectAllCheckBox_->isChecked());
+        toggleGroup(table, 1); // Wild off
+        EXPECT_FALSE(groups->ui.selectAllCheckBox_->isChecked());
+
+        wizard->next();
+        ReportSelectionPage* reports = wizard->reportPage();
+        EXPECT_EQ(1, wizard->currentId());
+        EXPECT_EQ(QStringLiteral("Select Output Types"), reports->title());
+        EXPECT_EQ(QStringLiteral("These reports and/or graphs will be automatically output to "
+                                 "the defined folder."),
+                  reports->subTitle());
+        // The stored reports folder (the default one), created when missing.
+        const QString shown = reports->ui.directoryLineEdit->text();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(QDir(shown).exists()) << shown.toStdString();
+        reports->ui.directoryLineEdit->setText(out);
+        tickReports(ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false),
+                    {CjsReportKind});
+        EXPECT_EQ(out + QStringLiteral("/multirun"), wizard->outputPrefix());
+
+        wizard->next();
+        EXPECT_EQ(2, wizard->currentId());
+        EXPECT_EQ(QStringLiteral("Review and Run"), wizard->reviewPage()->title());
+        EXPECT_EQ(QStringLiteral("Click run to start multi-run."),
+                  wizard->reviewPage()->label()->text());
+        wizard->button(QWizard::FinishButton)->click();
+        return wizard->result();
+    });
+    controller->showMultiRunWizard();
+    waitForEnd();
+
+    ASSERT_EQ(1, prompter.asked.size() - prompter.messages().size());
+    EXPECT_EQ(QStringLiteral("Multi-Run Wizard"), prompter.asked[0].title);
+    EXPECT_EQ(QStringLiteral("multi_run_wizard::MultiRunWizard"), prompter.asked[0].text);
+    EXPECT_EQ((QStringList{QStringLiteral("Hatchery/Net x"), QStringLiteral("Wild x"),
+                           QStringLiteral("Pool All x")}),
+              seen);
+
+    SorelSettings* settings = SorelSettings::instance();
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, false);
+    ASSERT_NE(nullptr, groups);
+    EXPECT_FALSE(groups->isModified());
+    EXPECT_EQ(QList<int>{groupId(QStringLiteral("Hatchery/Net"))}, groups->selectedGroups());
+    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false);
+    EXPECT_EQ(outputs->selectionString(), settings->value(SelectedOutputMultiKey).toString());
+    EXPECT_EQ(out, settings->value(ReportsDirectoryKey).toString());
+    EXPECT_EQ(origin, settings->value(SelectedMultiRunAttributeKey).toInt());
+
+    EXPECT_EQ((QStringList{QStringLiteral("multirun_Hatchery_Net_Cjs.rtf"),
+                           QStringLiteral("multirun_Pooled_Cjs.rtf")}),
+              QDir(out).entryList(QDir::Files, QDir::Name));
+    EXPECT_EQ(QStringList{QStringLiteral("Multi-run complete.")}, prompter.messages());
+}
+
+// Cancel after changing every choice: the models show the stored choices again, nothing is
+// stored and nothing runs.
+TEST_F(MultiRunWizardTest, CancelBringsTheStoredChoicesBack)
+{
+    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+    tickReports(outputs, {CaptHistReportKind});
+    outputs->saveSelection();
+    const QString storedOutputs =
+        SorelSettings::instance()->value(SelectedOutputMultiKey).toString();
+    SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path());
+
+    prompter.dialogs.enqueue([&](QDialog* dialog) {
+        MultiRunWizard* wizard = wizardOf(dialog);
+        if (!wizard)
+            return int(QDialog::Rejected);
+        wizard->restart();
+        wizard->groupPage()->ui.selectAllCheckBox_->setChecked(false);
+        wizard->next();
+        tickReports(outputs, {CjsReportKind, ModeledReportKind});
+        wizard->reportPage()->ui.directoryLineEdit->setText(QStringLiteral("/elsewhere"));
+        wizard->button(QWizard::CancelButton)->click();
+        return wizard->result();
+    });
+    controller->showMultiRunWizard();
+
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, false);
+    ASSERT_NE(nullptr, groups);
+    EXPECT_FALSE(groups->isModified());
+    EXPECT_TRUE(groups->allSelected());
+    EXPECT_EQ(QList<int>{CaptHistReportKind}, outputs->selectedReports());
+    EXPECT_EQ(storedOutputs, SorelSettings::instance()->value(SelectedOutputMultiKey).toString());
+    EXPECT_EQ(folder.path(), SorelSettings::instance()->value(ReportsDirectoryKey).toString());
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_TRUE(host->startedFlags.isEmpty());
+    EXPECT_TRUE(host->calls.isEmpty());
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// The group page: another attribute shows its groups, "Select All" checks and unchecks them
+// all, and the next opening starts on the attribute the last Run used; a stored attribute the
+// dataset lacks gives way to its first attribute.
+TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
+{
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, true);
+    auto* attributes = ModelRegistry::get<AttributesController>(AttributesModelKind, true);
+    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+    SorelSettings::instance()->setValue(SelectedMultiRunAttributeKey, 9999);
+    {
+        MultiRunWizard wizard(groups, attributes, outputs);
+        EXPECT_EQ(origin, SorelSettings::instance()->value(SelectedMultiRunAttributeKey).toInt());
+        AttributeGroupSelectionPage* page = wizard.groupPage();
+        page->ui.attributeComboBox_->setCurrentIndex(attributes->rowOf(sex));
+        EXPECT_EQ(sex, page->attributeId());
+        EXPECT_EQ((QStringList{QStringLiteral("F x"), QStringLiteral("M x"),
+                               QStringLiteral("Pool All x")}),
+                  groupRows(groups));
+        EXPECT_TRUE(page->ui.selectAllCheckBox_->isChecked());
+        page->ui.selectAllCheckBox_->setChecked(false);
+        EXPECT_EQ(
+            (QStringList{QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("Pool All")}),
+            groupRows(groups));
+        page->ui.selectAllCheckBox_->setChecked(true);
+        EXPECT_TRUE(groups->allSelected());
+        toggleGroup(groups, 2);
+        EXPECT_FALSE(groups->isPoolAllSelected());
+        EXPECT_FALSE(page->ui.selectAllCheckBox_->isChecked());
+        wizard.onFinishedButtonClicked();
+    }
+    EXPECT_EQ(sex, SorelSettings::instance()->value(SelectedMultiRunAttributeKey).toInt());
+    MultiRunWizard again(groups, attributes, outputs);
+    EXPECT_EQ(QStringLiteral("Sex"), again.groupPage()->ui.attributeComboBox_->currentText());
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("F x"), QStringLiteral("M x"), QStringLiteral("Pool All")}),
+        groupRows(groups));
+}
+
+// The folder button takes the chosen folder; a cancelled choice keeps the text.
+TEST_F(MultiRunWizardTest, FolderButtonReplacesTheFolderWhenOneIsChosen)
+{
+    SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path());
+    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+    ReportSelectionPage page(outputs);
+    EXPECT_EQ(folder.path(), page.ui.directoryLineEdit->text());
+    prompter.files.enqueue(QStringLiteral("/data/out"));
+    page.ui.directoryToolButton->click();
+    EXPECT_EQ(QStringLiteral("/data/out"), page.ui.directoryLineEdit->text());
+    page.ui.directoryToolButton->click();
+    EXPECT_EQ(QStringLiteral("/data/out"), page.ui.directoryLineEdit->text());
+    ASSERT_EQ(2, prompter.asked.size());
+    EXPECT_EQ(QStringLiteral("folder"), prompter.asked[0].kind);
+    EXPECT_EQ(QStringLiteral("Select Output Directory"), prompter.asked[0].title);
+    EXPECT_EQ(QStringLiteral("/data/out/multirun"), page.outputPrefix());
+}
+
+// A picture of each page. Under a real display (xvfb-run with QT_QPA_PLATFORM=xcb) and
+// SOREL_SCREENSHOT_DIR set, the PNGs are kept there; otherwise only checked to be images.
+TEST_F(MultiRunWizardTest, Screenshots)
+{
+    const QString wanted = qEnvironmentVariable("SOREL_SCREENSHOT_DIR");
+    const QString into = wanted.isEmpty() ? folder.path() : wanted;
+    SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path() + "/reports");
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, true);
+    auto* attributes = ModelRegistry::get<AttributesController>(AttributesModelKind, true);
+    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+    tickReports(outputs, {CjsReportKind, ModeledReportKind});
+    MultiRunWizard wizard(groups, attributes, outputs);
+    wizard.resize(700, 560);
+    wizard.show();
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            wizard.next();
+        QCoreApplication::processEvents();
+        const QImage image = wizard.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        const QString file = into + QStringLiteral("/multirun_wizard_page%1.png").arg(page);
+        EXPECT_TRUE(image.save(file, "PNG")) << file.toStdString();
+    }
+    wizard.reject();
+}
+
+} // namespace
