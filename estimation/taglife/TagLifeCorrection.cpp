@@ -1,15 +1,17 @@
 #include "estimation/taglife/TagLifeCorrection.h"
 
 #include "estimation/environment/SorelEnvironment.h"
+#include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/CellReplicates.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
+#include "estimation/taglife/SurvivalMemo.h"
 #include "estimation/taglife/TagLifeFitting.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
 #include "numerics/linalg/NRError.h"
-#include "numerics/optimize/CancelFlag.h"
 #include "numerics/statistics/CjsCalculator.h"
+#include "numerics/statistics/Random.h"
 #include "numerics/statistics/Resample.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -36,24 +39,24 @@ constexpr char tagLifeBootstrapFailures[] =
 const std::string fullBootstrapFailures =
     "Too many consecutive failures during full bootstrapping for ";
 
-// Thrown inside a computing run when its cancel flag is seen; never leaves the run.
-struct RunCanceled {};
-
-double meanSurvival(const SurvivalFunction& function, const QVector<double>& times)
+// The mean of S(t) over the times; value is the curve or its memo.
+template <typename Curve>
+double meanSurvival(Curve& curve, const QVector<double>& times)
 {
     double sum = 0.0;
     for (double t : times)
-        sum += function.value(t);
+        sum += curve.value(t);
     return sum / times.size();
 }
 
 // The mean of S(t) / S(v) over the parallel times to the site and to the virtual release.
-double meanSurvival(const SurvivalFunction& function, const QVector<double>& times,
+template <typename Curve>
+double meanSurvival(Curve& curve, const QVector<double>& times,
                     const QVector<double>& timesToVirtual)
 {
     double sum = 0.0;
     for (int i = 0; i < times.size(); ++i)
-        sum += function.value(times[i]) / function.value(timesToVirtual[i]);
+        sum += curve.value(times[i]) / curve.value(timesToVirtual[i]);
     return sum / times.size();
 }
 
@@ -67,6 +70,26 @@ zor::SqliteDb* studyDb()
     return SorelDB::instance()->sqliteDb();
 }
 
+// The times a replicate of a cell drew, holds added.
+struct CellDraws {
+    QVector<double> travel;
+    QVector<double> toVirtual;
+};
+
+// One replicate of a bootstrap: drawn in the sequential order on the run's thread, fitted on
+// any worker, taken in order. The generator's positions let the run go back to where the
+// sequential run's next draw starts.
+struct Replicate {
+    QVector<double> sample;
+    zor::RandomGenerator afterSample{0};
+    zor::RandomGenerator afterDraws{0};
+    std::vector<CellDraws> draws;
+    std::vector<char> drawn;
+    bool fitted = false;
+    std::exception_ptr error;
+    std::vector<double> factors;
+};
+
 } // namespace
 
 // What the bootstraps read of one tag-life dataset, once per correction.
@@ -74,14 +97,6 @@ struct TagLifeCorrection::DatasetData {
     QVector<double> failureTimes;
     std::set<int> binIds;
     QVector<double> sample;
-};
-
-// What a full-bootstrap replicate of a cell draws from, once per correction.
-struct TagLifeCorrection::ReplicateSource {
-    bool virtualRelease = false;
-    QVector<double> holdTimes;
-    QVector<double> pureTravelTimes;
-    QVector<double> pureTimesToVirtual;
 };
 
 TagLifeCorrection::TagLifeCorrection(const SorelEnvironment& environment,
@@ -160,7 +175,6 @@ double TagLifeCorrection::cellEstimate(int binId, int siteId) const
 
 void TagLifeCorrection::run(const SurvivalFunctionMap& functions)
 {
-    canceled_ = false;
     if (TagLifeDatasetsController().estimatesExist()) {
         loadStored();
         survivalFunctions_ = functions;
@@ -204,11 +218,6 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
             db->rollback();
         else
             SorelSettings::instance()->setValue(TagLifeBootstrapIterationsUsedKey, iterations_);
-    } catch (const RunCanceled&) {
-        db->rollback();
-        restoreEstimates();
-        clearResults();
-        canceled_ = true;
     } catch (...) {
         db->rollback();
         for (SurvivalFunction* function : survivalFunctions_)
@@ -224,12 +233,6 @@ void TagLifeCorrection::clearResults()
     variances_.clear();
     covariances_.clear();
     noDataCells_.clear();
-}
-
-void TagLifeCorrection::throwIfCanceled()
-{
-    if (zor::isCanceled(cancel_))
-        throw RunCanceled();
 }
 
 const SurvivalFunction* TagLifeCorrection::functionOf(int binId) const
@@ -366,6 +369,103 @@ void TagLifeCorrection::loadStored()
 
 // ---------------------------------------------------------------------------- bootstraps
 
+// What a full-bootstrap replicate of a cell draws from, once per correction.
+struct TagLifeCorrection::ReplicateSource {
+    bool virtualRelease = false;
+    QVector<double> holdTimes;
+    QVector<double> pureTravelTimes;
+    QVector<double> pureTimesToVirtual;
+
+    // Draws one time per hold with replacement, adding the holds, from the process-wide
+    // generator; false, drawing nothing, for a cell without holds or times to draw from.
+    bool draw(CellDraws& draws) const
+    {
+        const int n = holdTimes.size();
+        if (n == 0 || pureTravelTimes.isEmpty() || (virtualRelease && pureTimesToVirtual.isEmpty()))
+            return false;
+        draws.travel.resize(0);
+        zor::resample(pureTravelTimes, draws.travel, n);
+        for (int i = 0; i < n; ++i)
+            draws.travel[i] += holdTimes[i];
+        if (virtualRelease) {
+            draws.toVirtual.resize(0);
+            zor::resample(pureTimesToVirtual, draws.toVirtual, n);
+            for (int i = 0; i < n; ++i)
+                draws.toVirtual[i] += holdTimes[i];
+        }
+        return true;
+    }
+
+    double factor(const CellDraws& draws, SurvivalMemo& memo) const
+    {
+        return virtualRelease ? meanSurvival(memo, draws.travel, draws.toVirtual)
+                              : meanSurvival(memo, draws.travel);
+    }
+};
+
+namespace {
+
+// The curves the workers of one bootstrap refit: worker 0 refits the caller's own, the others
+// clones of it (a curve is not shared between threads), each with its values memo and the
+// optimizer settings of the run.
+class FitWorkers {
+public:
+    FitWorkers(SurvivalFunction& function, int threads)
+    {
+        const tagLifeFitting::SettingsSnapshot* outer = tagLifeFitting::SettingsSnapshot::current();
+        const tagLifeFitting::SettingsSnapshot fresh;
+        optimizerText_ = (outer ? outer : &fresh)->optimizerText();
+        endingCriterion_ = (outer ? outer : &fresh)->endingCriterion();
+        functions_.push_back(&function);
+        for (int worker = 1; worker < threads; ++worker) {
+            clones_.push_back(function.clone());
+            functions_.push_back(clones_.back().get());
+        }
+        for (SurvivalFunction* curve : functions_)
+            memos_.emplace_back(*curve);
+    }
+
+    int threads() const { return static_cast<int>(functions_.size()); }
+
+    // Refits every replicate of the batch to its sample and, where the fit succeeds, lets
+    // evaluate (memo of the refitted curve, replicate) fill its factors. An exception of a fit
+    // is kept in its replicate.
+    template <typename Evaluate>
+    void fit(std::vector<Replicate>& batch, const Evaluate& evaluate)
+    {
+        forEachInParallel(static_cast<int>(batch.size()), threads(), [&](int worker, int index) {
+            Replicate& replicate = batch[static_cast<size_t>(index)];
+            try {
+                const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
+                replicate.fitted = functions_[static_cast<size_t>(worker)]->fit(replicate.sample);
+                if (replicate.fitted) {
+                    SurvivalMemo& memo = memos_[static_cast<size_t>(worker)];
+                    memo.clear();
+                    evaluate(memo, replicate);
+                }
+            } catch (...) {
+                replicate.error = std::current_exception();
+            }
+        });
+    }
+
+    // How many replicates to draw ahead: one at a time on one thread, as the sequential run
+    // does; a few per worker otherwise, so a failed refit wastes little.
+    int batchSize(int remaining) const
+    {
+        return threads() == 1 ? 1 : std::min(remaining, 4 * threads());
+    }
+
+private:
+    std::vector<SurvivalFunction*> functions_;
+    std::vector<std::unique_ptr<SurvivalFunction>> clones_;
+    std::vector<SurvivalMemo> memos_;
+    QString optimizerText_;
+    double endingCriterion_ = 0.0;
+};
+
+} // namespace
+
 TagLifeCorrection::DatasetData& TagLifeCorrection::datasetData(int tagLifeDatasetId)
 {
     std::unique_ptr<DatasetData>& data = datasetData_[tagLifeDatasetId];
@@ -383,7 +483,7 @@ bool TagLifeCorrection::refit(SurvivalFunction& function, DatasetData& data, QSt
     data.sample.resize(0);
     zor::resample(data.failureTimes, data.sample, 0);
     // An optimizer that gives up on one resample fails that replicate, like a failed
-    // covariance step, rather than the whole run.
+    // covariance step.
     try {
         if (function.fit(data.sample))
             return true;
@@ -396,30 +496,66 @@ bool TagLifeCorrection::refit(SurvivalFunction& function, DatasetData& data, QSt
     return false;
 }
 
+// The replicates are drawn in the sequential order and taken in that order, so the results
+// and the generator's position afterwards do not depend on the number of threads. An optimizer
+// error in a refit ends the run.
 void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariances)
 {
+    zor::Random& random = zor::Random::instance();
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
         SurvivalFunction& function = *it.value();
         DatasetData& data = datasetData(it.key());
         std::vector<CorrectionCell> ownCells;
+        std::vector<std::pair<QVector<double>, QVector<double>>> cellTimes;
+        TravelTimeData& times = timeData();
         for (const CorrectionCell& cell : cells_) {
-            if (!noDataCells_.count(cell) && functionOf(cell.bin) == &function)
-                ownCells.push_back(cell);
+            if (noDataCells_.count(cell) || functionOf(cell.bin) != &function)
+                continue;
+            ownCells.push_back(cell);
+            cellTimes.emplace_back(times.totalTravelTimes(cell.bin, cell.site),
+                                   usesVirtualRelease(cell.bin, cell.site)
+                                       ? times.totalTimesToVirtual(cell.bin, cell.site)
+                                       : QVector<double>());
         }
+        const auto evaluate = [&](SurvivalMemo& memo, Replicate& replicate) {
+            for (const auto& [travel, toVirtual] : cellTimes)
+                replicate.factors.push_back(toVirtual.isEmpty()
+                                                ? meanSurvival(memo, travel)
+                                                : meanSurvival(memo, travel, toVirtual));
+        };
+        FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
         int successes = 0;
         int failures = 0;
         while (successes < iterations_) {
-            throwIfCanceled();
-            if (!refit(function, data, nullptr)) {
-                if (++failures >= maxConsecutiveFailures)
-                    throw NR3::NRError(tagLifeBootstrapFailures, 1);
-                continue;
+            std::vector<Replicate> batch(
+                static_cast<size_t>(workers.batchSize(iterations_ - successes)));
+            for (Replicate& replicate : batch) {
+                zor::resample(data.failureTimes, replicate.sample, 0);
+                replicate.afterSample = random.state();
             }
-            ++successes;
-            failures = 0;
-            for (const CorrectionCell& cell : ownCells)
-                replicates.append(cell, cellFactor(cell, function));
+            workers.fit(batch, evaluate);
+            for (Replicate& replicate : batch) {
+                if (replicate.error) {
+                    random.setState(replicate.afterSample);
+                    std::rethrow_exception(replicate.error);
+                }
+                if (!replicate.fitted) {
+                    if (++failures >= maxConsecutiveFailures) {
+                        random.setState(replicate.afterSample);
+                        throw NR3::NRError(tagLifeBootstrapFailures, 1);
+                    }
+                    continue;
+                }
+                ++successes;
+                failures = 0;
+                for (size_t c = 0; c < ownCells.size(); ++c)
+                    replicates.append(ownCells[c], replicate.factors[c]);
+                if (successes == iterations_) {
+                    random.setState(replicate.afterSample);
+                    break;
+                }
+            }
         }
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
@@ -451,58 +587,88 @@ bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
     DatasetData& data = datasetData(tagLifeDatasetId);
     if (!refit(*function, data, &replicateError_))
         return false;
+    SurvivalMemo memo(*function);
+    CellDraws draws;
     for (auto& [cell, factor] : estimates_) {
         if (!data.binIds.count(cell.bin))
             continue;
         const ReplicateSource& source = replicateSource(cell);
-        const int n = source.holdTimes.size();
-        if (n == 0 || source.pureTravelTimes.isEmpty() ||
-            (source.virtualRelease && source.pureTimesToVirtual.isEmpty()))
-            continue;
-        travelDraws_.resize(0);
-        zor::resample(source.pureTravelTimes, travelDraws_, n);
-        for (int i = 0; i < n; ++i)
-            travelDraws_[i] += source.holdTimes[i];
-        if (source.virtualRelease) {
-            virtualDraws_.resize(0);
-            zor::resample(source.pureTimesToVirtual, virtualDraws_, n);
-            for (int i = 0; i < n; ++i)
-                virtualDraws_[i] += source.holdTimes[i];
-            factor = meanSurvival(*function, travelDraws_, virtualDraws_);
-        } else {
-            factor = meanSurvival(*function, travelDraws_);
-        }
+        if (source.draw(draws))
+            factor = source.factor(draws, memo);
     }
     return true;
 }
 
+// As the tag-life bootstrap, with the fish's times of each replicate drawn right after its
+// failure times, as if its refit succeeds; a failed refit sends the generator back to where the
+// sequential run draws next and the replicates drawn after it are drawn again.
 void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
 {
     saveEstimates();
+    zor::Random& random = zor::Random::instance();
     TagLifeDatasetsController datasets;
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
-        const SurvivalFunction* function = it.value();
+        SurvivalFunction& function = *it.value();
         const QString name = datasets.name(it.key());
+        DatasetData& data = datasetData(it.key());
         std::vector<std::pair<CorrectionCell, const double*>> ownEntries;
-        for (const auto& [cell, factor] : estimates_) {
-            if (!noDataCells_.count(cell) && functionOf(cell.bin) == function)
+        std::vector<std::pair<double*, const ReplicateSource*>> drawnEntries;
+        for (auto& [cell, factor] : estimates_) {
+            if (!noDataCells_.count(cell) && functionOf(cell.bin) == &function)
                 ownEntries.emplace_back(cell, &factor);
+            if (data.binIds.count(cell.bin))
+                drawnEntries.emplace_back(&factor, &replicateSource(cell));
         }
+        const auto evaluate = [&](SurvivalMemo& memo, Replicate& replicate) {
+            replicate.factors.resize(drawnEntries.size());
+            for (size_t e = 0; e < drawnEntries.size(); ++e) {
+                if (replicate.drawn[e])
+                    replicate.factors[e] = drawnEntries[e].second->factor(replicate.draws[e], memo);
+            }
+        };
+        FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
         int successes = 0;
         int failures = 0;
         while (successes < iterations_) {
-            throwIfCanceled();
-            if (!bootstrapReplicate(it.key())) {
-                if (++failures >= maxConsecutiveFailures)
-                    throw NR3::NRError(
-                        NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()), 1);
-                continue;
+            std::vector<Replicate> batch(
+                static_cast<size_t>(workers.batchSize(iterations_ - successes)));
+            for (Replicate& replicate : batch) {
+                zor::resample(data.failureTimes, replicate.sample, 0);
+                replicate.afterSample = random.state();
+                replicate.draws.resize(drawnEntries.size());
+                replicate.drawn.resize(drawnEntries.size());
+                for (size_t e = 0; e < drawnEntries.size(); ++e)
+                    replicate.drawn[e] = drawnEntries[e].second->draw(replicate.draws[e]);
+                replicate.afterDraws = random.state();
             }
-            ++successes;
-            failures = 0;
-            for (const auto& [cell, factor] : ownEntries)
-                replicates.append(cell, *factor);
+            workers.fit(batch, evaluate);
+            for (Replicate& replicate : batch) {
+                if (replicate.error) {
+                    random.setState(replicate.afterSample);
+                    std::rethrow_exception(replicate.error);
+                }
+                if (!replicate.fitted) {
+                    random.setState(replicate.afterSample);
+                    if (++failures >= maxConsecutiveFailures)
+                        throw NR3::NRError(
+                            NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()),
+                            1);
+                    break;
+                }
+                ++successes;
+                failures = 0;
+                for (size_t e = 0; e < drawnEntries.size(); ++e) {
+                    if (replicate.drawn[e])
+                        *drawnEntries[e].first = replicate.factors[e];
+                }
+                for (const auto& [cell, factor] : ownEntries)
+                    replicates.append(cell, *factor);
+                if (successes == iterations_) {
+                    random.setState(replicate.afterDraws);
+                    break;
+                }
+            }
         }
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
