@@ -12,6 +12,7 @@
 #include "numerics/linalg/NRError.h"
 #include "numerics/statistics/CjsCalculator.h"
 #include "numerics/statistics/Random.h"
+#include "numerics/statistics/RandomGenerator.h"
 #include "numerics/statistics/Resample.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <queue>
 #include <string>
 
 namespace sorel {
@@ -77,13 +79,16 @@ struct CellDraws {
 };
 
 // One replicate of a bootstrap: drawn in the sequential order on the run's thread, fitted on
-// any worker, taken in order. The generator's positions let the run go back to where the
-// sequential run's next draw starts.
-struct Replicate {
+// any worker, taken in order. The generator's positions after its failure times and after its
+// fish's times let the run go on where the sequential run draws next. In the full bootstrap
+// the replicates form a tree: the replicate drawn next when this one's refit fails, and when
+// it succeeds (-1 when not drawn).
+struct alignas(64) Replicate {
     QVector<double> sample;
     zor::RandomGenerator afterSample{0};
     zor::RandomGenerator afterDraws{0};
-    std::vector<CellDraws> draws;
+    int failChild = -1;
+    int successChild = -1;
     std::vector<char> drawn;
     bool fitted = false;
     std::exception_ptr error;
@@ -376,20 +381,31 @@ struct TagLifeCorrection::ReplicateSource {
     QVector<double> pureTravelTimes;
     QVector<double> pureTimesToVirtual;
 
-    // Draws one time per hold with replacement, adding the holds, from the process-wide
-    // generator; false, drawing nothing, for a cell without holds or times to draw from.
-    bool draw(CellDraws& draws) const
+    bool drawable() const
     {
-        const int n = holdTimes.size();
-        if (n == 0 || pureTravelTimes.isEmpty() || (virtualRelease && pureTimesToVirtual.isEmpty()))
+        return !holdTimes.isEmpty() && !pureTravelTimes.isEmpty() &&
+               (!virtualRelease || !pureTimesToVirtual.isEmpty());
+    }
+    // How many values draw() takes from its generator.
+    int drawCount() const
+    {
+        return drawable() ? holdTimes.size() * (virtualRelease ? 2 : 1) : 0;
+    }
+
+    // Draws one time per hold with replacement, adding the holds; false, drawing nothing, for a
+    // cell without holds or times to draw from.
+    bool draw(CellDraws& draws, zor::RandomGenerator& generator) const
+    {
+        if (!drawable())
             return false;
+        const int n = holdTimes.size();
         draws.travel.resize(0);
-        zor::resample(pureTravelTimes, draws.travel, n);
+        zor::resample(pureTravelTimes, draws.travel, n, generator);
         for (int i = 0; i < n; ++i)
             draws.travel[i] += holdTimes[i];
         if (virtualRelease) {
             draws.toVirtual.resize(0);
-            zor::resample(pureTimesToVirtual, draws.toVirtual, n);
+            zor::resample(pureTimesToVirtual, draws.toVirtual, n, generator);
             for (int i = 0; i < n; ++i)
                 draws.toVirtual[i] += holdTimes[i];
         }
@@ -450,7 +466,7 @@ public:
     }
 
     // How many replicates to draw ahead: one at a time on one thread, as the sequential run
-    // does; a few per worker otherwise, so a failed refit wastes little.
+    // does, a few per worker otherwise.
     int batchSize(int remaining) const
     {
         return threads() == 1 ? 1 : std::min(remaining, 4 * threads());
@@ -463,6 +479,44 @@ private:
     QString optimizerText_;
     double endingCriterion_ = 0.0;
 };
+
+// The replicates of one round of the full bootstrap, drawn from start: the count most likely
+// to be taken, as a tree whose root is the next replicate of the sequential run. A failed
+// refit draws its successor right after its failure times, a successful one after drawCount
+// values more (its fish's times, which the worker that fits it draws again).
+std::vector<Replicate> speculate(const zor::RandomGenerator& start,
+                                 const QVector<double>& failureTimes, int drawCount, int count,
+                                 double failureChance)
+{
+    struct Candidate {
+        double chance;
+        int parent;
+        bool afterSuccess;
+        bool operator<(const Candidate& other) const { return chance < other.chance; }
+    };
+    std::priority_queue<Candidate> candidates;
+    candidates.push({1.0, -1, false});
+    std::vector<Replicate> tree(static_cast<size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        const Candidate next = candidates.top();
+        candidates.pop();
+        zor::RandomGenerator generator = start;
+        if (next.parent >= 0) {
+            Replicate& parent = tree[static_cast<size_t>(next.parent)];
+            generator = next.afterSuccess ? parent.afterDraws : parent.afterSample;
+            (next.afterSuccess ? parent.successChild : parent.failChild) = index;
+        }
+        Replicate& replicate = tree[static_cast<size_t>(index)];
+        zor::resample(failureTimes, replicate.sample, 0, generator);
+        replicate.afterSample = generator;
+        for (int k = 0; k < drawCount; ++k)
+            generator.next();
+        replicate.afterDraws = generator;
+        candidates.push({next.chance * (1.0 - failureChance), index, true});
+        candidates.push({next.chance * failureChance, index, false});
+    }
+    return tree;
+}
 
 } // namespace
 
@@ -589,19 +643,23 @@ bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
         return false;
     SurvivalMemo memo(*function);
     CellDraws draws;
+    zor::Random& random = zor::Random::instance();
+    zor::RandomGenerator generator = random.state();
     for (auto& [cell, factor] : estimates_) {
         if (!data.binIds.count(cell.bin))
             continue;
         const ReplicateSource& source = replicateSource(cell);
-        if (source.draw(draws))
+        if (source.draw(draws, generator))
             factor = source.factor(draws, memo);
     }
+    random.setState(generator);
     return true;
 }
 
-// As the tag-life bootstrap, with the fish's times of each replicate drawn right after its
-// failure times, as if its refit succeeds; a failed refit sends the generator back to where the
-// sequential run draws next and the replicates drawn after it are drawn again.
+// As the tag-life bootstrap, except that a failed refit draws no fish times, so what the next
+// replicate draws depends on the refit: each round fits a tree of the replicates the sequential
+// run may draw next (the likelier branches first, by the share of failed refits so far) and
+// takes the path the refits' outcomes choose.
 void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
 {
     saveEstimates();
@@ -613,62 +671,70 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
         DatasetData& data = datasetData(it.key());
         std::vector<std::pair<CorrectionCell, const double*>> ownEntries;
         std::vector<std::pair<double*, const ReplicateSource*>> drawnEntries;
+        int drawCount = 0;
         for (auto& [cell, factor] : estimates_) {
             if (!noDataCells_.count(cell) && functionOf(cell.bin) == &function)
                 ownEntries.emplace_back(cell, &factor);
-            if (data.binIds.count(cell.bin))
+            if (data.binIds.count(cell.bin)) {
                 drawnEntries.emplace_back(&factor, &replicateSource(cell));
+                drawCount += drawnEntries.back().second->drawCount();
+            }
         }
         const auto evaluate = [&](SurvivalMemo& memo, Replicate& replicate) {
+            zor::RandomGenerator generator = replicate.afterSample;
+            CellDraws draws;
+            replicate.drawn.resize(drawnEntries.size());
             replicate.factors.resize(drawnEntries.size());
             for (size_t e = 0; e < drawnEntries.size(); ++e) {
+                const ReplicateSource& source = *drawnEntries[e].second;
+                replicate.drawn[e] = source.draw(draws, generator);
                 if (replicate.drawn[e])
-                    replicate.factors[e] = drawnEntries[e].second->factor(replicate.draws[e], memo);
+                    replicate.factors[e] = source.factor(draws, memo);
             }
         };
         FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
         int successes = 0;
         int failures = 0;
+        int refits = 0;
+        int failedRefits = 0;
         while (successes < iterations_) {
-            std::vector<Replicate> batch(
-                static_cast<size_t>(workers.batchSize(iterations_ - successes)));
-            for (Replicate& replicate : batch) {
-                zor::resample(data.failureTimes, replicate.sample, 0);
-                replicate.afterSample = random.state();
-                replicate.draws.resize(drawnEntries.size());
-                replicate.drawn.resize(drawnEntries.size());
-                for (size_t e = 0; e < drawnEntries.size(); ++e)
-                    replicate.drawn[e] = drawnEntries[e].second->draw(replicate.draws[e]);
-                replicate.afterDraws = random.state();
-            }
-            workers.fit(batch, evaluate);
-            for (Replicate& replicate : batch) {
+            const double failureChance = (failedRefits + 1.0) / (refits + 2.0);
+            std::vector<Replicate> tree = speculate(random.state(), data.failureTimes, drawCount,
+                                                    workers.threads(), failureChance);
+            workers.fit(tree, evaluate);
+            zor::RandomGenerator end = random.state();
+            for (int index = 0; index >= 0;) {
+                Replicate& replicate = tree[static_cast<size_t>(index)];
                 if (replicate.error) {
                     random.setState(replicate.afterSample);
                     std::rethrow_exception(replicate.error);
                 }
+                ++refits;
                 if (!replicate.fitted) {
-                    random.setState(replicate.afterSample);
-                    if (++failures >= maxConsecutiveFailures)
+                    ++failedRefits;
+                    end = replicate.afterSample;
+                    if (++failures >= maxConsecutiveFailures) {
+                        random.setState(end);
                         throw NR3::NRError(
                             NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()),
                             1);
-                    break;
+                    }
+                    index = replicate.failChild;
+                    continue;
                 }
                 ++successes;
                 failures = 0;
+                end = replicate.afterDraws;
                 for (size_t e = 0; e < drawnEntries.size(); ++e) {
                     if (replicate.drawn[e])
                         *drawnEntries[e].first = replicate.factors[e];
                 }
                 for (const auto& [cell, factor] : ownEntries)
                     replicates.append(cell, *factor);
-                if (successes == iterations_) {
-                    random.setState(replicate.afterDraws);
-                    break;
-                }
+                index = successes == iterations_ ? -1 : replicate.successChild;
             }
+            random.setState(end);
         }
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
