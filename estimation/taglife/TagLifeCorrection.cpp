@@ -28,7 +28,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <queue>
+#include <iterator>
 #include <string>
 
 namespace sorel {
@@ -80,15 +80,12 @@ struct CellDraws {
 
 // One replicate of a bootstrap: drawn in the sequential order on the run's thread, fitted on
 // any worker, taken in order. The generator's positions after its failure times and after its
-// fish's times let the run go on where the sequential run draws next. In the full bootstrap
-// the replicates form a tree: the replicate drawn next when this one's refit fails, and when
-// it succeeds (-1 when not drawn).
+// fish's times let the run go on where the sequential run draws next.
 struct alignas(64) Replicate {
     QVector<double> sample;
     zor::RandomGenerator afterSample{0};
     zor::RandomGenerator afterDraws{0};
-    int failChild = -1;
-    int successChild = -1;
+    bool done = false;
     std::vector<char> drawn;
     bool fitted = false;
     std::exception_ptr error;
@@ -447,10 +444,10 @@ public:
     // evaluate (memo of the refitted curve, replicate) fill its factors. An exception of a fit
     // is kept in its replicate.
     template <typename Evaluate>
-    void fit(std::vector<Replicate>& batch, const Evaluate& evaluate)
+    void fit(const std::vector<Replicate*>& batch, const Evaluate& evaluate)
     {
         forEachInParallel(static_cast<int>(batch.size()), threads(), [&](int worker, int index) {
-            Replicate& replicate = batch[static_cast<size_t>(index)];
+            Replicate& replicate = *batch[static_cast<size_t>(index)];
             try {
                 const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
                 replicate.fitted = functions_[static_cast<size_t>(worker)]->fit(replicate.sample);
@@ -462,14 +459,15 @@ public:
             } catch (...) {
                 replicate.error = std::current_exception();
             }
+            replicate.done = true;
         });
     }
 
     // How many replicates to draw ahead: one at a time on one thread, as the sequential run
-    // does, a few per worker otherwise.
+    // does, several per worker otherwise, so that one slow refit holds up little.
     int batchSize(int remaining) const
     {
-        return threads() == 1 ? 1 : std::min(remaining, 4 * threads());
+        return threads() == 1 ? 1 : std::min(remaining, 8 * threads());
     }
 
 private:
@@ -480,43 +478,105 @@ private:
     double endingCriterion_ = 0.0;
 };
 
-// The replicates of one round of the full bootstrap, drawn from start: the count most likely
-// to be taken, as a tree whose root is the next replicate of the sequential run. A failed
-// refit draws its successor right after its failure times, a successful one after drawCount
-// values more (its fish's times, which the worker that fits it draws again).
-std::vector<Replicate> speculate(const zor::RandomGenerator& start,
-                                 const QVector<double>& failureTimes, int drawCount, int count,
-                                 double failureChance)
-{
-    struct Candidate {
-        double chance;
-        int parent;
-        bool afterSuccess;
-        bool operator<(const Candidate& other) const { return chance < other.chance; }
-    };
-    std::priority_queue<Candidate> candidates;
-    candidates.push({1.0, -1, false});
-    std::vector<Replicate> tree(static_cast<size_t>(count));
-    for (int index = 0; index < count; ++index) {
-        const Candidate next = candidates.top();
-        candidates.pop();
-        zor::RandomGenerator generator = start;
-        if (next.parent >= 0) {
-            Replicate& parent = tree[static_cast<size_t>(next.parent)];
-            generator = next.afterSuccess ? parent.afterDraws : parent.afterSample;
-            (next.afterSuccess ? parent.successChild : parent.failChild) = index;
+// The replicates the full bootstrap may draw next. A failed refit draws no fish times, so the
+// replicate drawn after k replicates with m successes among them starts at the same place of
+// the generator's sequence whichever of them failed: the replicates form a lattice by (k, m),
+// and a replicate fitted ahead stays valid until the run has passed it. Each round fits the
+// replicates the run most likely reaches next, by the share of failed refits so far.
+class ReplicateLattice {
+public:
+    ReplicateLattice(const QVector<double>& failureTimes, int drawCount, int iterations)
+        : failureTimes_(failureTimes), drawCount_(drawCount), iterations_(iterations)
+    {
+    }
+
+    // Starts at (0, 0) at the generator's position.
+    void start(const zor::RandomGenerator& position)
+    {
+        replicates_.clear();
+        k_ = 0;
+        m_ = 0;
+        origin_ = position;
+    }
+
+    Replicate& current() { return at(k_, m_); }
+    void advance(bool success)
+    {
+        const Replicate& passed = current();
+        origin_ = success ? passed.afterDraws : passed.afterSample;
+        ++k_;
+        m_ += success ? 1 : 0;
+        // Replicates the run can no longer reach.
+        replicates_.erase(replicates_.begin(), replicates_.lower_bound({k_, 0}));
+        for (auto it = replicates_.begin(); it != replicates_.end();)
+            it = it->first.second < m_ ? replicates_.erase(it) : std::next(it);
+    }
+
+    // Up to count replicates not fitted yet, likeliest to be reached first.
+    std::vector<Replicate*> next(int count, double failureChance)
+    {
+        constexpr int depthLimit = 64;
+        constexpr double negligible = 1e-9;
+        struct Candidate {
+            double chance;
+            int k;
+            int m;
+        };
+        std::vector<Candidate> candidates;
+        std::vector<double> level{1.0};
+        for (int depth = 0; depth < depthLimit; ++depth) {
+            std::vector<double> below(level.size() + 1, 0.0);
+            for (size_t j = 0; j < level.size(); ++j) {
+                const int m = m_ + static_cast<int>(j);
+                if (level[j] < negligible || m >= iterations_)
+                    continue;
+                const auto found = replicates_.find({k_ + depth, m});
+                if (found == replicates_.end() || !found->second.done)
+                    candidates.push_back({level[j], k_ + depth, m});
+                below[j] += level[j] * failureChance;
+                below[j + 1] += level[j] * (1.0 - failureChance);
+            }
+            level.swap(below);
         }
-        Replicate& replicate = tree[static_cast<size_t>(index)];
-        zor::resample(failureTimes, replicate.sample, 0, generator);
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.chance > b.chance; });
+        if (static_cast<int>(candidates.size()) > count)
+            candidates.resize(static_cast<size_t>(count));
+        std::vector<Replicate*> chosen;
+        for (const Candidate& candidate : candidates)
+            chosen.push_back(&at(candidate.k, candidate.m));
+        return chosen;
+    }
+
+private:
+    // The replicate after k replicates with m successes, drawn when first asked for.
+    Replicate& at(int k, int m)
+    {
+        const auto found = replicates_.find({k, m});
+        if (found != replicates_.end())
+            return found->second;
+        zor::RandomGenerator generator = origin_;
+        if (k > k_)
+            generator = m > m_ && k - 1 - k_ >= m - 1 - m_ ? at(k - 1, m - 1).afterDraws
+                                                            : at(k - 1, m).afterSample;
+        Replicate& replicate = replicates_[{k, m}];
+        zor::resample(failureTimes_, replicate.sample, 0, generator);
         replicate.afterSample = generator;
-        for (int k = 0; k < drawCount; ++k)
+        for (int i = 0; i < drawCount_; ++i)
             generator.next();
         replicate.afterDraws = generator;
-        candidates.push({next.chance * (1.0 - failureChance), index, true});
-        candidates.push({next.chance * failureChance, index, false});
+        return replicate;
     }
-    return tree;
-}
+
+    const QVector<double>& failureTimes_;
+    int drawCount_;
+    int iterations_;
+    std::map<std::pair<int, int>, Replicate> replicates_;
+    int k_ = 0;
+    int m_ = 0;
+    // Where the current replicate starts.
+    zor::RandomGenerator origin_{0};
+};
 
 } // namespace
 
@@ -588,7 +648,10 @@ void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariance
                 zor::resample(data.failureTimes, replicate.sample, 0);
                 replicate.afterSample = random.state();
             }
-            workers.fit(batch, evaluate);
+            std::vector<Replicate*> fits;
+            for (Replicate& replicate : batch)
+                fits.push_back(&replicate);
+            workers.fit(fits, evaluate);
             for (Replicate& replicate : batch) {
                 if (replicate.error) {
                     random.setState(replicate.afterSample);
@@ -657,9 +720,8 @@ bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
 }
 
 // As the tag-life bootstrap, except that a failed refit draws no fish times, so what the next
-// replicate draws depends on the refit: each round fits a tree of the replicates the sequential
-// run may draw next (the likelier branches first, by the share of failed refits so far) and
-// takes the path the refits' outcomes choose.
+// replicate draws depends on the refit: each round fits the replicates the sequential run most
+// likely draws next and takes them in the order the refits' outcomes choose.
 void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
 {
     saveEstimates();
@@ -698,44 +760,45 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
         int failures = 0;
         int refits = 0;
         int failedRefits = 0;
+        ReplicateLattice lattice(data.failureTimes, drawCount, iterations_);
+        lattice.start(random.state());
+        zor::RandomGenerator end = random.state();
         while (successes < iterations_) {
             const double failureChance = (failedRefits + 1.0) / (refits + 2.0);
-            std::vector<Replicate> tree = speculate(random.state(), data.failureTimes, drawCount,
-                                                    workers.threads(), failureChance);
-            workers.fit(tree, evaluate);
-            zor::RandomGenerator end = random.state();
-            for (int index = 0; index >= 0;) {
-                Replicate& replicate = tree[static_cast<size_t>(index)];
-                if (replicate.error) {
-                    random.setState(replicate.afterSample);
-                    std::rethrow_exception(replicate.error);
+            // Three per worker, so that one slow refit holds up little.
+            workers.fit(lattice.next(3 * workers.threads(), failureChance), evaluate);
+            for (Replicate* replicate = &lattice.current();
+                 replicate->done && successes < iterations_; replicate = &lattice.current()) {
+                if (replicate->error) {
+                    random.setState(replicate->afterSample);
+                    std::rethrow_exception(replicate->error);
                 }
                 ++refits;
-                if (!replicate.fitted) {
+                if (!replicate->fitted) {
                     ++failedRefits;
-                    end = replicate.afterSample;
+                    end = replicate->afterSample;
                     if (++failures >= maxConsecutiveFailures) {
                         random.setState(end);
                         throw NR3::NRError(
                             NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()),
                             1);
                     }
-                    index = replicate.failChild;
+                    lattice.advance(false);
                     continue;
                 }
                 ++successes;
                 failures = 0;
-                end = replicate.afterDraws;
+                end = replicate->afterDraws;
                 for (size_t e = 0; e < drawnEntries.size(); ++e) {
-                    if (replicate.drawn[e])
-                        *drawnEntries[e].first = replicate.factors[e];
+                    if (replicate->drawn[e])
+                        *drawnEntries[e].first = replicate->factors[e];
                 }
                 for (const auto& [cell, factor] : ownEntries)
                     replicates.append(cell, *factor);
-                index = successes == iterations_ ? -1 : replicate.successChild;
+                lattice.advance(true);
             }
-            random.setState(end);
         }
+        random.setState(end);
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
     }
