@@ -469,6 +469,9 @@ public:
     {
         return threads() == 1 ? 1 : std::min(remaining, 8 * threads());
     }
+    // How many replicates of the full bootstrap's lattice to fit in one round: one on one
+    // thread, three per worker otherwise.
+    int lookAhead() const { return threads() == 1 ? 1 : 3 * threads(); }
 
 private:
     std::vector<SurvivalFunction*> functions_;
@@ -765,8 +768,7 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
         zor::RandomGenerator end = random.state();
         while (successes < iterations_) {
             const double failureChance = (failedRefits + 1.0) / (refits + 2.0);
-            // Three per worker, so that one slow refit holds up little.
-            workers.fit(lattice.next(3 * workers.threads(), failureChance), evaluate);
+            workers.fit(lattice.next(workers.lookAhead(), failureChance), evaluate);
             for (Replicate* replicate = &lattice.current();
                  replicate->done && successes < iterations_; replicate = &lattice.current()) {
                 if (replicate->error) {
