@@ -20,6 +20,12 @@ public:
     double value(double t);
     // Forgets every value: for a refitted function.
     void clear();
+    // Forgets every value and serves another function from now on.
+    void rebind(const SurvivalFunction& function)
+    {
+        function_ = &function;
+        clear();
+    }
 
 private:
     struct Slot {

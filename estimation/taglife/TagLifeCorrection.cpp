@@ -28,6 +28,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <deque>
 #include <iterator>
 #include <string>
 
@@ -86,6 +87,9 @@ struct alignas(64) Replicate {
     zor::RandomGenerator afterSample{0};
     zor::RandomGenerator afterDraws{0};
     bool done = false;
+    // Full bootstrap: the curve refitted to the sample, kept until its factors are computed.
+    std::unique_ptr<SurvivalFunction> curve;
+    bool evaluated = false;
     std::vector<char> drawn;
     bool fitted = false;
     std::exception_ptr error;
@@ -463,6 +467,39 @@ public:
         });
     }
 
+    // The full bootstrap's two kinds of work, side by side: refits of the replicates of fits,
+    // each keeping a copy of its refitted curve when it succeeds, and the factors of the
+    // replicates of evaluations (refitted earlier), which evaluate (memo, replicate) computes.
+    template <typename Evaluate>
+    void refitAndEvaluate(const std::vector<Replicate*>& fits,
+                          const std::vector<Replicate*>& evaluations, const Evaluate& evaluate)
+    {
+        const int evaluationCount = static_cast<int>(evaluations.size());
+        const int count = evaluationCount + static_cast<int>(fits.size());
+        forEachInParallel(count, threads(), [&](int worker, int index) {
+            if (index < evaluationCount) {
+                Replicate& replicate = *evaluations[static_cast<size_t>(index)];
+                SurvivalMemo& memo = memos_[static_cast<size_t>(worker)];
+                memo.rebind(*replicate.curve);
+                evaluate(memo, replicate);
+                replicate.curve.reset();
+                replicate.evaluated = true;
+                return;
+            }
+            Replicate& replicate = *fits[static_cast<size_t>(index - evaluationCount)];
+            SurvivalFunction& curve = *functions_[static_cast<size_t>(worker)];
+            try {
+                const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
+                replicate.fitted = curve.fit(replicate.sample);
+                if (replicate.fitted)
+                    replicate.curve = curve.clone();
+            } catch (...) {
+                replicate.error = std::current_exception();
+            }
+            replicate.done = true;
+        });
+    }
+
     // How many replicates to draw ahead: one at a time on one thread, as the sequential run
     // does, several per worker otherwise, so that one slow refit holds up little.
     int batchSize(int remaining) const
@@ -503,6 +540,8 @@ public:
     }
 
     Replicate& current() { return at(k_, m_); }
+    // The current replicate, moved out of the lattice so that it outlives advance().
+    Replicate takeCurrent() { return std::move(current()); }
     void advance(bool success)
     {
         const Replicate& passed = current();
@@ -723,8 +762,9 @@ bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
 }
 
 // As the tag-life bootstrap, except that a failed refit draws no fish times, so what the next
-// replicate draws depends on the refit: each round fits the replicates the sequential run most
-// likely draws next and takes them in the order the refits' outcomes choose.
+// replicate draws depends on the refit: each round refits the replicates the sequential run
+// most likely draws next, takes them in the order the refits' outcomes choose, and computes
+// the factors of those taken in the next round, beside its refits.
 void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
 {
     saveEstimates();
@@ -766,9 +806,32 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
         ReplicateLattice lattice(data.failureTimes, drawCount, iterations_);
         lattice.start(random.state());
         zor::RandomGenerator end = random.state();
-        while (successes < iterations_) {
-            const double failureChance = (failedRefits + 1.0) / (refits + 2.0);
-            workers.fit(lattice.next(workers.lookAhead(), failureChance), evaluate);
+        // Successes on the run's path whose factors are computed in the next round, in order.
+        std::deque<Replicate> taken;
+        int appended = 0;
+        while (appended < iterations_) {
+            std::vector<Replicate*> evaluations;
+            for (Replicate& replicate : taken) {
+                if (!replicate.evaluated)
+                    evaluations.push_back(&replicate);
+            }
+            std::vector<Replicate*> fits;
+            if (successes < iterations_) {
+                const double failureChance = (failedRefits + 1.0) / (refits + 2.0);
+                fits = lattice.next(workers.lookAhead(), failureChance);
+            }
+            workers.refitAndEvaluate(fits, evaluations, evaluate);
+
+            for (; !taken.empty() && taken.front().evaluated; taken.pop_front()) {
+                const Replicate& replicate = taken.front();
+                for (size_t e = 0; e < drawnEntries.size(); ++e) {
+                    if (replicate.drawn[e])
+                        *drawnEntries[e].first = replicate.factors[e];
+                }
+                for (const auto& [cell, factor] : ownEntries)
+                    replicates.append(cell, *factor);
+                ++appended;
+            }
             for (Replicate* replicate = &lattice.current();
                  replicate->done && successes < iterations_; replicate = &lattice.current()) {
                 if (replicate->error) {
@@ -791,12 +854,7 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
                 ++successes;
                 failures = 0;
                 end = replicate->afterDraws;
-                for (size_t e = 0; e < drawnEntries.size(); ++e) {
-                    if (replicate->drawn[e])
-                        *drawnEntries[e].first = replicate->factors[e];
-                }
-                for (const auto& [cell, factor] : ownEntries)
-                    replicates.append(cell, *factor);
+                taken.push_back(lattice.takeCurrent());
                 lattice.advance(true);
             }
         }
