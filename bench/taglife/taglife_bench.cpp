@@ -6,11 +6,16 @@
 // one lot per release, and one tag-life dataset of 80 failure times, fitted in turn with the
 // Weibull 2-parameter and the vitality curve. Default 1000 bootstrap iterations per bootstrap.
 //
+// Each curve runs on one thread and on every core from the same seed; the two must agree to the
+// last bit.
+//
 // Usage: taglife_bench [iterations (default 1000)] [fish per release (default 1000)]
+//                      [threads (default every core)]
 #include "bench/bench_util.h"
 
 #include "estimation/environment/SorelEnvironmentDb.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 #include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
 #include "estimation/taglife/VitalitySurvivalFunction.h"
@@ -41,6 +46,10 @@ namespace {
 
 constexpr int siteCount = 6;
 constexpr int failureTimeCount = 80;
+// The vitality run's median before the bootstraps used more than one core (same kind of
+// machine, 8 cores), and the goal set for it.
+constexpr double referenceSeconds = 15.9;
+constexpr double goalSeconds = 3.2;
 
 // A small deterministic generator, so every run builds the same study.
 class Uniform {
@@ -154,8 +163,25 @@ void isolateUserFolders(const QString& root)
         qputenv(name, QFile::encodeName(root));
 }
 
-double runCorrection(sorel::SurvivalFunction& curve, int tagLifeDataset, int datasetId)
+struct CorrectionRun {
+    double seconds = 0.0;
+    sorel::TagLifeCorrection::CellMap estimates;
+    sorel::TagLifeCorrection::CellMap variances;
+    sorel::TagLifeCorrection::PairMap covariances;
+
+    bool sameValues(const CorrectionRun& other) const
+    {
+        return estimates == other.estimates && variances == other.variances &&
+               covariances == other.covariances;
+    }
+};
+
+// One computing run from the seed 1 on the given number of threads.
+CorrectionRun runCorrection(sorel::SurvivalFunction& curve, int tagLifeDataset, int datasetId,
+                            int threads)
 {
+    sorel::setBootstrapThreadCount(threads);
+    zor::Random::instance().seed(1);
     TagLifeCorrectionsController().clear();
     const sorel::SorelEnvironmentDb environment(datasetId);
     const sorel::TripleReleaseStatistics statistics(datasetId);
@@ -165,10 +191,12 @@ double runCorrection(sorel::SurvivalFunction& curve, int tagLifeDataset, int dat
     functions[tagLifeDataset] = &curve;
     bench::Stopwatch watch;
     correction.run(functions);
-    const double seconds = watch.seconds();
-    std::printf("  %zu cells, %zu pairs, complete %s\n", correction.cells().size(),
-                correction.pairs().size(), correction.isComplete() ? "yes" : "no");
-    return seconds;
+    CorrectionRun result{watch.seconds(), correction.estimates(), correction.variances(),
+                         correction.covariances()};
+    std::printf("  %d thread(s): %.3f s (%zu cells, %zu pairs, complete %s)\n", threads,
+                result.seconds, correction.cells().size(), correction.pairs().size(),
+                correction.isComplete() ? "yes" : "no");
+    return result;
 }
 
 double secondsPerFit(sorel::SurvivalFunction& curve, const QVector<double>& times, int fits)
@@ -205,6 +233,7 @@ int run(int argc, char** argv)
     const QStringList args = app.arguments();
     const int iterations = args.size() > 1 ? args[1].toInt() : 1000;
     const int fishPerRelease = args.size() > 2 ? args[2].toInt() : 1000;
+    const int cores = args.size() > 3 ? args[3].toInt() : sorel::bootstrapThreadCount();
 
     QTemporaryDir work;
     if (SorelDB::instance()->open(work.filePath(QStringLiteral("study.db")).toStdString()) != 0)
@@ -242,12 +271,18 @@ int run(int argc, char** argv)
     for (const auto& run : runs) {
         const int tagLifeDataset = addTagLifeDataset(run.times);
         run.curve->fitAndStore(run.times);
-        zor::Random::instance().seed(1);
         std::printf("\n%s curve:\n", qPrintable(run.curve->name()));
         const double perFit = secondsPerFit(*run.curve, run.times, 50);
-        const double seconds = runCorrection(*run.curve, tagLifeDataset, datasetId);
-        std::printf("  %.3f s per correction run (%.2f ms per refit alone, %.3f s of refits)\n",
-                    seconds, perFit * 1e3, 2.0 * iterations * perFit);
+        std::printf("  %.2f ms per refit alone, %.3f s of refits on one thread\n", perFit * 1e3,
+                    2.0 * iterations * perFit);
+        const CorrectionRun one = runCorrection(*run.curve, tagLifeDataset, datasetId, 1);
+        const CorrectionRun all = runCorrection(*run.curve, tagLifeDataset, datasetId, cores);
+        std::printf("  speed-up on %d threads: %.2f, identical: %s\n", cores,
+                    one.seconds / all.seconds, all.sameValues(one) ? "yes" : "no");
+        if (run.curve == &vitality)
+            std::printf("  vitality run on every core: %.3f s, %.2f times faster than the "
+                        "reference %.1f s (goal %.1f s)\n",
+                        all.seconds, referenceSeconds / all.seconds, referenceSeconds, goalSeconds);
     }
     std::printf("\npeak memory %.1f MiB\n", bench::peakMemoryMiB());
     return 0;

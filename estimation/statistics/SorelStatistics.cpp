@@ -1,7 +1,7 @@
 #include "estimation/statistics/SorelStatistics.h"
 
 #include "framework/db/DbModel.h"
-#include "framework/db/TableData.h"
+#include "framework/db/RowCursor.h"
 #include "numerics/statistics/CaptureHistoryIterator.h"
 #include "numerics/statistics/HistoryCode.h"
 #include "studydb/queries/SitesController.h"
@@ -57,16 +57,17 @@ void SorelStatistics::load(const std::string& tagSql, const QVector<int>& siteId
                             dets->columnName(DetModel::TagIdColumn) + " IN (" + tagSql +
                             ") order by " + dets->qualifiedColumnName(DetModel::TagIdColumn) +
                             ", " + dets->qualifiedColumnName(DetModel::IdColumn);
-    zor::TableData rows(tables.db(), sql);
+    // One pass over the rows as the statement gives them.
+    zor::RowCursor rows(tables.db(), sql);
 
     QVector<int> history;
     int tagId = 0;
     bool started = false;
-    for (int row = 0; row < rows.rows(); ++row) {
-        const auto occasion = occasionOfSite.constFind(rows.intValue(row, 0));
+    while (rows.next()) {
+        const auto occasion = occasionOfSite.constFind(rows.intValue(0));
         if (occasion == occasionOfSite.constEnd())
             continue;
-        const int rowTag = rows.intValue(row, 1);
+        const int rowTag = rows.intValue(1);
         if (!started || rowTag != tagId) {
             if (started)
                 addHistory(history);
@@ -75,7 +76,7 @@ void SorelStatistics::load(const std::string& tagSql, const QVector<int>& siteId
             tagId = rowTag;
             started = true;
         }
-        history[*occasion] = rows.intValue(row, 2);
+        history[*occasion] = rows.intValue(2);
     }
     if (!started)
         return;

@@ -1,15 +1,18 @@
 #include "estimation/taglife/TagLifeCorrection.h"
 
 #include "estimation/environment/SorelEnvironment.h"
+#include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/CellReplicates.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
+#include "estimation/taglife/SurvivalMemo.h"
 #include "estimation/taglife/TagLifeFitting.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
 #include "numerics/linalg/NRError.h"
-#include "numerics/optimize/CancelFlag.h"
 #include "numerics/statistics/CjsCalculator.h"
+#include "numerics/statistics/Random.h"
+#include "numerics/statistics/RandomGenerator.h"
 #include "numerics/statistics/Resample.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
@@ -23,7 +26,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <deque>
+#include <iterator>
 #include <string>
 
 namespace sorel {
@@ -36,24 +42,24 @@ constexpr char tagLifeBootstrapFailures[] =
 const std::string fullBootstrapFailures =
     "Too many consecutive failures during full bootstrapping for ";
 
-// Thrown inside a computing run when its cancel flag is seen; never leaves the run.
-struct RunCanceled {};
-
-double meanSurvival(const SurvivalFunction& function, const QVector<double>& times)
+// The mean of S(t) over the times; value is the curve or its memo.
+template <typename Curve>
+double meanSurvival(Curve& curve, const QVector<double>& times)
 {
     double sum = 0.0;
     for (double t : times)
-        sum += function.value(t);
+        sum += curve.value(t);
     return sum / times.size();
 }
 
 // The mean of S(t) / S(v) over the parallel times to the site and to the virtual release.
-double meanSurvival(const SurvivalFunction& function, const QVector<double>& times,
+template <typename Curve>
+double meanSurvival(Curve& curve, const QVector<double>& times,
                     const QVector<double>& timesToVirtual)
 {
     double sum = 0.0;
     for (int i = 0; i < times.size(); ++i)
-        sum += function.value(times[i]) / function.value(timesToVirtual[i]);
+        sum += curve.value(times[i]) / curve.value(timesToVirtual[i]);
     return sum / times.size();
 }
 
@@ -67,6 +73,29 @@ zor::SqliteDb* studyDb()
     return SorelDB::instance()->sqliteDb();
 }
 
+// The times a replicate of a cell drew, holds added.
+struct CellDraws {
+    QVector<double> travel;
+    QVector<double> toVirtual;
+};
+
+// One replicate of a bootstrap: drawn in the sequential order on the run's thread, fitted on
+// any worker, taken in order. The generator's positions after its failure times and after its
+// fish's times let the run go on where the sequential run draws next.
+struct alignas(64) Replicate {
+    QVector<double> sample;
+    zor::RandomGenerator afterSample{0};
+    zor::RandomGenerator afterDraws{0};
+    bool done = false;
+    // Full bootstrap: the curve refitted to the sample, kept until its factors are computed.
+    std::unique_ptr<SurvivalFunction> curve;
+    bool evaluated = false;
+    std::vector<char> drawn;
+    bool fitted = false;
+    std::exception_ptr error;
+    std::vector<double> factors;
+};
+
 } // namespace
 
 // What the bootstraps read of one tag-life dataset, once per correction.
@@ -74,14 +103,6 @@ struct TagLifeCorrection::DatasetData {
     QVector<double> failureTimes;
     std::set<int> binIds;
     QVector<double> sample;
-};
-
-// What a full-bootstrap replicate of a cell draws from, once per correction.
-struct TagLifeCorrection::ReplicateSource {
-    bool virtualRelease = false;
-    QVector<double> holdTimes;
-    QVector<double> pureTravelTimes;
-    QVector<double> pureTimesToVirtual;
 };
 
 TagLifeCorrection::TagLifeCorrection(const SorelEnvironment& environment,
@@ -160,7 +181,6 @@ double TagLifeCorrection::cellEstimate(int binId, int siteId) const
 
 void TagLifeCorrection::run(const SurvivalFunctionMap& functions)
 {
-    canceled_ = false;
     if (TagLifeDatasetsController().estimatesExist()) {
         loadStored();
         survivalFunctions_ = functions;
@@ -204,11 +224,6 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
             db->rollback();
         else
             SorelSettings::instance()->setValue(TagLifeBootstrapIterationsUsedKey, iterations_);
-    } catch (const RunCanceled&) {
-        db->rollback();
-        restoreEstimates();
-        clearResults();
-        canceled_ = true;
     } catch (...) {
         db->rollback();
         for (SurvivalFunction* function : survivalFunctions_)
@@ -224,12 +239,6 @@ void TagLifeCorrection::clearResults()
     variances_.clear();
     covariances_.clear();
     noDataCells_.clear();
-}
-
-void TagLifeCorrection::throwIfCanceled()
-{
-    if (zor::isCanceled(cancel_))
-        throw RunCanceled();
 }
 
 const SurvivalFunction* TagLifeCorrection::functionOf(int binId) const
@@ -366,6 +375,253 @@ void TagLifeCorrection::loadStored()
 
 // ---------------------------------------------------------------------------- bootstraps
 
+// What a full-bootstrap replicate of a cell draws from, once per correction.
+struct TagLifeCorrection::ReplicateSource {
+    bool virtualRelease = false;
+    QVector<double> holdTimes;
+    QVector<double> pureTravelTimes;
+    QVector<double> pureTimesToVirtual;
+
+    bool drawable() const
+    {
+        return !holdTimes.isEmpty() && !pureTravelTimes.isEmpty() &&
+               (!virtualRelease || !pureTimesToVirtual.isEmpty());
+    }
+    // How many values draw() takes from its generator.
+    int drawCount() const
+    {
+        return drawable() ? holdTimes.size() * (virtualRelease ? 2 : 1) : 0;
+    }
+
+    // Draws one time per hold with replacement, adding the holds; false, drawing nothing, for a
+    // cell without holds or times to draw from.
+    bool draw(CellDraws& draws, zor::RandomGenerator& generator) const
+    {
+        if (!drawable())
+            return false;
+        const int n = holdTimes.size();
+        draws.travel.resize(0);
+        zor::resample(pureTravelTimes, draws.travel, n, generator);
+        for (int i = 0; i < n; ++i)
+            draws.travel[i] += holdTimes[i];
+        if (virtualRelease) {
+            draws.toVirtual.resize(0);
+            zor::resample(pureTimesToVirtual, draws.toVirtual, n, generator);
+            for (int i = 0; i < n; ++i)
+                draws.toVirtual[i] += holdTimes[i];
+        }
+        return true;
+    }
+
+    double factor(const CellDraws& draws, SurvivalMemo& memo) const
+    {
+        return virtualRelease ? meanSurvival(memo, draws.travel, draws.toVirtual)
+                              : meanSurvival(memo, draws.travel);
+    }
+};
+
+namespace {
+
+// The curves the workers of one bootstrap refit: worker 0 refits the caller's own, the others
+// clones of it (a curve is not shared between threads), each with its values memo and the
+// optimizer settings of the run.
+class FitWorkers {
+public:
+    FitWorkers(SurvivalFunction& function, int threads)
+    {
+        const tagLifeFitting::SettingsSnapshot* outer = tagLifeFitting::SettingsSnapshot::current();
+        const tagLifeFitting::SettingsSnapshot fresh;
+        optimizerText_ = (outer ? outer : &fresh)->optimizerText();
+        endingCriterion_ = (outer ? outer : &fresh)->endingCriterion();
+        functions_.push_back(&function);
+        for (int worker = 1; worker < threads; ++worker) {
+            clones_.push_back(function.clone());
+            functions_.push_back(clones_.back().get());
+        }
+        for (SurvivalFunction* curve : functions_)
+            memos_.emplace_back(*curve);
+    }
+
+    int threads() const { return static_cast<int>(functions_.size()); }
+
+    // Refits every replicate of the batch to its sample and, where the fit succeeds, lets
+    // evaluate (memo of the refitted curve, replicate) fill its factors. An exception of a fit
+    // is kept in its replicate.
+    template <typename Evaluate>
+    void fit(const std::vector<Replicate*>& batch, const Evaluate& evaluate)
+    {
+        forEachInParallel(static_cast<int>(batch.size()), threads(), [&](int worker, int index) {
+            Replicate& replicate = *batch[static_cast<size_t>(index)];
+            try {
+                const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
+                replicate.fitted = functions_[static_cast<size_t>(worker)]->fit(replicate.sample);
+                if (replicate.fitted) {
+                    SurvivalMemo& memo = memos_[static_cast<size_t>(worker)];
+                    memo.clear();
+                    evaluate(memo, replicate);
+                }
+            } catch (...) {
+                replicate.error = std::current_exception();
+            }
+            replicate.done = true;
+        });
+    }
+
+    // The full bootstrap's two kinds of work, side by side: refits of the replicates of fits,
+    // each keeping a copy of its refitted curve when it succeeds, and the factors of the
+    // replicates of evaluations (refitted earlier), which evaluate (memo, replicate) computes.
+    template <typename Evaluate>
+    void refitAndEvaluate(const std::vector<Replicate*>& fits,
+                          const std::vector<Replicate*>& evaluations, const Evaluate& evaluate)
+    {
+        const int evaluationCount = static_cast<int>(evaluations.size());
+        const int count = evaluationCount + static_cast<int>(fits.size());
+        forEachInParallel(count, threads(), [&](int worker, int index) {
+            if (index < evaluationCount) {
+                Replicate& replicate = *evaluations[static_cast<size_t>(index)];
+                SurvivalMemo& memo = memos_[static_cast<size_t>(worker)];
+                memo.rebind(*replicate.curve);
+                evaluate(memo, replicate);
+                replicate.curve.reset();
+                replicate.evaluated = true;
+                return;
+            }
+            Replicate& replicate = *fits[static_cast<size_t>(index - evaluationCount)];
+            SurvivalFunction& curve = *functions_[static_cast<size_t>(worker)];
+            try {
+                const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
+                replicate.fitted = curve.fit(replicate.sample);
+                if (replicate.fitted)
+                    replicate.curve = curve.clone();
+            } catch (...) {
+                replicate.error = std::current_exception();
+            }
+            replicate.done = true;
+        });
+    }
+
+    // How many replicates to draw ahead: one at a time on one thread, as the sequential run
+    // does, several per worker otherwise, so that one slow refit holds up little.
+    int batchSize(int remaining) const
+    {
+        return threads() == 1 ? 1 : std::min(remaining, 8 * threads());
+    }
+    // How many replicates of the full bootstrap's lattice to fit in one round: one on one
+    // thread, three per worker otherwise.
+    int lookAhead() const { return threads() == 1 ? 1 : 3 * threads(); }
+
+private:
+    std::vector<SurvivalFunction*> functions_;
+    std::vector<std::unique_ptr<SurvivalFunction>> clones_;
+    std::vector<SurvivalMemo> memos_;
+    QString optimizerText_;
+    double endingCriterion_ = 0.0;
+};
+
+// The replicates the full bootstrap may draw next. A failed refit draws no fish times, so the
+// replicate drawn after k replicates with m successes among them starts at the same place of
+// the generator's sequence whichever of them failed: the replicates form a lattice by (k, m),
+// and a replicate fitted ahead stays valid until the run has passed it. Each round fits the
+// replicates the run most likely reaches next, by the share of failed refits so far.
+class ReplicateLattice {
+public:
+    ReplicateLattice(const QVector<double>& failureTimes, int drawCount, int iterations)
+        : failureTimes_(failureTimes), drawCount_(drawCount), iterations_(iterations)
+    {
+    }
+
+    // Starts at (0, 0) at the generator's position.
+    void start(const zor::RandomGenerator& position)
+    {
+        replicates_.clear();
+        k_ = 0;
+        m_ = 0;
+        origin_ = position;
+    }
+
+    Replicate& current() { return at(k_, m_); }
+    // The current replicate, moved out of the lattice so that it outlives advance().
+    Replicate takeCurrent() { return std::move(current()); }
+    void advance(bool success)
+    {
+        const Replicate& passed = current();
+        origin_ = success ? passed.afterDraws : passed.afterSample;
+        ++k_;
+        m_ += success ? 1 : 0;
+        // Replicates the run can no longer reach.
+        replicates_.erase(replicates_.begin(), replicates_.lower_bound({k_, 0}));
+        for (auto it = replicates_.begin(); it != replicates_.end();)
+            it = it->first.second < m_ ? replicates_.erase(it) : std::next(it);
+    }
+
+    // Up to count replicates not fitted yet, likeliest to be reached first.
+    std::vector<Replicate*> next(int count, double failureChance)
+    {
+        constexpr int depthLimit = 64;
+        constexpr double negligible = 1e-9;
+        struct Candidate {
+            double chance;
+            int k;
+            int m;
+        };
+        std::vector<Candidate> candidates;
+        std::vector<double> level{1.0};
+        for (int depth = 0; depth < depthLimit; ++depth) {
+            std::vector<double> below(level.size() + 1, 0.0);
+            for (size_t j = 0; j < level.size(); ++j) {
+                const int m = m_ + static_cast<int>(j);
+                if (level[j] < negligible || m >= iterations_)
+                    continue;
+                const auto found = replicates_.find({k_ + depth, m});
+                if (found == replicates_.end() || !found->second.done)
+                    candidates.push_back({level[j], k_ + depth, m});
+                below[j] += level[j] * failureChance;
+                below[j + 1] += level[j] * (1.0 - failureChance);
+            }
+            level.swap(below);
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.chance > b.chance; });
+        if (static_cast<int>(candidates.size()) > count)
+            candidates.resize(static_cast<size_t>(count));
+        std::vector<Replicate*> chosen;
+        for (const Candidate& candidate : candidates)
+            chosen.push_back(&at(candidate.k, candidate.m));
+        return chosen;
+    }
+
+private:
+    // The replicate after k replicates with m successes, drawn when first asked for.
+    Replicate& at(int k, int m)
+    {
+        const auto found = replicates_.find({k, m});
+        if (found != replicates_.end())
+            return found->second;
+        zor::RandomGenerator generator = origin_;
+        if (k > k_)
+            generator = m > m_ && k - 1 - k_ >= m - 1 - m_ ? at(k - 1, m - 1).afterDraws
+                                                            : at(k - 1, m).afterSample;
+        Replicate& replicate = replicates_[{k, m}];
+        zor::resample(failureTimes_, replicate.sample, 0, generator);
+        replicate.afterSample = generator;
+        for (int i = 0; i < drawCount_; ++i)
+            generator.next();
+        replicate.afterDraws = generator;
+        return replicate;
+    }
+
+    const QVector<double>& failureTimes_;
+    int drawCount_;
+    int iterations_;
+    std::map<std::pair<int, int>, Replicate> replicates_;
+    int k_ = 0;
+    int m_ = 0;
+    // Where the current replicate starts.
+    zor::RandomGenerator origin_{0};
+};
+
+} // namespace
+
 TagLifeCorrection::DatasetData& TagLifeCorrection::datasetData(int tagLifeDatasetId)
 {
     std::unique_ptr<DatasetData>& data = datasetData_[tagLifeDatasetId];
@@ -383,7 +639,7 @@ bool TagLifeCorrection::refit(SurvivalFunction& function, DatasetData& data, QSt
     data.sample.resize(0);
     zor::resample(data.failureTimes, data.sample, 0);
     // An optimizer that gives up on one resample fails that replicate, like a failed
-    // covariance step, rather than the whole run.
+    // covariance step.
     try {
         if (function.fit(data.sample))
             return true;
@@ -396,30 +652,69 @@ bool TagLifeCorrection::refit(SurvivalFunction& function, DatasetData& data, QSt
     return false;
 }
 
+// The replicates are drawn in the sequential order and taken in that order, so the results
+// and the generator's position afterwards do not depend on the number of threads. An optimizer
+// error in a refit ends the run.
 void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariances)
 {
+    zor::Random& random = zor::Random::instance();
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
         SurvivalFunction& function = *it.value();
         DatasetData& data = datasetData(it.key());
         std::vector<CorrectionCell> ownCells;
+        std::vector<std::pair<QVector<double>, QVector<double>>> cellTimes;
+        TravelTimeData& times = timeData();
         for (const CorrectionCell& cell : cells_) {
-            if (!noDataCells_.count(cell) && functionOf(cell.bin) == &function)
-                ownCells.push_back(cell);
+            if (noDataCells_.count(cell) || functionOf(cell.bin) != &function)
+                continue;
+            ownCells.push_back(cell);
+            cellTimes.emplace_back(times.totalTravelTimes(cell.bin, cell.site),
+                                   usesVirtualRelease(cell.bin, cell.site)
+                                       ? times.totalTimesToVirtual(cell.bin, cell.site)
+                                       : QVector<double>());
         }
+        const auto evaluate = [&](SurvivalMemo& memo, Replicate& replicate) {
+            for (const auto& [travel, toVirtual] : cellTimes)
+                replicate.factors.push_back(toVirtual.isEmpty()
+                                                ? meanSurvival(memo, travel)
+                                                : meanSurvival(memo, travel, toVirtual));
+        };
+        FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
         int successes = 0;
         int failures = 0;
         while (successes < iterations_) {
-            throwIfCanceled();
-            if (!refit(function, data, nullptr)) {
-                if (++failures >= maxConsecutiveFailures)
-                    throw NR3::NRError(tagLifeBootstrapFailures, 1);
-                continue;
+            std::vector<Replicate> batch(
+                static_cast<size_t>(workers.batchSize(iterations_ - successes)));
+            for (Replicate& replicate : batch) {
+                zor::resample(data.failureTimes, replicate.sample, 0);
+                replicate.afterSample = random.state();
             }
-            ++successes;
-            failures = 0;
-            for (const CorrectionCell& cell : ownCells)
-                replicates.append(cell, cellFactor(cell, function));
+            std::vector<Replicate*> fits;
+            for (Replicate& replicate : batch)
+                fits.push_back(&replicate);
+            workers.fit(fits, evaluate);
+            for (Replicate& replicate : batch) {
+                if (replicate.error) {
+                    random.setState(replicate.afterSample);
+                    std::rethrow_exception(replicate.error);
+                }
+                if (!replicate.fitted) {
+                    if (++failures >= maxConsecutiveFailures) {
+                        random.setState(replicate.afterSample);
+                        throw NR3::NRError(tagLifeBootstrapFailures, 1);
+                    }
+                    continue;
+                }
+                ++successes;
+                failures = 0;
+                for (size_t c = 0; c < ownCells.size(); ++c)
+                    replicates.append(ownCells[c], replicate.factors[c]);
+                if (successes == iterations_) {
+                    random.setState(replicate.afterSample);
+                    break;
+                }
+            }
         }
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
@@ -451,59 +746,119 @@ bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
     DatasetData& data = datasetData(tagLifeDatasetId);
     if (!refit(*function, data, &replicateError_))
         return false;
+    SurvivalMemo memo(*function);
+    CellDraws draws;
+    zor::Random& random = zor::Random::instance();
+    zor::RandomGenerator generator = random.state();
     for (auto& [cell, factor] : estimates_) {
         if (!data.binIds.count(cell.bin))
             continue;
         const ReplicateSource& source = replicateSource(cell);
-        const int n = source.holdTimes.size();
-        if (n == 0 || source.pureTravelTimes.isEmpty() ||
-            (source.virtualRelease && source.pureTimesToVirtual.isEmpty()))
-            continue;
-        travelDraws_.resize(0);
-        zor::resample(source.pureTravelTimes, travelDraws_, n);
-        for (int i = 0; i < n; ++i)
-            travelDraws_[i] += source.holdTimes[i];
-        if (source.virtualRelease) {
-            virtualDraws_.resize(0);
-            zor::resample(source.pureTimesToVirtual, virtualDraws_, n);
-            for (int i = 0; i < n; ++i)
-                virtualDraws_[i] += source.holdTimes[i];
-            factor = meanSurvival(*function, travelDraws_, virtualDraws_);
-        } else {
-            factor = meanSurvival(*function, travelDraws_);
-        }
+        if (source.draw(draws, generator))
+            factor = source.factor(draws, memo);
     }
+    random.setState(generator);
     return true;
 }
 
+// As the tag-life bootstrap, except that a failed refit draws no fish times, so what the next
+// replicate draws depends on the refit: each round refits the replicates the sequential run
+// most likely draws next, takes them in the order the refits' outcomes choose, and computes
+// the factors of those taken in the next round, beside its refits.
 void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
 {
     saveEstimates();
+    zor::Random& random = zor::Random::instance();
     TagLifeDatasetsController datasets;
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
-        const SurvivalFunction* function = it.value();
+        SurvivalFunction& function = *it.value();
         const QString name = datasets.name(it.key());
+        DatasetData& data = datasetData(it.key());
         std::vector<std::pair<CorrectionCell, const double*>> ownEntries;
-        for (const auto& [cell, factor] : estimates_) {
-            if (!noDataCells_.count(cell) && functionOf(cell.bin) == function)
+        std::vector<std::pair<double*, const ReplicateSource*>> drawnEntries;
+        int drawCount = 0;
+        for (auto& [cell, factor] : estimates_) {
+            if (!noDataCells_.count(cell) && functionOf(cell.bin) == &function)
                 ownEntries.emplace_back(cell, &factor);
+            if (data.binIds.count(cell.bin)) {
+                drawnEntries.emplace_back(&factor, &replicateSource(cell));
+                drawCount += drawnEntries.back().second->drawCount();
+            }
         }
+        const auto evaluate = [&](SurvivalMemo& memo, Replicate& replicate) {
+            zor::RandomGenerator generator = replicate.afterSample;
+            CellDraws draws;
+            replicate.drawn.resize(drawnEntries.size());
+            replicate.factors.resize(drawnEntries.size());
+            for (size_t e = 0; e < drawnEntries.size(); ++e) {
+                const ReplicateSource& source = *drawnEntries[e].second;
+                replicate.drawn[e] = source.draw(draws, generator);
+                if (replicate.drawn[e])
+                    replicate.factors[e] = source.factor(draws, memo);
+            }
+        };
+        FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
         int successes = 0;
         int failures = 0;
-        while (successes < iterations_) {
-            throwIfCanceled();
-            if (!bootstrapReplicate(it.key())) {
-                if (++failures >= maxConsecutiveFailures)
-                    throw NR3::NRError(
-                        NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()), 1);
-                continue;
+        int refits = 0;
+        int failedRefits = 0;
+        ReplicateLattice lattice(data.failureTimes, drawCount, iterations_);
+        lattice.start(random.state());
+        zor::RandomGenerator end = random.state();
+        // Successes on the run's path whose factors are computed in the next round, in order.
+        std::deque<Replicate> taken;
+        int appended = 0;
+        while (appended < iterations_) {
+            std::vector<Replicate*> evaluations;
+            for (Replicate& replicate : taken) {
+                if (!replicate.evaluated)
+                    evaluations.push_back(&replicate);
             }
-            ++successes;
-            failures = 0;
-            for (const auto& [cell, factor] : ownEntries)
-                replicates.append(cell, *factor);
+            std::vector<Replicate*> fits;
+            if (successes < iterations_) {
+                const double failureChance = (failedRefits + 1.0) / (refits + 2.0);
+                fits = lattice.next(workers.lookAhead(), failureChance);
+            }
+            workers.refitAndEvaluate(fits, evaluations, evaluate);
+
+            for (; !taken.empty() && taken.front().evaluated; taken.pop_front()) {
+                const Replicate& replicate = taken.front();
+                for (size_t e = 0; e < drawnEntries.size(); ++e) {
+                    if (replicate.drawn[e])
+                        *drawnEntries[e].first = replicate.factors[e];
+                }
+                for (const auto& [cell, factor] : ownEntries)
+                    replicates.append(cell, *factor);
+                ++appended;
+            }
+            for (Replicate* replicate = &lattice.current();
+                 replicate->done && successes < iterations_; replicate = &lattice.current()) {
+                if (replicate->error) {
+                    random.setState(replicate->afterSample);
+                    std::rethrow_exception(replicate->error);
+                }
+                ++refits;
+                if (!replicate->fitted) {
+                    ++failedRefits;
+                    end = replicate->afterSample;
+                    if (++failures >= maxConsecutiveFailures) {
+                        random.setState(end);
+                        throw NR3::NRError(
+                            NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()),
+                            1);
+                    }
+                    lattice.advance(false);
+                    continue;
+                }
+                ++successes;
+                failures = 0;
+                end = replicate->afterDraws;
+                taken.push_back(lattice.takeCurrent());
+                lattice.advance(true);
+            }
         }
+        random.setState(end);
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
     }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVector>
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -62,7 +61,8 @@ public:
 
     // Loads the stored results when the tag-life datasets have estimates; otherwise computes
     // the factors and both bootstraps and stores everything in one transaction, which an
-    // exception rolls back before it passes on (NR3::NRError after too many failed refits).
+    // exception rolls back before it passes on (NR3::NRError after too many failed refits or
+    // from an optimizer that gives up on a refit). A run is not cancellable.
     // The functions are not owned; they must outlive the correction. Each is back at its own
     // fit afterwards.
     virtual void run(const SurvivalFunctionMap& functions);
@@ -73,16 +73,13 @@ public:
     virtual double cellEstimate(int binId, int siteId) const;
     virtual TravelTimeData& timeData() = 0;
 
-    // While set, a computing run polls the flag between refits; a cancelled run rolls back and
-    // leaves the correction empty.
-    void setCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
-    bool wasCanceled() const { return canceled_; }
-
     // With the virtual release on: whether the bin lies in the virtual release and the site is
     // not the first active site, where the virtual release is formed.
     bool usesVirtualRelease(int binId, int siteId) const;
 
-    // Bootstraps (each refits the survival functions in place).
+    // Bootstraps (each refits the survival functions in place). Their replicates are fitted on
+    // bootstrapThreadCount() threads with the same results as on one; an optimizer error in a
+    // refit passes on.
     void tagLifeBootstrap(CellMap& variances, PairMap& covariances);
     void fullBootstrap(CellMap& variances, PairMap& covariances);
     void combineVariances(const CellMap& tagLifeVariances, const CellMap& fullVariances);
@@ -154,7 +151,6 @@ private:
     void storeResults();
     void loadStored();
     void clearResults();
-    void throwIfCanceled();
 
     DatasetData& datasetData(int tagLifeDatasetId);
     const ReplicateSource& replicateSource(const CorrectionCell& cell);
@@ -165,8 +161,6 @@ private:
 
     const SorelEnvironment& environment_;
     const ReleaseMap& releaseMap_;
-    const std::atomic<bool>* cancel_ = nullptr;
-    bool canceled_ = false;
     bool usingVirtualRelease_;
     QVector<int> virtualBinIds_;
     int firstSiteId_;
@@ -187,8 +181,6 @@ private:
     std::map<CorrectionCell, std::unique_ptr<ReplicateSource>> replicateSources_;
     // The failed refit's message: the fit's error text, or the optimizer's error.
     QString replicateError_;
-    QVector<double> travelDraws_;
-    QVector<double> virtualDraws_;
 };
 
 } // namespace sorel

@@ -7,6 +7,7 @@
 #include "studydb/settings/SorelSettings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sorel {
 namespace tagLifeFitting {
@@ -37,6 +38,18 @@ SettingsSnapshot::SettingsSnapshot()
       outer_(currentSnapshot)
 {
     currentSnapshot = this;
+}
+
+SettingsSnapshot::SettingsSnapshot(QString optimizerText, double endingCriterion)
+    : optimizerText_(std::move(optimizerText)), endingCriterion_(endingCriterion),
+      outer_(currentSnapshot)
+{
+    currentSnapshot = this;
+}
+
+const SettingsSnapshot* SettingsSnapshot::current()
+{
+    return currentSnapshot;
 }
 
 SettingsSnapshot::~SettingsSnapshot()

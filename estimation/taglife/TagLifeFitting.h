@@ -34,12 +34,16 @@ void estimateWithSettingsOptimizer(zor::Func& func, std::vector<double>& paramet
 class SettingsSnapshot {
 public:
     SettingsSnapshot();
+    // The values of another snapshot, for the fits of a worker thread that one serves.
+    SettingsSnapshot(QString optimizerText, double endingCriterion);
     ~SettingsSnapshot();
     SettingsSnapshot(const SettingsSnapshot&) = delete;
     SettingsSnapshot& operator=(const SettingsSnapshot&) = delete;
 
     const QString& optimizerText() const { return optimizerText_; }
     double endingCriterion() const { return endingCriterion_; }
+    // The innermost snapshot of this thread, or null.
+    static const SettingsSnapshot* current();
 
 private:
     QString optimizerText_;

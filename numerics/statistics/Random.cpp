@@ -26,4 +26,16 @@ void Random::seed(std::uint64_t value)
     generator = RandomGenerator(value);
 }
 
+RandomGenerator Random::state()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return generator;
+}
+
+void Random::setState(const RandomGenerator& state)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    generator = state;
+}
+
 } // namespace zor

@@ -18,6 +18,10 @@ public:
     std::uint64_t next();
     // Restarts the sequence as a generator freshly seeded with value.
     void seed(std::uint64_t value);
+    // The generator's position in its sequence, to go back to later: a caller that draws ahead
+    // puts back the position where its sequential counterpart would have stopped.
+    RandomGenerator state();
+    void setState(const RandomGenerator& state);
 
     Random(const Random&) = delete;
     Random& operator=(const Random&) = delete;

@@ -112,6 +112,7 @@ bool DataLoader::load(zor::SqliteDb* db)
     if (!openFile(stream))
         return fail(QStringLiteral("Can't open data file: ") + path());
     const int count = scanFile(stream);
+    lineCount_ = count;
     releases_.clear();
     if (!readFile(stream))
         return false;
@@ -212,10 +213,14 @@ bool DataLoader::startDataset(bool header)
     datasetId_ = DatasetsController().addDataset(name(), templateId);
     if (datasetId_ < 0)
         return fail(QString::fromStdString(connection()->lastErrorText()));
+    // A cell per line, or per site of each tag's line.
+    const auto lines = static_cast<std::size_t>(lineCount_);
     if (layout_ == Layout::TagPerLine) {
         siteCount_ = (count - 5) / 2;
+        accumulator_.reserve(lines * static_cast<std::size_t>(siteCount_), lines);
         return addSites(siteCount_, header);
     }
+    accumulator_.reserve(lines, 0);
     return true;
 }
 

@@ -101,6 +101,7 @@ private:
     // State of one run.
     Layout layout_ = Layout::None;
     int siteCount_ = 0;
+    int lineCount_ = 0; // of the file, from the first pass
     int lineNumber_ = 0;
     int firstLineFieldCount_ = 0;
     int taken_ = 0;

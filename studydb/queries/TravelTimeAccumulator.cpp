@@ -74,6 +74,12 @@ void TravelTimeAccumulator::add(int tagId, int siteId, qint64 activation, qint64
     cells_.push_back({tagId, siteId, days(detection - release)});
 }
 
+void TravelTimeAccumulator::reserve(std::size_t cells, std::size_t holds)
+{
+    cells_.reserve(cells);
+    holds_.reserve(holds);
+}
+
 void TravelTimeAccumulator::clear()
 {
     std::vector<Hold>().swap(holds_);

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <vector>
 
 // Collects, while the capture-history loader reads its rows, each tag's hold
@@ -24,6 +25,9 @@ public:
     // of the previous call; a later detection at the same (tag, site) replaces an
     // earlier one.
     void add(int tagId, int siteId, qint64 activation, qint64 release, qint64 detection);
+    // Makes room for the cells and hold times a file of known size adds, so the
+    // vectors do not grow, copying, while it is read.
+    void reserve(std::size_t cells, std::size_t holds);
     // Empties the collected times and gives their memory back; the first site
     // stays.
     void clear();

@@ -1,6 +1,7 @@
 #include "CorrectionTest.h"
 
 #include "estimation/statistics/SingleReleaseStatistics.h"
+#include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SingleReleaseTagLifeCorrection.h"
 #include "estimation/taglife/SurvivalFunction.h"
@@ -27,6 +28,14 @@ protected:
         CorrectionTest::SetUp();
         loadCorrectionStudy(QStringLiteral("single"), 0, false);
     }
+    void TearDown() override
+    {
+        setBootstrapThreadCount(0);
+        CorrectionTest::TearDown();
+    }
+    // A scripted curve counts its refits in the order they are made, which only one thread
+    // keeps.
+    static void refitOnOneThread() { setBootstrapThreadCount(1); }
 };
 
 // A curve whose refits succeed or fail as the script says, by the number of the refit.
@@ -126,6 +135,7 @@ TEST_F(SingleBootstrapTest, FittedCurvesGiveTheSameVariancesFromTheSameSeed)
 
 TEST_F(SingleBootstrapTest, FortyNineFailedRefitsInARowAreTolerated)
 {
+    refitOnOneThread();
     // Every 50th refit succeeds after 49 failures.
     ScriptedCurve curve([](int fit) { return fit % 50 == 0; });
     functions[curveDataset] = &curve;
@@ -137,6 +147,7 @@ TEST_F(SingleBootstrapTest, FortyNineFailedRefitsInARowAreTolerated)
 
 TEST_F(SingleBootstrapTest, FiftyFailedRefitsInARowRollTheRunBack)
 {
+    refitOnOneThread();
     const int usedBefore =
         SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt();
     // Three good refits, then failures only.
@@ -160,6 +171,7 @@ TEST_F(SingleBootstrapTest, FiftyFailedRefitsInARowRollTheRunBack)
 
 TEST_F(SingleBootstrapTest, FullBootstrapFailuresNameTheDataset)
 {
+    refitOnOneThread();
     ScriptedCurve curve([](int fit) { return fit <= iterations; });
     functions[curveDataset] = &curve;
     try {

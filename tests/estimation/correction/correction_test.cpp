@@ -8,7 +8,6 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <atomic>
 #include <cmath>
 
 using namespace sorel;
@@ -130,19 +129,4 @@ TEST_F(SingleCorrectionTest, ResultsAreStoredInOneRunAndReadBackNextTime)
     runCorrection();
     EXPECT_EQ(8u, correction->cells().size());
     EXPECT_EQ(7, SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
-}
-
-TEST_F(SingleCorrectionTest, CancelledRunRollsBackAndLeavesNothing)
-{
-    const std::atomic<bool> cancel(true);
-    correction->setCancelFlag(&cancel);
-    runCorrection();
-    EXPECT_TRUE(correction->wasCanceled());
-    EXPECT_TRUE(correction->estimates().empty());
-    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
-    EXPECT_EQ(0, scalar("SELECT estimates_exist FROM tag_life_datasets").toInt());
-    EXPECT_EQ(QStringLiteral("none"),
-              scalar("SELECT survival_curve FROM tag_life_datasets").toString());
-    // The curve is back at its own fit.
-    EXPECT_DOUBLE_EQ(1.0 - 2.0 / 15.0, functions.first()->value(7.0));
 }
