@@ -34,8 +34,8 @@
 void SorelWindow::onActiveSitesChanged()
 {
     waitForDataMgr();
-    if (auto* model = sorel::ModelRegistry::get<SiteSelectionTableModel>(
-            sorel::SiteSelectionModelKind, true))
+    if (auto* model =
+            sorel::ModelRegistry::get<SiteSelectionTableModel>(sorel::SiteSelectionModelKind, true))
         SitesController().setSitesActive(
             SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt(),
             model->activeFlags());
@@ -97,8 +97,8 @@ void SorelWindow::onDeleteTagLifeData(int id)
     if (tagLife.count() == 0) {
         // The panel's plots die with it; the registry forgets them so that new ones are made.
         removeSubWindow(TagLifeWindow);
-        for (int plot : {sorel::TagLifeDataPlotKind, sorel::TagLifeByDetPlotKind,
-                         sorel::TagLifeByRelPlotKind})
+        for (int plot :
+             {sorel::TagLifeDataPlotKind, sorel::TagLifeByDetPlotKind, sorel::TagLifeByRelPlotKind})
             sorel::PlotRegistry::forget(plot);
     } else if (auto* panel = qobject_cast<TagLifeWidget*>(subWindowWidget(TagLifeWindow))) {
         if (panel->tagLifeDatasetId() == id)

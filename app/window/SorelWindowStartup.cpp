@@ -47,8 +47,8 @@ namespace {
 void applyStoredTagLifeChoices()
 {
     SorelSettings* settings = SorelSettings::instance();
-    auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
-        sorel::TagLifeWidgetModelKind, true);
+    auto* model =
+        sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(sorel::TagLifeWidgetModelKind, true);
     if (!model)
         return;
     if (model->rowCount() == 0) {

@@ -58,8 +58,8 @@ bool WindowTest::load(int kind, const QString& path, const QString& endLine)
 
 bool WindowTest::chooseCurve(int tagLifeDatasetId, int curveType)
 {
-    auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
-        sorel::TagLifeWidgetModelKind, false);
+    auto* model =
+        sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(sorel::TagLifeWidgetModelKind, false);
     if (!model || !model->curveSet(tagLifeDatasetId))
         return false;
     QVariantMap types = model->curveTypes();

@@ -12,9 +12,14 @@
 #include "panels/models/SiteSelectionTableModel.h"
 #include "panels/models/StudyIndex.h"
 #include "panels/models/TagLifeGroupMappingModel.h"
+#include "panels/plots/TagLifeDataPlot.h"
+#include "panels/plots/TagLifeDetsPlot.h"
+#include "panels/plots/TagLifeRelsPlot.h"
+#include "panels/taglife/TagLifeWidget.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
+#include "reports/registry/PlotRegistry.h"
 #include "studydb/queries/ReleaseGroup.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -34,8 +39,7 @@ SorelSettings* settings()
     return SorelSettings::instance();
 }
 
-template <class Model>
-Model* model(int kind)
+template <class Model> Model* model(int kind)
 {
     return ModelRegistry::get<Model>(kind, true);
 }
@@ -54,8 +58,7 @@ protected:
         dataset = settings()->value(CurrentDatsetKey).toInt();
     }
     // Calls the slot and waits for the update run it starts.
-    template <class Slot>
-    bool change(Slot slot)
+    template <class Slot> bool change(Slot slot)
     {
         const int done = output().split(QLatin1Char('\n')).count(QStringLiteral("Done."));
         (window.data()->*slot)();
@@ -165,16 +168,16 @@ TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
     EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
 }
 
-TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBins)
+TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel)
 {
     ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
     ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
     const int first = scalar("SELECT MIN(id) FROM tag_life_datasets").toInt();
     const int second = scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
     ASSERT_NE(first, second);
-    EXPECT_EQ(0, scalar("SELECT COUNT(*) FROM lots WHERE tag_life_dataset_id <> " +
-                        std::to_string(first))
-                     .toInt());
+    EXPECT_EQ(
+        0, scalar("SELECT COUNT(*) FROM lots WHERE tag_life_dataset_id <> " + std::to_string(first))
+               .toInt());
     EXPECT_EQ(2, cachedTagLifeDatasetCount());
 
     auto* mapping = model<TagLifeGroupMappingModel>(TagLifeGroupMappingModelKind);
@@ -194,16 +197,36 @@ TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBins)
                         std::to_string(second))
                      .toInt());
 
-    // Deleting the first tag-life dataset reloads the list and mapping models.
-    const int done = output().count(QStringLiteral("Done."));
+    // The tag-life panel, built as its sub-window is, shows the first dataset.
+    auto* panel = new TagLifeWidget(
+        ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false),
+        dynamic_cast<TagLifeDataPlot*>(PlotRegistry::create(TagLifeDataPlotKind)),
+        dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::create(TagLifeByDetPlotKind)),
+        dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::create(TagLifeByRelPlotKind)));
+    window->createSubWindow(SorelWindow::TagLifeWindow, panel);
+    ASSERT_EQ(first, panel->tagLifeDatasetId());
+
+    // Deleting the shown dataset switches the panel to the first one left and reloads the
+    // list and mapping models.
+    int done = output().count(QStringLiteral("Done."));
     window->onDeleteTagLifeData(first);
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_EQ(second, panel->tagLifeDatasetId());
+    EXPECT_EQ(second, settings()->value(CurrentTagLifeKey).toInt());
     EXPECT_EQ(1, cachedTagLifeDatasetCount());
-    EXPECT_EQ(QList<int>{second},
-              ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false)
-                  ->tagLifeDatasetIds());
+    EXPECT_EQ(
+        QList<int>{second},
+        ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false)->tagLifeDatasetIds());
     EXPECT_EQ(QVector<int>{second}, mapping->tagLifeDatasetIds());
     EXPECT_EQ(1, window->navItem(SorelWindow::LoadTagLifeNav)->childCount());
+
+    // The last one takes the panel and its plots with it.
+    done = output().count(QStringLiteral("Done."));
+    window->onDeleteTagLifeData(second);
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_EQ(nullptr, window->subWindow(SorelWindow::TagLifeWindow));
+    EXPECT_EQ(nullptr, PlotRegistry::get(TagLifeDataPlotKind, false));
+    EXPECT_EQ(0, cachedTagLifeDatasetCount());
 }
 
 class StoredTagLifeChoicesTest : public WindowTest {};
