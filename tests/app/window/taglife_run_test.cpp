@@ -162,3 +162,26 @@ TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
     EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
     EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
 }
+
+// Ids restart after "Clear Data": the curve of the old study's first tag-life dataset must not
+// stay with the data manager for the new study, whose first tag-life dataset has the same id
+// and no curve yet (the correction stage of its first update would use it).
+TEST_F(TagLifeRunTest, CurvesOfAClearedStudyNeverCorrectTheNextOne)
+{
+    createWindow(PairedReleaseStudy);
+    const int tagLife = loadStudy();
+    ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
+    const int done = output().count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    ASSERT_TRUE(window->dataMgr()->correctionComplete());
+
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->onResetData();
+    ASSERT_TRUE(output().contains(QStringLiteral("Data reset.")));
+    EXPECT_EQ(tagLife, loadStudy());
+    EXPECT_TRUE(window->dataMgr()->survivalFunctions().empty());
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    EXPECT_FALSE(navEnabled(SorelWindow::ComputeNav));
+}
