@@ -6,6 +6,7 @@
 #include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
+#include "framework/db/SqliteDb.h"
 #include "framework/mainwindow/NavPanelItem.h"
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "panels/models/ReleaseSiteMappingModel.h"
@@ -20,6 +21,8 @@
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
+#include "reports/taglife/TagLifeCorrectionReport.h"
+#include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleaseGroup.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -29,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <mutex>
 
 using namespace sorel;
 
@@ -265,4 +270,29 @@ TEST_F(StoredTagLifeChoicesTest, WithoutTagLifeDataOnlyTheCurveChoicesAreRemoved
     EXPECT_FALSE(settings()->value(TagLifeCurveKey).isValid() &&
                  !settings()->value(TagLifeCurveKey).toMap().isEmpty());
     EXPECT_EQ(stored, settings()->value(TagLifeTruncationKey).toMap());
+}
+
+// The tag-life correction report held by the window says the curves changed, and that the
+// correction is being rebuilt while the update run goes on.
+TEST_F(ChangeSlotsTest, TheCorrectionReportFollowsTheCurveChange)
+{
+    auto* report = new TagLifeCorrectionReport(window->reportRunner());
+    window->setReport(TagLifeReportKind, report);
+
+    GroupsReleasesController().clearGroupReleases(dataset);
+    window->onTagLifeCurveChanged(); // no run: the release roles are incomplete
+    EXPECT_FALSE(window->isWorking());
+    EXPECT_EQ(TagLifeCorrectionReport::FunctionChanged, report->state());
+
+    GroupsReleasesController().setDefaultGroupReleases(dataset, PairedReleaseStudy);
+    const int done = output().count(QStringLiteral("Done."));
+    {
+        // Holding the study database keeps the run going while the state is read.
+        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        window->onTagLifeCurveChanged();
+        ASSERT_TRUE(window->dataMgr()->isRunning());
+        EXPECT_EQ(TagLifeCorrectionReport::Updating, report->state());
+    }
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    window->closeReport(TagLifeReportKind); // deletes the report
 }
