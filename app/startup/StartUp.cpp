@@ -1,7 +1,7 @@
 #include "app/startup/StartUp.h"
 
 #include "app/startup/DefaultStudyDesignDialog.h"
-#include "app/startup/RegisterKinds.h"
+#include "app/window/RegisterKinds.h"
 #include "app/window/SorelWindow.h"
 #include "framework/mainwindow/Prompter.h"
 #include "resources/SorelResources.h"

@@ -1,6 +1,6 @@
 #include "WindowTest.h"
 
-#include "app/startup/RegisterKinds.h"
+#include "app/window/RegisterKinds.h"
 #include "app/window/SorelWindow.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
 #include "reports/registry/ModelRegistry.h"

@@ -1,7 +1,8 @@
-#include "app/startup/RegisterKinds.h"
+#include "app/window/RegisterKinds.h"
 
 #include "panels/RegisterPanels.h"
 #include "panels/plots/RegisterPlots.h"
+#include "panels/taglife/RegisterTagLifeModels.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/RegisterReports.h"
 
@@ -12,6 +13,7 @@ void registerKinds()
     registerReports();
     registerOutputSelectionModels();
     registerPanelModels();
+    registerTagLifeModels();
     registerPlots();
 }
 
