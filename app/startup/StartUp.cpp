@@ -1,6 +1,7 @@
 #include "app/startup/StartUp.h"
 
 #include "app/startup/DefaultStudyDesignDialog.h"
+#include "app/window/RegisterKinds.h"
 #include "app/window/SorelWindow.h"
 #include "framework/mainwindow/Prompter.h"
 #include "resources/SorelResources.h"
@@ -55,6 +56,7 @@ int prepareStart()
 
 int runSorel(QApplication& app)
 {
+    registerKinds();
     const int design = prepareStart();
     if (design == QuitStart)
         return 0;

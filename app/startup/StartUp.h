@@ -14,8 +14,9 @@ namespace sorel {
 enum StartOutcome : int { QuitStart = -1, FailedStart = -2 };
 int prepareStart();
 
-// The whole program: prepareStart, the splash screen, the main window and the event loop.
-// Returns 0 after "Quit", 1 after a database error, else the event loop's exit code.
+// The whole program: the registries filled (registerKinds), prepareStart, the splash screen, the
+// main window and the event loop. Returns 0 after "Quit", 1 after a database error, else the event
+// loop's exit code.
 int runSorel(QApplication& app);
 
 } // namespace sorel

@@ -2,29 +2,53 @@
 // dataset, the two resets and closing the window.
 #include "app/window/SorelWindow.h"
 
-#include "app/window/WorkerModels.h"
+#include "app/window/CorrectionReportState.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/Prompter.h"
+#include "panels/models/AttributeGroupSelectionTableModel.h"
+#include "panels/models/ReleaseSiteMappingModel.h"
+#include "panels/models/SiteSelectionTableModel.h"
+#include "panels/models/TagLifeGroupMappingModel.h"
+#include "panels/taglife/TagLifeWidget.h"
+#include "panels/taglife/TagLifeWidgetModel.h"
 #include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
+#include "reports/taglife/TagLifeCorrectionReport.h"
+#include "studydb/queries/BinsController.h"
+#include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/queries/LotsController.h"
+#include "studydb/queries/SitesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/queries/TagsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyDataReset.h"
 
 #include <QCloseEvent>
 
-// The panels' models write their applied choices into the study database here once those
-// models exist; the results that depend on the choice are cleared and rebuilt in every case.
+// Each change slot stores the panel model's applied choice in the study database, clears the
+// results that depend on it and rebuilds them. The panels are disabled during runs; the waits
+// keep the database writes off a run that is still ending.
 void SorelWindow::onActiveSitesChanged()
 {
+    waitForDataMgr();
+    if (auto* model =
+            sorel::ModelRegistry::get<SiteSelectionTableModel>(sorel::SiteSelectionModelKind, true))
+        SitesController().setSitesActive(
+            SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt(),
+            model->activeFlags());
     dataMgr_->clear(7);
     updateData(7, false);
 }
 
 void SorelWindow::onReleaseMappingChanged()
 {
+    waitForDataMgr();
+    if (auto* model = sorel::ModelRegistry::get<ReleaseSiteMappingModel>(
+            sorel::ReleaseSiteMappingModelKind, true))
+        GroupsReleasesController().setGroupReleases(model->selectedPairs());
     dataMgr_->clear(7);
     updateData(7, false);
 }
@@ -32,14 +56,21 @@ void SorelWindow::onReleaseMappingChanged()
 void SorelWindow::onAttributeGroupsSelectionChanged()
 {
     waitForDataMgr();
+    if (auto* model = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
+            sorel::AttributeGroupSelectionModelKind, true))
+        TagsController().activateAttributeGroups(currentDataset_, model->selectedGroups());
     dataMgr_->clear(7);
     updateData(7, false);
 }
 
+// The new curves reach the data manager with the update run, before its correction stage: a
+// hand-over here would mark the correction for rebuilding even when the run leaves it out
+// (curves missing for a used tag-life dataset, or no stored estimates yet).
 void SorelWindow::onTagLifeCurveChanged()
 {
     waitForDataMgr();
-    sorel::handOverSurvivalFunctions(dataMgr_);
+    sorel::setCorrectionReportState(report(sorel::TagLifeReportKind),
+                                    TagLifeCorrectionReport::FunctionChanged);
     dataMgr_->clear(6);
     updateData(6, false);
 }
@@ -47,6 +78,12 @@ void SorelWindow::onTagLifeCurveChanged()
 void SorelWindow::onTagLifeGroupMappingChanged()
 {
     waitForDataMgr();
+    if (auto* model = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
+            sorel::TagLifeGroupMappingModelKind, true)) {
+        const QVector<TagLifeGroupMappingModel::LotTagLife> pairs = model->selectedPairs();
+        LotsController().setTagLifeDatasets(pairs);
+        BinsController().setTagLifeDatasetsByName(pairs, currentDataset_);
+    }
     dataMgr_->clear(6);
     updateData(6, false);
 }
@@ -60,9 +97,19 @@ void SorelWindow::onDeleteTagLifeData(int id)
     if (tagLife.count() == 0) {
         // The panel's plots die with it; the registry forgets them so that new ones are made.
         removeSubWindow(TagLifeWindow);
-        for (int plot : {1, 2, 3})
+        for (int plot :
+             {sorel::TagLifeDataPlotKind, sorel::TagLifeByDetPlotKind, sorel::TagLifeByRelPlotKind})
             sorel::PlotRegistry::forget(plot);
+    } else if (auto* panel = qobject_cast<TagLifeWidget*>(subWindowWidget(TagLifeWindow))) {
+        if (panel->tagLifeDatasetId() == id)
+            panel->setTagLifeDatasetId(tagLife.firstId());
     }
+    if (auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
+            sorel::TagLifeWidgetModelKind, true))
+        model->reload();
+    if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
+            sorel::TagLifeGroupMappingModelKind, false))
+        mapping->setDatasetId(currentDataset_);
     dataMgr_->clear(6);
     updateData(6, false);
 }

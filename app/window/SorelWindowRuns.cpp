@@ -8,6 +8,11 @@
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/Prompter.h"
 #include "numerics/statistics/SplitPath.h"
+#include "panels/models/AttributeGroupSelectionTableModel.h"
+#include "panels/models/TagLifeGroupMappingModel.h"
+#include "panels/taglife/TagLifeWidgetModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
 #include "studydb/loaders/AttributeGroupDataLoader.h"
 #include "studydb/loaders/DataLoader.h"
 #include "studydb/loaders/TagLifeDataLoader.h"
@@ -17,6 +22,8 @@
 
 #include <QFile>
 #include <QProgressDialog>
+
+#include <utility>
 
 namespace {
 
@@ -250,16 +257,34 @@ void SorelWindow::onAttributeGroupsLoaded()
     out(QStringLiteral("Attributes groups loaded."));
     setActionsEnabled(true);
     setSubWindowsEnabled(true);
-    // The selection models pick their attribute and groups afresh from here.
+    // The selection models forget their stored choices and pick their attribute and groups
+    // afresh.
     SorelSettings* settings = SorelSettings::instance();
-    settings->remove(sorel::SelectedAttributeGroupsKey);
-    settings->remove(sorel::SelectedMultiRunAttributeGroupsKey);
+    const std::pair<int, int> selections[] = {
+        {sorel::AttributeGroupSelectionModelKind, sorel::SelectedAttributeGroupsKey},
+        {sorel::MultiRunAttributeGroupSelectionModelKind,
+         sorel::SelectedMultiRunAttributeGroupsKey}};
+    for (const auto& [kind, key] : selections) {
+        auto* model =
+            sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(kind, true);
+        settings->remove(key);
+        if (model) {
+            model->setDatasetId(currentDataset_);
+            model->initialize();
+        }
+    }
     onAttributeGroupsSelectionChanged();
 }
 
 void SorelWindow::onTagLifeDataLoaded()
 {
+    if (auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
+            sorel::TagLifeWidgetModelKind, true))
+        model->reload();
     assignDefaultTagLifeDataset(false);
+    if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
+            sorel::TagLifeGroupMappingModelKind, false))
+        mapping->setDatasetId(currentDataset_);
     dataMgr_->clear(6);
     updateData(6, false);
 }
@@ -298,6 +323,12 @@ void SorelWindow::clearAttributeData()
     hideSubWindow(AttributeSelectionWindow);
     updateDataModel(0);
     updateDataModel(1);
+    if (auto* multiRun = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
+            sorel::MultiRunAttributeGroupSelectionModelKind, false)) {
+        SorelSettings* settings = SorelSettings::instance();
+        multiRun->setDatasetId(settings->value(sorel::CurrentDatsetKey).toInt());
+        multiRun->setAttributeId(settings->value(sorel::SelectedAttributeKey).toInt());
+    }
 }
 
 void SorelWindow::assignDefaultTagLifeDataset(bool reassign)

@@ -6,6 +6,9 @@
 #include "app/window/StudyDesignName.h"
 #include "app/window/StudyQueries.h"
 #include "framework/mainwindow/Prompter.h"
+#include "panels/taglife/TagLifeWidgetModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -37,6 +40,38 @@ void SorelWindow::validateSelections()
     settings->setValue(sorel::SelectedAttributeKey, a);
 }
 
+namespace {
+
+// The stored curve choices and truncations go to the tag-life list model; where none are
+// stored, the model's own are stored. Without tag-life data no curve choice is kept.
+void applyStoredTagLifeChoices()
+{
+    SorelSettings* settings = SorelSettings::instance();
+    auto* model =
+        sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(sorel::TagLifeWidgetModelKind, true);
+    if (!model)
+        return;
+    if (model->rowCount() == 0) {
+        settings->remove(sorel::TagLifeCurveKey);
+    } else {
+        const QVariantMap curves = settings->value(sorel::TagLifeCurveKey).toMap();
+        if (!curves.isEmpty())
+            model->setCurveTypes(curves);
+        else
+            settings->setValue(sorel::TagLifeCurveKey, model->curveTypes());
+    }
+    const QVariantMap truncations = settings->value(sorel::TagLifeTruncationKey).toMap();
+    if (!truncations.isEmpty()) {
+        model->setTruncations(truncations);
+    } else {
+        const QVariantMap current = model->truncations();
+        if (!current.isEmpty())
+            settings->setValue(sorel::TagLifeTruncationKey, current);
+    }
+}
+
+} // namespace
+
 void SorelWindow::initialize()
 {
     SorelSettings* settings = SorelSettings::instance();
@@ -44,10 +79,7 @@ void SorelWindow::initialize()
     // program always has, and only the close handling ever writes the flag.
     if (!settings->value(sorel::CleanExitKey).toBool())
         reset(false);
-    // The curve choices of the tag-life list model are applied and stored by the model itself
-    // once it exists; without tag-life data no choice is kept.
-    if (TagLifeDatasetsController().count() == 0)
-        settings->remove(sorel::TagLifeCurveKey);
+    applyStoredTagLifeChoices();
     setCurrentDataset();
     assignDefaultTagLifeDataset(false);
     updateData(3, false);

@@ -3,6 +3,7 @@
 // manager's error reports.
 #include "app/window/SorelWindow.h"
 
+#include "app/window/CorrectionReportState.h"
 #include "app/window/RunOutcome.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
@@ -10,6 +11,9 @@
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/Prompter.h"
 #include "numerics/dialog/OptimizerSetupDialog.h"
+#include "panels/models/StudyIndex.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/taglife/TagLifeCorrectionReport.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
@@ -60,7 +64,12 @@ void SorelWindow::startDataMgr(int flags)
     // Reports read the data manager's results on their runner: none may run into the rebuild.
     waitForReports();
     sorel::createWorkerModels();
-    if ((flags | dataMgr_->dirtyFlags()) & sorel::DataMgr::EstimationDependencies)
+    // The estimation-dependency stage runs on flag 1 as well as 2 and builds the correction
+    // from the curves it holds: it gets the applied ones whenever it will run. A start that
+    // only fits or bootstraps keeps the correction it has (handing over would delete it).
+    constexpr int rebuildsCorrection =
+        sorel::DataMgr::DatasetDependencies | sorel::DataMgr::EstimationDependencies;
+    if ((flags | dataMgr_->dirtyFlags()) & rebuildsCorrection)
         sorel::handOverSurvivalFunctions(dataMgr_);
     runner()->clearErrorMessage();
     dataMgr_->start(flags);
@@ -92,6 +101,8 @@ void SorelWindow::updateData(int flags, bool force)
     connectRunEnd(SLOT(onDataUpdated()));
     showRunProgress(ProgressOwner::DataManager, QStringLiteral("Updating..."), true);
     if (flags & sorel::DataMgr::EstimationDependencies) {
+        sorel::setCorrectionReportState(report(sorel::TagLifeReportKind),
+                                        TagLifeCorrectionReport::Updating);
         settings->setValue(sorel::IsEstimateActiveKey, false);
         settings->setValue(sorel::IsBootstrapActiveKey, false);
         closeReport(9);
@@ -111,6 +122,7 @@ void SorelWindow::onDataUpdated()
     disconnectRunEnd();
     if (dataMgr_->isCanceled())
         critical(QStringLiteral("Update canceled!"));
+    StudyIndex::instance()->refresh();
     updateDataModels();
     updateWidgets();
     attachDataMgr(12);

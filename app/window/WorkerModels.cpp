@@ -1,6 +1,7 @@
 #include "app/window/WorkerModels.h"
 
 #include "estimation/jobs/DataMgr.h"
+#include "panels/taglife/TagLifeWidgetModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 
@@ -15,15 +16,15 @@ void createWorkerModels()
 
 void handOverSurvivalFunctions(DataMgr* dataMgr)
 {
-    QAbstractItemModel* model = ModelRegistry::get(TagLifeWidgetModelKind, true);
-    if (!model || !dataMgr)
+    if (!dataMgr)
         return;
-    // The tag-life list model's class is wired in here when it is built (see the header).
+    if (auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true))
+        dataMgr->setSurvivalFunctions(model->survivalFunctions());
 }
 
 int cachedTagLifeDatasetCount()
 {
-    QAbstractItemModel* model = ModelRegistry::get(TagLifeWidgetModelKind, false);
+    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false);
     return model ? model->rowCount() : 0;
 }
 

@@ -10,12 +10,10 @@ class DataMgr;
 void createWorkerModels();
 
 // Hands the fitted survival functions of the tag-life list model (kind 10, created when missing)
-// to the data manager, which keeps copies: called before every start whose flags contain 2.
-// Does nothing while kind 10 is not registered.
-//
-// Wiring: once sorel::TagLifeWidgetModel and DataMgr::setSurvivalFunctions exist, the body is
-//   if (auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true))
-//       dataMgr->setSurvivalFunctions(model->survivalFunctions());
+// to the data manager, which keeps copies, deletes the results built from its previous curves
+// and marks the correction to be rebuilt. Called only before a start that runs the
+// estimation-dependency stage, which would otherwise build the correction from stale curves;
+// never before one that only fits or bootstraps the correction it has.
 void handOverSurvivalFunctions(DataMgr* dataMgr);
 
 // The number of tag-life datasets the tag-life list model holds (one row each), 0 when the

@@ -1,6 +1,10 @@
 #include "WindowTest.h"
 
+#include "app/window/RegisterKinds.h"
 #include "app/window/SorelWindow.h"
+#include "panels/taglife/TagLifeWidgetModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -11,6 +15,8 @@ void WindowTest::SetUp()
 {
     StudyDbTest::SetUp();
     SorelSettings::instance()->reset(true);
+    // The registries are filled as at the program's start, before any window exists.
+    sorel::registerKinds();
 }
 
 void WindowTest::TearDown()
@@ -48,6 +54,21 @@ bool WindowTest::load(int kind, const QString& path, const QString& endLine)
     prompter.files.enqueue(path);
     window->loadDataFile(kind);
     return waitForOutput(endLine, before + 1);
+}
+
+bool WindowTest::chooseCurve(int tagLifeDatasetId, int curveType)
+{
+    auto* model =
+        sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(sorel::TagLifeWidgetModelKind, false);
+    if (!model || !model->curveSet(tagLifeDatasetId))
+        return false;
+    QVariantMap types = model->curveTypes();
+    types.insert(QString::number(tagLifeDatasetId), curveType);
+    model->setCurveTypes(types);
+    model->saveToSettings();
+    const int done = output().split(QLatin1Char('\n')).count(QStringLiteral("Done."));
+    window->onTagLifeCurveChanged();
+    return waitForOutput(QStringLiteral("Done."), done + 1);
 }
 
 QString WindowTest::dataFile(const QString& name)

@@ -25,6 +25,9 @@ protected:
     // Loads a file of the kind (3, 4 or 5) through the open-file dialog and waits for the
     // window to be idle with one more "Done." or the given end line.
     bool load(int kind, const QString& path, const QString& endLine = QStringLiteral("Done."));
+    // Chooses the tag-life dataset's curve in the tag-life list model and applies it as the
+    // tag-life panel's Apply does, then waits for the update run that follows.
+    bool chooseCurve(int tagLifeDatasetId, int curveType);
     static QString dataFile(const QString& name);
 
     sorel_test::ScriptedPrompter prompter;

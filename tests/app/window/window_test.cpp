@@ -3,7 +3,6 @@
 #include "app/dialogs/StudyDesignDialog.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
-#include "estimation/taglife/NonParametricSurvivalFunction.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/jobs/ThreadRunnable.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -12,6 +11,7 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
+#include "studydb/settings/TagLifeCurveType.h"
 
 #include <QAction>
 #include <QFile>
@@ -497,8 +497,8 @@ TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
     EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
 }
 
-// The tag-life list model hands the window's data manager its fitted curves; the test stands
-// in for it with a non-parametric curve of the loaded tag lives.
+// The curve is chosen through the tag-life list model, as the tag-life panel's Apply does; the
+// window hands its fitted curve to the data manager before the correction run.
 TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSaysItFailed)
 {
     createWindow(TripleReleaseStudy);
@@ -506,16 +506,7 @@ TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSay
     ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun,
                      dataFile("estimation/taglife/correction_triple.csv")));
     const int tagLife = scalar("SELECT id FROM tag_life_datasets").toInt();
-    QVector<double> times;
-    for (const QString& line : [] {
-             QFile file(dataFile("app/tag_lives.csv"));
-             file.open(QIODevice::ReadOnly | QIODevice::Text);
-             return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-         }())
-        times << line.toDouble();
-    NonParametricSurvivalFunction curve(0);
-    curve.fitAndStore(times);
-    window->dataMgr()->setSurvivalFunctions({{tagLife, &curve}});
+    ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
 
     auto iterations = [](int count) {
         return [count](QDialog* dialog) {
@@ -529,6 +520,8 @@ TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSay
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
     EXPECT_EQ(100, settings()->value(TagLifeBootstrapIterationsKey).toInt());
     ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+    ASSERT_EQ(1u, window->dataMgr()->survivalFunctions().size());
+    EXPECT_EQ(1u, window->dataMgr()->survivalFunctions().count(tagLife));
 
     prompter.buttons.enqueue(QMessageBox::Ok);
     window->estimate();

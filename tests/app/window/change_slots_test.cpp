@@ -1,0 +1,298 @@
+// The window's answers to the set-up panels' change signals: each stores the panel model's
+// applied choice in the study database and rebuilds the results; the tag-life list model's
+// stored choices at start-up; deleting one of two tag-life datasets.
+#include "WindowTest.h"
+
+#include "app/window/SorelWindow.h"
+#include "app/window/WorkerModels.h"
+#include "estimation/jobs/DataMgr.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/mainwindow/NavPanelItem.h"
+#include "panels/models/AttributeGroupSelectionTableModel.h"
+#include "panels/models/ReleaseSiteMappingModel.h"
+#include "panels/models/SiteSelectionTableModel.h"
+#include "panels/models/StudyIndex.h"
+#include "panels/models/TagLifeGroupMappingModel.h"
+#include "panels/plots/TagLifeDataPlot.h"
+#include "panels/plots/TagLifeDetsPlot.h"
+#include "panels/plots/TagLifeRelsPlot.h"
+#include "panels/taglife/TagLifeWidget.h"
+#include "panels/taglife/TagLifeWidgetModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/PlotRegistry.h"
+#include "reports/taglife/TagLifeCorrectionReport.h"
+#include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/queries/ReleaseGroup.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <mutex>
+
+using namespace sorel;
+
+namespace {
+
+SorelSettings* settings()
+{
+    return SorelSettings::instance();
+}
+
+template <class Model> Model* model(int kind)
+{
+    return ModelRegistry::get<Model>(kind, true);
+}
+
+} // namespace
+
+class ChangeSlotsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+        createWindow(PairedReleaseStudy);
+        ASSERT_TRUE(
+            load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        dataset = settings()->value(CurrentDatsetKey).toInt();
+    }
+    // Calls the slot and waits for the update run it starts.
+    template <class Slot> bool change(Slot slot)
+    {
+        const int done = output().split(QLatin1Char('\n')).count(QStringLiteral("Done."));
+        (window.data()->*slot)();
+        return waitForOutput(QStringLiteral("Done."), done + 1);
+    }
+    int releaseId(const char* name)
+    {
+        return scalar(std::string("SELECT id FROM releases WHERE name = '") + name + "'").toInt();
+    }
+
+    int dataset = -1;
+};
+
+TEST_F(ChangeSlotsTest, ActiveSitesAreStoredAndTheStudyIndexFollows)
+{
+    auto* sites = model<SiteSelectionTableModel>(SiteSelectionModelKind);
+    ASSERT_NE(nullptr, sites);
+    const int last = sites->rowCount() - 1;
+    ASSERT_TRUE(sites->isEditable(last, 0));
+    ASSERT_EQ(sites->rowCount(), StudyIndex::instance()->siteIds().size());
+    sites->setData(sites->index(last, 0), QVariant());
+    ASSERT_FALSE(sites->activeFlags().at(last));
+
+    ASSERT_TRUE(change(&SorelWindow::onActiveSitesChanged));
+    EXPECT_EQ(0, scalar("SELECT active FROM sites WHERE id = (SELECT MAX(id) FROM sites)").toInt());
+    EXPECT_EQ(last, scalar("SELECT COUNT(*) FROM sites WHERE active = 1").toInt());
+    // The end of the update rereads the active sites.
+    EXPECT_EQ(last, StudyIndex::instance()->siteIds().size());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+}
+
+TEST_F(ChangeSlotsTest, ReleaseRolesAreStored)
+{
+    auto* mapping = model<ReleaseSiteMappingModel>(ReleaseSiteMappingModelKind);
+    ASSERT_NE(nullptr, mapping);
+    const int upper = releaseId("Upper");
+    const int lower = releaseId("Lower");
+    // Swapped roles: Lower stands in R1, Upper in R2.
+    mapping->setSelectedPairs({{R1Group, lower}, {R2Group, upper}});
+    ASSERT_TRUE(change(&SorelWindow::onReleaseMappingChanged));
+    EXPECT_EQ(2, rowCount("groups_releases"));
+    EXPECT_EQ(lower, scalar("SELECT release_id FROM groups_releases WHERE group_id = " +
+                            std::to_string(R1Group))
+                         .toInt());
+    EXPECT_EQ(upper, scalar("SELECT release_id FROM groups_releases WHERE group_id = " +
+                            std::to_string(R2Group))
+                         .toInt());
+    EXPECT_FALSE(output().contains(QStringLiteral("Release group definition is incomplete")));
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+}
+
+TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
+{
+    // The paired study again with tag codes an attribute file names (G and eight hex digits);
+    // tags of the first release are "F", the others "M".
+    const QDir dir = QFileInfo(databasePath()).dir();
+    const QString study = dir.filePath(QStringLiteral("paired_g.csv"));
+    const QString path = dir.filePath(QStringLiteral("attributes.csv"));
+    {
+        QFile source(dataFile("estimation/paired_per_tag.csv"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly | QIODevice::Text));
+        QFile target(study);
+        QFile attributes(path);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Text));
+        ASSERT_TRUE(attributes.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream ch(&target);
+        QTextStream ag(&attributes);
+        ag << "tag,Sex\n";
+        int n = 0;
+        for (const QString& line : QString::fromUtf8(source.readAll()).split('\n')) {
+            QStringList fields = line.split(',');
+            if (fields.size() < 3)
+                continue;
+            fields[2] = QStringLiteral("G%1").arg(++n, 8, 16, QLatin1Char('0')).toUpper();
+            ch << fields.join(',') << '\n';
+            ag << fields[2] << ',' << (fields[0] == "Upper" ? "F" : "M") << '\n';
+        }
+    }
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, study));
+    const int tags = rowCount("tags");
+    const int females =
+        scalar("SELECT COUNT(*) FROM tags t JOIN bins b ON t.bin_id = b.id WHERE b.release_id = " +
+               std::to_string(releaseId("Upper")))
+            .toInt();
+    ASSERT_GT(females, 0);
+    ASSERT_LT(females, tags);
+    // The load selects every group of the attribute: every tag stays active.
+    ASSERT_TRUE(load(SorelWindow::AttributeGroupLoadRun, path)) << output().toStdString();
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Load compelete.")));
+    EXPECT_TRUE(output().contains(QStringLiteral("Attributes groups loaded.")));
+    EXPECT_EQ(tags, scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
+
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        AttributeGroupSelectionModelKind, false);
+    ASSERT_NE(nullptr, groups);
+    ASSERT_EQ(2, groups->selectedGroups().size());
+    int male = -1;
+    for (int row = 0; row < groups->rowCount(); ++row)
+        if (groups->data(groups->index(row, 0)).toString() == QStringLiteral("M"))
+            male = row;
+    ASSERT_NE(-1, male);
+    groups->setData(groups->index(male, 2), QVariant());
+    ASSERT_EQ(1, groups->selectedGroups().size());
+
+    ASSERT_TRUE(change(&SorelWindow::onAttributeGroupsSelectionChanged));
+    EXPECT_EQ(females, scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+}
+
+TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel)
+{
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+    const int first = scalar("SELECT MIN(id) FROM tag_life_datasets").toInt();
+    const int second = scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(
+        0, scalar("SELECT COUNT(*) FROM lots WHERE tag_life_dataset_id <> " + std::to_string(first))
+               .toInt());
+    EXPECT_EQ(2, cachedTagLifeDatasetCount());
+
+    auto* mapping = model<TagLifeGroupMappingModel>(TagLifeGroupMappingModelKind);
+    ASSERT_NE(nullptr, mapping);
+    QVector<TagLifeGroupMappingModel::LotTagLife> pairs;
+    for (int lot : mapping->lotIds())
+        pairs.append({lot, second});
+    ASSERT_FALSE(pairs.isEmpty());
+    mapping->setSelectedPairs(pairs);
+    ASSERT_TRUE(change(&SorelWindow::onTagLifeGroupMappingChanged));
+    EXPECT_EQ(0, scalar("SELECT COUNT(*) FROM lots WHERE tag_life_dataset_id IS NULL OR "
+                        "tag_life_dataset_id <> " +
+                        std::to_string(second))
+                     .toInt());
+    EXPECT_EQ(0, scalar("SELECT COUNT(*) FROM bins WHERE tag_life_dataset_id IS NULL OR "
+                        "tag_life_dataset_id <> " +
+                        std::to_string(second))
+                     .toInt());
+
+    // The tag-life panel, built as its sub-window is, shows the first dataset.
+    auto* panel = new TagLifeWidget(
+        ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false),
+        dynamic_cast<TagLifeDataPlot*>(PlotRegistry::create(TagLifeDataPlotKind)),
+        dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::create(TagLifeByDetPlotKind)),
+        dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::create(TagLifeByRelPlotKind)));
+    window->createSubWindow(SorelWindow::TagLifeWindow, panel);
+    ASSERT_EQ(first, panel->tagLifeDatasetId());
+
+    // Deleting the shown dataset switches the panel to the first one left and reloads the
+    // list and mapping models.
+    int done = output().count(QStringLiteral("Done."));
+    window->onDeleteTagLifeData(first);
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_EQ(second, panel->tagLifeDatasetId());
+    EXPECT_EQ(second, settings()->value(CurrentTagLifeKey).toInt());
+    EXPECT_EQ(1, cachedTagLifeDatasetCount());
+    EXPECT_EQ(
+        QList<int>{second},
+        ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false)->tagLifeDatasetIds());
+    EXPECT_EQ(QVector<int>{second}, mapping->tagLifeDatasetIds());
+    EXPECT_EQ(1, window->navItem(SorelWindow::LoadTagLifeNav)->childCount());
+
+    // The last one takes the panel and its plots with it.
+    done = output().count(QStringLiteral("Done."));
+    window->onDeleteTagLifeData(second);
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_EQ(nullptr, window->subWindow(SorelWindow::TagLifeWindow));
+    EXPECT_EQ(nullptr, PlotRegistry::get(TagLifeDataPlotKind, false));
+    EXPECT_EQ(0, cachedTagLifeDatasetCount());
+}
+
+class StoredTagLifeChoicesTest : public WindowTest {};
+
+TEST_F(StoredTagLifeChoicesTest, StoredChoicesAreAppliedToTheListModelAtStart)
+{
+    const int a = addTagLifeDataset(QStringLiteral("a"));
+    const int b = addTagLifeDataset(QStringLiteral("b"));
+    const QVariantMap curves{{QString::number(a), 2}, {QString::number(b), 4}};
+    const QVariantMap truncations{{QString::number(a), 3}, {QString::number(b), 0}};
+    settings()->setValue(TagLifeCurveKey, curves);
+    settings()->setValue(TagLifeTruncationKey, truncations);
+    createWindow(PairedReleaseStudy);
+    auto* tagLife = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false);
+    ASSERT_NE(nullptr, tagLife);
+    EXPECT_EQ(curves, tagLife->curveTypes());
+    EXPECT_EQ(truncations, tagLife->truncations());
+    EXPECT_EQ(curves, settings()->value(TagLifeCurveKey).toMap());
+}
+
+TEST_F(StoredTagLifeChoicesTest, WithoutStoredChoicesTheModelsAreStored)
+{
+    const int a = addTagLifeDataset(QStringLiteral("a"));
+    createWindow(PairedReleaseStudy);
+    const QVariantMap none{{QString::number(a), 0}};
+    EXPECT_EQ(none, settings()->value(TagLifeCurveKey).toMap());
+    EXPECT_EQ(none, settings()->value(TagLifeTruncationKey).toMap());
+}
+
+TEST_F(StoredTagLifeChoicesTest, WithoutTagLifeDataOnlyTheCurveChoicesAreRemoved)
+{
+    const QVariantMap stored{{QStringLiteral("7"), 2}};
+    settings()->setValue(TagLifeCurveKey, stored);
+    settings()->setValue(TagLifeTruncationKey, stored);
+    createWindow(PairedReleaseStudy);
+    EXPECT_FALSE(settings()->value(TagLifeCurveKey).isValid() &&
+                 !settings()->value(TagLifeCurveKey).toMap().isEmpty());
+    EXPECT_EQ(stored, settings()->value(TagLifeTruncationKey).toMap());
+}
+
+// The tag-life correction report held by the window says the curves changed, and that the
+// correction is being rebuilt while the update run goes on.
+TEST_F(ChangeSlotsTest, TheCorrectionReportFollowsTheCurveChange)
+{
+    auto* report = new TagLifeCorrectionReport(window->reportRunner());
+    window->setReport(TagLifeReportKind, report);
+
+    GroupsReleasesController().clearGroupReleases(dataset);
+    window->onTagLifeCurveChanged(); // no run: the release roles are incomplete
+    EXPECT_FALSE(window->isWorking());
+    EXPECT_EQ(TagLifeCorrectionReport::FunctionChanged, report->state());
+
+    GroupsReleasesController().setDefaultGroupReleases(dataset, PairedReleaseStudy);
+    const int done = output().count(QStringLiteral("Done."));
+    {
+        // Holding the study database keeps the run going while the state is read.
+        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        window->onTagLifeCurveChanged();
+        ASSERT_TRUE(window->dataMgr()->isRunning());
+        EXPECT_EQ(TagLifeCorrectionReport::Updating, report->state());
+    }
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    window->closeReport(TagLifeReportKind); // deletes the report
+}

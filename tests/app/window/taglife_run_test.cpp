@@ -1,0 +1,187 @@
+// The window's runs with tag-life corrections on: a curve chosen through the tag-life list
+// model reaches the data manager before the correction is built, and "Compute" and a short
+// "Estimate Full Variance" finish on a simulated paired study.
+#include "WindowTest.h"
+
+#include "../../estimation/modeled/SimulatedStudy.h"
+#include "app/window/SorelWindow.h"
+#include "app/window/WorkerModels.h"
+#include "estimation/jobs/DataMgr.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+#include "framework/mainwindow/NavPanelItem.h"
+#include "numerics/statistics/Random.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+#include "studydb/settings/TagLifeCurveType.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QTest>
+#include <QTextStream>
+
+#include <cmath>
+
+using namespace sorel;
+
+namespace {
+
+SorelSettings* settings()
+{
+    return SorelSettings::instance();
+}
+
+// Weibull tag life, scale 30 days, shape 3, at the lower-tail probability p.
+double tagLife(double p)
+{
+    return 30.0 * std::cbrt(-std::log(1.0 - p));
+}
+
+// Two releases of 300 fish above four sites, four days per reach: tags fail along the way.
+SimulatedStudy pairedStudy()
+{
+    SimulatedStudy s;
+    s.sites = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
+               QStringLiteral("S4")};
+    s.survival = {0.8, 0.9, 0.85, 0.9};
+    s.detection = {0.75, 0.8, 0.7, 0.8};
+    s.travelDays = QVector<double>(4, 4.0);
+    s.releases = {{QStringLiteral("Upper"), {{QStringLiteral("U"), 300}}, 0},
+                  {QStringLiteral("Lower"), {{QStringLiteral("L"), 300}}, 0}};
+    s.tagLife = tagLife;
+    s.seed = 18;
+    return s;
+}
+
+std::function<int(QDialog*)> iterations(int count)
+{
+    return [count](QDialog* dialog) {
+        qobject_cast<QInputDialog*>(dialog)->setIntValue(count);
+        return int(QDialog::Accepted);
+    };
+}
+
+} // namespace
+
+class TagLifeRunTest : public WindowTest {
+protected:
+    // Loads 60 failure times and the simulated study through the window; returns the tag-life
+    // dataset id.
+    int loadStudy()
+    {
+        const QDir dir = QFileInfo(databasePath()).dir();
+        const QString times = dir.filePath(QStringLiteral("failure_times.txt"));
+        {
+            QFile file(times);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+            QTextStream out(&file);
+            for (int k = 1; k <= 60; ++k)
+                out << QString::number(tagLife((k - 0.5) / 60), 'f', 3) << '\n';
+        }
+        const QString study = dir.filePath(QStringLiteral("simulated.csv"));
+        EXPECT_TRUE(pairedStudy().write(study));
+        EXPECT_TRUE(load(SorelWindow::TagLifeLoadRun, times));
+        EXPECT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, study));
+        return scalar("SELECT id FROM tag_life_datasets").toInt();
+    }
+    bool navEnabled(int id) const { return window->navItem(id)->isEnabled(); }
+};
+
+TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
+{
+    createWindow(PairedReleaseStudy);
+    const int tagLife = loadStudy();
+    ASSERT_GT(tagLife, 0);
+    EXPECT_EQ(1, cachedTagLifeDatasetCount());
+    EXPECT_TRUE(navEnabled(SorelWindow::FitTagLifeNav));
+    // No curve chosen yet: no correction, nothing to compute.
+    EXPECT_FALSE(navEnabled(SorelWindow::CalcTagCorrectionNav));
+    EXPECT_FALSE(navEnabled(SorelWindow::ComputeNav));
+
+    // Without stored tag-life estimates the curve change rebuilds nothing: the curves wait
+    // for the correction run.
+    ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    EXPECT_TRUE(window->dataMgr()->survivalFunctions().empty());
+    EXPECT_TRUE(navEnabled(SorelWindow::CalcTagCorrectionNav));
+    EXPECT_FALSE(navEnabled(SorelWindow::ComputeNav));
+
+    const int done = output().count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+    ASSERT_EQ(1u, window->dataMgr()->survivalFunctions().count(tagLife));
+    EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_TRUE(navEnabled(SorelWindow::ComputeNav));
+    EXPECT_TRUE(navEnabled(SorelWindow::ViewTagCorrectionNav));
+
+    // "Compute" fits on the correction just built: no hand-over replaces it.
+    const void* correction = window->dataMgr()->correction();
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->navItem(SorelWindow::ComputeNav)->trigger();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_EQ(correction, window->dataMgr()->correction());
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_TRUE(navEnabled(SorelWindow::ModeledReportNav));
+
+    zor::Random::instance().seed(2718);
+    prompter.dialogs.enqueue(iterations(100));
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->navItem(SorelWindow::FullVarianceNav)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return !window->isWorking() &&
+                   (prompter.messages().contains(QStringLiteral("Bootstrapping complete.")) ||
+                    output().contains(QStringLiteral("Bootstrapping failed")));
+        },
+        120000))
+        << output().toStdString();
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Bootstrapping complete.")))
+        << output().toStdString();
+    EXPECT_FALSE(output().contains(QStringLiteral("Bootstrapping failed")));
+    EXPECT_TRUE(window->dataMgr()->bootstrapper()->isComplete());
+    EXPECT_TRUE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(100, settings()->value(FullVarianceBootstrapIterationsKey).toInt());
+    EXPECT_EQ(correction, window->dataMgr()->correction());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+
+    // A new curve choice drops the correction, its stored tables and the fit: the table is
+    // calculated again before the next "Compute".
+    ASSERT_TRUE(chooseCurve(tagLife, Weibull2Curve));
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    EXPECT_EQ(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_FALSE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_FALSE(navEnabled(SorelWindow::ComputeNav));
+    EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+}
+
+// Ids restart after "Clear Data": the curve of the old study's first tag-life dataset must not
+// stay with the data manager for the new study, whose first tag-life dataset has the same id
+// and no curve yet (the correction stage of its first update would use it).
+TEST_F(TagLifeRunTest, CurvesOfAClearedStudyNeverCorrectTheNextOne)
+{
+    createWindow(PairedReleaseStudy);
+    const int tagLife = loadStudy();
+    ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
+    const int done = output().count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    ASSERT_TRUE(window->dataMgr()->correctionComplete());
+
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->onResetData();
+    ASSERT_TRUE(output().contains(QStringLiteral("Data reset.")));
+    EXPECT_EQ(tagLife, loadStudy());
+    EXPECT_TRUE(window->dataMgr()->survivalFunctions().empty());
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    EXPECT_FALSE(navEnabled(SorelWindow::ComputeNav));
+}
