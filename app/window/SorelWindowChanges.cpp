@@ -2,6 +2,7 @@
 // dataset, the two resets and closing the window.
 #include "app/window/SorelWindow.h"
 
+#include "app/window/MultiRunController.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -125,7 +126,7 @@ bool SorelWindow::reset(bool all)
 
 void SorelWindow::closeEvent(QCloseEvent* event)
 {
-    if (isWorking()) {
+    if (isWorking() || multiRun_->isRunning()) {
         event->ignore();
         critical(QStringLiteral(
             "Can't exit while processes are active. Please wait until updates are complete."));
