@@ -180,6 +180,26 @@ TEST_F(MultiRunWindowTest, ConfigureAndRunWritesEveryGroupAndRefusesToCloseMeanw
     EXPECT_TRUE(window->close());
 }
 
+// Deleting the window between two groups (the first group's end still queued to the loop)
+// and while a group computes: the loop goes with it, nothing is left running.
+TEST_F(MultiRunWindowTest, DeletingTheWindowDuringTheLoopEndsIt)
+{
+    answerWizard();
+    configureAndRun();
+    window->dataMgr()->wait();
+    delete window;
+    EXPECT_TRUE(window.isNull());
+    QCoreApplication::sendPostedEvents();
+
+    createWindow(SingleReleaseStudy);
+    answerWizard();
+    configureAndRun();
+    ASSERT_TRUE(window->multiRun()->isRunning());
+    delete window;
+    EXPECT_TRUE(window.isNull());
+    QCoreApplication::sendPostedEvents();
+}
+
 // Cancel in the first group, while it computes or after its computation has ended but before
 // that end has reached the loop: nothing is written, no later group runs, the window says
 // "Multi-run canceled" in its pane and in a warning box, and gives itself back after the update
