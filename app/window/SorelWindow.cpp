@@ -2,6 +2,7 @@
 
 #include "app/dialogs/SorelInfo.h"
 #include "app/window/CaptureHistoryLoadJob.h"
+#include "app/window/MultiRunController.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -44,6 +45,7 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
 
     dataMgr_ = new sorel::DataMgr(runner());
     connectDataMgr();
+    createMultiRun();
 
     out(QStringLiteral("Welcome to ") + programName_, zor::OutputDockWidget::Heading);
     out(QStringLiteral("Initializing..."), zor::OutputDockWidget::Normal);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "app/window/MultiRunHost.h"
 #include "framework/mainwindow/ZorMainWindow.h"
+#include "reports/export/SorelExporter.h"
 
 #include <QList>
 #include <QMap>
 #include <QMessageBox>
 #include <QString>
+
+#include <memory>
 
 class AttributeGroupDataLoader;
 class DataLoader;
@@ -16,17 +20,19 @@ class TagLifeDataLoader;
 namespace sorel {
 class CaptureHistoryLoadJob;
 class DataMgr;
+class MultiRunController;
 } // namespace sorel
 
 // The application's main window and controller. The slices of its work live in files of their
 // own: construction and menus here, navigation (SorelWindowNavigation.cpp, rules in
 // NavigationRules.h), start-up and designs (SorelWindowStartup.cpp), run control
 // (SorelWindowRuns.cpp), update and estimation runs (SorelWindowUpdates.cpp), change handling,
-// resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp).
+// resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp), the
+// multi-run mode's host (SorelWindowMultiRun.cpp; the loop is sorel::MultiRunController).
 //
 // Three workers serve it: the base's load runner, the report runner and the data manager. The
 // window touches what they use only while they are idle, and waits for them before deleting it.
-class SorelWindow : public zor::ZorMainWindow {
+class SorelWindow : public zor::ZorMainWindow, public sorel::MultiRunHost {
     Q_OBJECT
 
 public:
@@ -148,6 +154,18 @@ public:
     void closeReport(int reportKind) override;
     void setActionsEnabled(bool on);
 
+    // The multi-run loop and what it asks of the window (setActionsEnabled,
+    // setSubWindowsEnabled, out, information, startDataMgr and onAttributeGroupsSelectionChanged
+    // serve it as they are).
+    sorel::MultiRunController* multiRun() const { return multiRun_; }
+    void showBusyProgress(const QString& label) override;
+    void cancelProgress() override;
+    void warn(const QString& text) override;
+    void warning(const QString& text) override;
+    // Creates the report kinds the registry does not hold yet (without a runner) and the
+    // missing plot kinds, in list order.
+    void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
+
 public slots:
     void showStudyDesignWidget();
     void onStudyDesignDialogAccepted();
@@ -209,6 +227,7 @@ private:
     void createNavItems();
     void fillIdMaps();
     void connectDataMgr();
+    void createMultiRun();
     void createDockWidgets();
     void updateReports();
     void openReport(int reportKind);
@@ -237,7 +256,6 @@ private:
     int currentDataset_ = -1;
     SorelReport* statusReport_ = nullptr;
     SorelReport* tagLifeDataReport_ = nullptr;
-    int multiRunUpdateFlags_ = 0;
     SorelInfo* aboutBox_ = nullptr;
     QString programName_;
     QMap<int, int> geometryMap_;
@@ -250,8 +268,8 @@ private:
     sorel::CaptureHistoryLoadJob* dataLoadJob_ = nullptr;
     AttributeGroupDataLoader* attributeGroupLoader_ = nullptr;
     TagLifeDataLoader* tagLifeLoader_ = nullptr;
-    QString multiRunText_;
-    QList<int> multiRunGroups_;
+    std::unique_ptr<sorel::SorelExporter> exporter_;
+    sorel::MultiRunController* multiRun_ = nullptr;
     QList<zor::NavPanelItem*> tagLifeItems_;
     ProgressOwner progressOwner_ = ProgressOwner::None;
 };

@@ -3,6 +3,8 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/window/CorrectionReportState.h"
+#include "app/window/MultiRunController.h"
+#include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/Prompter.h"
@@ -172,7 +174,7 @@ bool SorelWindow::reset(bool all)
 
 void SorelWindow::closeEvent(QCloseEvent* event)
 {
-    if (isWorking()) {
+    if (isWorking() || multiRun_->isRunning()) {
         event->ignore();
         critical(QStringLiteral(
             "Can't exit while processes are active. Please wait until updates are complete."));

@@ -3,6 +3,7 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/window/CaptureHistoryLoadJob.h"
+#include "app/window/MultiRunController.h"
 #include "app/window/StudyQueries.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -291,6 +292,8 @@ void SorelWindow::onTagLifeDataLoaded()
 
 void SorelWindow::onProgressCanceled()
 {
+    if (multiRun_->isRunning())
+        multiRun_->cancel();
     if (runner()->isRunning())
         runner()->setCanceled(true);
     if (dataMgr_->isRunning())
@@ -303,7 +306,7 @@ void SorelWindow::onProgressCanceled()
 
 void SorelWindow::onRunError(const QString& text)
 {
-    if (multiRunGroups_.isEmpty())
+    if (!multiRun_->isRunning())
         critical(text);
     err(text);
 }

@@ -145,9 +145,6 @@ void SorelWindow::showSettingsWidget()
 void SorelWindow::showReportGeneratorDialog()
 {
 }
-void SorelWindow::showMultiRunWizard()
-{
-}
 void SorelWindow::onReportComplete()
 {
 }

@@ -1,0 +1,39 @@
+// The multi-run mode's side of the window: the loop itself is sorel::MultiRunController, which
+// the window owns, starts from "Configure and Run" and serves as its host.
+#include "app/window/SorelWindow.h"
+
+#include "app/window/MultiRunController.h"
+#include "framework/mainwindow/Prompter.h"
+
+void SorelWindow::createMultiRun()
+{
+    exporter_ = std::make_unique<sorel::SorelExporter>(reportRunner_);
+    multiRun_ = new sorel::MultiRunController(dataMgr_, exporter_.get(), this, this);
+}
+
+void SorelWindow::showMultiRunWizard()
+{
+    multiRun_->showMultiRunWizard();
+}
+
+void SorelWindow::showBusyProgress(const QString& label)
+{
+    showRunProgress(ProgressOwner::DataManager, label, true);
+}
+
+void SorelWindow::cancelProgress()
+{
+    progressOwner_ = ProgressOwner::None;
+    zor::ZorMainWindow::cancelProgress();
+}
+
+void SorelWindow::warn(const QString& text)
+{
+    zor::ZorMainWindow::warn(text);
+}
+
+void SorelWindow::warning(const QString& text)
+{
+    zor::prompter().message(this, QMessageBox::Warning, programName_, text, QMessageBox::Ok,
+                            QMessageBox::Ok, Qt::PlainText);
+}

@@ -1,0 +1,247 @@
+// The multi-run mode in the real main window, offscreen: "Configure and Run" runs the wizard,
+// then every chosen group and the pooled run are computed and written; Cancel ends the loop;
+// closing is refused while it runs.
+#include "MultiRunTest.h"
+#include "tests/app/window/WindowTest.h"
+
+#include "app/window/MultiRunController.h"
+#include "app/window/SorelWindow.h"
+#include "app/wizard/MultiRunWizard.h"
+#include "app/wizard/ReportSelectionPage.h"
+#include "estimation/jobs/DataMgr.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/mainwindow/NavPanelItem.h"
+#include "panels/RegisterPanels.h"
+#include "reports/output/OutputSelectionModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/RegisterReports.h"
+#include "reports/registry/ReportRegistry.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace sorel;
+using multi_run_wizard::MultiRunWizard;
+
+namespace {
+
+const QString CloseRefusedText = QStringLiteral(
+    "Can't exit while processes are active. Please wait until updates are complete.");
+
+class MultiRunWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        ModelRegistry::clear();
+        registerReports();
+        registerPanelModels();
+        registerOutputSelectionModels();
+        createWindow(SingleReleaseStudy);
+        ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(SorelWindow::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
+        prompter.asked.clear();
+    }
+
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        for (int kind = 0; kind <= TagLifeDataReportKind; ++kind)
+            ReportRegistry::remove(kind, true);
+        ModelRegistry::clear();
+    }
+
+    // Answers the wizard: every group and "Pool All" (as first shown), the capture-history and
+    // CJS reports, the test's folder, then Run.
+    void answerWizard()
+    {
+        prompter.dialogs.enqueue([this](QDialog* dialog) {
+            auto* wizard = qobject_cast<MultiRunWizard*>(dialog);
+            EXPECT_NE(nullptr, wizard);
+            if (!wizard)
+                return int(QDialog::Rejected);
+            wizard->restart();
+            wizard->next();
+            tickReports(
+                ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false),
+                {CaptHistReportKind, CjsReportKind});
+            wizard->reportPage()->ui.directoryLineEdit->setText(folder.path());
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+            return wizard->result();
+        });
+    }
+
+    void configureAndRun()
+    {
+        zor::NavPanelItem* item = window->navItem(SorelWindow::ConfigureAndRunNav);
+        ASSERT_NE(nullptr, item);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+    }
+
+    QStringList writtenFiles() const
+    {
+        return QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    }
+
+    QString readFile(const QString& name) const
+    {
+        QFile file(folder.path() + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("<unreadable>");
+        return QString::fromUtf8(file.readAll());
+    }
+
+    // The output pane's lines from the first that starts with prefix on.
+    QStringList outputFrom(const QString& prefix) const
+    {
+        const QStringList lines = output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(prefix))
+                return lines.mid(i);
+        return {};
+    }
+
+    QTemporaryDir folder;
+};
+
+// Run: the three runs in order, each writing its two reports under the dataset's name up to
+// its first "."; closing is refused between two groups (the data manager idle, the loop not
+// done); the loop ends with its box and an update run that gives the window back.
+TEST_F(MultiRunWindowTest, ConfigureAndRunWritesEveryGroupAndRefusesToCloseMeanwhile)
+{
+    const int done = output().count(QStringLiteral("Done."));
+    answerWizard();
+    configureAndRun();
+    ASSERT_TRUE(window->multiRun()->isRunning());
+    EXPECT_FALSE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+    EXPECT_TRUE(window->progressDialog()->isVisible());
+
+    // The first group's computation has ended; its end is still queued to the loop.
+    window->dataMgr()->wait();
+    ASSERT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(1, prompter.messages().count(CloseRefusedText));
+
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1)) << output().toStdString();
+    EXPECT_FALSE(window->multiRun()->isRunning());
+
+    QStringList expected;
+    for (const char* group : {"Hatchery_Net", "Wild", "Pooled"})
+        for (const char* shortName : {"CaptHist", "Cjs"})
+            expected << QStringLiteral("multirun_%1_%2.rtf")
+                            .arg(QLatin1String(group), QLatin1String(shortName));
+    expected.sort();
+    EXPECT_EQ(expected, writtenFiles());
+    for (const QString& name : expected) {
+        const QString text = readFile(name);
+        EXPECT_TRUE(text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('\n')))
+            << name.toStdString();
+    }
+    EXPECT_NE(readFile(QStringLiteral("multirun_Wild_Cjs.rtf")),
+              readFile(QStringLiteral("multirun_Hatchery_Net_Cjs.rtf")));
+    EXPECT_NE(readFile(QStringLiteral("multirun_Wild_Cjs.rtf")),
+              readFile(QStringLiteral("multirun_Pooled_Cjs.rtf")));
+
+    EXPECT_EQ((QStringList{QStringLiteral("Processing Hatchery/Net..."),
+                           QStringLiteral("Writing output for Hatchery/Net..."),
+                           QStringLiteral("Processing Wild..."),
+                           QStringLiteral("Writing output for Wild..."),
+                           QStringLiteral("Processing Pooled..."),
+                           QStringLiteral("Writing output for Pooled..."),
+                           QStringLiteral("Multi-run complete."), QStringLiteral("Updating..."),
+                           QStringLiteral("Done.")}),
+              outputFrom(QStringLiteral("Processing ")));
+    EXPECT_FALSE(output().contains(QStringLiteral("Could not write")));
+    ASSERT_EQ(3, prompter.asked.size());
+    EXPECT_EQ(QStringLiteral("Multi-Run Wizard"), prompter.asked[0].title);
+    EXPECT_EQ(QMessageBox::Information, prompter.asked[2].icon);
+    EXPECT_EQ(QStringLiteral("Sorel"), prompter.asked[2].title);
+    EXPECT_EQ(QStringLiteral("Multi-run complete."), prompter.asked[2].text);
+
+    EXPECT_FALSE(SorelSettings::instance()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+    EXPECT_TRUE(window->navItem(SorelWindow::ConfigureAndRunNav)->isEnabled());
+    EXPECT_FALSE(window->progressDialog()->isVisible());
+    EXPECT_TRUE(window->close());
+}
+
+// Deleting the window between two groups (the first group's end still queued to the loop)
+// and while a group computes: the loop goes with it, nothing is left running.
+TEST_F(MultiRunWindowTest, DeletingTheWindowDuringTheLoopEndsIt)
+{
+    answerWizard();
+    configureAndRun();
+    window->dataMgr()->wait();
+    delete window;
+    EXPECT_TRUE(window.isNull());
+    QCoreApplication::sendPostedEvents();
+
+    createWindow(SingleReleaseStudy);
+    answerWizard();
+    configureAndRun();
+    ASSERT_TRUE(window->multiRun()->isRunning());
+    delete window;
+    EXPECT_TRUE(window.isNull());
+    QCoreApplication::sendPostedEvents();
+}
+
+// Cancel in the first group, while it computes or after its computation has ended but before
+// that end has reached the loop: nothing is written, no later group runs, the window says
+// "Multi-run canceled" in its pane and in a warning box, and gives itself back after the update
+// run that re-applies the single-run selection.
+class MultiRunCancelTest : public MultiRunWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MultiRunCancelTest, CancelInTheFirstGroupEndsTheLoop)
+{
+    const bool computing = GetParam();
+    const int done = output().count(QStringLiteral("Done."));
+    answerWizard();
+    if (computing) {
+        // Holding the study database keeps the group's run from ending before the cancel.
+        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        configureAndRun();
+        ASSERT_TRUE(window->dataMgr()->isRunning());
+        emit window->progressDialog()->canceled();
+    } else {
+        configureAndRun();
+        window->dataMgr()->wait();
+        emit window->progressDialog()->canceled();
+    }
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1)) << output().toStdString();
+
+    EXPECT_FALSE(window->multiRun()->isRunning());
+    EXPECT_TRUE(window->multiRun()->queue().isEmpty());
+    EXPECT_TRUE(writtenFiles().isEmpty());
+    EXPECT_EQ((QStringList{QStringLiteral("Processing Hatchery/Net..."),
+                           QStringLiteral("Canceling..."), QStringLiteral("Multi-run canceled"),
+                           QStringLiteral("Updating..."), QStringLiteral("Done.")}),
+              outputFrom(QStringLiteral("Processing ")));
+    ASSERT_EQ(2, prompter.asked.size());
+    EXPECT_EQ(QMessageBox::Warning, prompter.asked[1].icon);
+    EXPECT_EQ(QStringLiteral("Sorel"), prompter.asked[1].title);
+    EXPECT_EQ(QStringLiteral("Multi-run canceled"), prompter.asked[1].text);
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+    EXPECT_FALSE(window->progressDialog()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileComputingOrAfter, MultiRunCancelTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WhileComputing" : "ComputationEnded";
+                         });
+
+} // namespace
