@@ -11,6 +11,10 @@ namespace sorel {
 // their column j, when shared, refers to V1's column j+1.
 class TripleReleaseParameterMap : public ParameterMap {
 public:
+    std::unique_ptr<ParameterMap> clone() const override
+    {
+        return std::make_unique<TripleReleaseParameterMap>(*this);
+    }
     TripleReleaseParameterMap(int virtualMembers, int occasions);
 
     int virtualMemberCount() const { return groupCount() - 2; }
