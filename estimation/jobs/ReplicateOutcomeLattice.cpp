@@ -69,6 +69,8 @@ std::unique_ptr<TagLifeReplicate> ReplicateOutcomeLattice::takeCurrent()
         bool behind = false;
         for (size_t s = 0; s < current_.size(); ++s)
             behind = behind || it->first[s] < current_[s];
+        if (behind && it->second && it->second->queued)
+            retired_.push_back(std::move(it->second));
         it = behind ? replicates_.erase(it) : std::next(it);
     }
     return taken;
@@ -92,7 +94,8 @@ std::vector<TagLifeReplicate*> ReplicateOutcomeLattice::next(int count)
         const auto [chance, key] = queue.top();
         queue.pop();
         const auto found = replicates_.find(key);
-        if (found == replicates_.end() || !found->second || !found->second->fitted)
+        if (found == replicates_.end() || !found->second ||
+            !(found->second->fitted || found->second->queued))
             chosen.push_back(&at(key));
         if (std::accumulate(key.begin(), key.end(), 0) - base >= depthLimit)
             continue;
@@ -134,7 +137,6 @@ void ReplicateOutcomeLattice::refit(const TagLifeCorrection& correction,
     if (replicate.reached < static_cast<int>(curves.size()))
         replicate.curves.clear();
     replicate.after = generator;
-    replicate.fitted = true;
 }
 
 } // namespace sorel

@@ -18,6 +18,8 @@ class TagLifeCorrection;
 // order the sequential run draws.
 struct TagLifeReplicate {
     zor::RandomGenerator start{0};
+    // Handed to a worker or waiting for one; then fitted (both set by the run's scheduler).
+    bool queued = false;
     bool fitted = false;
     // The curves refitted before the first failure: all of them for a replicate with factors.
     int reached = 0;
@@ -46,11 +48,12 @@ public:
     TagLifeReplicate& current() { return at(current_); }
     // Moves the fitted current replicate out and goes on by its outcome.
     std::unique_ptr<TagLifeReplicate> takeCurrent();
-    // Up to count replicates not fitted yet, likeliest to be reached first.
+    // Up to count replicates neither fitted nor queued, likeliest to be reached first.
     std::vector<TagLifeReplicate*> next(int count);
 
     // Refits the replicate's curves (curves: a worker's own copies, one per curve) to resamples
     // drawn from its start, as the sequential run does; a fit that fails or throws ends it.
+    // Sets everything but fitted.
     static void refit(const TagLifeCorrection& correction, TagLifeReplicate& replicate,
                       const std::vector<std::unique_ptr<SurvivalFunction>>& curves,
                       QVector<double>& sample);
@@ -65,6 +68,8 @@ private:
     const TagLifeCorrection& correction_;
     int curveCount_;
     std::map<Key, std::unique_ptr<TagLifeReplicate>> replicates_;
+    // Queued replicates the run can no longer reach, kept while a worker may hold them.
+    std::vector<std::unique_ptr<TagLifeReplicate>> retired_;
     Key current_;
     zor::RandomGenerator origin_;
     // How often each outcome was taken.

@@ -24,8 +24,11 @@
 #include <QVector>
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace sorel {
@@ -271,6 +274,8 @@ namespace {
 // One replicate on the run's path: its refits, then the fit of the likelihood to its factors.
 struct PathReplicate {
     std::unique_ptr<TagLifeReplicate> tagLife;
+    // Handed to a worker or waiting for one; then evaluated (both set by the scheduler).
+    bool queued = false;
     bool evaluated = false;
     bool fitted = false;
     std::vector<double> parameters;
@@ -350,7 +355,6 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
         } catch (const std::exception&) {
             replicate.fitted = false;
         }
-        replicate.evaluated = true;
     };
 
     zor::Random& random = zor::Random::instance();
@@ -358,58 +362,111 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
     zor::RandomGenerator end = random.state();
     // The path's replicates from the first not taken yet, in the sequential order.
     std::deque<std::unique_ptr<PathReplicate>> path;
-    const int perRound = 3 * threads;
     int done = 0;
     int failures = 0;
     bool stopped = false;
-    while (!stopped && !isCanceled()) {
-        std::vector<PathReplicate*> evaluations;
-        int pending = 0;
-        for (const auto& replicate : path) {
-            if (replicate->tagLife->reached < curveCount || replicate->evaluated)
-                continue;
-            ++pending;
-            if (static_cast<int>(evaluations.size()) < perRound)
-                evaluations.push_back(replicate.get());
-        }
-        // Refits beyond what the run still needs would be wasted.
-        std::vector<TagLifeReplicate*> refits;
-        if (done + pending < iterations_)
-            refits =
-                lattice.next(std::max(perRound - static_cast<int>(evaluations.size()), threads));
-        const int evaluationCount = static_cast<int>(evaluations.size());
-        forEachInParallel(evaluationCount + static_cast<int>(refits.size()), threads,
-                          [&](int worker, int index) {
-                              VarianceWorker& own = workers[static_cast<size_t>(worker)];
-                              if (index < evaluationCount)
-                                  evaluate(own, *evaluations[static_cast<size_t>(index)]);
-                              else
-                                  refit(own, *refits[static_cast<size_t>(index - evaluationCount)]);
-                          });
 
-        while (lattice.current().fitted) {
-            auto replicate = std::make_unique<PathReplicate>();
-            replicate->tagLife = lattice.takeCurrent();
-            path.push_back(std::move(replicate));
+    // The workers take tasks from the queue, which the run's thread refills after every task
+    // that ends: the likelihood fits of the path's replicates first, then the refits likeliest
+    // to be reached next. Everything but the work itself happens under the mutex.
+    struct Task {
+        TagLifeReplicate* refit = nullptr;
+        PathReplicate* evaluation = nullptr;
+    };
+    std::mutex mutex;
+    std::condition_variable workAvailable;
+    std::condition_variable workEnded;
+    std::deque<Task> queue;
+    int busy = 0;
+    bool finished = false;
+    const auto work = [&](int worker) {
+        VarianceWorker& own = workers[static_cast<size_t>(worker)];
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            workAvailable.wait(lock, [&] { return finished || !queue.empty(); });
+            if (finished)
+                return;
+            const Task task = queue.front();
+            queue.pop_front();
+            ++busy;
+            lock.unlock();
+            if (task.refit)
+                refit(own, *task.refit);
+            else
+                evaluate(own, *task.evaluation);
+            lock.lock();
+            --busy;
+            if (task.refit)
+                task.refit->fitted = true;
+            else
+                task.evaluation->evaluated = true;
+            workEnded.notify_one();
         }
-        while (!path.empty() && !stopped && !isCanceled()) {
-            PathReplicate& replicate = *path.front();
-            const bool drawn = replicate.tagLife->reached == curveCount;
-            if (drawn && !replicate.evaluated)
-                break;
-            end = replicate.tagLife->after;
-            if (!drawn || !replicate.fitted) {
-                stopped = stopsAfterFailure(failures);
-            } else {
-                ++done;
-                failures = 0;
-                sums.add(*replicate.estimates);
-                setProgress(done);
-                stopped = done == iterations_;
+    };
+    std::vector<std::thread> pool;
+    for (int worker = 0; worker < threads; ++worker)
+        pool.emplace_back(work, worker);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            while (lattice.current().fitted) {
+                auto replicate = std::make_unique<PathReplicate>();
+                replicate->tagLife = lattice.takeCurrent();
+                path.push_back(std::move(replicate));
             }
-            path.pop_front();
+            while (!path.empty() && !stopped && !isCanceled()) {
+                PathReplicate& replicate = *path.front();
+                const bool drawn = replicate.tagLife->reached == curveCount;
+                if (drawn && !replicate.evaluated)
+                    break;
+                end = replicate.tagLife->after;
+                if (!drawn || !replicate.fitted) {
+                    stopped = stopsAfterFailure(failures);
+                } else {
+                    ++done;
+                    failures = 0;
+                    sums.add(*replicate.estimates);
+                    setProgress(done);
+                    stopped = done == iterations_;
+                }
+                path.pop_front();
+            }
+            if (stopped || isCanceled())
+                break;
+
+            for (const Task& task : queue) {
+                if (task.refit)
+                    task.refit->queued = false;
+                else
+                    task.evaluation->queued = false;
+            }
+            queue.clear();
+            int pending = 0;
+            for (const auto& replicate : path) {
+                if (replicate->tagLife->reached < curveCount || replicate->evaluated)
+                    continue;
+                ++pending;
+                if (!replicate->queued) {
+                    replicate->queued = true;
+                    queue.push_back({nullptr, replicate.get()});
+                }
+            }
+            // Refits beyond what the run still needs would be wasted.
+            if (done + pending < iterations_) {
+                const int wanted = 2 * threads - busy - static_cast<int>(queue.size());
+                for (TagLifeReplicate* replicate : lattice.next(std::max(wanted, 1))) {
+                    replicate->queued = true;
+                    queue.push_back({replicate, nullptr});
+                }
+            }
+            workAvailable.notify_all();
+            workEnded.wait(lock);
         }
+        finished = true;
     }
+    workAvailable.notify_all();
+    for (std::thread& helper : pool)
+        helper.join();
     random.setState(end);
     return done;
 }
