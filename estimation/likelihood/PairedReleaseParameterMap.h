@@ -8,14 +8,15 @@ namespace sorel {
 // survival of the first reach is never shared between the two releases.
 class PairedReleaseParameterMap : public ParameterMap {
 public:
-    std::unique_ptr<ParameterMap> clone() const override
-    {
-        return std::make_unique<PairedReleaseParameterMap>(*this);
-    }
     static constexpr int R1 = 0;
     static constexpr int R2 = 1;
 
     explicit PairedReleaseParameterMap(int occasions);
+
+    std::unique_ptr<ParameterMap> clone() const override
+    {
+        return std::make_unique<PairedReleaseParameterMap>(*this);
+    }
 
 protected:
     void renumber() override;

@@ -9,11 +9,12 @@ namespace sorel {
 // inside; then the capture cells the same way; then the lambdas.
 class SingleReleaseParameterMap : public ParameterMap {
 public:
+    SingleReleaseParameterMap(int groups, int occasions);
+
     std::unique_ptr<ParameterMap> clone() const override
     {
         return std::make_unique<SingleReleaseParameterMap>(*this);
     }
-    SingleReleaseParameterMap(int groups, int occasions);
 
 protected:
     void renumber() override;

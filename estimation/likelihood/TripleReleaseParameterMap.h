@@ -11,11 +11,12 @@ namespace sorel {
 // their column j, when shared, refers to V1's column j+1.
 class TripleReleaseParameterMap : public ParameterMap {
 public:
+    TripleReleaseParameterMap(int virtualMembers, int occasions);
+
     std::unique_ptr<ParameterMap> clone() const override
     {
         return std::make_unique<TripleReleaseParameterMap>(*this);
     }
-    TripleReleaseParameterMap(int virtualMembers, int occasions);
 
     int virtualMemberCount() const { return groupCount() - 2; }
     int r2Row() const { return groupCount() - 2; }
