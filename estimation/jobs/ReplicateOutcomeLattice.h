@@ -36,8 +36,8 @@ struct TagLifeReplicate {
 // of draws (a failed refit draws no fish times and ends the replicate), so where a replicate
 // starts depends only on how many replicates before it had each outcome, not on their order.
 // The replicates form a lattice keyed by those counts, and a replicate fitted ahead stays valid
-// until the run has passed it. Each round fits the replicates the run most likely reaches next,
-// by the shares of the outcomes so far.
+// until the run has passed it. The replicates to fit next are those the run most likely reaches
+// first, by the shares of the outcomes so far.
 class ReplicateOutcomeLattice {
 public:
     // The correction's replicate operations are prepared; origin is where the first replicate

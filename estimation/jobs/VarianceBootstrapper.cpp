@@ -298,10 +298,11 @@ struct VarianceWorker {
 
 } // namespace
 
-// The tag-life refits decide what is drawn next, so each round refits the replicates the
-// sequential run most likely draws next (a lattice of positions), walks the run's path as far
-// as the refits reach, and fits the likelihood to the replicates on the path beside the next
-// round's refits; the results are taken in the path's order, as the sequential run takes them.
+// The tag-life refits decide what is drawn next, so the workers refit the replicates the
+// sequential run most likely draws next (a lattice of positions); after every task the run's
+// thread walks the path as far as the refits reach, hands out the likelihood fits of the path's
+// replicates and further refits, and takes the results in the path's order, as the sequential
+// run takes them.
 int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting& fitting,
                                               TagLifeCorrection& correction, int threads)
 {
@@ -451,10 +452,11 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
                     queue.push_back({nullptr, replicate.get()});
                 }
             }
-            // Refits beyond what the run still needs would be wasted.
+            // Refits beyond what the run still needs would be wasted, and so would refits
+            // queued beyond the free workers: the path may have moved on when they start.
             if (done + pending < iterations_) {
-                const int wanted = 2 * threads - busy - static_cast<int>(queue.size());
-                for (TagLifeReplicate* replicate : lattice.next(std::max(wanted, 1))) {
+                const int wanted = threads - busy - static_cast<int>(queue.size());
+                for (TagLifeReplicate* replicate : lattice.next(std::max(wanted, 0))) {
                     replicate->queued = true;
                     queue.push_back({replicate, nullptr});
                 }
