@@ -404,9 +404,25 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
             workEnded.notify_one();
         }
     };
-    std::vector<std::thread> pool;
+    // Ends the workers however the loop below ends; an exception passes on after them.
+    struct Pool {
+        std::mutex& mutex;
+        std::condition_variable& workAvailable;
+        bool& finished;
+        std::vector<std::thread> threads;
+        ~Pool()
+        {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                finished = true;
+            }
+            workAvailable.notify_all();
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    } pool{mutex, workAvailable, finished, {}};
     for (int worker = 0; worker < threads; ++worker)
-        pool.emplace_back(work, worker);
+        pool.threads.emplace_back(work, worker);
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
@@ -467,8 +483,6 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
         finished = true;
     }
     workAvailable.notify_all();
-    for (std::thread& helper : pool)
-        helper.join();
     random.setState(end);
     return done;
 }
