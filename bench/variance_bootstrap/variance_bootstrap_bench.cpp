@@ -1,13 +1,16 @@
 // Speed of the variance bootstrap of the modeled estimates on a triple-release study: three
 // releases (V1, R2, R3) of 1,000 simulated fish each, six detection sites, tags that fail, a
 // vitality curve fitted to 80 failure times mapped to every bin, and its tag-life correction.
-// The bootstrap runs as the data manager runs it (the point fit first). Prints the seconds per
-// bootstrap iteration, split into the tag-life replicate and the refit, the likelihood
-// evaluations per iteration and the seconds per evaluation, and the heap allocations per
-// evaluation (counted by this program's operator new).
+// The bootstrap runs as the data manager runs it (the point fit first), on one thread and then
+// on every core (or the thread count given) from the same generator state. Prints the seconds
+// of both, their ratio, whether every result and the generator's position afterwards are
+// identical, the machine's load average; for the one-thread run the seconds per bootstrap
+// iteration, split into the tag-life replicate and the refit, the likelihood evaluations per
+// iteration and the seconds per evaluation, and the heap allocations per evaluation (counted by
+// this program's operator new).
 //
 // Usage: variance_bootstrap_bench [iterations (default 100)] [tag-life bootstrap iterations of
-// the correction (default 100)]
+// the correction (default 100)] [threads (default every core)]
 #include "bench/bench_util.h"
 #include "bench/triple_study.h"
 #include "tests/support/AllocationCounter.h"
@@ -17,14 +20,17 @@
 #include "estimation/jobs/SorelEstimator.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "estimation/likelihood/GroupLogLikelihood.h"
+#include "estimation/likelihood/ParameterMap.h"
 #include "estimation/likelihood/TripleReleaseLikelihood.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 #include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
 #include "estimation/taglife/VitalitySurvivalFunction.h"
 #include "framework/db/SqliteDb.h"
 #include "numerics/linalg/NRError.h"
 #include "numerics/statistics/Random.h"
+#include "numerics/statistics/RandomGenerator.h"
 #include "studydb/loaders/DataLoader.h"
 #include "studydb/loaders/TagLifeDataLoader.h"
 #include "studydb/queries/BinsController.h"
@@ -41,6 +47,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -80,7 +88,8 @@ private:
     int lastSite_;
 };
 
-// Times the replicate operations of the correction.
+// Times the replicate operations of the correction when they run one at a time; with several
+// threads the bootstrap uses the correction's split-up operations.
 class TimedReplicates : public CorrectionReplicatorI {
 public:
     explicit TimedReplicates(TagLifeCorrection& correction) : correction_(correction) {}
@@ -95,6 +104,7 @@ public:
         return ok;
     }
     void restoreEstimates() override { correction_.restoreEstimates(); }
+    TagLifeCorrection* splitCorrection() override { return &correction_; }
 
     double seconds = 0.0;
     int calls = 0;
@@ -103,6 +113,44 @@ public:
 private:
     TagLifeCorrection& correction_;
 };
+
+// Every value a bootstrap run leaves, and the generator's next draws after it.
+std::vector<double> results(const VarianceBootstrapper& bootstrapper, int rows, int reaches)
+{
+    std::vector<double> values{bootstrapper.isComplete() ? 1.0 : 0.0, bootstrapper.fullVariance()};
+    for (int g = 0; g < rows; ++g) {
+        for (int j = 1; j <= reaches; ++j) {
+            values.push_back(bootstrapper.survivalFullVariance(g, j));
+            values.push_back(bootstrapper.cumulativeSurvivalFullVariance(g, j));
+        }
+    }
+    zor::RandomGenerator after = zor::Random::instance().state();
+    for (int i = 0; i < 4; ++i)
+        values.push_back(static_cast<double>(after.next()));
+    return values;
+}
+
+bool identical(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0)
+            return false;
+    }
+    return true;
+}
+
+double loadAverage()
+{
+    double load = -1.0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(file);
+    }
+    return load;
+}
 
 int fail(const char* what)
 {
@@ -133,6 +181,7 @@ int run(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
     const int iterations = argc > 1 ? std::atoi(argv[1]) : 100;
     const int tagLifeIterations = argc > 2 ? std::atoi(argv[2]) : 100;
+    const int threads = argc > 3 ? std::atoi(argv[3]) : 0;
 
     if (SorelDB::instance()->open(home.filePath(QStringLiteral("study.db")).toStdString()) != 0)
         return fail("cannot open the study database");
@@ -195,17 +244,35 @@ int run(int argc, char** argv)
     if (!estimator.covarianceComputed())
         return fail("the point fit failed");
 
-    // The bootstrap.
+    // The bootstrap on one thread, then on every core from the same generator state.
+    const int rows = likelihood.parameterMap().groupCount();
+    const int reaches = likelihood.parameterMap().occasionCount();
+    const zor::RandomGenerator start = zor::Random::instance().state();
     auto timed = std::make_unique<TimedReplicates>(correction);
     TimedReplicates* replicates = timed.get();
     VarianceBootstrapper bootstrapper(nullptr);
     bootstrapper.setInputs(&likelihood, std::move(timed));
     bootstrapper.setIterations(iterations);
     counted.evaluations = 0;
+    setBootstrapThreadCount(1);
+    const double loadBefore = loadAverage();
     bench::Stopwatch watch;
     bootstrapper.run();
     const double bootstrapSeconds = watch.seconds();
     const long bootstrapEvaluations = counted.evaluations;
+    const std::vector<double> oneThread = results(bootstrapper, rows, reaches);
+
+    setBootstrapThreadCount(threads);
+    const int threadCount = bootstrapThreadCount();
+    zor::Random::instance().setState(start);
+    VarianceBootstrapper parallel(nullptr);
+    parallel.setInputs(&likelihood, &correction);
+    parallel.setIterations(iterations);
+    watch.restart();
+    parallel.run();
+    const double parallelSeconds = watch.seconds();
+    const double loadAfter = loadAverage();
+    const bool same = identical(oneThread, results(parallel, rows, reaches));
 
     // Evaluations alone, at the estimates, with their heap allocations counted.
     const int probes = 100000;
@@ -224,8 +291,14 @@ int run(int argc, char** argv)
     std::printf("  set-up: vitality fit and correction (%d tag-life bootstrap iterations) %.2f s; "
                 "point fit with covariance %.3f s (%ld evaluations)\n",
                 tagLifeIterations, correctionSeconds, fitSeconds, fitEvaluations);
-    std::printf("  bootstrap: %d iterations in %.2f s, %s\n", iterations, bootstrapSeconds,
-                bootstrapper.isComplete() ? "complete" : "NOT complete");
+    std::printf("  bootstrap: %d iterations in %.2f s on 1 thread, %s\n", iterations,
+                bootstrapSeconds, bootstrapper.isComplete() ? "complete" : "NOT complete");
+    std::printf("  bootstrap: %d iterations in %.2f s on %d threads, %s\n", iterations,
+                parallelSeconds, threadCount, parallel.isComplete() ? "complete" : "NOT complete");
+    std::printf("  ratio (1 thread / %d threads): %.2f\n", threadCount,
+                bootstrapSeconds / parallelSeconds);
+    std::printf("  identical: %s\n", same ? "yes" : "no");
+    std::printf("  load average (1 minute) before and after: %.2f, %.2f\n", loadBefore, loadAfter);
     std::printf("  per iteration: %.4f s (tag-life replicate %.4f s, refit and covariance %.4f s), "
                 "%.0f likelihood evaluations\n",
                 bootstrapSeconds / iterations, replicates->seconds / replicates->calls,

@@ -4,6 +4,8 @@
 
 namespace sorel {
 
+class TagLifeCorrection;
+
 // The replicate operations of a tag-life correction that the variance bootstrap drives: keep the
 // point estimates, replace the correction factors by one bootstrap replicate at a time, and put
 // the point estimates (and the fitted tag-life curves) back.
@@ -16,6 +18,9 @@ public:
     // tag-life curve could not be refitted (the factors may then be partly replaced).
     virtual bool replicateAll(QString& failureText) = 0;
     virtual void restoreEstimates() = 0;
+    // The correction whose replicates its split-up operations draw exactly as replicateAll
+    // does, so that they can be fitted side by side; null when replicateAll is the only way.
+    virtual TagLifeCorrection* splitCorrection() { return nullptr; }
 };
 
 } // namespace sorel

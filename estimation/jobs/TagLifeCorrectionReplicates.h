@@ -15,6 +15,7 @@ public:
     void saveEstimates() override;
     bool replicateAll(QString& failureText) override;
     void restoreEstimates() override;
+    TagLifeCorrection* splitCorrection() override { return &correction_; }
 
 private:
     TagLifeCorrection& correction_;

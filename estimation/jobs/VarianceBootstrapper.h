@@ -28,6 +28,11 @@ class TagLifeCorrection;
 // is computed and isComplete() is false. Only a run that completed all iterations writes
 // full_variance_bootstrap_iterations_used and sets is_bootstrap_active, which every run clears
 // first.
+//
+// With a tag-life correction's own replicate operations, the replicates are fitted on
+// bootstrapThreadCount() threads, each with its own copy of the likelihood, its optimizer and
+// its replicate factors, and every result (and the generator's position afterwards) is the one
+// the run on one thread gives.
 class VarianceBootstrapper : public zor::ThreadRunnable {
     Q_OBJECT
 
@@ -60,11 +65,22 @@ public:
     double cumulativeSurvivalFullVariance(int g, int j) const;
 
 private:
+    class ReplicateSums;
+    struct Fitting;
+
     // Returns whether the run may start, reporting why not.
     bool checkInputs();
     // The replicate loop and the results; an unexpected error passes out, after the correction
     // got its point estimates back.
     void bootstrap();
+    // The replicate loops: each adds the estimates of the replicates that count to sums and
+    // returns how many there were; they stop early on too many consecutive failures or a
+    // cancel.
+    int replicateInTurn(ReplicateSums& sums, const Fitting& fitting);
+    int replicateSideBySide(ReplicateSums& sums, const Fitting& fitting,
+                            TagLifeCorrection& correction, int threads);
+    // Counts a failed draw or fit into failures; true, with the status, when the run must stop.
+    bool stopsAfterFailure(int& failures);
 
     SorelLikelihood* likelihood_ = nullptr;
     std::unique_ptr<CorrectionReplicatorI> correction_;

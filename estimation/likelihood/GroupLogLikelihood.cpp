@@ -45,6 +45,16 @@ double GroupLogLikelihood::tagSurvival(int occasion) const
     return occasion == 0 ? 1.0 : correction_.correction(release_, bin_, occasion);
 }
 
+GroupLogLikelihood::GroupLogLikelihood(const GroupLogLikelihood& other, const ParameterMap& map,
+                                       const TagLifeCorrectionI& correction)
+    : release_(other.release_), bin_(other.bin_), map_(map), correction_(correction),
+      occasions_(other.occasions_), survival_(other.survival_), capture_(other.capture_),
+      lambda_(other.lambda_), chi_(other.chi_), survived_(other.survived_),
+      detected_(other.detected_), missed_(other.missed_), final_(other.final_),
+      neverAgain_(other.neverAgain_), constant_(other.constant_)
+{
+}
+
 double GroupLogLikelihood::logLikelihood(const std::vector<double>& parameters)
 {
     const int k = occasions_;

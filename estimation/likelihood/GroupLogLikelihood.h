@@ -28,6 +28,10 @@ public:
                        const zor::StatisticsI& statistics, const TagLifeCorrectionI& correction,
                        double constant);
 
+    // A copy of other that reads the given map and correction (other's copies, say).
+    GroupLogLikelihood(const GroupLogLikelihood& other, const ParameterMap& map,
+                       const TagLifeCorrectionI& correction);
+
     int release() const { return release_; }
     int bin() const { return bin_; }
     int occasionCount() const { return occasions_; }

@@ -53,4 +53,16 @@ PairedReleaseLikelihood::makeEstimates(const std::vector<double>& parameters, do
                                                            parameters, logLikelihood, covariance);
 }
 
+PairedReleaseLikelihood::PairedReleaseLikelihood(const PairedReleaseLikelihood& other,
+                                                 const TagLifeCorrectionI& correction)
+    : SorelLikelihood(other, correction), starts_(other.starts_)
+{
+}
+
+std::unique_ptr<SorelLikelihood>
+PairedReleaseLikelihood::clone(const TagLifeCorrectionI& correction) const
+{
+    return std::unique_ptr<SorelLikelihood>(new PairedReleaseLikelihood(*this, correction));
+}
+
 } // namespace sorel

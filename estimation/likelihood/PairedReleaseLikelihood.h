@@ -20,6 +20,7 @@ public:
 
     // Per column: survival R1, survival R2, capture R1, capture R2; then lambda R1, lambda R2.
     void startValues(std::vector<double>& parameters) const override;
+    std::unique_ptr<SorelLikelihood> clone(const TagLifeCorrectionI& correction) const override;
 
 protected:
     std::unique_ptr<ModeledEstimates>
@@ -27,6 +28,8 @@ protected:
                   const zor::Matrix<double>* covariance) const override;
 
 private:
+    PairedReleaseLikelihood(const PairedReleaseLikelihood& other,
+                            const TagLifeCorrectionI& correction);
     PairedReleaseLikelihood(const ReleaseMap& releaseMap, const PairedReleaseStatistics& statistics,
                             const TagLifeCorrectionI& correction, const LikelihoodInputs& inputs);
 

@@ -13,6 +13,11 @@ public:
 
     explicit PairedReleaseParameterMap(int occasions);
 
+    std::unique_ptr<ParameterMap> clone() const override
+    {
+        return std::make_unique<PairedReleaseParameterMap>(*this);
+    }
+
 protected:
     void renumber() override;
 };

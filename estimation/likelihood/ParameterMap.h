@@ -2,6 +2,7 @@
 
 #include "numerics/statistics/Matrix.h"
 
+#include <memory>
 #include <vector>
 
 namespace sorel {
@@ -16,6 +17,8 @@ namespace sorel {
 class ParameterMap {
 public:
     virtual ~ParameterMap() = default;
+    // A copy of the map, design and all.
+    virtual std::unique_ptr<ParameterMap> clone() const = 0;
 
     int groupCount() const { return groups_; }
     int occasionCount() const { return occasions_; }

@@ -65,4 +65,16 @@ SingleReleaseLikelihood::makeEstimates(const std::vector<double>& parameters, do
                                                            parameters, logLikelihood, covariance);
 }
 
+SingleReleaseLikelihood::SingleReleaseLikelihood(const SingleReleaseLikelihood& other,
+                                                 const TagLifeCorrectionI& correction)
+    : SorelLikelihood(other, correction), starts_(other.starts_)
+{
+}
+
+std::unique_ptr<SorelLikelihood>
+SingleReleaseLikelihood::clone(const TagLifeCorrectionI& correction) const
+{
+    return std::unique_ptr<SorelLikelihood>(new SingleReleaseLikelihood(*this, correction));
+}
+
 } // namespace sorel

@@ -21,6 +21,7 @@ public:
 
     // Release rows in turn: per column survival then capture, then the row's lambda.
     void startValues(std::vector<double>& parameters) const override;
+    std::unique_ptr<SorelLikelihood> clone(const TagLifeCorrectionI& correction) const override;
 
 protected:
     std::unique_ptr<ModeledEstimates>
@@ -28,6 +29,8 @@ protected:
                   const zor::Matrix<double>* covariance) const override;
 
 private:
+    SingleReleaseLikelihood(const SingleReleaseLikelihood& other,
+                            const TagLifeCorrectionI& correction);
     SingleReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,
                             const SingleReleaseStatistics& statistics,
                             const TagLifeCorrectionI& correction, const LikelihoodInputs& inputs);

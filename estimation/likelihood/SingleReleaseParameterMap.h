@@ -11,6 +11,11 @@ class SingleReleaseParameterMap : public ParameterMap {
 public:
     SingleReleaseParameterMap(int groups, int occasions);
 
+    std::unique_ptr<ParameterMap> clone() const override
+    {
+        return std::make_unique<SingleReleaseParameterMap>(*this);
+    }
+
 protected:
     void renumber() override;
 };

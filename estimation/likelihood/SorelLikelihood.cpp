@@ -43,6 +43,15 @@ SorelLikelihood::SorelLikelihood(const TagLifeCorrectionI& correction,
 {
 }
 
+SorelLikelihood::SorelLikelihood(const SorelLikelihood& other, const TagLifeCorrectionI& correction)
+    : correctionComplete_(other.correctionComplete_), map_(other.map_->clone()),
+      correction_(correction), logLikelihood_(other.logLikelihood_)
+{
+    groups_.reserve(other.groups_.size());
+    for (const auto& group : other.groups_)
+        groups_.push_back(std::make_unique<GroupLogLikelihood>(*group, *map_, correction_));
+}
+
 SorelLikelihood::~SorelLikelihood() = default;
 
 double SorelLikelihood::value(const std::vector<double>& parameters)

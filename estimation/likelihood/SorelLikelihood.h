@@ -40,6 +40,12 @@ public:
     // Minus the summed group log-likelihoods; the largest double when that sum is not finite.
     double value(const std::vector<double>& parameters) final;
 
+    // A likelihood of the same design, map (grids included), groups and start values that reads
+    // the given correction: one per worker of a bootstrap, since an evaluation writes the
+    // likelihood's buffers. The statistics are not read again; the correction must outlive the
+    // copy.
+    virtual std::unique_ptr<SorelLikelihood> clone(const TagLifeCorrectionI& correction) const = 0;
+
     // Writes a start value into every parameter a cell refers to: the closed-form CJS estimate
     // of each release, clamped to [0.05, 0.95] (0.95 for a non-number), on the logit scale for a
     // logistic survival cell. The vector must hold parameterCount() values.
@@ -71,6 +77,8 @@ public:
 
 protected:
     SorelLikelihood(const TagLifeCorrectionI& correction, std::unique_ptr<ParameterMap> map);
+    // The copy of clone(): other's map and groups, reading correction.
+    SorelLikelihood(const SorelLikelihood& other, const TagLifeCorrectionI& correction);
 
     ParameterMap& map() { return *map_; }
 

@@ -77,4 +77,16 @@ void TripleReleaseLikelihood::constrainCapture(const CheckMap& grid)
     applyTripleCaptureConstraintGrid(tripleMap(), grid);
 }
 
+TripleReleaseLikelihood::TripleReleaseLikelihood(const TripleReleaseLikelihood& other,
+                                                 const TagLifeCorrectionI& correction)
+    : SorelLikelihood(other, correction), starts_(other.starts_), r2Occasions_(other.r2Occasions_)
+{
+}
+
+std::unique_ptr<SorelLikelihood>
+TripleReleaseLikelihood::clone(const TagLifeCorrectionI& correction) const
+{
+    return std::unique_ptr<SorelLikelihood>(new TripleReleaseLikelihood(*this, correction));
+}
+
 } // namespace sorel

@@ -23,6 +23,7 @@ public:
     // Each V1 row as in the single design; then per column of R2: survival and capture of R2,
     // then of R3; then lambda R2, lambda R3.
     void startValues(std::vector<double>& parameters) const override;
+    std::unique_ptr<SorelLikelihood> clone(const TagLifeCorrectionI& correction) const override;
 
     void constrainSurvival(const CheckMap& grid) override;
     void constrainCapture(const CheckMap& grid) override;
@@ -33,6 +34,8 @@ protected:
                   const zor::Matrix<double>* covariance) const override;
 
 private:
+    TripleReleaseLikelihood(const TripleReleaseLikelihood& other,
+                            const TagLifeCorrectionI& correction);
     TripleReleaseLikelihood(const ReleaseMap& releaseMap, const TripleReleaseStatistics& statistics,
                             const TagLifeCorrectionI& correction, const LikelihoodInputs& inputs);
 

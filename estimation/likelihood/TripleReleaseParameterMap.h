@@ -13,6 +13,11 @@ class TripleReleaseParameterMap : public ParameterMap {
 public:
     TripleReleaseParameterMap(int virtualMembers, int occasions);
 
+    std::unique_ptr<ParameterMap> clone() const override
+    {
+        return std::make_unique<TripleReleaseParameterMap>(*this);
+    }
+
     int virtualMemberCount() const { return groupCount() - 2; }
     int r2Row() const { return groupCount() - 2; }
     int r3Row() const { return groupCount() - 1; }

@@ -26,10 +26,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <limits>
 #include <deque>
+#include <exception>
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace sorel {
@@ -43,8 +43,7 @@ const std::string fullBootstrapFailures =
     "Too many consecutive failures during full bootstrapping for ";
 
 // The mean of S(t) over the times; value is the curve or its memo.
-template <typename Curve>
-double meanSurvival(Curve& curve, const QVector<double>& times)
+template <typename Curve> double meanSurvival(Curve& curve, const QVector<double>& times)
 {
     double sum = 0.0;
     for (double t : times)
@@ -126,11 +125,16 @@ CorrectionCell TagLifeCorrection::cellOf(int release, int bin, int site) const
 
 double TagLifeCorrection::correction(int release, int bin, int site) const
 {
+    return correctionIn(estimates_, release, bin, site);
+}
+
+double TagLifeCorrection::correctionIn(const CellMap& factors, int release, int bin, int site) const
+{
     const CorrectionCell cell = cellOf(release, bin, site);
     if (noDataCells_.count(cell))
         return notAvailable;
-    const auto found = estimates_.find(cell);
-    return found == estimates_.end() ? notAvailable : found->second;
+    const auto found = factors.find(cell);
+    return found == factors.end() ? notAvailable : found->second;
 }
 
 double TagLifeCorrection::correctionVariance(int release, int bin, int site) const
@@ -388,10 +392,7 @@ struct TagLifeCorrection::ReplicateSource {
                (!virtualRelease || !pureTimesToVirtual.isEmpty());
     }
     // How many values draw() takes from its generator.
-    int drawCount() const
-    {
-        return drawable() ? holdTimes.size() * (virtualRelease ? 2 : 1) : 0;
-    }
+    int drawCount() const { return drawable() ? holdTimes.size() * (virtualRelease ? 2 : 1) : 0; }
 
     // Draws one time per hold with replacement, adding the holds; false, drawing nothing, for a
     // cell without holds or times to draw from.
@@ -580,8 +581,9 @@ public:
             }
             level.swap(below);
         }
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.chance > b.chance; });
+        std::stable_sort(
+            candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.chance > b.chance; });
         if (static_cast<int>(candidates.size()) > count)
             candidates.resize(static_cast<size_t>(count));
         std::vector<Replicate*> chosen;
@@ -600,7 +602,7 @@ private:
         zor::RandomGenerator generator = origin_;
         if (k > k_)
             generator = m > m_ && k - 1 - k_ >= m - 1 - m_ ? at(k - 1, m - 1).afterDraws
-                                                            : at(k - 1, m).afterSample;
+                                                           : at(k - 1, m).afterSample;
         Replicate& replicate = replicates_[{k, m}];
         zor::resample(failureTimes_, replicate.sample, 0, generator);
         replicate.afterSample = generator;
@@ -845,8 +847,7 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
                     if (++failures >= maxConsecutiveFailures) {
                         random.setState(end);
                         throw NR3::NRError(
-                            NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()),
-                            1);
+                            NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()), 1);
                     }
                     lattice.advance(false);
                     continue;
@@ -919,6 +920,67 @@ bool TagLifeCorrection::replicateAll(QString& errorText)
         }
     }
     return true;
+}
+
+// What replicateAll draws for one curve, in its order.
+struct TagLifeCorrection::ReplicateCurve {
+    const SurvivalFunction* function = nullptr;
+    const DatasetData* data = nullptr;
+    std::vector<std::pair<CorrectionCell, const ReplicateSource*>> cells;
+    int drawCount = 0;
+};
+
+void TagLifeCorrection::prepareReplicates()
+{
+    replicateCurves_.clear();
+    for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
+        ReplicateCurve curve;
+        curve.function = it.value();
+        const DatasetData& data = datasetData(it.key());
+        curve.data = &data;
+        for (const auto& entry : estimates_) {
+            if (!data.binIds.count(entry.first.bin))
+                continue;
+            const ReplicateSource& source = replicateSource(entry.first);
+            curve.cells.emplace_back(entry.first, &source);
+            curve.drawCount += source.drawCount();
+        }
+        replicateCurves_.push_back(std::move(curve));
+    }
+}
+
+int TagLifeCorrection::replicateCurveCount() const
+{
+    return static_cast<int>(replicateCurves_.size());
+}
+
+std::unique_ptr<SurvivalFunction> TagLifeCorrection::cloneReplicateCurve(int curve) const
+{
+    return replicateCurves_[static_cast<size_t>(curve)].function->clone();
+}
+
+void TagLifeCorrection::drawReplicateSample(int curve, QVector<double>& sample,
+                                            zor::RandomGenerator& generator) const
+{
+    sample.resize(0);
+    zor::resample(replicateCurves_[static_cast<size_t>(curve)].data->failureTimes, sample, 0,
+                  generator);
+}
+
+void TagLifeCorrection::skipReplicateDraws(int curve, zor::RandomGenerator& generator) const
+{
+    for (int i = replicateCurves_[static_cast<size_t>(curve)].drawCount; i > 0; --i)
+        generator.next();
+}
+
+void TagLifeCorrection::replicateFactors(int curve, SurvivalMemo& memo,
+                                         zor::RandomGenerator& generator, CellMap& factors) const
+{
+    CellDraws draws;
+    for (const auto& [cell, source] : replicateCurves_[static_cast<size_t>(curve)].cells) {
+        if (source->draw(draws, generator))
+            factors[cell] = source->factor(draws, memo);
+    }
 }
 
 void TagLifeCorrection::restoreEstimates()

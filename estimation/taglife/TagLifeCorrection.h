@@ -17,6 +17,7 @@ class TravelTimeData;
 
 namespace zor {
 struct CjsCalculator;
+class RandomGenerator;
 class StatisticsI;
 } // namespace zor
 
@@ -25,6 +26,7 @@ namespace sorel {
 class ReleaseMap;
 class SorelEnvironment;
 class SurvivalFunction;
+class SurvivalMemo;
 
 // The tag-life correction of one dataset and design: for every cell (bin, detection site) the
 // mean, over the bin's fish detected at the site, of the tag survival function at the fish's
@@ -97,6 +99,29 @@ public:
     bool replicateAll(QString& errorText);
     void restoreEstimates();
 
+    // The factor of a cell (release, bin and site indexes) in factors, a copy of estimates()
+    // with replicate values, as correction() reads estimates().
+    double correctionIn(const CellMap& factors, int release, int bin, int site) const;
+
+    // replicateAll's work split up, so that replicates can be fitted side by side with exactly
+    // its draws: per tag-life curve in id order, a refit to a resample of the failure times, then
+    // the fish's times drawn for the curve's cells. prepareReplicates (on the run's thread, after
+    // run) reads what the replicates draw from; afterwards the operations below read only that
+    // and what they are given, so they may run on any thread at once.
+    void prepareReplicates();
+    int replicateCurveCount() const;
+    // A copy of the curve for one worker to refit.
+    std::unique_ptr<SurvivalFunction> cloneReplicateCurve(int curve) const;
+    // The curve's resample of its failure times, drawn from generator into sample.
+    void drawReplicateSample(int curve, QVector<double>& sample,
+                             zor::RandomGenerator& generator) const;
+    // Moves generator past the fish's times that replicateFactors draws for the curve.
+    void skipReplicateDraws(int curve, zor::RandomGenerator& generator) const;
+    // Replaces the factors of the curve's cells in factors by the values of memo (the refitted
+    // curve) at the fish's times drawn from generator.
+    void replicateFactors(int curve, SurvivalMemo& memo, zor::RandomGenerator& generator,
+                          CellMap& factors) const;
+
     const CellMap& estimates() const { return estimates_; }
     const CellMap& variances() const { return variances_; }
     const PairMap& covariances() const { return covariances_; }
@@ -142,6 +167,7 @@ protected:
 private:
     struct DatasetData;
     struct ReplicateSource;
+    struct ReplicateCurve;
 
     void compute(const SurvivalFunctionMap& functions);
     void findNoDataCells();
@@ -179,6 +205,7 @@ private:
     // Read once per correction, reused by every replicate.
     std::map<int, std::unique_ptr<DatasetData>> datasetData_;
     std::map<CorrectionCell, std::unique_ptr<ReplicateSource>> replicateSources_;
+    std::vector<ReplicateCurve> replicateCurves_;
     // The failed refit's message: the fit's error text, or the optimizer's error.
     QString replicateError_;
 };

@@ -18,8 +18,12 @@ const QString reestimatingText =
 Estimator::Estimator(OptimizerI& optimizer, double endingCriterion)
     : optimizer_(optimizer), endingCriterion_(endingCriterion)
 {
-    connect(&optimizer_, &OptimizerI::beginOptimization, this, &Estimator::onBeginOptimization);
-    connect(&optimizer_, &OptimizerI::endOptimization, this, &Estimator::onEndOptimization);
+    // Direct: the two are used on one thread, which may be a bootstrap worker without an event
+    // loop.
+    connect(&optimizer_, &OptimizerI::beginOptimization, this, &Estimator::onBeginOptimization,
+            Qt::DirectConnection);
+    connect(&optimizer_, &OptimizerI::endOptimization, this, &Estimator::onEndOptimization,
+            Qt::DirectConnection);
 }
 
 void Estimator::estimate(Func& func, std::vector<double>& parameters,

@@ -4,6 +4,7 @@
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "estimation/likelihood/SingleReleaseLikelihood.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
+#include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/NonParametricSurvivalFunction.h"
 #include "estimation/taglife/SingleReleaseMapDb.h"
 #include "estimation/taglife/SingleReleaseTagLifeCorrection.h"
@@ -87,6 +88,7 @@ protected:
 
     void TearDown() override
     {
+        setBootstrapThreadCount(0);
         correction.reset();
         SimulatedStudyTest::TearDown();
     }
@@ -131,6 +133,9 @@ TEST_F(BootstrapWithCorrection, AddsTheTagLifeUncertaintyToTheModelVariance)
 
 TEST_F(BootstrapWithCorrection, ACancelRestoresThePointFactors)
 {
+    // One thread: the replicates' factors are then put into the correction itself, where the
+    // hook sees them.
+    setBootstrapThreadCount(1);
     const std::vector<double> pointFactors = factors();
     WatchedCorrection watched(*correction);
     SingleReleaseLikelihood likelihood(datasetId, *releaseMap, *statistics, watched);

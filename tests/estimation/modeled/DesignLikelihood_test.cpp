@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace sorel;
 
@@ -26,6 +27,15 @@ double clamped(double x)
 {
     return std::isnan(x) ? 0.95 : std::min(std::max(x, 0.05), 0.95);
 }
+
+// Every factor one half.
+class HalvedCorrection : public TagLifeCorrectionI {
+public:
+    double correction(int, int, int) const override { return 0.5; }
+    double correctionVariance(int, int, int) const override { return 0.0; }
+    double correctionCovariance(int, int, int, int, int, int) const override { return 0.0; }
+    bool isComplete() const override { return true; }
+};
 
 class DesignLikelihood : public SimulatedStudyTest {
 protected:
@@ -145,7 +155,20 @@ TEST_F(DesignLikelihood, TripleDesignWithTwoPooledReleases)
     likelihood.startValues(p);
     for (double x : p)
         EXPECT_TRUE(x >= 0.05 && x <= 0.95) << x;
-    EXPECT_LT(likelihood.value(p), 1e300);
+    const double original = likelihood.value(p);
+    EXPECT_LT(original, 1e300);
+
+    // A clone (which keeps the grids, checked below) has the start values and gives the values
+    // of the original bit for bit; it reads its own correction and evaluates into its own
+    // buffers.
+    const std::unique_ptr<SorelLikelihood> same = likelihood.clone(one);
+    std::vector<double> q(17, -1.0);
+    same->startValues(q);
+    EXPECT_EQ(q, p);
+    EXPECT_EQ(same->value(p), original);
+    const HalvedCorrection halved;
+    EXPECT_NE(likelihood.clone(halved)->value(p), original);
+    EXPECT_EQ(likelihood.logLikelihood(), -original);
 
     // Grid column 2 is R3; its row 1 is R3's first reach.
     CheckMap capture;
@@ -153,6 +176,8 @@ TEST_F(DesignLikelihood, TripleDesignWithTwoPooledReleases)
     likelihood.constrainCapture(capture);
     EXPECT_EQ(likelihood.parameterCount(), 16);
     EXPECT_LT(likelihood.parameterMap().captureIndex(3, 1), 0);
+    EXPECT_EQ(likelihood.clone(one)->parameterCount(), 16);
+    EXPECT_LT(likelihood.clone(one)->parameterMap().captureIndex(3, 1), 0);
 }
 
 } // namespace
