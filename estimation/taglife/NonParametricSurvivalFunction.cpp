@@ -24,22 +24,23 @@ std::unique_ptr<SurvivalFunction> NonParametricSurvivalFunction::clone() const
 
 double NonParametricSurvivalFunction::value(double t) const
 {
-    if (times_.isEmpty())
+    const QVector<double>& times = sample_.times;
+    if (times.isEmpty())
         return -1.0;
-    const auto first = std::lower_bound(times_.begin(), times_.end(), t);
-    if (first == times_.end())
+    const auto first = std::lower_bound(times.begin(), times.end(), t);
+    if (first == times.end())
         return 0.0;
-    const int index = static_cast<int>(first - times_.begin());
-    return 1.0 - static_cast<double>(index) / times_.size();
+    const int index = static_cast<int>(first - times.begin());
+    return 1.0 - static_cast<double>(index) / times.size();
 }
 
 bool NonParametricSurvivalFunction::fit(const QVector<double>& times)
 {
-    times_ = times;
-    std::sort(times_.begin(), times_.end());
-    const auto [mean, variance] = zor::meanAndVariance(times_);
-    meanTagLife_ = mean;
-    meanTagLifeStandardError_ = std::sqrt(variance / times_.size());
+    sample_.times = times;
+    std::sort(sample_.times.begin(), sample_.times.end());
+    const auto [mean, variance] = zor::meanAndVariance(sample_.times);
+    sample_.meanTagLife = mean;
+    sample_.meanTagLifeStandardError = std::sqrt(variance / sample_.times.size());
     fitted_ = true;
     return true;
 }
@@ -47,6 +48,14 @@ bool NonParametricSurvivalFunction::fit(const QVector<double>& times)
 void NonParametricSurvivalFunction::fitAndStore(const QVector<double>& times)
 {
     fit(times);
+    stored_ = sample_;
+    haveStored_ = true;
+}
+
+void NonParametricSurvivalFunction::restore()
+{
+    if (haveStored_)
+        sample_ = stored_;
 }
 
 } // namespace sorel

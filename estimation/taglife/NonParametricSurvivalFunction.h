@@ -21,16 +21,24 @@ public:
     double value(double t) const override;
     void fitAndStore(const QVector<double>& times) override;
     bool fit(const QVector<double>& times) override;
-    void restore() override {}
+    // Puts back the sample of the last fitAndStore, so a bootstrap's refits on resamples do not
+    // leave the curve at the last resample.
+    void restore() override;
     // The sample mean of the times and its standard error sqrt(variance / n).
-    double meanTagLife() const override { return meanTagLife_; }
-    double meanTagLifeStandardError() const override { return meanTagLifeStandardError_; }
+    double meanTagLife() const override { return sample_.meanTagLife; }
+    double meanTagLifeStandardError() const override { return sample_.meanTagLifeStandardError; }
     double logLikelihood() const override { return 0.0; }
 
 private:
-    QVector<double> times_;
-    double meanTagLife_ = 0.0;
-    double meanTagLifeStandardError_ = 0.0;
+    struct Sample {
+        QVector<double> times;
+        double meanTagLife = 0.0;
+        double meanTagLifeStandardError = 0.0;
+    };
+
+    Sample sample_;
+    Sample stored_;
+    bool haveStored_ = false;
 };
 
 } // namespace sorel

@@ -69,3 +69,21 @@ TEST(NonParametricSurvivalFunction, UnfittedCurveIsNotAvailable)
     EXPECT_EQ(-1.0, curve.value(1.0));
     EXPECT_FALSE(curve.isFitted());
 }
+
+TEST(NonParametricSurvivalFunction, RestorePutsBackTheStoredSampleAfterRefits)
+{
+    NonParametricSurvivalFunction curve(0);
+    curve.fitAndStore({4.0, 2.0, 1.0, 2.0});
+    curve.fit({10.0, 20.0});
+    EXPECT_DOUBLE_EQ(1.0, curve.value(3.0));
+    curve.restore();
+    EXPECT_DOUBLE_EQ(0.25, curve.value(3.0));
+    EXPECT_DOUBLE_EQ(2.25, curve.meanTagLife());
+    EXPECT_NEAR(std::sqrt(4.75 / 3.0 / 4.0), curve.meanTagLifeStandardError(), 1e-15);
+
+    // Without a stored fit there is nothing to put back.
+    NonParametricSurvivalFunction refitOnly(0);
+    refitOnly.fit({1.0, 3.0});
+    refitOnly.restore();
+    EXPECT_DOUBLE_EQ(2.0, refitOnly.meanTagLife());
+}
