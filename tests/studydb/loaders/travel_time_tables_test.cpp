@@ -37,8 +37,9 @@ protected:
                 const QString type = content.value(c).toString();
                 const QVariant value = content.value(c + 1);
                 row << type + QLatin1Char(':') +
-                           (type == QLatin1String("real") ? QString::number(value.toDouble(), 'g', 17)
-                                                          : value.toString());
+                           (type == QLatin1String("real")
+                                ? QString::number(value.toDouble(), 'g', 17)
+                                : value.toString());
             }
             dump << table + QLatin1String(": ") + row.join(QLatin1Char('|'));
         }
