@@ -12,7 +12,7 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite libqt5svg5-dev libqt5opengl5-dev libqwt-qt5-dev
   libboost-dev libboost-regex-dev
   libgtest-dev
-  sqlite3
+  sqlite3 libsqlite3-dev
 )
 
 # Every pkg-config module the build needs (Qt5Qwt6 and what its module
@@ -26,6 +26,7 @@ modules=(
   Qt5Svg:libqt5svg5-dev
   Qt5OpenGL:libqt5opengl5-dev
   Qt5Qwt6:libqwt-qt5-dev
+  sqlite3:libsqlite3-dev
 )
 
 check_modules() {

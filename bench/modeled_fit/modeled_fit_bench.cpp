@@ -25,8 +25,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace sorel;
@@ -52,6 +54,19 @@ SimulatedStudy singleStudy(int fish)
     s.releases = {{QStringLiteral("R1"), {{QStringLiteral("L1"), fish}}, 0}};
     s.seed = 20261219;
     return s;
+}
+
+// FNV-1a over the bytes of the values: equal prints mean bit-identical estimates.
+std::uint64_t fingerprint(const std::vector<double>& values,
+                          std::uint64_t hash = 1469598103934665603ull)
+{
+    for (double value : values) {
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        for (unsigned char byte : bytes)
+            hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
 }
 
 double median(std::vector<double> values)
@@ -100,6 +115,7 @@ int main(int argc, char** argv)
     std::vector<double> statisticsMs, buildMs, fitMs, totalMs;
     int parameterCount = 0;
     bool covariance = true;
+    std::uint64_t estimates = 0;
     for (int r = 0; r < repetitions; ++r) {
         bench::Stopwatch watch;
         const SingleReleaseStatistics statistics(datasetId);
@@ -118,9 +134,16 @@ int main(int argc, char** argv)
         estimator.run();
         fitMs.push_back(watch.seconds() * 1e3);
         covariance = covariance && estimator.covarianceComputed();
+        // The estimates and their covariance, bit for bit.
+        std::vector<double> cells = parameters;
+        for (int i = 0; i < parameterCount; ++i)
+            for (int j = 0; j < parameterCount; ++j)
+                cells.push_back(matrix(i, j));
+        estimates = fingerprint(cells);
         totalMs.push_back(statisticsMs.back() + buildMs.back() + fitMs.back());
     }
-    std::printf("  %d parameters, covariance %s\n", parameterCount, covariance ? "yes" : "no");
+    std::printf("  %d parameters, covariance %s, estimates fingerprint %016llx\n", parameterCount,
+                covariance ? "yes" : "no", static_cast<unsigned long long>(estimates));
     std::printf("  statistics and release map %.3f ms, likelihood %.3f ms, fit and covariance "
                 "%.3f ms\n",
                 median(statisticsMs), median(buildMs), median(fitMs));

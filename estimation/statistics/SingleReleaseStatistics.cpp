@@ -24,8 +24,9 @@ SingleReleaseStatistics::SingleReleaseStatistics(int datasetId)
     const int releaseId = groups.r1ReleaseId(datasetId);
     if (releaseId < 0)
         return;
-    releases_.push_back(std::make_unique<SorelSingleStatisticsRelease>(releaseId, sites));
-    bins_.push_back(singleBinStatistics(releaseId, sites));
+    StatisticsList bins;
+    releases_.push_back(std::make_unique<SorelSingleStatisticsRelease>(releaseId, sites, &bins));
+    bins_.push_back(std::move(bins));
 }
 
 int SingleReleaseStatistics::released(int release, int occasion) const

@@ -39,10 +39,22 @@ void SorelStatistics::addHistory(const QVector<int>& history)
 
 void SorelStatistics::load(const std::string& tagSql, const QVector<int>& siteIds)
 {
+    resize(1, siteIds.size());
+    bool added = false;
+    readHistories(tagSql, siteIds, [this, &added](int, const QVector<int>& history) {
+        addHistory(history);
+        added = true;
+    });
+    if (added)
+        accumulateHistories();
+}
+
+void SorelStatistics::readHistories(const std::string& tagSql, const QVector<int>& siteIds,
+                                    const std::function<void(int, const QVector<int>&)>& take)
+{
     QHash<int, int> occasionOfSite;
     for (int k = 0; k < siteIds.size(); ++k)
         occasionOfSite.insert(siteIds[k], k + 1);
-    resize(1, siteIds.size());
 
     StudyTables tables{DetsTable};
     if (!tables.isReady() || tagSql.empty())
@@ -70,7 +82,7 @@ void SorelStatistics::load(const std::string& tagSql, const QVector<int>& siteId
         const int rowTag = rows.intValue(1);
         if (!started || rowTag != tagId) {
             if (started)
-                addHistory(history);
+                take(tagId, history);
             history = QVector<int>(siteIds.size() + 1, zor::NotDetected);
             history[0] = zor::DetectedContinuing;
             tagId = rowTag;
@@ -78,10 +90,12 @@ void SorelStatistics::load(const std::string& tagSql, const QVector<int>& siteId
         }
         history[*occasion] = rows.intValue(2);
     }
-    if (!started)
-        return;
-    addHistory(history);
+    if (started)
+        take(tagId, history);
+}
 
+void SorelStatistics::accumulateHistories()
+{
     QVector<int> groups;
     QVector<QVector<int>> histories;
     QVector<int> counts;

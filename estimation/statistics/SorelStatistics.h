@@ -4,6 +4,7 @@
 
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -43,6 +44,13 @@ protected:
     // Reads the detections of the tags selected by tagSql (a SELECT of tag ids) at the given
     // sites, one history per tag with a detection at one of them, and accumulates the histories.
     void load(const std::string& tagSql, const QVector<int>& siteIds);
+
+    // The row walk of load(): one history per tag selected by tagSql with a detection at one of
+    // the sites, handed to take(tagId, history) in tag-id order.
+    static void readHistories(const std::string& tagSql, const QVector<int>& siteIds,
+                              const std::function<void(int, const QVector<int>&)>& take);
+    // The count tables of the histories added since resize().
+    void accumulateHistories();
 
     // The dataset's active sites after the first, the sites of a virtual release, and the first
     // active site (-1 when there is none), where that release is formed.

@@ -1,34 +1,42 @@
 #pragma once
 
-#include <QSqlQuery>
-
 #include <mutex>
 #include <string>
+
+struct sqlite3_stmt;
 
 namespace zor {
 
 class SqliteDb;
 
-// The rows of one SELECT, read once in order straight from the statement: for reads of many
-// rows, where a TableData would copy the whole result and build a record per value. Holds the
+// The rows of one SELECT, read once in order straight from SQLite's statement on the
+// connection's handle: for reads of many rows, where a TableData would copy the whole result
+// and build a record per value. Values read as the toolkit's driver gives them. Holds the
 // connection's lock while it lives, so the caller reads the rows and lets it go before using
 // the database again on another thread.
 class RowCursor {
 public:
     // Runs sql at once; a failure is recorded on db and leaves no rows.
     RowCursor(SqliteDb* db, const std::string& sql);
+    RowCursor(const RowCursor&) = delete;
+    RowCursor& operator=(const RowCursor&) = delete;
+    ~RowCursor();
 
     bool isValid() const { return valid_; }
     // Steps to the next row; false after the last.
     bool next();
-    // Values of the current row.
+    // Values of the current row: a number as it is stored, a text read as a number the way
+    // QString::toInt/toDouble read it, NULL as 0.
     int intValue(int column) const;
     double doubleValue(int column) const;
 
 private:
+    SqliteDb* db_;
     std::unique_lock<std::recursive_mutex> lock_;
-    QSqlQuery query_;
+    sqlite3_stmt* statement_ = nullptr;
     bool valid_ = false;
+    // The statement's first row, stepped to when it ran and not yet taken by next().
+    bool pendingRow_ = false;
 };
 
 } // namespace zor

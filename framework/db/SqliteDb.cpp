@@ -5,9 +5,13 @@
 #include "framework/db/SqliteQuery.h"
 #include "framework/db/TableData.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <sstream>
@@ -90,10 +94,54 @@ int SqliteDb::recordError(const QSqlError& error)
     return failureType(error, QSqlError::UnknownError);
 }
 
+void SqliteDb::finalizeStatements()
+{
+    for (sqlite3_stmt** statement : statements_) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    statements_.clear();
+}
+
+void SqliteDb::registerStatement(sqlite3_stmt** statement)
+{
+    Lock lock(mutex_);
+    statements_.insert(statement);
+}
+
+void SqliteDb::unregisterStatement(sqlite3_stmt** statement)
+{
+    Lock lock(mutex_);
+    statements_.erase(statement);
+}
+
+sqlite3* SqliteDb::nativeHandle()
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return nullptr;
+    const QVariant native = handle_.driver()->handle();
+    if (!native.isValid() || qstrcmp(native.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(native.data());
+}
+
+QSqlError SqliteDb::nativeError(const char* description, QSqlError::ErrorType type, int code)
+{
+    Lock lock(mutex_);
+    sqlite3* native = nativeHandle();
+    const QString message = native
+                                ? QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(native)))
+                                : QString::fromUtf8(sqlite3_errstr(code));
+    return QSqlError(QCoreApplication::translate("QSQLiteResult", description), message, type,
+                     QString::number(code));
+}
+
 void SqliteDb::release()
 {
     if (!handle_.isValid())
         return;
+    finalizeStatements();
     std::lock_guard<std::mutex> registry(registryMutex());
     const bool own = owners().value(connectionName_) == this;
     if (own)
@@ -154,6 +202,7 @@ int SqliteDb::close()
     Lock lock(mutex_);
     if (!ensureOpen())
         return failureType(lastError_, QSqlError::ConnectionError);
+    finalizeStatements();
     handle_.close();
     return 0;
 }

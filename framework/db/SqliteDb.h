@@ -8,7 +8,11 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zor {
 
@@ -103,16 +107,30 @@ public:
     // Keeps a failure as this connection's last error (returns its error type).
     int recordError(const QSqlError& error);
 
+    // For the statements of this library that run on SQLite's own interface, skipping the
+    // toolkit's per-value work: the connection's SQLite handle (the same connection, so its
+    // transactions are shared), opened on first use; null when it cannot open. Used under
+    // mutex(). A statement made on it is registered by the address of its owner's pointer,
+    // so that closing the connection finalizes it first (and clears that pointer).
+    sqlite3* nativeHandle();
+    void registerStatement(sqlite3_stmt** statement);
+    void unregisterStatement(sqlite3_stmt** statement);
+    // A failure of SQLite's interface in the form the toolkit's driver gives it: its
+    // description, SQLite's message on this connection and the result code.
+    QSqlError nativeError(const char* description, QSqlError::ErrorType type, int code);
+
     // The error type of a failure, never 0 for something that failed.
     static int failureType(const QSqlError& error, int fallback);
 
 private:
     bool ensureOpen();
     void release();
+    void finalizeStatements();
 
     const QString connectionName_;
     QSqlDatabase handle_;
     QSqlError lastError_;
+    std::unordered_set<sqlite3_stmt**> statements_;
     mutable std::recursive_mutex mutex_;
 };
 

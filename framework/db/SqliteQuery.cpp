@@ -2,7 +2,7 @@
 
 #include "framework/db/SqliteDb.h"
 
-#include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace zor {
 
@@ -10,24 +10,9 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// Number of '?' placeholders outside quoted texts and identifiers.
-int countPlaceholders(const std::string& sql)
+QSqlError usageError(const QString& text)
 {
-    int count = 0;
-    char quote = 0;
-    for (char c : sql) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"' || c == '`') {
-            quote = c;
-        } else if (c == '[') {
-            quote = ']';
-        } else if (c == '?') {
-            ++count;
-        }
-    }
-    return count;
+    return QSqlError(QString(), text, QSqlError::StatementError);
 }
 
 } // namespace
@@ -43,12 +28,16 @@ SqliteQuery::~SqliteQuery()
 
 void SqliteQuery::release()
 {
-    if (!query_)
+    if (!statement_)
         return;
     Lock lock(db_->mutex());
-    query_.reset();
-    prepared_ = false;
+    if (statement_) { // unless the connection closed and finalized it meanwhile
+        db_->unregisterStatement(&statement_);
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+    }
     placeholders_ = 0;
+    stepped_ = false;
 }
 
 void SqliteQuery::setDatabase(SqliteDb* db)
@@ -57,6 +46,11 @@ void SqliteQuery::setDatabase(SqliteDb* db)
         return;
     release();
     db_ = db;
+}
+
+std::recursive_mutex& SqliteQuery::mutex() const
+{
+    return db_->mutex();
 }
 
 int SqliteQuery::fail(const QSqlError& error, int fallback)
@@ -77,83 +71,144 @@ int SqliteQuery::prepare(const std::string& sql)
         return errorCode_ = QSqlError::ConnectionError;
     release();
     Lock lock(db_->mutex());
-    query_ = std::make_unique<QSqlQuery>(db_->handle());
-    if (!query_->prepare(QString::fromStdString(sql)))
-        return fail(query_->lastError(), QSqlError::StatementError);
-    prepared_ = true;
-    placeholders_ = countPlaceholders(sql);
+    sqlite3* native = db_->nativeHandle();
+    if (!native) {
+        db_->handle(); // keeps the reason the connection did not open as the last error
+        return fail(QSqlError(QString(), QString::fromStdString(db_->lastErrorText()),
+                              QSqlError::ConnectionError),
+                    QSqlError::ConnectionError);
+    }
+    const char* tail = nullptr;
+    const int code = sqlite3_prepare_v2(native, sql.c_str(), static_cast<int>(sql.size()) + 1,
+                                        &statement_, &tail);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        return fail(
+            db_->nativeError("Unable to execute statement", QSqlError::StatementError, code),
+            QSqlError::StatementError);
+    }
+    if (tail && !QString::fromUtf8(tail).trimmed().isEmpty()) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        return fail(db_->nativeError("Unable to execute multiple statements at a time",
+                                     QSqlError::StatementError, SQLITE_MISUSE),
+                    QSqlError::StatementError);
+    }
+    if (!statement_) // only white space or a comment: nothing to run
+        return fail(usageError(QStringLiteral("Unable to execute statement")),
+                    QSqlError::StatementError);
+    db_->registerStatement(&statement_);
+    placeholders_ = sqlite3_bind_parameter_count(statement_);
     return errorCode_ = 0;
 }
 
-int SqliteQuery::bind(int position, const QVariant& value)
+int SqliteQuery::checkBind(int position)
 {
-    if (!prepared_)
-        return fail(QSqlError(QString(), QStringLiteral("No statement is prepared."),
-                              QSqlError::StatementError),
+    if (!statement_)
+        return fail(usageError(QStringLiteral("No statement is prepared.")),
                     QSqlError::StatementError);
     if (position < 1 || position > placeholders_)
-        return fail(QSqlError(QString(),
-                              QStringLiteral("Bind position %1 is out of range.").arg(position),
-                              QSqlError::StatementError),
+        return fail(usageError(QStringLiteral("Bind position %1 is out of range.").arg(position)),
                     QSqlError::StatementError);
-    Lock lock(db_->mutex());
-    query_->bindValue(position - 1, value);
+    if (stepped_) {
+        // SQLite binds only before a run: values bound after a step are for the next one.
+        Lock lock(db_->mutex());
+        if (statement_)
+            sqlite3_reset(statement_);
+        stepped_ = false;
+    }
+    return 0;
+}
+
+int SqliteQuery::bound(int code)
+{
+    if (code != SQLITE_OK)
+        return fail(db_->nativeError("Unable to bind parameters", QSqlError::StatementError, code),
+                    QSqlError::StatementError);
     return errorCode_ = 0;
 }
 
 int SqliteQuery::bindText(int position, const char* text)
 {
-    return bind(position, text ? QString::fromUtf8(text) : QString());
+    if (const int failed = checkBind(position))
+        return failed;
+    Lock lock(db_->mutex());
+    // A null text binds NULL, as a null string always has.
+    return bound(text ? sqlite3_bind_text(statement_, position, text, -1, SQLITE_TRANSIENT)
+                      : sqlite3_bind_null(statement_, position));
 }
 
 int SqliteQuery::bindString(int position, const std::string& text)
 {
-    return bind(position, QString::fromStdString(text));
+    if (const int failed = checkBind(position))
+        return failed;
+    Lock lock(db_->mutex());
+    return bound(sqlite3_bind_text(statement_, position, text.data(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT));
 }
 
 int SqliteQuery::bindInt(int position, int value)
 {
-    return bind(position, value);
+    if (const int failed = checkBind(position))
+        return failed;
+    Lock lock(db_->mutex());
+    return bound(sqlite3_bind_int(statement_, position, value));
 }
 
 int SqliteQuery::bindDouble(int position, double value)
 {
-    return bind(position, value);
+    if (const int failed = checkBind(position))
+        return failed;
+    Lock lock(db_->mutex());
+    return bound(sqlite3_bind_double(statement_, position, value));
 }
 
 int SqliteQuery::bindNull(int position)
 {
-    return bind(position, QVariant(QVariant::Double));
+    if (const int failed = checkBind(position))
+        return failed;
+    Lock lock(db_->mutex());
+    return bound(sqlite3_bind_null(statement_, position));
 }
 
 int SqliteQuery::step()
 {
-    if (!prepared_)
-        return fail(QSqlError(QString(), QStringLiteral("No statement is prepared."),
-                              QSqlError::StatementError),
+    if (!statement_)
+        return fail(usageError(QStringLiteral("No statement is prepared.")),
                     QSqlError::StatementError);
     Lock lock(db_->mutex());
-    if (!query_->exec())
-        return fail(query_->lastError(), QSqlError::StatementError);
+    // Each run starts afresh, whether or not the last one was reset.
+    sqlite3_reset(statement_);
+    const int code = sqlite3_step(statement_);
+    stepped_ = true;
+    if (code != SQLITE_DONE && code != SQLITE_ROW) {
+        const int reset = sqlite3_reset(statement_);
+        return fail(db_->nativeError("Unable to fetch row", QSqlError::ConnectionError, reset),
+                    QSqlError::StatementError);
+    }
     errorCode_ = 0;
     return SQL_DONE;
 }
 
 int SqliteQuery::reset()
 {
-    if (query_) {
+    if (statement_) {
         Lock lock(db_->mutex());
-        query_->finish();
+        if (statement_)
+            sqlite3_reset(statement_);
+        stepped_ = false;
     }
     return errorCode_ = 0;
 }
 
 int SqliteQuery::lastInsertId() const
 {
-    if (!query_)
+    if (!statement_)
         return 0;
     Lock lock(db_->mutex());
-    return query_->lastInsertId().toInt();
+    sqlite3* native = db_->nativeHandle();
+    return native ? static_cast<int>(sqlite3_last_insert_rowid(native)) : 0;
 }
 
 } // namespace zor

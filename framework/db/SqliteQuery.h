@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QSqlError>
-#include <QVariant>
 
-#include <memory>
+#include <mutex>
 #include <string>
 
-class QSqlQuery;
+struct sqlite3_stmt;
 
 namespace zor {
 
@@ -18,8 +17,10 @@ constexpr int SQL_DONE = 101;
 // A prepared statement with 1-based positional binds, in the manner of SQLite's call
 // interface: prepare, bind, step, reset. Every operation returns the statement's own
 // error type (0 none; step gives SQL_DONE in place of 0); a failure is also kept as the
-// connection's last error, so SqliteDb::lastErrorText() names it. Used on the thread
-// that created it, within one function.
+// connection's last error, so SqliteDb::lastErrorText() names it; the errors are those the
+// toolkit's driver gives. Runs on SQLite's own interface over the connection's handle, so a
+// row costs no conversion of its values. Used on the thread that created it, within one
+// function.
 class SqliteQuery {
 public:
     // db null: the process's connection (SqliteDb::defaultDb()).
@@ -44,6 +45,9 @@ public:
 
     // Runs the prepared statement with the bound values.
     int step();
+    // The connection's lock: a caller that binds and steps many rows may hold it across a
+    // row, so that each operation's own lock is only a recount.
+    std::recursive_mutex& mutex() const;
     // Releases the result so that the statement can run again; bound values stay.
     int reset();
     // Row id of the row the last step inserted.
@@ -52,14 +56,18 @@ public:
     int errorCode() const { return errorCode_; }
 
 private:
-    int bind(int position, const QVariant& value);
+    // Checks that a value can be bound at position; 0 when it can.
+    int checkBind(int position);
+    // Records SQLite's result code of a bind.
+    int bound(int code);
     int fail(const QSqlError& error, int fallback);
     void release();
 
     SqliteDb* db_;
-    std::unique_ptr<QSqlQuery> query_;
-    bool prepared_ = false;
+    sqlite3_stmt* statement_ = nullptr;
     int placeholders_ = 0;
+    // Stepped since the last reset: a bind resets first.
+    bool stepped_ = false;
     int errorCode_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "studydb/queries/StudyTables.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -45,6 +46,8 @@ public:
     {
         if (!prepared_)
             return;
+        // One lock for the row: the binds and the step then only recount it.
+        std::lock_guard<std::recursive_mutex> lock(statement_.mutex());
         {
             zor::SqliteBinder binder(&statement_);
             binder.bindInt(1, tagId);

@@ -3,6 +3,7 @@
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/statistics/SorelSingleStatisticsBin.h"
 #include "estimation/statistics/SorelSingleStatisticsRelease.h"
+#include "estimation/statistics/StatisticsList.h"
 #include "studydb/settings/StudyType.h"
 
 #include <utility>
@@ -135,6 +136,38 @@ TEST_F(StatisticsTest, TagsWithoutDetectionRowsLeaveOnlySeededHistories)
     for (int j = 0; j < release->occasionCount(); ++j) {
         EXPECT_EQ(0, release->released(0, j));
         EXPECT_EQ(0, release->redetected(0, j));
+    }
+}
+
+// One read of a release's detections gives the release and each of its bins exactly what a read
+// per release and per bin gives: every listed history and every count.
+TEST_F(StatisticsTest, OneReadPerReleaseEqualsAReadPerBin)
+{
+    for (const char* file : {"single_per_tag.csv", "single_per_detection.csv"}) {
+        SCOPED_TRACE(file);
+        const int dataset = loadStudy(QString::fromLatin1(file), sorel::SingleReleaseStudy);
+        ASSERT_GT(dataset, 0);
+        const QVector<int> sites{siteId("Weir"), siteId("Bridge"), siteId("Mouth")};
+        const auto expectEqual = [](const SorelStatistics& a, const SorelStatistics& b) {
+            EXPECT_EQ(entries(a), entries(b));
+            ASSERT_EQ(a.occasionCount(), b.occasionCount());
+            for (int j = 0; j < a.occasionCount(); ++j) {
+                EXPECT_EQ(a.released(0, j), b.released(0, j)) << j;
+                EXPECT_EQ(a.releasedRedetected(0, j), b.releasedRedetected(0, j)) << j;
+                EXPECT_EQ(a.redetected(0, j), b.redetected(0, j)) << j;
+                EXPECT_EQ(a.missedRedetectedLater(0, j), b.missedRedetectedLater(0, j)) << j;
+            }
+        };
+        sorel::StatisticsList bins;
+        const sorel::SorelSingleStatisticsRelease shared(releaseId("Rel1"), sites, &bins);
+        expectEqual(sorel::SorelSingleStatisticsRelease(releaseId("Rel1"), sites), shared);
+        const sorel::StatisticsList separate = sorel::singleBinStatistics(releaseId("Rel1"), sites);
+        ASSERT_GT(separate.size(), 1u);
+        ASSERT_EQ(separate.size(), bins.size());
+        for (std::size_t b = 0; b < bins.size(); ++b) {
+            SCOPED_TRACE(b);
+            expectEqual(*separate[b], *bins[b]);
+        }
     }
 }
 

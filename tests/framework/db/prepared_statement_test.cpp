@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 
 using zor::SQL_DONE;
 using zor::SqliteQuery;
@@ -132,6 +135,76 @@ TEST_F(PreparedStatementTest, BinderBindsValuesAsText)
                   QString::fromUtf8(c.text));
     }
     EXPECT_NE(binder.bindInt(2, 1), 0);
+}
+
+TEST_F(PreparedStatementTest, BinderWritesDoublesAsTheToolkitsFifteenDigitText)
+{
+    // Stored studies hold the toolkit's QString::number(value, 'g', 15) text of each time.
+    ASSERT_EQ(db.exec("CREATE TABLE raw (id INTEGER PRIMARY KEY, v TEXT)"), 0);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.5,
+                                  1e-5,
+                                  1.23456789012345e-5,
+                                  0.0001,
+                                  123456789012345.0,
+                                  1234567890123456.0,
+                                  1e15,
+                                  1e16,
+                                  1e300,
+                                  5e-324,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  0.1 + 0.2,
+                                  1.0 / 3.0,
+                                  -14701.090277777777,
+                                  99999999999999.95,
+                                  0.000099999999999999995};
+    std::mt19937_64 random(20261219);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int i = 0; i < 3000; ++i)
+        values.push_back(std::ldexp(mantissa(random), exponent(random)));
+    for (int i = 0; i < 3000; ++i) // whole minutes in days, the travel times of a study
+        values.push_back(static_cast<double>(random() % 50000000) * 60.0 / 86400.0);
+
+    ASSERT_EQ(db.transaction(), 0);
+    SqliteQuery insert(&db);
+    ASSERT_EQ(insert.prepare("INSERT INTO raw (id, v) VALUES (?, ?)"), 0);
+    zor::SqliteBinder binder(&insert);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(binder.bindInt(1, static_cast<int>(i)), 0);
+        ASSERT_EQ(binder.bindDouble(2, values[i]), 0);
+        ASSERT_EQ(insert.step(), SQL_DONE);
+    }
+    ASSERT_EQ(db.commit(), 0);
+    zor::TableData stored(&db, "SELECT v FROM raw ORDER BY id");
+    ASSERT_EQ(stored.rows(), static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(stored.value(static_cast<int>(i), 0).toString(),
+                  QString::number(values[i], 'g', 15))
+            << "value " << i;
+}
+
+TEST_F(PreparedStatementTest, ClosingTheConnectionEndsItsStatements)
+{
+    auto insert = std::make_unique<SqliteQuery>(&db);
+    ASSERT_EQ(insert->prepare("INSERT INTO texts (id, t) VALUES (?, ?)"), 0);
+    ASSERT_EQ(db.close(), 0);
+    // The statement was finalized with its connection: it reports that and then goes quietly.
+    EXPECT_NE(insert->bindInt(1, 1), 0);
+    EXPECT_NE(insert->step(), SQL_DONE);
+    insert.reset();
+
+    // The connection opens again on next use, with nothing left over.
+    SqliteQuery again(&db);
+    ASSERT_EQ(again.prepare("INSERT INTO texts (id, t) VALUES (?, ?)"), 0);
+    again.bindInt(1, 1);
+    again.bindString(2, "after");
+    EXPECT_EQ(again.step(), SQL_DONE);
+    EXPECT_EQ(cell("SELECT t FROM texts").toString(), QStringLiteral("after"));
 }
 
 TEST_F(PreparedStatementTest, NumbersBoundAsTextAreStoredAsNumbers)
