@@ -1,4 +1,4 @@
-#include "framework/mainwindow/ZorMainWindow.h"
+#include "app/startup/StartUp.h"
 
 #include <QApplication>
 
@@ -8,10 +8,5 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("zor.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
-
-    // The window deletes itself when closed.
-    auto* window = new zor::ZorMainWindow(nullptr, "Sorel");
-    window->resize(1024, 768);
-    window->show();
-    return app.exec();
+    return sorel::runSorel(app);
 }

@@ -1,0 +1,33 @@
+#include "app/window/CaptureHistoryLoadJob.h"
+
+#include "app/window/StudyQueries.h"
+#include "studydb/loaders/DataLoader.h"
+#include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/schema/TableId.h"
+
+namespace sorel {
+
+CaptureHistoryLoadJob::CaptureHistoryLoadJob(DataLoader* loader, int design,
+                                             zor::ThreadRunner* runner)
+    : zor::ThreadRunnable(runner), loader_(loader), design_(design)
+{
+}
+
+void CaptureHistoryLoadJob::run()
+{
+    setUp_ = false;
+    loader_->run();
+    // A kept error or a cancel rolled the load back: there is nothing to set up.
+    if (isCanceled() || !loader_->errorMessage().isEmpty() || !datasetExists(loader_->datasetId()))
+        return;
+    const int d = loader_->datasetId();
+    GroupsReleasesController().setDefaultGroupReleases(d, design_);
+    SorelDB* db = SorelDB::instance();
+    for (int table : {AttributesTable, AttributeGroupsTable, AttributesGroupsTagsTable})
+        db->clearTable(table);
+    assignDefaultTagLifeDataset(d, true);
+    setUp_ = true;
+}
+
+} // namespace sorel

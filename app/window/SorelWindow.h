@@ -1,0 +1,257 @@
+#pragma once
+
+#include "framework/mainwindow/ZorMainWindow.h"
+
+#include <QList>
+#include <QMap>
+#include <QMessageBox>
+#include <QString>
+
+class AttributeGroupDataLoader;
+class DataLoader;
+class SorelInfo;
+class SorelReport;
+class TagLifeDataLoader;
+
+namespace sorel {
+class CaptureHistoryLoadJob;
+class DataMgr;
+} // namespace sorel
+
+// The application's main window and controller. The slices of its work live in files of their
+// own: construction and menus here, navigation (SorelWindowNavigation.cpp, rules in
+// NavigationRules.h), start-up and designs (SorelWindowStartup.cpp), run control
+// (SorelWindowRuns.cpp), update and estimation runs (SorelWindowUpdates.cpp), change handling,
+// resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp).
+//
+// Three workers serve it: the base's load runner, the report runner and the data manager. The
+// window touches what they use only while they are idle, and waits for them before deleting it.
+class SorelWindow : public zor::ZorMainWindow {
+    Q_OBJECT
+
+public:
+    // The kind of run last started on the load runner, the data manager or the report runner.
+    enum RunType {
+        BootstrapRun = 0,
+        EstimationRun = 1,
+        AttributeGroupLoadRun = 3,
+        CaptureHistoryLoadRun = 4,
+        TagLifeLoadRun = 5,
+        MultiRun = 6,
+        ReportRun = 7
+    };
+    // Navigation items.
+    enum NavId {
+        AnalysisNav = 0,
+        ModeledReportsNav = 1,
+        AttributeGroupingNav = 2,
+        SelectAttributeGroupNav = 3,
+        CaptHistReportsNav = 4,
+        CalcTagCorrectionNav = 5,
+        CaptHistReportNav = 7,
+        CjsCovarReportNav = 8,
+        CjsReportNav = 9,
+        CjsCumReportNav = 10,
+        ConstrainParamsNav = 11,
+        ViewTagCorrectionNav = 12,
+        CaptureHistoryDataNav = 13,
+        ComputeNav = 14,
+        ConfigureAndRunNav = 15,
+        ModeledEstimatesNav = 16,
+        ClosedFormEstimatesNav = 17,
+        FullVarianceNav = 18,
+        EquateParamsNav = 22,
+        LoadCaptureHistoryNav = 23,
+        LoadAttributeGroupNav = 24,
+        LoadTagLifeNav = 25,
+        ViewMixingNav = 26,
+        ModeledCovarReportNav = 28,
+        ModelingProcessNav = 29,
+        MultiRunModeNav = 30,
+        ModeledReportNav = 33,
+        ModeledCumReportNav = 34,
+        ClosedFormReportNav = 35,
+        ClosedFormCumReportNav = 36,
+        DefineReleaseGroupsNav = 37,
+        SelectSitesNav = 40,
+        AssignTagLifeCurvesNav = 41,
+        TagLifeDataNav = 42,
+        MapTagLifeNav = 43,
+        FitTagLifeNav = 44
+    };
+    // Sub-windows.
+    enum WindowId {
+        AttributeSelectionWindow = 0,
+        ConstrainParamsWindow = 7,
+        CommonParamsWindow = 8,
+        MixingWindow = 9,
+        MultiRunWizardWindow = 12,
+        ReleaseSiteMappingWindow = 14,
+        ReleaseSiteWizardWindow = 15,
+        ReportGeneratorWindow = 16,
+        SettingsWindow = 17,
+        SitesWindow = 18,
+        StudyDesignWindow = 19,
+        TagLifeWindow = 20,
+        TagLifeMappingWindow = 21
+    };
+    enum MenuId {
+        EditMenu = 8,
+        SetupMenu = 20,
+        AnalysisMenu = 5,
+        OutputMenu = 15,
+        DiagnosticsMenu = 7
+    };
+
+    SorelWindow(int design, QWidget* parent = nullptr, const char* name = "",
+                Qt::WindowFlags flags = Qt::WindowFlags());
+    // Waits for every worker before deleting what they use; never terminates a thread.
+    ~SorelWindow() override;
+
+    int studyDesign() const { return design_; }
+    int currentDataset() const { return currentDataset_; }
+    int runType() const { return runType_; }
+    sorel::DataMgr* dataMgr() const { return dataMgr_; }
+    zor::ThreadRunner* reportRunner() const { return reportRunner_; }
+    // Whether the load runner or the data manager is working (closing is refused then).
+    bool isWorking() const;
+
+    // Start-up and designs.
+    void validateSelections();
+    void initialize();
+    void setStudyDesign(int design);
+
+    // Run control.
+    void loadDataFile(int kind);
+    void setCurrentDataset();
+    // Forgets the attribute data after a new capture-history file (the load job emptied its
+    // tables).
+    void clearAttributeData();
+    void assignDefaultTagLifeDataset(bool reassign);
+
+    // Update and estimation runs.
+    void updateData(int flags, bool force);
+    void estimate();
+    void estimateFullVariance();
+    void calculateTagCorrectionTable();
+    bool isReleaseRolesDefined() const;
+
+    // Resets: empties the study and the settings (all of them, or all but the keep list).
+    bool reset(bool all);
+
+    // Sub-windows.
+    bool tagLifeCurvesAssigned() const;
+    void setSubWindowsEnabled(bool enabled);
+    void updateTagLifeNavItems();
+    void restoreWindowGeometry();
+    void saveSubWindowGeometry();
+    void closeReport(int reportKind) override;
+    void setActionsEnabled(bool on);
+
+public slots:
+    void showStudyDesignWidget();
+    void onStudyDesignDialogAccepted();
+    void showTagLifeWarning();
+    void showSettingsWidget();
+    void showReportGeneratorDialog();
+    void showOptimizerSettingsDialog();
+    void showReleaseSiteWizard();
+    void showMultiRunWizard();
+
+    void onDataLoaded();
+    void onAttributeGroupsLoaded();
+    void onTagLifeDataLoaded();
+    void onDataUpdated();
+    void onEstimateComplete();
+    void onBootstrapEstimationComplete();
+    void onBootstrapEstimationError(int iteration, const QString& kind, const QString& message);
+    void onEstimationNumericalError(const QString& text);
+    void onTagLifeCorrectionEstimatesUnavailable();
+
+    void onActiveSitesChanged();
+    void onReleaseMappingChanged();
+    void onAttributeGroupsSelectionChanged();
+    void onTagLifeCurveChanged();
+    void onTagLifeGroupMappingChanged();
+    void onDeleteTagLifeData(int id);
+    void onTagLifeDisabledChanged();
+    void onResetAll();
+    void onResetData();
+
+    void onReportComplete();
+    void updateDataModel(int modelKind);
+    void updateDataModels();
+    void updateWidgets();
+    void resetDataModelSettings();
+
+protected slots:
+    void onRunComplete() override;
+    void onRunTerminated() override;
+    void onProgressCanceled() override;
+    void onRunError(const QString& text) override;
+    void onSubWindowActivated(QMdiSubWindow* subWindow) override;
+    void onHelpAbout() override;
+    void out(const QString& text, zor::OutputDockWidget::OutputType type) override;
+    void out(const QString& text) override;
+    void err(const QString& text) override;
+    void updateNav() override;
+    void onNavItemDoubleClicked(int id) override;
+    void onNavContextMenuRequested(const QPoint& pos) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Who showed the progress dialog: a run's end stops it only when that run owns it.
+    enum class ProgressOwner { None, LoadRunner, DataManager };
+
+    void createMenus();
+    void createNavItems();
+    void fillIdMaps();
+    void connectDataMgr();
+    void createDockWidgets();
+    void updateReports();
+    void openReport(int reportKind);
+    // Gives the data manager to the cached report of the kind; 12 means every kind.
+    void attachDataMgr(int reportKind);
+    void createWindow(int id);
+    void updateWidget(int id);
+    void updatePrintActions();
+    void setPrintActionsEnabled(bool enabled);
+
+    void showRunProgress(ProgressOwner owner, const QString& label, bool busy);
+    void stopRunProgress(ProgressOwner owner);
+    void connectRunEnd(const char* finishedSlot, const char* terminatedSlot);
+    void disconnectRunEnd();
+    void finishRun();
+    void endEstimationRun(int kind);
+    void startDataMgr(int flags);
+    void waitForReports();
+    void waitForDataMgr();
+    QMessageBox::StandardButton ask(const QString& text);
+    void critical(const QString& text);
+    void information(const QString& text);
+
+    int runType_ = -1;
+    int design_ = 2;
+    int currentDataset_ = -1;
+    SorelReport* statusReport_ = nullptr;
+    SorelReport* tagLifeDataReport_ = nullptr;
+    int multiRunUpdateFlags_ = 0;
+    SorelInfo* aboutBox_ = nullptr;
+    QString programName_;
+    QMap<int, int> geometryMap_;
+    QMap<int, int> navWindowMap_;
+    zor::ThreadRunner* reportRunner_ = nullptr;
+    QMap<int, int> navReportMap_;
+    QMap<int, int> reportWindowMap_;
+    sorel::DataMgr* dataMgr_ = nullptr;
+    DataLoader* dataLoader_ = nullptr;
+    sorel::CaptureHistoryLoadJob* dataLoadJob_ = nullptr;
+    AttributeGroupDataLoader* attributeGroupLoader_ = nullptr;
+    TagLifeDataLoader* tagLifeLoader_ = nullptr;
+    QString multiRunText_;
+    QList<int> multiRunGroups_;
+    QList<zor::NavPanelItem*> tagLifeItems_;
+    ProgressOwner progressOwner_ = ProgressOwner::None;
+};

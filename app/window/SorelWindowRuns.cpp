@@ -1,0 +1,306 @@
+// Run control: the three data-file loads on the load runner, the end of every run dispatched by
+// its run type, cancel, the runner's errors, and the window's dataset helpers.
+#include "app/window/SorelWindow.h"
+
+#include "app/window/CaptureHistoryLoadJob.h"
+#include "app/window/StudyQueries.h"
+#include "estimation/jobs/DataMgr.h"
+#include "framework/jobs/ThreadRunner.h"
+#include "framework/mainwindow/Prompter.h"
+#include "numerics/statistics/SplitPath.h"
+#include "studydb/loaders/AttributeGroupDataLoader.h"
+#include "studydb/loaders/DataLoader.h"
+#include "studydb/loaders/TagLifeDataLoader.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QFile>
+#include <QProgressDialog>
+
+namespace {
+
+struct LoadKind {
+    const char* label;
+    int firstFolder;
+    int secondFolder;
+};
+
+LoadKind loadKind(int kind)
+{
+    switch (kind) {
+    case SorelWindow::AttributeGroupLoadRun:
+        return {"Loading attribute grouping file...", sorel::PrevFileKey,
+                sorel::PrevTagLifeFileKey};
+    case SorelWindow::CaptureHistoryLoadRun:
+        return {"Loading data file...", sorel::PrevFileKey, sorel::PrevTagLifeFileKey};
+    case SorelWindow::TagLifeLoadRun:
+        return {"Loading tag life data...", sorel::PrevTagLifeFileKey, sorel::PrevFileKey};
+    default:
+        return {nullptr, -1, -1};
+    }
+}
+
+} // namespace
+
+void SorelWindow::showRunProgress(ProgressOwner owner, const QString& label, bool busy)
+{
+    progressOwner_ = owner;
+    resetProgress();
+    setProgressLabel(label);
+    if (busy)
+        setProgressBusy();
+    else
+        progressDialog()->setRange(0, 100);
+    showProgress();
+}
+
+void SorelWindow::stopRunProgress(ProgressOwner owner)
+{
+    if (progressOwner_ != owner)
+        return;
+    progressOwner_ = ProgressOwner::None;
+    stopProgress();
+}
+
+void SorelWindow::connectRunEnd(const char* finishedSlot, const char* terminatedSlot)
+{
+    Q_UNUSED(terminatedSlot); // Qt 5 threads have no terminated(); finished() carries both.
+    connect(dataMgr_, SIGNAL(finished()), this, finishedSlot);
+}
+
+void SorelWindow::disconnectRunEnd()
+{
+    disconnect(dataMgr_, &QThread::finished, nullptr, nullptr);
+}
+
+void SorelWindow::finishRun()
+{
+    updateNav();
+    updateReports();
+    updateTagLifeNavItems();
+    setActionsEnabled(true);
+    setSubWindowsEnabled(true);
+}
+
+void SorelWindow::loadDataFile(int kind)
+{
+    setActionsEnabled(false);
+    setSubWindowsEnabled(false);
+    SorelSettings* settings = SorelSettings::instance();
+    const LoadKind load = loadKind(kind);
+    QString folder;
+    if (load.label) {
+        folder = settings->stringValue(load.firstFolder);
+        if (folder.isEmpty())
+            folder = settings->stringValue(load.secondFolder);
+    }
+    const QString path = zor::prompter().openFileName(
+        this, QStringLiteral("Load Data File"), folder,
+        QStringLiteral("Text File (*.csv);;Text File (*.txt);;All Files (*.*)"));
+    if (path.isEmpty()) {
+        setActionsEnabled(true);
+        setSubWindowsEnabled(true);
+        return;
+    }
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            zor::prompter().message(
+                this, QMessageBox::Critical, QStringLiteral("Capture History input file"),
+                QStringLiteral("Unable to open \"") + path + QStringLiteral("\" for reading"),
+                QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
+            setActionsEnabled(true);
+            setSubWindowsEnabled(true);
+            return;
+        }
+    }
+    QString name = zor::splitPath(path).second;
+    name.remove(QStringLiteral(".csv"));
+    if (!load.label) {
+        setActionsEnabled(true);
+        setSubWindowsEnabled(true);
+        return;
+    }
+
+    showRunProgress(ProgressOwner::LoadRunner, QString::fromLatin1(load.label), false);
+    zor::ThreadRunnable* job = nullptr;
+    if (kind == CaptureHistoryLoadRun) {
+        delete dataLoadJob_;
+        delete dataLoader_;
+        dataLoader_ = new DataLoader(runner());
+        dataLoader_->setFile(name, path);
+        dataLoadJob_ = new sorel::CaptureHistoryLoadJob(dataLoader_, design_, runner());
+        job = dataLoadJob_;
+    } else if (kind == AttributeGroupLoadRun) {
+        delete attributeGroupLoader_;
+        attributeGroupLoader_ = new AttributeGroupDataLoader(runner());
+        attributeGroupLoader_->setDatasetId(currentDataset_);
+        attributeGroupLoader_->setFile(name, path);
+        job = attributeGroupLoader_;
+    } else {
+        delete tagLifeLoader_;
+        tagLifeLoader_ = new TagLifeDataLoader(runner());
+        tagLifeLoader_->setFile(name, path);
+        job = tagLifeLoader_;
+    }
+    runner()->setRunnable(job);
+    setProgressLabel(QString::fromLatin1(load.label));
+    settings->setValue(kind == TagLifeLoadRun ? sorel::PrevTagLifeFileKey : sorel::PrevFileKey,
+                       path);
+    runType_ = kind;
+    // The data manager's jobs report through this runner too: nothing may share it now.
+    waitForDataMgr();
+    runner()->start(QThread::InheritPriority);
+}
+
+void SorelWindow::onRunComplete()
+{
+    const bool load = runType_ == AttributeGroupLoadRun || runType_ == CaptureHistoryLoadRun ||
+                      runType_ == TagLifeLoadRun;
+    stopRunProgress(load ? ProgressOwner::LoadRunner : ProgressOwner::DataManager);
+    disconnectRunEnd();
+    switch (runType_) {
+    case BootstrapRun:
+        onBootstrapEstimationComplete();
+        break;
+    case EstimationRun:
+        onEstimateComplete();
+        break;
+    case CaptureHistoryLoadRun:
+        // A load that kept an error was rolled back: it ends as a cancel, never as a completion.
+        if (!dataLoader_ || !dataLoader_->errorMessage().isEmpty() ||
+            !sorel::datasetExists(dataLoader_->datasetId()))
+            onRunTerminated();
+        else
+            onDataLoaded();
+        break;
+    case AttributeGroupLoadRun:
+        if (!attributeGroupLoader_ || !attributeGroupLoader_->errorMessage().isEmpty())
+            onRunTerminated();
+        else
+            onAttributeGroupsLoaded();
+        break;
+    case TagLifeLoadRun:
+        if (!tagLifeLoader_ || !tagLifeLoader_->errorMessage().isEmpty())
+            onRunTerminated();
+        else
+            onTagLifeDataLoaded();
+        break;
+    default:
+        break;
+    }
+}
+
+void SorelWindow::onRunTerminated()
+{
+    stopRunProgress(ProgressOwner::LoadRunner);
+    disconnectRunEnd();
+    QString message;
+    QString canceled;
+    switch (runType_) {
+    case CaptureHistoryLoadRun:
+        message = dataLoader_ ? dataLoader_->errorMessage() : QString();
+        canceled = QStringLiteral("Load canceled.");
+        break;
+    case AttributeGroupLoadRun:
+        message = attributeGroupLoader_ ? attributeGroupLoader_->errorMessage() : QString();
+        canceled = QStringLiteral("Attribute groups load canceled.");
+        break;
+    case TagLifeLoadRun:
+        message = tagLifeLoader_ ? tagLifeLoader_->errorMessage() : QString();
+        canceled = QStringLiteral("Load canceled.");
+        break;
+    default:
+        break;
+    }
+    if (!canceled.isEmpty()) {
+        if (message.isEmpty())
+            message = QStringLiteral("Data load canceled.");
+        err(message);
+        critical(message);
+        out(canceled);
+    }
+    finishRun();
+}
+
+void SorelWindow::onDataLoaded()
+{
+    SorelSettings* settings = SorelSettings::instance();
+    // The default release roles, the emptied attribute tables and the lots' and bins' tag-life
+    // datasets were written by the load job, after its commit.
+    settings->setValue(sorel::CurrentDatsetKey, dataLoader_->datasetId());
+    setCurrentDataset();
+    if (design_ == sorel::SingleReleaseStudy)
+        showReleaseSiteWizard();
+    clearAttributeData();
+    resetDataModelSettings();
+    dataMgr_->clear(7);
+    updateData(7, false);
+}
+
+void SorelWindow::onAttributeGroupsLoaded()
+{
+    if (subWindow(AttributeSelectionWindow)) {
+        updateDataModel(0);
+        updateDataModel(1);
+        updateWidget(AttributeSelectionWindow);
+    }
+    information(QStringLiteral("Load compelete."));
+    out(QStringLiteral("Attributes groups loaded."));
+    setActionsEnabled(true);
+    setSubWindowsEnabled(true);
+    // The selection models pick their attribute and groups afresh from here.
+    SorelSettings* settings = SorelSettings::instance();
+    settings->remove(sorel::SelectedAttributeGroupsKey);
+    settings->remove(sorel::SelectedMultiRunAttributeGroupsKey);
+    onAttributeGroupsSelectionChanged();
+}
+
+void SorelWindow::onTagLifeDataLoaded()
+{
+    assignDefaultTagLifeDataset(false);
+    dataMgr_->clear(6);
+    updateData(6, false);
+}
+
+void SorelWindow::onProgressCanceled()
+{
+    if (runner()->isRunning())
+        runner()->setCanceled(true);
+    if (dataMgr_->isRunning())
+        dataMgr_->cancel();
+    setProgressLabel(QStringLiteral("Canceling..."));
+    setProgressBusy();
+    showProgress();
+    err(QStringLiteral("Canceling..."));
+}
+
+void SorelWindow::onRunError(const QString& text)
+{
+    if (multiRunGroups_.isEmpty())
+        critical(text);
+    err(text);
+}
+
+void SorelWindow::setCurrentDataset()
+{
+    const int d = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
+    if (d == currentDataset_)
+        return;
+    currentDataset_ = d;
+    dataMgr_->setDataset(d);
+    SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
+}
+
+void SorelWindow::clearAttributeData()
+{
+    hideSubWindow(AttributeSelectionWindow);
+    updateDataModel(0);
+    updateDataModel(1);
+}
+
+void SorelWindow::assignDefaultTagLifeDataset(bool reassign)
+{
+    sorel::assignDefaultTagLifeDataset(currentDataset_, reassign);
+}

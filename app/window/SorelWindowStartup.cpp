@@ -1,0 +1,118 @@
+// Start-up work of the window and the study design: stored selections checked against the
+// study database, recovery and first update, the tag-life warning, design changes.
+#include "app/window/SorelWindow.h"
+
+#include "app/dialogs/StudyDesignDialog.h"
+#include "app/window/StudyDesignName.h"
+#include "app/window/StudyQueries.h"
+#include "framework/mainwindow/Prompter.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QLinearGradient>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+void SorelWindow::validateSelections()
+{
+    SorelSettings* settings = SorelSettings::instance();
+    int d = settings->value(sorel::CurrentDatsetKey).toInt();
+    if (!sorel::datasetExists(d))
+        d = -1;
+    settings->setValue(sorel::CurrentDatsetKey, d);
+
+    const QList<int> tagLifeIds = TagLifeDatasetsController().names().keys();
+    int t = settings->value(sorel::CurrentTagLifeKey).toInt();
+    if (!tagLifeIds.contains(t))
+        t = tagLifeIds.isEmpty() ? -1 : tagLifeIds.first();
+    settings->setValue(sorel::CurrentTagLifeKey, t);
+
+    const QList<int> attributeIds = sorel::attributeIdsOfDataset(d);
+    int a = settings->value(sorel::SelectedAttributeKey).toInt();
+    if (!attributeIds.contains(a))
+        a = attributeIds.isEmpty() ? -1 : attributeIds.first();
+    settings->setValue(sorel::SelectedAttributeKey, a);
+}
+
+void SorelWindow::initialize()
+{
+    SorelSettings* settings = SorelSettings::instance();
+    // The study is kept consistent by its transactions; an unclean exit clears the data as the
+    // program always has, and only the close handling ever writes the flag.
+    if (!settings->value(sorel::CleanExitKey).toBool())
+        reset(false);
+    // The curve choices of the tag-life list model are applied and stored by the model itself
+    // once it exists; without tag-life data no choice is kept.
+    if (TagLifeDatasetsController().count() == 0)
+        settings->remove(sorel::TagLifeCurveKey);
+    setCurrentDataset();
+    assignDefaultTagLifeDataset(false);
+    updateData(3, false);
+}
+
+void SorelWindow::showTagLifeWarning()
+{
+    zor::prompter().message(this, QMessageBox::Warning, QStringLiteral("Sorel"),
+                            QStringLiteral("Tag Life Corrections are currently disabled.\n") +
+                                QStringLiteral("To change, go to \"Edit\" menu, select "
+                                               "\"Settings\" and the \"Advanced\" tab."),
+                            QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
+}
+
+void SorelWindow::setStudyDesign(int design)
+{
+    SorelSettings* settings = SorelSettings::instance();
+    const int old = settings->value(sorel::StudyTypeKey).toInt();
+    if (design != old) {
+        settings->setValue(sorel::StudyTypeKey, design);
+        reset(false);
+    }
+    if (design == sorel::TripleReleaseStudy)
+        settings->setValue(sorel::UsingVirtualReleaseKey, true);
+    design_ = design;
+
+    QLinearGradient gradient(QPointF(0, 0), QPointF(0, 800));
+    const QColor top = studyDesignColor(design);
+    if (top.isValid()) {
+        gradient.setColorAt(0, top);
+        gradient.setColorAt(1, QColor(255, 255, 255));
+    } else {
+        gradient.setStops({});
+    }
+    mdiArea()->setBackground(QBrush(gradient));
+    setWindowTitle(programName_ + QStringLiteral(": ") + studyDesignName(design));
+}
+
+void SorelWindow::showStudyDesignWidget()
+{
+    if (!subWindow(StudyDesignWindow)) {
+        auto* dialog = new StudyDesignDialog();
+        QMdiSubWindow* sub = createSubWindow(StudyDesignWindow, dialog);
+        sub->setWindowIcon(QIcon(QStringLiteral(":/images/sorel.png")));
+        connect(dialog->cancelButton(), &QPushButton::clicked, sub, &QWidget::close);
+        connect(dialog->okButton(), &QPushButton::clicked, sub, &QWidget::close);
+        // Queued: a design change removes this sub-window, which must not happen while its
+        // button is still emitting.
+        connect(dialog->okButton(), &QPushButton::clicked, this,
+                &SorelWindow::onStudyDesignDialogAccepted, Qt::QueuedConnection);
+    }
+    if (auto* dialog = qobject_cast<StudyDesignDialog*>(subWindowWidget(StudyDesignWindow)))
+        dialog->setDesign(SorelSettings::instance()->value(sorel::StudyTypeKey).toInt());
+    showSubWindow(StudyDesignWindow);
+}
+
+void SorelWindow::onStudyDesignDialogAccepted()
+{
+    auto* dialog = qobject_cast<StudyDesignDialog*>(subWindowWidget(StudyDesignWindow));
+    if (!dialog)
+        return;
+    const int d = dialog->selectedDesign();
+    if (d == design_)
+        return;
+    if (ask(QStringLiteral("Changing the study type will delete all exisiting datasets and "
+                           "results. Continue?")) == QMessageBox::Ok)
+        setStudyDesign(d);
+}

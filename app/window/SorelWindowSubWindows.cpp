@@ -1,0 +1,153 @@
+// Sub-windows and what hangs on them: enabling around runs, geometry, the print and save
+// actions, the tag-life dataset items of the navigation tree, and the curve check. The panels,
+// report windows and docks are made by the panel and report libraries' classes; until those
+// are registered the members that reach them find nothing to do.
+#include "app/window/SorelWindow.h"
+
+#include "reports/SorelReport.h"
+#include "reports/registry/ReportRegistry.h"
+#include "studydb/queries/BinsController.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/schema/TableId.h"
+#include "studydb/schema/TagLifeDatasetModel.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+
+// Sub-window ids run from 0 to 22.
+constexpr int LastWindowId = 22;
+
+} // namespace
+
+void SorelWindow::setSubWindowsEnabled(bool enabled)
+{
+    for (int id = 0; id <= LastWindowId; ++id)
+        if (QWidget* widget = subWindowWidget(id))
+            widget->setEnabled(enabled);
+}
+
+void SorelWindow::restoreWindowGeometry()
+{
+    restoreGeometry(SorelSettings::instance()->value(sorel::GeomMainWindowKey).toByteArray());
+}
+
+void SorelWindow::saveSubWindowGeometry()
+{
+    SorelSettings* settings = SorelSettings::instance();
+    for (auto it = geometryMap_.cbegin(); it != geometryMap_.cend(); ++it) {
+        QMdiSubWindow* sub = subWindow(it.key());
+        if (!sub)
+            continue;
+        if (sub->isMaximized())
+            sub->showNormal();
+        settings->setValue(it.value(), sub->saveGeometry());
+    }
+}
+
+void SorelWindow::closeReport(int reportKind)
+{
+    // A report being generated must not be deleted under its runner.
+    waitForReports();
+    zor::ZorMainWindow::closeReport(reportKind);
+    sorel::ReportRegistry::remove(reportKind, false);
+}
+
+void SorelWindow::setPrintActionsEnabled(bool enabled)
+{
+    for (int id : {PrintAction, PrintPreviewAction, SaveAsAction})
+        setActionEnabled(id, enabled);
+}
+
+void SorelWindow::onSubWindowActivated(QMdiSubWindow* sub)
+{
+    const int id = subWindowId(sub);
+    setPrintActionsEnabled(id == MixingWindow || id == TagLifeWindow || isReportWindow(id));
+}
+
+void SorelWindow::updatePrintActions()
+{
+    if (QMdiSubWindow* sub = activeSubWindow())
+        onSubWindowActivated(sub);
+}
+
+void SorelWindow::updateTagLifeNavItems()
+{
+    zor::NavPanelItem* parent = navItem(LoadTagLifeNav);
+    if (!parent)
+        return;
+    clearNavItem(LoadTagLifeNav);
+    tagLifeItems_.clear();
+    const QMap<int, QString> names =
+        SorelDB::instance()->columnMap(sorel::TagLifeDatasetsTable, TagLifeDatasetModel::IdColumn,
+                                       TagLifeDatasetModel::NameColumn);
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        zor::NavPanelItem* item =
+            createNavItem(zor::NavDefaultItem, it.value(), parent, nullptr, nullptr, nullptr);
+        item->setData(it.key());
+        tagLifeItems_.append(item);
+    }
+}
+
+bool SorelWindow::tagLifeCurvesAssigned() const
+{
+    SorelSettings* settings = SorelSettings::instance();
+    const int d = settings->value(sorel::CurrentDatsetKey).toInt();
+    const QVariantMap curves = settings->value(sorel::TagLifeCurveKey).toMap();
+    for (int id : BinsController().tagLifeDatasetIds(d)) {
+        const auto it = curves.constFind(QString::number(id));
+        if (it != curves.constEnd() && it.value().toInt() == 0)
+            return false;
+    }
+    return true;
+}
+
+// Built with the panels and reports: until their kinds are registered there is nothing to
+// create, refresh or attach, and each of these leaves the window as it is.
+void SorelWindow::createDockWidgets()
+{
+}
+void SorelWindow::updateReports()
+{
+}
+void SorelWindow::openReport(int)
+{
+}
+void SorelWindow::attachDataMgr(int)
+{
+}
+void SorelWindow::createWindow(int)
+{
+}
+void SorelWindow::updateWidget(int)
+{
+}
+void SorelWindow::updateDataModel(int)
+{
+}
+void SorelWindow::updateDataModels()
+{
+}
+void SorelWindow::updateWidgets()
+{
+}
+void SorelWindow::resetDataModelSettings()
+{
+}
+void SorelWindow::showReleaseSiteWizard()
+{
+}
+void SorelWindow::showSettingsWidget()
+{
+}
+void SorelWindow::showReportGeneratorDialog()
+{
+}
+void SorelWindow::showMultiRunWizard()
+{
+}
+void SorelWindow::onReportComplete()
+{
+}

@@ -1,0 +1,274 @@
+// Update and estimation runs of the data manager: updateData and its end, "Compute",
+// "Estimate Full Variance", the tag correction table, the optimizer settings and the data
+// manager's error reports.
+#include "app/window/SorelWindow.h"
+
+#include "app/window/RunOutcome.h"
+#include "app/window/WorkerModels.h"
+#include "estimation/jobs/DataMgr.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+#include "framework/jobs/ThreadRunner.h"
+#include "framework/mainwindow/Prompter.h"
+#include "numerics/dialog/OptimizerSetupDialog.h"
+#include "studydb/queries/BinsController.h"
+#include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QInputDialog>
+
+namespace {
+
+// The number of bootstrap iterations, asked between 100 and 1000000 in steps of 100.
+bool askIterations(QWidget* parent, const QString& title, int initial, int* iterations)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(QStringLiteral("Enter the number of bootstrap iterations"));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(100, 1000000);
+    dialog.setIntStep(100);
+    dialog.setIntValue(initial);
+    if (zor::prompter().exec(&dialog) != QDialog::Accepted)
+        return false;
+    *iterations = dialog.intValue();
+    return true;
+}
+
+bool correctionsDisabled()
+{
+    return SorelSettings::instance()->value(sorel::TagLifeCorrectionsDisabledKey).toBool();
+}
+
+} // namespace
+
+void SorelWindow::waitForReports()
+{
+    if (reportRunner_)
+        reportRunner_->wait();
+}
+
+void SorelWindow::waitForDataMgr()
+{
+    if (dataMgr_)
+        dataMgr_->wait();
+}
+
+void SorelWindow::startDataMgr(int flags)
+{
+    // Reports read the data manager's results on their runner: none may run into the rebuild.
+    waitForReports();
+    sorel::createWorkerModels();
+    if ((flags | dataMgr_->dirtyFlags()) & sorel::DataMgr::EstimationDependencies)
+        sorel::handOverSurvivalFunctions(dataMgr_);
+    runner()->clearErrorMessage();
+    dataMgr_->start(flags);
+}
+
+void SorelWindow::updateData(int flags, bool force)
+{
+    waitForDataMgr();
+    SorelSettings* settings = SorelSettings::instance();
+    if (settings->value(sorel::CurrentDatsetKey).toInt() == -1) {
+        onDataUpdated();
+        return;
+    }
+    if (!GroupsReleasesController().isGroupDefinitionComplete(
+            currentDataset_, design_, settings->value(sorel::UsingVirtualReleaseKey).toBool())) {
+        err(QStringLiteral("Release group definition is incomplete or invalid."));
+        setActionsEnabled(true);
+        setSubWindowsEnabled(true);
+        return;
+    }
+    const bool disabled = correctionsDisabled();
+    if (!tagLifeCurvesAssigned() && !disabled) {
+        dataMgr_->clear(6);
+        flags &= ~6;
+    }
+    setActionsEnabled(false);
+    setSubWindowsEnabled(false);
+    out(QStringLiteral("Updating..."));
+    connectRunEnd(SLOT(onDataUpdated()), SLOT(onDataUpdated()));
+    showRunProgress(ProgressOwner::DataManager, QStringLiteral("Updating..."), true);
+    if (flags & sorel::DataMgr::EstimationDependencies) {
+        settings->setValue(sorel::IsEstimateActiveKey, false);
+        settings->setValue(sorel::IsBootstrapActiveKey, false);
+        closeReport(9);
+        closeReport(7);
+        closeReport(8);
+        hideSubWindow(ConstrainParamsWindow);
+        hideSubWindow(CommonParamsWindow);
+    }
+    if (!TagLifeDatasetsController().estimatesExist() && !force && !disabled)
+        flags &= ~6;
+    startDataMgr(flags);
+}
+
+void SorelWindow::onDataUpdated()
+{
+    stopRunProgress(ProgressOwner::DataManager);
+    disconnectRunEnd();
+    if (dataMgr_->isCanceled())
+        critical(QStringLiteral("Update canceled!"));
+    updateDataModels();
+    updateWidgets();
+    attachDataMgr(12);
+    finishRun();
+    out(QStringLiteral("Done."));
+}
+
+bool SorelWindow::isReleaseRolesDefined() const
+{
+    SorelSettings* settings = SorelSettings::instance();
+    return GroupsReleasesController().isGroupDefinitionComplete(
+        settings->value(sorel::CurrentDatsetKey).toInt(), design_,
+        settings->value(sorel::UsingVirtualReleaseKey).toBool());
+}
+
+void SorelWindow::estimate()
+{
+    showRunProgress(ProgressOwner::DataManager, QStringLiteral("Estimating..."), true);
+    if (!isReleaseRolesDefined()) {
+        stopRunProgress(ProgressOwner::DataManager);
+        critical(QStringLiteral("Roles are not completely defined."));
+        err(QStringLiteral("Roles are not completely defined."));
+        return;
+    }
+    out(QStringLiteral("Estimating parameters..."));
+    runType_ = EstimationRun;
+    setActionsEnabled(false);
+    setSubWindowsEnabled(false);
+    SorelSettings* settings = SorelSettings::instance();
+    settings->setValue(sorel::IsEstimateActiveKey, false);
+    settings->setValue(sorel::IsBootstrapActiveKey, false);
+    waitForDataMgr();
+    connectRunEnd(SLOT(onRunComplete()), SLOT(onRunTerminated()));
+    dataMgr_->update(sorel::DataMgr::ModeledEstimation);
+    startDataMgr(0);
+}
+
+void SorelWindow::onEstimateComplete()
+{
+    endEstimationRun(EstimationRun);
+}
+
+void SorelWindow::estimateFullVariance()
+{
+    SorelSettings* settings = SorelSettings::instance();
+    int iterations = 0;
+    if (!askIterations(this, programName_,
+                       settings->value(sorel::FullVarianceBootstrapIterationsKey).toInt(),
+                       &iterations))
+        return;
+    settings->setValue(sorel::FullVarianceBootstrapIterationsKey, iterations);
+    runType_ = BootstrapRun;
+    setActionsEnabled(false);
+    setSubWindowsEnabled(false);
+    // No dialog of its own: the bootstrap's progress reaches it through the load runner.
+    progressOwner_ = ProgressOwner::DataManager;
+    waitForDataMgr();
+    connectRunEnd(SLOT(onRunComplete()), SLOT(onRunTerminated()));
+    dataMgr_->update(sorel::DataMgr::VarianceBootstrap);
+    startDataMgr(0);
+}
+
+void SorelWindow::onBootstrapEstimationComplete()
+{
+    endEstimationRun(BootstrapRun);
+}
+
+// The end of an estimation or bootstrap run: only a run that built its result reports its
+// completion and sets its "done" flag; a canceled or failed one says so.
+void SorelWindow::endEstimationRun(int kind)
+{
+    SorelSettings* settings = SorelSettings::instance();
+    if (kind == EstimationRun && !dataMgr_->isCanceled())
+        dataMgr_->updateModeledEstimates();
+    const bool built = kind == EstimationRun
+                           ? dataMgr_->modeledEstimates() != nullptr
+                           : dataMgr_->bootstrapper() && dataMgr_->bootstrapper()->isComplete();
+    const sorel::RunOutcome outcome = sorel::runOutcome(dataMgr_->isCanceled(), built);
+    const QString text =
+        sorel::runEndText(kind, outcome, QString::fromStdString(runner()->errorText()));
+    if (outcome != sorel::RunOutcome::Completed) {
+        err(text);
+        finishRun();
+        return;
+    }
+    if (kind == EstimationRun) {
+        settings->setValue(sorel::IsEstimateActiveKey, true);
+        for (int report : {9, 8, 7})
+            attachDataMgr(report);
+        information(text);
+        out(text);
+    } else {
+        settings->setValue(sorel::IsBootstrapActiveKey, true);
+        for (int report : {9, 8})
+            attachDataMgr(report);
+        information(text);
+    }
+    finishRun();
+}
+
+void SorelWindow::calculateTagCorrectionTable()
+{
+    const int used = BinsController().tagLifeDatasetCount(currentDataset_);
+    const int all = TagLifeDatasetsController().count();
+    if (all > 1 && used < all &&
+        ask(QStringLiteral("Not all tag life datasets have been assigned to bins. Continue?")) !=
+            QMessageBox::Ok)
+        return;
+    SorelSettings* settings = SorelSettings::instance();
+    int iterations = 0;
+    if (!askIterations(this, programName_,
+                       settings->value(sorel::TagLifeBootstrapIterationsKey).toInt(), &iterations))
+        return;
+    settings->setValue(sorel::TagLifeBootstrapIterationsKey, iterations);
+    settings->setValue(sorel::IsEstimateActiveKey, false);
+    updateData(6, true);
+}
+
+void SorelWindow::showOptimizerSettingsDialog()
+{
+    SorelSettings* settings = SorelSettings::instance();
+    zor::OptimizerSetupDialog dialog(
+        settings->stringValue(sorel::OptimizerKey),
+        settings->value(sorel::OptimizerDefaultKey).toInt(),
+        settings->value(sorel::EstimationEndingCriterionKey).toDouble(), this);
+    if (zor::prompter().exec(&dialog) != QDialog::Accepted)
+        return;
+    settings->setValue(sorel::OptimizerKey, dialog.optimizerText());
+    settings->setValue(sorel::EstimationEndingCriterionKey, dialog.endingCriterion());
+}
+
+void SorelWindow::onBootstrapEstimationError(int iteration, const QString& kind,
+                                             const QString& message)
+{
+    out(QStringLiteral("Error on ") + kind + QStringLiteral(" bootstrap iteration ") +
+            QString::number(iteration) + QStringLiteral(": \"") + message +
+            QStringLiteral(".\" Continuing..."),
+        zor::OutputDockWidget::Warning);
+}
+
+void SorelWindow::onEstimationNumericalError(const QString& text)
+{
+    err(QStringLiteral("Estimation Numerical Error: ") + text);
+    critical(QStringLiteral("Estimation Numerical Error: ") + text);
+}
+
+void SorelWindow::onTagLifeCorrectionEstimatesUnavailable()
+{
+    err(QStringLiteral("Insufficient data for tag life correction estimates. Parameter estimates "
+                       "are unavailable."));
+}
+
+void SorelWindow::connectDataMgr()
+{
+    connect(dataMgr_, &sorel::DataMgr::bootstrapEstimationError, this,
+            &SorelWindow::onBootstrapEstimationError);
+    connect(dataMgr_, &sorel::DataMgr::bootstrapFailureError, this,
+            &SorelWindow::onEstimationNumericalError);
+    connect(dataMgr_, &sorel::DataMgr::estimatesUnavailable, this,
+            &SorelWindow::onTagLifeCorrectionEstimatesUnavailable);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "../../studydb/support/StudyDbTest.h"
+#include "../../support/ScriptedPrompter.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class SorelWindow;
+
+// A fresh study and settings store, a scripted prompter, and the real main window of the
+// design driven offscreen.
+class WindowTest : public StudyDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the window (its first update run included) and waits until it is idle.
+    void createWindow(int design);
+    // The output pane's text.
+    QString output() const;
+    // Waits (failsafe timeout) until the window is idle and the output holds line count times.
+    bool waitForOutput(const QString& line, int count = 1);
+    // Loads a file of the kind (3, 4 or 5) through the open-file dialog and waits for the
+    // window to be idle with one more "Done." or the given end line.
+    bool load(int kind, const QString& path, const QString& endLine = QStringLiteral("Done."));
+    static QString dataFile(const QString& name);
+
+    sorel_test::ScriptedPrompter prompter;
+    QPointer<SorelWindow> window;
+};

@@ -1,0 +1,557 @@
+#include "WindowTest.h"
+
+#include "app/dialogs/StudyDesignDialog.h"
+#include "app/window/SorelWindow.h"
+#include "estimation/jobs/DataMgr.h"
+#include "estimation/taglife/NonParametricSurvivalFunction.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/jobs/ThreadRunnable.h"
+#include "framework/jobs/ThreadRunner.h"
+#include "framework/mainwindow/NavPanelItem.h"
+#include "numerics/statistics/Random.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QAction>
+#include <QFile>
+#include <QInputDialog>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+
+#include <algorithm>
+#include <mutex>
+
+using namespace sorel;
+
+namespace {
+
+SorelSettings* settings()
+{
+    return SorelSettings::instance();
+}
+
+// A job that holds its runner busy until released.
+class BlockingJob : public zor::ThreadRunnable {
+public:
+    QSemaphore gate;
+    void run() override { gate.acquire(); }
+};
+
+} // namespace
+
+class SorelWindowTest : public WindowTest {
+protected:
+    QList<int> enabledNavItems() const
+    {
+        QList<int> ids;
+        for (int id = 0; id <= 44; ++id)
+            if (zor::NavPanelItem* item = window->navItem(id))
+                if (item->isEnabled())
+                    ids << id;
+        return ids;
+    }
+};
+
+TEST_F(SorelWindowTest, StartsWithTheDesignTitleMessagesAndTheNoDataNavigation)
+{
+    createWindow(PairedReleaseStudy);
+    EXPECT_EQ(QStringLiteral("Sorel: Paired Release"), window->windowTitle());
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    EXPECT_EQ(QStringLiteral("Welcome to Sorel"), lines.value(0));
+    EXPECT_EQ(QStringLiteral("Initializing..."), lines.value(1));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Updating...")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Done.")));
+    EXPECT_EQ(QList<int>({0, 1, 2, 4, 13, 16, 17, 23, 25, 29, 41, 42}), enabledNavItems());
+    for (int menu : {SorelWindow::EditMenu, SorelWindow::SetupMenu, SorelWindow::AnalysisMenu,
+                     SorelWindow::OutputMenu})
+        EXPECT_TRUE(window->menu(menu)->isEnabled()) << menu;
+    EXPECT_TRUE(prompter.asked.isEmpty());
+}
+
+TEST_F(SorelWindowTest, LoadsACaptureHistoryFileThenATagLifeFile)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    const int dataset = settings()->value(CurrentDatsetKey).toInt();
+    EXPECT_NE(-1, dataset);
+    EXPECT_EQ(dataset, window->currentDataset());
+    EXPECT_EQ(dataset, window->dataMgr()->datasetId());
+    EXPECT_EQ(QStringLiteral("paired_per_tag"),
+              scalar("SELECT name FROM datasets WHERE id = " + std::to_string(dataset)).toString());
+    EXPECT_TRUE(output().contains(QStringLiteral("Updating...")));
+    EXPECT_EQ(dataFile("estimation/paired_per_tag.csv"), settings()->stringValue(PrevFileKey));
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+    EXPECT_TRUE(window->navItem(SorelWindow::ViewMixingNav)->isEnabled());
+    EXPECT_FALSE(window->navItem(SorelWindow::CjsCumReportNav)->isEnabled());
+
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    EXPECT_EQ(1, rowCount("tag_life_datasets"));
+    EXPECT_EQ(QStringLiteral("tl_values"), scalar("SELECT name FROM tag_life_datasets").toString());
+    EXPECT_EQ(dataFile("loaders/tl_values.csv"), settings()->stringValue(PrevTagLifeFileKey));
+    // Every lot and bin of the dataset points to the new tag-life dataset.
+    EXPECT_EQ(0, scalar("SELECT COUNT(*) FROM bins WHERE tag_life_dataset_id IS NULL").toInt());
+    zor::NavPanelItem* tagLife = window->navItem(SorelWindow::LoadTagLifeNav);
+    ASSERT_EQ(1, tagLife->childCount());
+    EXPECT_EQ(QStringLiteral("tl_values"), tagLife->child(0)->itemText());
+    EXPECT_FALSE(tagLife->child(0)->isEnabled());
+    // Only the two file choices were asked.
+    ASSERT_EQ(2, prompter.asked.size());
+    EXPECT_EQ(QStringLiteral("Load Data File"), prompter.asked[0].title);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(SorelWindowTest, BadFileEndsWithItsErrorAndLeavesTheStudyAsBefore)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    const int dataset = settings()->value(CurrentDatsetKey).toInt();
+    const int detections = rowCount("dets");
+    const int done = output().count(QStringLiteral("Done."));
+
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("loaders/ch_short_row.csv"),
+                     QStringLiteral("Load canceled.")));
+    EXPECT_EQ(dataset, settings()->value(CurrentDatsetKey).toInt());
+    EXPECT_EQ(1, rowCount("datasets"));
+    EXPECT_EQ(detections, rowCount("dets"));
+    EXPECT_EQ(done, output().count(QStringLiteral("Done.")));
+    ASSERT_EQ(1, prompter.messages().size());
+    EXPECT_EQ(QMessageBox::Critical, prompter.asked.last().icon);
+    EXPECT_EQ(QStringLiteral("Sorel"), prompter.asked.last().title);
+    EXPECT_TRUE(output().contains(prompter.messages().first()));
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+    EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
+}
+
+TEST_F(SorelWindowTest, MissingFileAndCanceledChoiceStartNothing)
+{
+    createWindow(TripleReleaseStudy);
+    const QList<int> before = enabledNavItems();
+    window->loadDataFile(SorelWindow::CaptureHistoryLoadRun); // empty queue: canceled
+    EXPECT_EQ(before, enabledNavItems());
+    prompter.files.enqueue(QStringLiteral("/no/such/file.csv"));
+    window->loadDataFile(SorelWindow::CaptureHistoryLoadRun);
+    ASSERT_EQ(1, prompter.messages().size());
+    EXPECT_EQ(QStringLiteral("Capture History input file"), prompter.asked.last().title);
+    EXPECT_EQ(QStringLiteral("Unable to open \"/no/such/file.csv\" for reading"),
+              prompter.messages().first());
+    EXPECT_FALSE(window->isWorking());
+    EXPECT_EQ(before, enabledNavItems());
+    EXPECT_TRUE(settings()->stringValue(PrevFileKey).isEmpty());
+}
+
+TEST_F(SorelWindowTest, ComputeCompletesAndAFailedBootstrapNeverClaimsCompletion)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    EXPECT_TRUE(output().contains(QStringLiteral("Tag Life Corrections are currently disabled.")));
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+    EXPECT_FALSE(window->navItem(SorelWindow::ModeledReportNav)->isEnabled());
+
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->navItem(SorelWindow::ComputeNav)->trigger();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete.")));
+    EXPECT_TRUE(output().contains(QStringLiteral("Estimating parameters...")));
+    EXPECT_EQ(QStringLiteral("Estimation complete."), prompter.messages().last())
+        << output().toStdString();
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_TRUE(window->navItem(SorelWindow::ModeledReportNav)->isEnabled());
+
+    // With corrections disabled there is no tag-life correction to resample: the bootstrap
+    // ends without its result, so it reports a failure and sets no flag.
+    prompter.dialogs.enqueue([](QDialog* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        EXPECT_EQ(QStringLiteral("Enter the number of bootstrap iterations"), input->labelText());
+        EXPECT_EQ(100, input->intMinimum());
+        EXPECT_EQ(1000000, input->intMaximum());
+        EXPECT_EQ(100, input->intStep());
+        input->setIntValue(200);
+        return int(QDialog::Accepted);
+    });
+    window->estimateFullVariance();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return output().contains("Bootstrapping failed"); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isWorking(); }, 60000));
+    EXPECT_EQ(200, settings()->value(FullVarianceBootstrapIterationsKey).toInt());
+    EXPECT_FALSE(output().contains(QStringLiteral("Bootstrapping complete.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+}
+
+TEST_F(SorelWindowTest, ComputeWithIncompleteRolesSaysSo)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    window->estimate();
+    EXPECT_EQ(QStringList{QStringLiteral("Roles are not completely defined.")},
+              prompter.messages());
+    EXPECT_TRUE(output().contains(QStringLiteral("Roles are not completely defined.")));
+    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->progressDialog()->isVisible());
+}
+
+TEST_F(SorelWindowTest, ClosingIsRefusedWhileARunIsActive)
+{
+    createWindow(PairedReleaseStudy);
+    settings()->setValue(CleanExitKey, false);
+    BlockingJob job;
+    window->runner()->setRunnable(&job);
+    window->runner()->start();
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(
+        QStringList{QStringLiteral(
+            "Can't exit while processes are active. Please wait until updates are complete.")},
+        prompter.messages());
+    EXPECT_FALSE(settings()->value(CleanExitKey).toBool());
+    job.gate.release();
+    ASSERT_TRUE(window->runner()->wait(60000));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(settings()->value(CleanExitKey).toBool());
+    EXPECT_FALSE(settings()->value(GeomMainWindowKey).toByteArray().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(SorelWindowTest, ClearDataKeepsTheKeepListAndWritesTheAnalysisDefaults)
+{
+    createWindow(TripleReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+    settings()->setValue(PrecisionEstKey, 7);
+    settings()->setValue(GraphOutputWidthKey, 900);
+    settings()->setValue(UsingVirtualReleaseKey, false);
+    settings()->setValue(OptimizerKey, QStringLiteral("something else"));
+    settings()->setValue(EstimationEndingCriterionKey, 0.5);
+
+    // A canceled question changes nothing and writes nothing.
+    const QString before = output();
+    window->onResetData();
+    EXPECT_EQ(before, output());
+    EXPECT_EQ(1, rowCount("datasets"));
+
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->onResetData();
+    EXPECT_EQ(QStringLiteral("This will delete all loaded data. Continue?"),
+              prompter.messages().last());
+    EXPECT_TRUE(output().trimmed().endsWith(QStringLiteral("Resetting...\nData reset.")));
+    EXPECT_EQ(0, rowCount("datasets"));
+    EXPECT_EQ(4, rowCount("groups"));
+    EXPECT_EQ(-1, settings()->value(CurrentDatsetKey).toInt());
+    EXPECT_EQ(-1, window->currentDataset());
+    EXPECT_EQ(7, settings()->value(PrecisionEstKey).toInt());
+    EXPECT_EQ(dataFile("estimation/triple_per_tag.csv"), settings()->stringValue(PrevFileKey));
+    EXPECT_EQ(600, settings()->value(GraphOutputWidthKey).toInt());
+    EXPECT_EQ(TripleReleaseStudy, settings()->value(StudyTypeKey).toInt());
+    EXPECT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
+    EXPECT_EQ(settings()->stringValue(OptimizerDefaultKey), settings()->stringValue(OptimizerKey));
+    EXPECT_DOUBLE_EQ(0.0001, settings()->value(EstimationEndingCriterionKey).toDouble());
+    EXPECT_FALSE(window->navItem(SorelWindow::LoadAttributeGroupNav)->isEnabled());
+
+    // The same file loads again into the emptied study, as a new dataset with fresh results.
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+    EXPECT_EQ(1, rowCount("datasets"));
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+}
+
+TEST_F(SorelWindowTest, FactoryResetForgetsTheKeepListButNotTheDesign)
+{
+    createWindow(PairedReleaseStudy);
+    settings()->setValue(PrecisionEstKey, 7);
+    settings()->setValue(PrevFileKey, QStringLiteral("/data/fish.csv"));
+    settings()->setValue(EstimationEndingCriterionKey, 0.5);
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->onResetAll();
+    EXPECT_EQ(QStringLiteral("This will delete all loaded data and settings. Continue?"),
+              prompter.messages().last());
+    EXPECT_TRUE(output().trimmed().endsWith(QStringLiteral("Resetting...\nProgram reset.")))
+        << output().toStdString();
+    EXPECT_EQ(4, settings()->value(PrecisionEstKey).toInt());
+    EXPECT_TRUE(settings()->stringValue(PrevFileKey).isEmpty());
+    EXPECT_EQ(PairedReleaseStudy, settings()->value(StudyTypeKey).toInt());
+    EXPECT_EQ(settings()->stringValue(OptimizerDefaultKey), settings()->stringValue(OptimizerKey));
+    EXPECT_DOUBLE_EQ(0.0001, settings()->value(EstimationEndingCriterionKey).toDouble());
+}
+
+TEST_F(SorelWindowTest, DesignChangeAsksResetsAndRetitles)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    settings()->setValue(PrecisionEstKey, 6);
+    settings()->setValue(UsingVirtualReleaseKey, false);
+    settings()->setValue(GraphOutputWidthKey, 900);
+
+    window->showStudyDesignWidget();
+    auto* dialog =
+        qobject_cast<StudyDesignDialog*>(window->subWindowWidget(SorelWindow::StudyDesignWindow));
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(PairedReleaseStudy, dialog->selectedDesign());
+
+    // The design in force: nothing is asked.
+    dialog->okButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    // Cancel keeps the design; reopening shows the stored one.
+    window->showStudyDesignWidget();
+    dialog->setDesign(TripleReleaseStudy);
+    dialog->okButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(1, prompter.messages().size());
+    EXPECT_EQ(QStringLiteral("Changing the study type will delete all exisiting datasets and "
+                             "results. Continue?"),
+              prompter.messages().first());
+    EXPECT_EQ(PairedReleaseStudy, settings()->value(StudyTypeKey).toInt());
+    EXPECT_EQ(1, rowCount("datasets"));
+    window->showStudyDesignWidget();
+    EXPECT_EQ(PairedReleaseStudy, dialog->selectedDesign());
+
+    dialog->setDesign(TripleReleaseStudy);
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    dialog->okButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(2, prompter.messages().size());
+    EXPECT_EQ(TripleReleaseStudy, settings()->value(StudyTypeKey).toInt());
+    EXPECT_EQ(TripleReleaseStudy, window->studyDesign());
+    EXPECT_EQ(QStringLiteral("Sorel: VIPRE"), window->windowTitle());
+    EXPECT_EQ(0, rowCount("datasets"));
+    EXPECT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
+    EXPECT_EQ(6, settings()->value(PrecisionEstKey).toInt());
+    EXPECT_EQ(600, settings()->value(GraphOutputWidthKey).toInt());
+    EXPECT_EQ(settings()->stringValue(OptimizerDefaultKey), settings()->stringValue(OptimizerKey));
+    EXPECT_DOUBLE_EQ(0.0001, settings()->value(EstimationEndingCriterionKey).toDouble());
+    // The reset removed the dialog's sub-window with the others.
+    EXPECT_EQ(nullptr, window->subWindow(SorelWindow::StudyDesignWindow));
+}
+
+TEST_F(SorelWindowTest, ConstructorWithAnotherDesignResetsTheData)
+{
+    settings()->setValue(StudyTypeKey, PairedReleaseStudy);
+    addDataset(QStringLiteral("old"));
+    settings()->setValue(CurrentDatsetKey, 1);
+    settings()->setValue(UsingVirtualReleaseKey, false);
+    window = new SorelWindow(SingleReleaseStudy);
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done.")));
+    EXPECT_EQ(SingleReleaseStudy, settings()->value(StudyTypeKey).toInt());
+    EXPECT_EQ(0, rowCount("datasets"));
+    EXPECT_EQ(-1, settings()->value(CurrentDatsetKey).toInt());
+    EXPECT_FALSE(settings()->value(UsingVirtualReleaseKey).toBool());
+    EXPECT_EQ(QStringLiteral("Sorel: Single Release"), window->windowTitle());
+}
+
+TEST_F(SorelWindowTest, StaleSelectionsAreCorrected)
+{
+    const int dataset = addDataset(QStringLiteral("kept"));
+    const int first = addTagLifeDataset(QStringLiteral("b"));
+    addTagLifeDataset(QStringLiteral("a"));
+    settings()->setValue(CurrentDatsetKey, dataset + 5);
+    settings()->setValue(CurrentTagLifeKey, 99);
+    settings()->setValue(SelectedAttributeKey, 3);
+    createWindow(PairedReleaseStudy);
+    EXPECT_EQ(-1, settings()->value(CurrentDatsetKey).toInt());
+    EXPECT_EQ(first, settings()->value(CurrentTagLifeKey).toInt());
+    EXPECT_EQ(-1, settings()->value(SelectedAttributeKey).toInt());
+}
+
+TEST_F(SorelWindowTest, UncleanExitClearsTheDataAtTheNextStart)
+{
+    addDataset(QStringLiteral("old"));
+    settings()->setValue(CleanExitKey, false);
+    createWindow(PairedReleaseStudy);
+    EXPECT_EQ(0, rowCount("datasets"));
+    // Only the close handling writes the flag.
+    EXPECT_TRUE(settings()->value(CleanExitKey).toBool()); // the reset wrote its default
+}
+
+TEST_F(SorelWindowTest, DeletingTheOnlyTagLifeDatasetUnmapsLotsAndBins)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    EXPECT_EQ(0, scalar("SELECT COUNT(*) FROM lots WHERE tag_life_dataset_id IS NULL").toInt());
+    const int id = scalar("SELECT id FROM tag_life_datasets").toInt();
+    const int done = output().count(QStringLiteral("Done."));
+    window->onDeleteTagLifeData(id);
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_EQ(0, rowCount("tag_life_datasets"));
+    EXPECT_EQ(0, scalar("SELECT COUNT(*) FROM lots WHERE tag_life_dataset_id IS NOT NULL").toInt());
+    EXPECT_EQ(0, scalar("SELECT COUNT(*) FROM bins WHERE tag_life_dataset_id IS NOT NULL").toInt());
+    EXPECT_EQ(0, window->navItem(SorelWindow::LoadTagLifeNav)->childCount());
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(SorelWindowTest, AboutBoxIsBuiltOnceAndTitledWithTheProgramName)
+{
+    createWindow(PairedReleaseStudy);
+    QDialog* shown[2] = {nullptr, nullptr};
+    for (QDialog*& slot : shown)
+        prompter.dialogs.enqueue([&slot](QDialog* dialog) {
+            slot = dialog;
+            return int(QDialog::Accepted);
+        });
+    window->action(SorelWindow::AboutAction)->trigger();
+    window->action(SorelWindow::AboutAction)->trigger();
+    ASSERT_NE(nullptr, shown[0]);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(QStringLiteral("SorelInfo"), prompter.asked[0].text);
+    EXPECT_EQ(QStringLiteral("Sorel"), shown[0]->windowTitle());
+}
+
+TEST_F(SorelWindowTest, OptimizerSettingsAreStoredOnlyWhenAccepted)
+{
+    createWindow(PairedReleaseStudy);
+    const QString optimizer = settings()->stringValue(OptimizerKey);
+    settings()->setValue(EstimationEndingCriterionKey, 0.001);
+    window->showOptimizerSettingsDialog(); // rejected by the empty queue
+    EXPECT_EQ(optimizer, settings()->stringValue(OptimizerKey));
+    EXPECT_DOUBLE_EQ(0.001, settings()->value(EstimationEndingCriterionKey).toDouble());
+    EXPECT_EQ(QStringLiteral("OptimizerSetupDialog"), prompter.asked.last().text.section("::", -1));
+}
+
+TEST_F(SorelWindowTest, TagLifeWarningTexts)
+{
+    createWindow(TripleReleaseStudy);
+    window->showTagLifeWarning();
+    ASSERT_EQ(1, prompter.messages().size());
+    EXPECT_EQ(QStringLiteral("Sorel"), prompter.asked.last().title);
+    EXPECT_EQ(QStringLiteral("Tag Life Corrections are currently disabled.\nTo change, go to "
+                             "\"Edit\" menu, select \"Settings\" and the \"Advanced\" tab."),
+              prompter.messages().first());
+}
+
+TEST_F(SorelWindowTest, NavigationTreeAndMenusHoldTheirEntries)
+{
+    createWindow(PairedReleaseStudy);
+    int items = 0;
+    for (int id = 0; id <= 44; ++id)
+        items += window->navItem(id) ? 1 : 0;
+    EXPECT_EQ(36, items);
+    EXPECT_EQ(QStringLiteral("Assign Tag Life Curves "),
+              window->navItem(SorelWindow::AssignTagLifeCurvesNav)->itemText());
+    EXPECT_EQ(QStringLiteral("Analysis"), window->navItem(SorelWindow::AnalysisNav)->itemText());
+    QStringList analysis;
+    for (QAction* a : window->menu(SorelWindow::AnalysisMenu)->actions())
+        if (!a->isSeparator())
+            analysis << a->text();
+    EXPECT_EQ(QStringList({"Calculate Tag Correction Table", "Equate Parameters Across Releases",
+                           "Constrain Parameters", "Compute", "Estimate Full Variance"}),
+              analysis);
+    EXPECT_FALSE(window->action(SorelWindow::SaveAction)->isVisible());
+}
+
+TEST_F(SorelWindowTest, CanceledEstimationWritesItsCancelLineAndSetsNoFlag)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    {
+        // Holding the study database keeps the run from ending before the cancel.
+        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        window->estimate();
+        ASSERT_TRUE(window->dataMgr()->isRunning());
+        emit window->progressDialog()->canceled();
+    }
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation canceled.")));
+    EXPECT_TRUE(output().contains(QStringLiteral("Canceling...")));
+    EXPECT_FALSE(output().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_FALSE(window->progressDialog()->isVisible());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+
+    // The next "Compute" is not stopped by the earlier cancel.
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete.")));
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+}
+
+TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    const int done = output().count(QStringLiteral("Done."));
+    {
+        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        window->updateData(7, false);
+        ASSERT_TRUE(window->dataMgr()->isRunning());
+        emit window->progressDialog()->canceled();
+    }
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Update canceled!")));
+    EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
+}
+
+// The tag-life list model hands the window's data manager its fitted curves; the test stands
+// in for it with a non-parametric curve of the loaded tag lives.
+TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSaysItFailed)
+{
+    createWindow(TripleReleaseStudy);
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun,
+                     dataFile("estimation/taglife/correction_triple.csv")));
+    const int tagLife = scalar("SELECT id FROM tag_life_datasets").toInt();
+    QVector<double> times;
+    for (const QString& line : [] {
+             QFile file(dataFile("app/tag_lives.csv"));
+             file.open(QIODevice::ReadOnly | QIODevice::Text);
+             return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+         }())
+        times << line.toDouble();
+    NonParametricSurvivalFunction curve(0);
+    curve.fitAndStore(times);
+    window->dataMgr()->setSurvivalFunctions({{tagLife, &curve}});
+
+    auto iterations = [](int count) {
+        return [count](QDialog* dialog) {
+            qobject_cast<QInputDialog*>(dialog)->setIntValue(count);
+            return int(QDialog::Accepted);
+        };
+    };
+    const int done = output().count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_EQ(100, settings()->value(TagLifeBootstrapIterationsKey).toInt());
+    ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+
+    zor::Random::instance().seed(2718);
+    // This small study's bootstrap stops on too many failed iterations: it reports the
+    // failure, never its completion, and sets no flag.
+    prompter.dialogs.enqueue(iterations(100));
+    window->estimateFullVariance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return !window->isWorking() &&
+                   (output().contains(QStringLiteral("Bootstrapping failed")) ||
+                    prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+        },
+        120000))
+        << output().toStdString();
+    EXPECT_TRUE(output().contains(
+        QStringLiteral("Too many consecutive failures - unable to estimate full variance")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+}
