@@ -1,0 +1,31 @@
+#pragma once
+
+#include "panels/setup/SetUpPanel.h"
+
+#include "ui_ConstrainParamsWidget.h"
+
+class ConstrainTableModel;
+
+// "Constrain Parameters": the survival and capture grids of current estimates in which the user
+// marks the parameters the modeled estimation constrains. A new panel starts from the applied
+// marks; Apply writes both settings; closing keeps unapplied edits.
+class ConstrainParamsWidget : public SetUpPanel, public Ui_ConstrainParamsWidget {
+    Q_OBJECT
+
+public:
+    ConstrainParamsWidget(ConstrainTableModel* survivalModel, ConstrainTableModel* captureModel);
+
+    // Either grid differs from its setting.
+    bool hasUnappliedChanges() const override;
+
+public slots:
+    void onSurvivalModelDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void onCaptureModelDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+
+protected:
+    void apply() override;
+
+private:
+    ConstrainTableModel* survivalModel_;
+    ConstrainTableModel* captureModel_;
+};
