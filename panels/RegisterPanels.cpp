@@ -8,6 +8,7 @@
 #include "panels/models/ReleaseSiteMappingModel.h"
 #include "panels/models/SiteSelectionTableModel.h"
 #include "panels/models/TagLifeGroupMappingModel.h"
+#include "panels/taglife/RegisterTagLifeModels.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "studydb/queries/LotsController.h"
@@ -50,6 +51,7 @@ void registerPanelModels()
         model->setSelectedPairs(LotsController().lotTagLifePairs(datasetId));
         return model;
     });
+    registerTagLifeModels();
 }
 
 } // namespace sorel

@@ -9,6 +9,7 @@
 
 class AttributeGroupDataLoader;
 class DataLoader;
+class QPrinter;
 class SorelInfo;
 class SorelReport;
 class TagLifeDataLoader;
@@ -16,13 +17,15 @@ class TagLifeDataLoader;
 namespace sorel {
 class CaptureHistoryLoadJob;
 class DataMgr;
+class ReportWindows;
 } // namespace sorel
 
 // The application's main window and controller. The slices of its work live in files of their
 // own: construction and menus here, navigation (SorelWindowNavigation.cpp, rules in
 // NavigationRules.h), start-up and designs (SorelWindowStartup.cpp), run control
 // (SorelWindowRuns.cpp), update and estimation runs (SorelWindowUpdates.cpp), change handling,
-// resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp).
+// resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp, panels
+// built in PanelWindows.h) and reports (SorelWindowReports.cpp, kept by ReportWindows.h).
 //
 // Three workers serve it: the base's load runner, the report runner and the data manager. The
 // window touches what they use only while they are idle, and waits for them before deleting it.
@@ -147,6 +150,16 @@ public:
     void saveSubWindowGeometry();
     void closeReport(int reportKind) override;
     void setActionsEnabled(bool on);
+    // Sub-window id to the setting id of its stored geometry; report kind to its sub-window.
+    const QMap<int, int>& geometryMap() const { return geometryMap_; }
+    const QMap<int, int>& reportWindowMap() const { return reportWindowMap_; }
+
+    // Reports.
+    void runReport(int reportKind);
+    void printWindow(int subWindowId, QPrinter* printer);
+    // Creates the report and plot kinds the registries do not hold yet, for an export.
+    void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds);
+    sorel::ReportWindows* reportWindows() const { return reports_; }
 
 public slots:
     void showStudyDesignWidget();
@@ -183,6 +196,10 @@ public slots:
     void updateDataModels();
     void updateWidgets();
     void resetDataModelSettings();
+    void resetReports();
+    void onPrecisionChanged();
+    void onExportRequested(const QString& prefix);
+    void printPreviewPaintRequested(QPrinter* printer);
 
 protected slots:
     void onRunComplete() override;
@@ -197,6 +214,9 @@ protected slots:
     void updateNav() override;
     void onNavItemDoubleClicked(int id) override;
     void onNavContextMenuRequested(const QPoint& pos) override;
+    void doActionSaveAs() override;
+    void doActionPrint() override;
+    void doActionPrintPreview() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -243,6 +263,7 @@ private:
     QMap<int, int> geometryMap_;
     QMap<int, int> navWindowMap_;
     zor::ThreadRunner* reportRunner_ = nullptr;
+    sorel::ReportWindows* reports_ = nullptr;
     QMap<int, int> navReportMap_;
     QMap<int, int> reportWindowMap_;
     sorel::DataMgr* dataMgr_ = nullptr;

@@ -19,12 +19,14 @@
 // models exist; the results that depend on the choice are cleared and rebuilt in every case.
 void SorelWindow::onActiveSitesChanged()
 {
+    waitForDataMgr();
     dataMgr_->clear(7);
     updateData(7, false);
 }
 
 void SorelWindow::onReleaseMappingChanged()
 {
+    waitForDataMgr();
     dataMgr_->clear(7);
     updateData(7, false);
 }

@@ -235,6 +235,7 @@ void SorelWindow::onDataLoaded()
         showReleaseSiteWizard();
     clearAttributeData();
     resetDataModelSettings();
+    waitForDataMgr();
     dataMgr_->clear(7);
     updateData(7, false);
 }
@@ -260,6 +261,7 @@ void SorelWindow::onAttributeGroupsLoaded()
 void SorelWindow::onTagLifeDataLoaded()
 {
     assignDefaultTagLifeDataset(false);
+    waitForDataMgr();
     dataMgr_->clear(6);
     updateData(6, false);
 }
@@ -289,6 +291,7 @@ void SorelWindow::setCurrentDataset()
     if (d == currentDataset_)
         return;
     currentDataset_ = d;
+    waitForDataMgr();
     dataMgr_->setDataset(d);
     SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
 }
