@@ -175,12 +175,12 @@ void connectPanel(SorelWindow& window, int id, QWidget* panel, QMdiSubWindow* su
         break;
     }
     case SorelWindow::SitesWindow:
-        QObject::connect(static_cast<SiteWidget*>(panel), &SiteWidget::activeSitesChanged,
-                         &window, &SorelWindow::onActiveSitesChanged);
+        QObject::connect(static_cast<SiteWidget*>(panel), &SiteWidget::activeSitesChanged, &window,
+                         &SorelWindow::onActiveSitesChanged);
         break;
     case SorelWindow::TagLifeWindow:
-        QObject::connect(static_cast<TagLifeWidget*>(panel), &TagLifeWidget::curveSelected,
-                         &window, &SorelWindow::onTagLifeCurveChanged);
+        QObject::connect(static_cast<TagLifeWidget*>(panel), &TagLifeWidget::curveSelected, &window,
+                         &SorelWindow::onTagLifeCurveChanged);
         break;
     case SorelWindow::TagLifeMappingWindow:
         QObject::connect(static_cast<TagLifeGroupMappingWidget*>(panel),

@@ -46,9 +46,7 @@ QString programName()
 
 } // namespace
 
-ReportWindows::ReportWindows(SorelWindow& window)
-    : QObject(&window)
-    , window_(window)
+ReportWindows::ReportWindows(SorelWindow& window) : QObject(&window), window_(window)
 {
 }
 
@@ -114,6 +112,7 @@ bool ReportWindows::isBusy() const
 
 void ReportWindows::start(const QList<SorelReport*>& jobs)
 {
+    watchDataMgr();
     for (SorelReport* job : jobs)
         if (!waiting_.contains(job))
             waiting_.append(job);
@@ -124,6 +123,10 @@ void ReportWindows::startWaiting()
 {
     if (workersBusy())
         return;
+    const QList<int> attaching = attachWaiting_;
+    attachWaiting_.clear();
+    for (int kind : attaching)
+        attachNow(kind);
     QList<zor::ThreadRunnable*> jobs;
     for (const QPointer<SorelReport>& job : qAsConst(waiting_))
         if (job) {
@@ -165,6 +168,7 @@ void ReportWindows::onRunFinished()
 
 void ReportWindows::refresh()
 {
+    watchDataMgr();
     if (workersBusy()) {
         refreshWaiting_ = true;
         return;
@@ -189,7 +193,36 @@ void ReportWindows::refresh()
             selection->update();
 }
 
+void ReportWindows::watchDataMgr()
+{
+    if (sorel::DataMgr* dataMgr = window_.dataMgr())
+        connect(dataMgr, &QThread::finished, this, &ReportWindows::onDataMgrFinished,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+void ReportWindows::onDataMgrFinished()
+{
+    // finished() comes just before the thread stops counting as running.
+    window_.dataMgr()->wait();
+    if (refreshWaiting_)
+        refresh();
+    else
+        startWaiting();
+}
+
 void ReportWindows::attach(int reportKind)
+{
+    watchDataMgr();
+    const sorel::DataMgr* dataMgr = window_.dataMgr();
+    if (dataMgr && dataMgr->isRunning()) {
+        if (!attachWaiting_.contains(reportKind))
+            attachWaiting_.append(reportKind);
+        return;
+    }
+    attachNow(reportKind);
+}
+
+void ReportWindows::attachNow(int reportKind)
 {
     // A report takes its inputs only between runs.
     window_.reportRunner()->wait();
@@ -322,7 +355,8 @@ void ReportWindows::createSelectedOutputs(const QList<int>& reportKinds,
 
 void ReportWindows::exportSelection(const QString& prefix)
 {
-    auto* selection = ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+    auto* selection =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
     if (!selection)
         return;
     const QList<int> reports = selection->selectedReports();
@@ -336,13 +370,11 @@ void ReportWindows::exportSelection(const QString& prefix)
     QStringList failed = exporter.exportReports(dataMgr, prefix, reports);
     failed += exporter.exportPlots(dataMgr, prefix, plots);
     if (failed.isEmpty())
-        zor::prompter().message(&window_, QMessageBox::Information,
-                                QStringLiteral("Report Generator"),
-                                QStringLiteral("Reports Created"), QMessageBox::Ok,
-                                QMessageBox::Ok, Qt::PlainText);
+        zor::prompter().message(
+            &window_, QMessageBox::Information, QStringLiteral("Report Generator"),
+            QStringLiteral("Reports Created"), QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
     else
-        zor::prompter().message(&window_, QMessageBox::Critical,
-                                QStringLiteral("Report Generator"),
+        zor::prompter().message(&window_, QMessageBox::Critical, QStringLiteral("Report Generator"),
                                 QStringLiteral("These files could not be written:\n") +
                                     failed.join(QLatin1Char('\n')),
                                 QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);

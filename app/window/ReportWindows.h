@@ -38,6 +38,7 @@ public:
     // others dirty. Then the output selections update their availability.
     void refresh();
     // Gives the data manager to the cached report of the kind; 12 means every cached report.
+    // While the data manager runs, the reports take it before their next run instead.
     void attach(int reportKind);
     // Closes every report the window holds.
     void closeAll();
@@ -68,6 +69,11 @@ private:
     void startWaiting();
     bool workersBusy() const;
     bool isDockReport(const SorelReport* report) const;
+    void attachNow(int reportKind);
+    // The data manager's end starts what waited for it, even when the window's own handler of
+    // that end still saw it running.
+    void watchDataMgr();
+    void onDataMgrFinished();
 
     SorelWindow& window_;
     QPointer<SorelReport> status_;
@@ -76,6 +82,8 @@ private:
     QList<QPointer<SorelReport>> running_;
     QList<QPointer<SorelReport>> waiting_;
     bool refreshWaiting_ = false;
+    // Kinds (or 12) to be given the data manager once it is idle.
+    QList<int> attachWaiting_;
 };
 
 } // namespace sorel
