@@ -241,7 +241,7 @@ private:
 
     void showRunProgress(ProgressOwner owner, const QString& label, bool busy);
     void stopRunProgress(ProgressOwner owner);
-    void connectRunEnd(const char* finishedSlot, const char* terminatedSlot);
+    void connectRunEnd(const char* slot);
     void disconnectRunEnd();
     void finishRun();
     void endEstimationRun(int kind);

@@ -63,10 +63,10 @@ void SorelWindow::stopRunProgress(ProgressOwner owner)
     stopProgress();
 }
 
-void SorelWindow::connectRunEnd(const char* finishedSlot, const char* terminatedSlot)
+// Qt 5 threads have no terminated(): finished() ends every data manager run.
+void SorelWindow::connectRunEnd(const char* slot)
 {
-    Q_UNUSED(terminatedSlot); // Qt 5 threads have no terminated(); finished() carries both.
-    connect(dataMgr_, SIGNAL(finished()), this, finishedSlot);
+    connect(dataMgr_, SIGNAL(finished()), this, slot);
 }
 
 void SorelWindow::disconnectRunEnd()

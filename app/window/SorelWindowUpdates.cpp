@@ -91,7 +91,7 @@ void SorelWindow::updateData(int flags, bool force)
     setActionsEnabled(false);
     setSubWindowsEnabled(false);
     out(QStringLiteral("Updating..."));
-    connectRunEnd(SLOT(onDataUpdated()), SLOT(onDataUpdated()));
+    connectRunEnd(SLOT(onDataUpdated()));
     showRunProgress(ProgressOwner::DataManager, QStringLiteral("Updating..."), true);
     if (flags & sorel::DataMgr::EstimationDependencies) {
         settings->setValue(sorel::IsEstimateActiveKey, false);
@@ -145,7 +145,7 @@ void SorelWindow::estimate()
     settings->setValue(sorel::IsEstimateActiveKey, false);
     settings->setValue(sorel::IsBootstrapActiveKey, false);
     waitForDataMgr();
-    connectRunEnd(SLOT(onRunComplete()), SLOT(onRunTerminated()));
+    connectRunEnd(SLOT(onRunComplete()));
     dataMgr_->update(sorel::DataMgr::ModeledEstimation);
     startDataMgr(0);
 }
@@ -170,7 +170,7 @@ void SorelWindow::estimateFullVariance()
     // No dialog of its own: the bootstrap's progress reaches it through the load runner.
     progressOwner_ = ProgressOwner::DataManager;
     waitForDataMgr();
-    connectRunEnd(SLOT(onRunComplete()), SLOT(onRunTerminated()));
+    connectRunEnd(SLOT(onRunComplete()));
     dataMgr_->update(sorel::DataMgr::VarianceBootstrap);
     startDataMgr(0);
 }

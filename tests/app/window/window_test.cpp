@@ -555,3 +555,23 @@ TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSay
     EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
     EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
 }
+
+TEST_F(SorelWindowTest, ClosingIsRefusedDuringAnUpdateAndDeletingWaitsForTheWorkers)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    {
+        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        window->updateData(7, false);
+        ASSERT_TRUE(window->dataMgr()->isRunning());
+        EXPECT_FALSE(window->close());
+    }
+    EXPECT_EQ(
+        1, prompter.messages().count(QStringLiteral(
+               "Can't exit while processes are active. Please wait until updates are complete.")));
+    // Deleting the window while the update still runs waits for it instead of stopping it.
+    window->updateData(7, false);
+    delete window;
+    EXPECT_TRUE(window.isNull());
+}
