@@ -5,8 +5,6 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <cmath>
-
 namespace {
 
 // "<release> (<group>)" for every release of the index.
@@ -26,9 +24,7 @@ QString valueText(const sorel::Estimates* estimates, double value, double varian
     SorelSettings* settings = SorelSettings::instance();
     QString text = QString::number(value, 'f', settings->value(sorel::PrecisionEstKey).toInt());
     if (!estimates->varianceUnavailable())
-        text += QStringLiteral(" (") +
-                QString::number(std::sqrt(variance), 'f',
-                                settings->value(sorel::PrecisionErrKey).toInt()) +
+        text += QStringLiteral(" (") + ConstrainTableModel::standardErrorText(variance) +
                 QLatin1Char(')');
     return text;
 }

@@ -37,10 +37,15 @@ QString ConstrainTableModel::estimateText(double value, double variance) const
         QString::number(value, 'f', settings->value(sorel::PrecisionEstKey).toInt());
     if (estimates_ && estimates_->varianceUnavailable())
         return text + QStringLiteral(" (na)");
-    return text + QStringLiteral(" (") +
-           QString::number(std::sqrt(variance), 'f',
-                           settings->value(sorel::PrecisionErrKey).toInt()) +
-           QLatin1Char(')');
+    return text + QStringLiteral(" (") + standardErrorText(variance) + QLatin1Char(')');
+}
+
+QString ConstrainTableModel::standardErrorText(double variance)
+{
+    if (!(variance >= 0.0))
+        return QStringLiteral("NA");
+    return QString::number(std::sqrt(variance), 'f',
+                           SorelSettings::instance()->value(sorel::PrecisionErrKey).toInt());
 }
 
 QVariant ConstrainTableModel::data(const QModelIndex& index, int role) const

@@ -37,6 +37,9 @@ public:
     // The value with precision_est decimals, then " (na)" when the estimates have no
     // variances, else its standard error in brackets with precision_err decimals.
     QString estimateText(double value, double variance) const;
+    // The square root of the variance with precision_err decimals; "NA" for a variance that is
+    // not available (-1), which has no root.
+    static QString standardErrorText(double variance);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,

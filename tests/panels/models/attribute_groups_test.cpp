@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QSignalSpy>
 
+#include <ostream>
+
 namespace {
 
 // Attributes 4 (groups b, a) and 7 (groups z, x, y), inserted out of name order; tags: a 2,
@@ -75,6 +77,11 @@ struct RowCase {
     QStringList counts;
     QVector<int> gridRows;
 };
+
+void PrintTo(const RowCase& c, std::ostream* os)
+{
+    *os << (c.poolAll ? "pool-all" : "single-run") << ", attribute " << c.attribute;
+}
 
 class AttributeGroupRows : public AttributeGroupsTest,
                            public ::testing::WithParamInterface<RowCase> {};

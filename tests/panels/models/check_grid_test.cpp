@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <ostream>
+
 namespace {
 
 constexpr int UnregisteredKey = 999;
@@ -48,6 +50,11 @@ struct KeyCase {
     int row;
     int column;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << '"' << c.key << '"';
+}
 
 class CheckMapKeys : public ::testing::TestWithParam<KeyCase> {};
 

@@ -10,6 +10,8 @@
 #include <set>
 #include <utility>
 
+#include <ostream>
+
 namespace {
 
 using Cells = std::set<std::pair<int, int>>;
@@ -67,6 +69,12 @@ struct DesignCase {
     Cells markedWhenNothingStored;
 };
 
+void PrintTo(const DesignCase& c, std::ostream* os)
+{
+    *os << "design " << c.studyType << (c.virtualRelease ? ", virtual" : "") << ", " << c.sites
+        << " sites";
+}
+
 class CommonParamDesigns : public CommonParamTest,
                            public ::testing::WithParamInterface<DesignCase> {};
 
@@ -102,6 +110,11 @@ struct ClickCase {
     Cells before;
     Cells after;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os)
+{
+    *os << "click (" << c.cell.first << ", " << c.cell.second << ")";
+}
 
 class CommonParamClicks : public CommonParamTest,
                           public ::testing::WithParamInterface<ClickCase> {};

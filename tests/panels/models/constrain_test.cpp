@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <ostream>
+
 namespace {
 
 // Survival of release r at reach k is 0.r k (two digits), capture 0.5r k, lambda 0.9r; every
@@ -88,6 +90,11 @@ struct LayoutCase {
     QStringList columns;
     QStringList texts;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ConstrainLayouts : public ConstrainTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -204,6 +211,23 @@ TEST_F(ConstrainTest, WithoutVariancesOnlyTheTripleCellsSayNa)
     ConstrainTripleReleaseSurvivalTableModel tripleModel(triple);
     tripleModel.setEstimates(&withoutVariances);
     EXPECT_EQ(tripleModel.cellText(0, 0), QStringLiteral("0.01 (na)"));
+}
+
+TEST_F(ConstrainTest, AVarianceNotAvailableShowsNaForItsError)
+{
+    struct NoCaptureVariance : FakeEstimates {
+        NoCaptureVariance() : FakeEstimates(false) {}
+        double captureVariance(int, int) const override { return NotAvailable; }
+    } estimatesWithout;
+    const int paired = study(1, false, 3, {2, 3});
+    ConstrainCaptureTableModel pairedModel(paired);
+    pairedModel.setEstimates(&estimatesWithout);
+    EXPECT_EQ(pairedModel.cellText(0, 0), QStringLiteral("0.51 (NA)"));
+    EXPECT_EQ(pairedModel.cellText(2, 0), QStringLiteral("0.90 (0.020)"));
+    const int triple = study(2, true, 4, {1, 3, 4});
+    ConstrainTripleReleaseCaptureTableModel tripleModel(triple);
+    tripleModel.setEstimates(&estimatesWithout);
+    EXPECT_EQ(tripleModel.cellText(1, 1), QStringLiteral("0.61 (NA)"));
 }
 
 TEST_F(ConstrainTest, NoEstimatesShowNaAndNoBoxes)

@@ -2,6 +2,8 @@
 
 #include "panels/models/ReleaseSiteMappingModel.h"
 
+#include <ostream>
+
 namespace {
 
 // Releases A, B, C, D (rows 0 to 3); cells (row, column).
@@ -14,6 +16,11 @@ struct RoleCase {
     std::pair<int, int> clicked;
     Cells after;
 };
+
+void PrintTo(const RoleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RoleRules : public PanelModelTest, public ::testing::WithParamInterface<RoleCase> {};
 

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QSignalSpy>
 
+#include <ostream>
+
 namespace {
 
 struct SiteCase {
@@ -18,6 +20,12 @@ struct SiteCase {
     Cells checked;       // checked boxes
     QVector<bool> flags; // active flags
 };
+
+void PrintTo(const SiteCase& c, std::ostream* os)
+{
+    *os << "design " << c.studyType << (c.virtualRelease ? ", virtual" : "") << ", " << c.sites
+        << " sites";
+}
 
 class SiteRows : public PanelModelTest, public ::testing::WithParamInterface<SiteCase> {};
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <ostream>
+
 namespace {
 
 struct IndexCase {
@@ -18,6 +20,12 @@ struct IndexCase {
     const char* firstSite;
     QStringList releases; // "name (group)"
 };
+
+void PrintTo(const IndexCase& c, std::ostream* os)
+{
+    *os << (c.file ? c.file : "no dataset") << ", design " << c.studyType
+        << (c.virtualRelease ? ", virtual" : "");
+}
 
 class StudyIndexTest : public EstimationTest, public ::testing::WithParamInterface<IndexCase> {};
 

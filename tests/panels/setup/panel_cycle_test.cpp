@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include <ostream>
+
 namespace {
 
 using sorel_test::ScriptedPrompter;
@@ -140,6 +142,11 @@ struct CycleCase {
     const char* name;
     Build build;
 };
+
+void PrintTo(const CycleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 struct PanelCycles : PanelCycleTest, ::testing::WithParamInterface<CycleCase> {
     Panel panel() { return GetParam().build(*this); }

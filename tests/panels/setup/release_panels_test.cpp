@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <ostream>
+
 namespace {
 
 // Releases A, B, C of one dataset; A holds the design's first role.
@@ -105,6 +107,11 @@ struct ReviewCase {
     QVector<int> markedRows;
     const char* expected;
 };
+
+void PrintTo(const ReviewCase& c, std::ostream* os)
+{
+    *os << (c.storedVirtual ? "virtual" : "actual") << ", " << c.markedRows.size() << " marked";
+}
 
 class WizardReview : public ReleasePanelTest, public ::testing::WithParamInterface<ReviewCase> {};
 
