@@ -259,3 +259,18 @@ TEST_F(ReportWindowsTest, ADesignChangeDropsTheReportsMadeForExportButKeepsTheDo
     EXPECT_EQ(statusText, window->dockWidget(2)->widget());
     EXPECT_NE(nullptr, ReportRegistry::get(DatasetReportKind, false));
 }
+
+TEST_F(ReportWindowsTest, SaveAsOfTheMixingPanelSavesItsPlotAndRemembersTheFolder)
+{
+    QTemporaryDir folder;
+    window->navItem(SorelWindow::ViewMixingNav)->trigger();
+    activate(window->subWindow(SorelWindow::MixingWindow));
+    settings()->setValue(GraphOutputWidthKey, 320);
+    settings()->setValue(GraphOutputHeightKey, 240);
+    prompter.files.enqueue(folder.filePath(QStringLiteral("mixing.png")));
+    window->action(SorelWindow::SaveAsAction)->trigger();
+    ASSERT_FALSE(prompter.asked.isEmpty());
+    EXPECT_EQ(QStringLiteral("save"), prompter.asked.last().kind);
+    EXPECT_FALSE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(folder.path()), QDir(settings()->stringValue(PrevOutFileKey)));
+}
