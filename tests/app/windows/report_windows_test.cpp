@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -204,6 +205,16 @@ TEST_F(ReportWindowsTest, PrintDialogsAreTitledForDocumentsAndPlots)
         window->action(SorelWindow::PrintAction)->trigger();
         EXPECT_EQ(c.second, title);
     }
+
+    // The preview paints the active sub-window; a canceled preview changes nothing.
+    activate(window->subWindow(4));
+    bool preview = false;
+    prompter.dialogs.enqueue([&preview](QDialog* dialog) {
+        preview = qobject_cast<QPrintPreviewDialog*>(dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    window->action(SorelWindow::PrintPreviewAction)->trigger();
+    EXPECT_TRUE(preview);
 }
 
 TEST_F(ReportWindowsTest, ExportWritesTheChosenReportsOrNamesTheFilesItCouldNotWrite)
