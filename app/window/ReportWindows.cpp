@@ -127,9 +127,12 @@ void ReportWindows::startWaiting()
     attachWaiting_.clear();
     for (int kind : attaching)
         attachNow(kind);
+    // Every report takes the data manager's results of now: a run since it last took them
+    // may have rebuilt (and freed) what it pointed to.
     QList<zor::ThreadRunnable*> jobs;
     for (const QPointer<SorelReport>& job : qAsConst(waiting_))
         if (job) {
+            job->setDataMgr(window_.dataMgr());
             jobs.append(job.data());
             running_.append(job);
         }
@@ -145,7 +148,7 @@ void ReportWindows::onRunFinished()
 {
     window_.reportRunner()->wait();
     // The progress dialog may belong to a load or an update that is still going.
-    if (!window_.isWorking())
+    if (!window_.isRunPending())
         window_.stopProgress();
     const QList<QPointer<SorelReport>> finished = running_;
     running_.clear();

@@ -17,7 +17,8 @@ namespace sorel {
 //
 // Reports read the data manager's results on the runner's thread, so a run never starts while
 // the data manager works; a refresh or run asked for while either worker is busy is kept and
-// started when both are idle, after the run in progress. GUI thread only.
+// started when both are idle, after the run in progress. Every run gives its reports the data
+// manager's current results first. GUI thread only.
 class ReportWindows : public QObject {
     Q_OBJECT
 

@@ -118,6 +118,8 @@ public:
     zor::ThreadRunner* reportRunner() const { return reportRunner_; }
     // Whether the load runner or the data manager is working (closing is refused then).
     bool isWorking() const;
+    // Whether a load or data-manager run is working or its end is not handled yet.
+    bool isRunPending() const;
 
     // Start-up and designs.
     void validateSelections();

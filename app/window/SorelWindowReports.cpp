@@ -56,11 +56,19 @@ void SorelWindow::openReport(int reportKind)
     reports_->open(reportKind);
 }
 
+bool SorelWindow::isRunPending() const
+{
+    return isWorking() || progressOwner_ != ProgressOwner::None;
+}
+
 void SorelWindow::runReport(int reportKind)
 {
     if (!report(reportKind))
         return;
-    runType_ = ReportRun;
+    // The run type steers the end of a load or data-manager run: while one is pending it
+    // stays that run's.
+    if (!isRunPending())
+        runType_ = ReportRun;
     reports_->run(reportKind);
 }
 

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
 
 #include <mutex>
@@ -20,7 +21,8 @@ using namespace sorel;
 
 using ReportStressTest = ReportWindowTest;
 
-// "Compute" and report refreshes started back to back, then the window closed: every report
+// "Compute" and report refreshes started back to back, then the window closed: every
+// "Compute" starts while the reports of the last one are still being written, every report
 // ends whole, with its text shown, and nothing is left running or dangling.
 TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
 {
@@ -29,15 +31,18 @@ TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
     for (int nav : navs)
         window->navItem(nav)->trigger();
     for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
         prompter.buttons.enqueue(QMessageBox::Ok);
-        window->estimate();
+        window->navItem(SorelWindow::ComputeNav)->trigger();
         window->onPrecisionChanged();
         for (int nav : navs)
             window->navItem(nav)->trigger();
         window->onPrecisionChanged();
-        if (window->navItem(SorelWindow::ModeledReportNav)->isEnabled())
-            window->navItem(SorelWindow::ModeledReportNav)->trigger();
-        QCoreApplication::processEvents();
+        // On as soon as the estimation has ended, with the refresh of its reports under way.
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."), round + 1))
+            << round << output().toStdString();
+        window->onPrecisionChanged();
+        window->navItem(SorelWindow::ModeledReportNav)->trigger();
     }
     {
         // Refused while an estimation runs: the study database is held so that it does.
@@ -50,6 +55,9 @@ TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
     EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("Can't exit")));
     ASSERT_TRUE(waitForIdle());
     ASSERT_TRUE(window);
+    // Every "Compute" ended as an estimation: no report run took over its end.
+    EXPECT_EQ(5, output().count(QStringLiteral("Estimation complete."))) << output().toStdString();
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
     for (int kind : {CaptHistReportKind, CjsReportKind, CjsCumReportKind, ClosedFormReportKind,
                      ModeledReportKind}) {
         SCOPED_TRACE(kind);

@@ -137,6 +137,9 @@ TEST_F(ReportWindowsTest, ReportsWaitForTheDataManagerBeforeTheyRun)
         EXPECT_FALSE(window->reportRunner()->isRunning());
         EXPECT_TRUE(window->reportWindows()->isBusy());
     }
+    // The report asked for during the estimation does not take over the estimation's end.
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
+    EXPECT_EQ(SorelWindow::EstimationRun, window->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_GE(started.count(), 1);
     ASSERT_NE(nullptr, shownReport(CaptHistReportKind));
