@@ -99,10 +99,9 @@ void ReportWindows::run(int reportKind)
 
 bool ReportWindows::workersBusy() const
 {
-    // A finished run counts until its end has been handled: its texts are not taken yet.
-    const sorel::DataMgr* dataMgr = window_.dataMgr();
-    return !running_.isEmpty() || window_.reportRunner()->isRunning() ||
-           (dataMgr && dataMgr->isRunning());
+    // A finished run counts until its end has been handled: a report run's texts are not
+    // taken yet, and the end of a data-manager run still rebuilds results on this thread.
+    return !running_.isEmpty() || window_.reportRunner()->isRunning() || window_.isRunPending();
 }
 
 bool ReportWindows::isBusy() const
@@ -216,8 +215,7 @@ void ReportWindows::onDataMgrFinished()
 void ReportWindows::attach(int reportKind)
 {
     watchDataMgr();
-    const sorel::DataMgr* dataMgr = window_.dataMgr();
-    if (dataMgr && dataMgr->isRunning()) {
+    if (window_.isRunPending()) {
         if (!attachWaiting_.contains(reportKind))
             attachWaiting_.append(reportKind);
         return;

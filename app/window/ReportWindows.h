@@ -16,7 +16,8 @@ namespace sorel {
 // report runner, refreshed after data changes, saved, printed and exported.
 //
 // Reports read the data manager's results on the runner's thread, so a run never starts while
-// the data manager works; a refresh or run asked for while either worker is busy is kept and
+// a load or data-manager run works or its end is not handled yet (that end may still rebuild
+// results here); a refresh or run asked for while either worker is busy is kept and
 // started when both are idle, after the run in progress. Every run gives its reports the data
 // manager's current results first. GUI thread only.
 class ReportWindows : public QObject {
@@ -39,7 +40,7 @@ public:
     // others dirty. Then the output selections update their availability.
     void refresh();
     // Gives the data manager to the cached report of the kind; 12 means every cached report.
-    // While the data manager runs, the reports take it before their next run instead.
+    // While a run is pending, the reports take it before their next run instead.
     void attach(int reportKind);
     // Closes every report the window holds.
     void closeAll();

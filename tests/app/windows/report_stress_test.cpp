@@ -44,6 +44,8 @@ TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
         window->onPrecisionChanged();
         window->navItem(SorelWindow::ModeledReportNav)->trigger();
     }
+    // The test holds the study database next, which no report may be waiting for.
+    ASSERT_TRUE(waitForIdle());
     {
         // Refused while an estimation runs: the study database is held so that it does.
         std::lock_guard<std::recursive_mutex> hold(db()->mutex());
