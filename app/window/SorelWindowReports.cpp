@@ -3,6 +3,7 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/window/ReportWindows.h"
+#include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/report/QtRTextWidget.h"
 #include "reports/SorelReport.h"
@@ -58,7 +59,9 @@ void SorelWindow::openReport(int reportKind)
 
 bool SorelWindow::isRunPending() const
 {
-    return isWorking() || progressOwner_ != ProgressOwner::None;
+    // The data manager is made after the first reset of the constructor.
+    return runner()->isRunning() || (dataMgr_ && dataMgr_->isRunning()) ||
+           progressOwner_ != ProgressOwner::None;
 }
 
 void SorelWindow::runReport(int reportKind)
