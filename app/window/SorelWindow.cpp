@@ -3,6 +3,8 @@
 #include "app/dialogs/SorelInfo.h"
 #include "app/window/CaptureHistoryLoadJob.h"
 #include "app/window/MultiRunController.h"
+#include "app/window/RegisterKinds.h"
+#include "app/window/ReportWindows.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -26,6 +28,11 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
 {
     setAttribute(Qt::WA_DeleteOnClose);
     sorel::initImageResources();
+    sorel::registerKinds();
+    // The docks' reports are built on the report runner, before the first refresh.
+    reportRunner_ = new zor::ThreadRunner();
+    connect(reportRunner_, &QThread::finished, this, &SorelWindow::onReportComplete);
+    reports_ = new sorel::ReportWindows(*this);
     SorelSettings* settings = SorelSettings::instance();
     programName_ = settings->stringValue(sorel::ProgramNameKey);
 
@@ -39,9 +46,6 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     createMenus();
     createDockWidgets();
     fillIdMaps();
-
-    reportRunner_ = new zor::ThreadRunner();
-    connect(reportRunner_, &QThread::finished, this, &SorelWindow::onReportComplete);
 
     dataMgr_ = new sorel::DataMgr(runner());
     connectDataMgr();
@@ -67,6 +71,8 @@ SorelWindow::~SorelWindow()
     // Every worker stops at its next cancel check; nothing they use is deleted before then.
     reportRunner_->cancel();
     reportRunner_->wait();
+    // The registry outlives the window: none of its reports may keep this window's runner.
+    reports_->dropReports(false);
     if (dataMgr_->isRunning()) {
         dataMgr_->cancel();
         dataMgr_->wait();

@@ -13,6 +13,7 @@
 
 class AttributeGroupDataLoader;
 class DataLoader;
+class QPrinter;
 class SorelInfo;
 class SorelReport;
 class TagLifeDataLoader;
@@ -21,13 +22,15 @@ namespace sorel {
 class CaptureHistoryLoadJob;
 class DataMgr;
 class MultiRunController;
+class ReportWindows;
 } // namespace sorel
 
 // The application's main window and controller. The slices of its work live in files of their
 // own: construction and menus here, navigation (SorelWindowNavigation.cpp, rules in
 // NavigationRules.h), start-up and designs (SorelWindowStartup.cpp), run control
 // (SorelWindowRuns.cpp), update and estimation runs (SorelWindowUpdates.cpp), change handling,
-// resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp), the
+// resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp, panels
+// built in PanelWindows.h), reports (SorelWindowReports.cpp, kept by ReportWindows.h) and the
 // multi-run mode's host (SorelWindowMultiRun.cpp; the loop is sorel::MultiRunController).
 //
 // Three workers serve it: the base's load runner, the report runner and the data manager. The
@@ -121,6 +124,8 @@ public:
     zor::ThreadRunner* reportRunner() const { return reportRunner_; }
     // Whether the load runner or the data manager is working (closing is refused then).
     bool isWorking() const;
+    // Whether a load or data-manager run is working or its end is not handled yet.
+    bool isRunPending() const;
 
     // Start-up and designs.
     void validateSelections();
@@ -153,6 +158,14 @@ public:
     void saveSubWindowGeometry();
     void closeReport(int reportKind) override;
     void setActionsEnabled(bool on);
+    // Sub-window id to the setting id of its stored geometry; report kind to its sub-window.
+    const QMap<int, int>& geometryMap() const { return geometryMap_; }
+    const QMap<int, int>& reportWindowMap() const { return reportWindowMap_; }
+
+    // Reports.
+    void runReport(int reportKind);
+    void printWindow(int subWindowId, QPrinter* printer);
+    sorel::ReportWindows* reportWindows() const { return reports_; }
 
     // The multi-run loop and what it asks of the window (setActionsEnabled,
     // setSubWindowsEnabled, out, information, startDataMgr and onAttributeGroupsSelectionChanged
@@ -201,6 +214,10 @@ public slots:
     void updateDataModels();
     void updateWidgets();
     void resetDataModelSettings();
+    void resetReports();
+    void onPrecisionChanged();
+    void onExportRequested(const QString& prefix);
+    void printPreviewPaintRequested(QPrinter* printer);
 
 protected slots:
     void onRunComplete() override;
@@ -215,6 +232,9 @@ protected slots:
     void updateNav() override;
     void onNavItemDoubleClicked(int id) override;
     void onNavContextMenuRequested(const QPoint& pos) override;
+    void doActionSaveAs() override;
+    void doActionPrint() override;
+    void doActionPrintPreview() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -261,6 +281,7 @@ private:
     QMap<int, int> geometryMap_;
     QMap<int, int> navWindowMap_;
     zor::ThreadRunner* reportRunner_ = nullptr;
+    sorel::ReportWindows* reports_ = nullptr;
     QMap<int, int> navReportMap_;
     QMap<int, int> reportWindowMap_;
     sorel::DataMgr* dataMgr_ = nullptr;

@@ -243,6 +243,7 @@ void SorelWindow::onDataLoaded()
         showReleaseSiteWizard();
     clearAttributeData();
     resetDataModelSettings();
+    waitForDataMgr();
     dataMgr_->clear(7);
     updateData(7, false);
 }
@@ -283,6 +284,7 @@ void SorelWindow::onTagLifeDataLoaded()
             sorel::TagLifeWidgetModelKind, true))
         model->reload();
     assignDefaultTagLifeDataset(false);
+    waitForDataMgr();
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, false))
         mapping->setDatasetId(currentDataset_);
@@ -317,6 +319,7 @@ void SorelWindow::setCurrentDataset()
     if (d == currentDataset_)
         return;
     currentDataset_ = d;
+    waitForDataMgr();
     dataMgr_->setDataset(d);
     SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
 }

@@ -101,6 +101,8 @@ void SorelWindow::setStudyDesign(int design)
     if (design != old) {
         settings->setValue(sorel::StudyTypeKey, design);
         reset(false);
+        // Reports are built for a design; those created for export are dropped with it.
+        resetReports();
     }
     if (design == sorel::TripleReleaseStudy)
         settings->setValue(sorel::UsingVirtualReleaseKey, true);

@@ -1,10 +1,12 @@
-// Sub-windows and what hangs on them: enabling around runs, geometry, the print and save
-// actions, the tag-life dataset items of the navigation tree, and the curve check. The panels,
-// report windows and docks are made by the panel and report libraries' classes; until those
-// are registered the members that reach them find nothing to do.
+// Sub-windows and what hangs on them: the panels (built in PanelWindows.h), enabling around
+// runs, geometry, the print and save actions, the tag-life dataset items of the navigation
+// tree, and the curve check.
 #include "app/window/SorelWindow.h"
 
+#include "app/window/PanelWindows.h"
+
 #include "reports/SorelReport.h"
+#include "reports/registry/OutputKinds.h"
 #include "reports/registry/ReportRegistry.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/schema/SorelDB.h"
@@ -104,47 +106,52 @@ bool SorelWindow::tagLifeCurvesAssigned() const
     return true;
 }
 
-// Built with the panels and reports: until their kinds are registered there is nothing to
-// create, refresh or attach, and each of these leaves the window as it is.
-void SorelWindow::createDockWidgets()
+void SorelWindow::createWindow(int id)
 {
+    sorel::createPanelWindow(*this, id);
 }
-void SorelWindow::updateReports()
+
+void SorelWindow::updateWidget(int id)
 {
+    sorel::refreshPanelWindow(*this, id);
 }
-void SorelWindow::openReport(int)
-{
-}
-void SorelWindow::attachDataMgr(int)
-{
-}
-void SorelWindow::createWindow(int)
-{
-}
-void SorelWindow::updateWidget(int)
-{
-}
-void SorelWindow::updateDataModel(int)
-{
-}
-void SorelWindow::updateDataModels()
-{
-}
+
 void SorelWindow::updateWidgets()
 {
+    for (int id = 0; id <= LastWindowId; ++id)
+        if (subWindowWidget(id))
+            updateWidget(id);
 }
+
+void SorelWindow::updateDataModel(int modelKind)
+{
+    sorel::reloadModel(modelKind, dataMgr_);
+}
+
+void SorelWindow::updateDataModels()
+{
+    for (int kind = 0; kind <= sorel::TagLifeGroupMappingModelKind; ++kind)
+        updateDataModel(kind);
+}
+
 void SorelWindow::resetDataModelSettings()
 {
+    sorel::resetConstraintSettings();
 }
+
 void SorelWindow::showReleaseSiteWizard()
 {
+    sorel::runReleaseSiteWizard(*this);
 }
+
 void SorelWindow::showSettingsWidget()
 {
+    createWindow(SettingsWindow);
+    showSubWindow(SettingsWindow);
 }
+
 void SorelWindow::showReportGeneratorDialog()
 {
-}
-void SorelWindow::onReportComplete()
-{
+    createWindow(ReportGeneratorWindow);
+    showSubWindow(ReportGeneratorWindow);
 }

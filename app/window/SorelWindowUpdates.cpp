@@ -55,6 +55,8 @@ void SorelWindow::waitForReports()
 
 void SorelWindow::waitForDataMgr()
 {
+    // Reports read the data manager's results on their runner: it must be idle too.
+    waitForReports();
     if (dataMgr_)
         dataMgr_->wait();
 }

@@ -18,15 +18,20 @@ AttributeGroupSelectionTableModel::AttributeGroupSelectionTableModel(int dataset
     initialize();
 }
 
+int AttributeGroupSelectionTableModel::shownAttribute(int attributeId) const
+{
+    if (attributeId != -1)
+        return attributeId;
+    const QMap<int, QString> attributes = AttributesController(datasetId_).attributes(-1);
+    return attributes.isEmpty() ? -1 : attributes.firstKey();
+}
+
 void AttributeGroupSelectionTableModel::initialize()
 {
-    int attribute = SorelSettings::instance()->value(SelectedAttributeKey).toInt();
-    if (attribute == -1) {
-        const QMap<int, QString> attributes = AttributesController(datasetId_).attributes(-1);
-        if (attributes.isEmpty())
-            return;
-        attribute = attributes.firstKey();
-    }
+    const int attribute =
+        shownAttribute(SorelSettings::instance()->value(SelectedAttributeKey).toInt());
+    if (attribute == -1)
+        return;
     attributeId_ = attribute;
     loadColumns();
     loadRows();
@@ -69,7 +74,7 @@ void AttributeGroupSelectionTableModel::loadRows()
 
 void AttributeGroupSelectionTableModel::setAttributeId(int attributeId)
 {
-    attributeId_ = attributeId;
+    attributeId_ = shownAttribute(attributeId);
     loadColumns();
     loadRows();
 }

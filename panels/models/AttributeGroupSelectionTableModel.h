@@ -24,7 +24,7 @@ public:
     void loadColumns();
     // Reloads the groups, their counts and tag counts.
     void loadRows();
-    // Shows another attribute; the check map is not touched.
+    // Shows another attribute (none, -1: the dataset's first); the check map is not touched.
     void setAttributeId(int attributeId);
     void setDatasetId(int datasetId) { datasetId_ = datasetId; }
 
@@ -55,6 +55,10 @@ signals:
     void selectionChanged();
 
 private:
+    // The attribute shown for a choice: the choice itself, or for none (-1) the dataset's first
+    // attribute, as at construction; -1 when the dataset has none.
+    int shownAttribute(int attributeId) const;
+
     static constexpr int SelectColumn = 2;
 
     bool isPoolAllRow(int viewRow) const;

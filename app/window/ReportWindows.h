@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class SorelReport;
+class SorelWindow;
+
+namespace sorel {
+
+// The reports of the main window: opened in their sub-windows, generated on the window's
+// report runner, refreshed after data changes, saved, printed and exported.
+//
+// Reports read the data manager's results on the runner's thread, so a run never starts while
+// a load or data-manager run works or its end is not handled yet (that end may still rebuild
+// results here); a refresh or run asked for while either worker is busy is kept and
+// started when both are idle, after the run in progress. Every run gives its reports the data
+// manager's current results first. GUI thread only.
+class ReportWindows : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ReportWindows(SorelWindow& window);
+
+    // The docks' reports (owned by the window), refreshed with the others.
+    void setDockReports(SorelReport* status, SorelReport* tagLifeData);
+
+    // Creates the report of the kind when needed and shows it in its sub-window, running it
+    // first when it is new or out of date.
+    void open(int reportKind);
+    // Runs the report the window holds under the kind; nothing for a kind it does not hold.
+    void run(int reportKind);
+    // The runner finished: every report of the run shows its new text.
+    void onRunFinished();
+    // Runs the reports whose text widgets are visible and the docks' reports; marks the
+    // others dirty. Then the output selections update their availability.
+    void refresh();
+    // Gives the data manager to the cached report of the kind; 12 means every cached report.
+    // While a run is pending, the reports take it before their next run instead.
+    void attach(int reportKind);
+    // Closes every report the window holds.
+    void closeAll();
+    // Takes every cached report out of the registry and deletes it (those the window holds
+    // through closeReport), but for the docks' reports with keepDocks, which stay cached.
+    void dropReports(bool keepDocks);
+    // Whether a run is going or waiting.
+    bool isBusy() const;
+
+    // Save As, Print and Print preview of the active sub-window.
+    void saveAs();
+    void print();
+    void printPreview();
+    // Prints a report window, the mixing panel or the tag-life panel.
+    void printWindow(int subWindowId, QPrinter* printer);
+
+    // The report generator's export: the chosen outputs of its selection under the prefix,
+    // then the box that says whether every file was written.
+    void exportSelection(const QString& prefix);
+    // Creates the kinds the registries do not hold yet (reports without a runner).
+    static void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds);
+    // Output folder, separator, the current dataset's name up to its first "." and "_".
+    QString savePrefix() const;
+
+private:
+    // Starts the jobs on the runner, or keeps them for when the workers are idle.
+    void start(const QList<SorelReport*>& jobs);
+    void startWaiting();
+    bool workersBusy() const;
+    bool isDockReport(const SorelReport* report) const;
+    void attachNow(int reportKind);
+    // The data manager's end starts what waited for it, even when the window's own handler of
+    // that end still saw it running.
+    void watchDataMgr();
+    void onDataMgrFinished();
+
+    SorelWindow& window_;
+    QPointer<SorelReport> status_;
+    QPointer<SorelReport> tagLifeData_;
+    // The jobs of the run in progress, and those asked for while it was busy.
+    QList<QPointer<SorelReport>> running_;
+    QList<QPointer<SorelReport>> waiting_;
+    bool refreshWaiting_ = false;
+    // Kinds (or 12) to be given the data manager once it is idle.
+    QList<int> attachWaiting_;
+};
+
+} // namespace sorel

@@ -1,0 +1,139 @@
+// Reports in the window: the docks, opening and running reports, their refresh, Save As,
+// printing and the report generator's export. ReportWindows keeps the bookkeeping.
+#include "app/window/SorelWindow.h"
+
+#include "app/window/ReportWindows.h"
+#include "estimation/jobs/DataMgr.h"
+#include "framework/jobs/ThreadRunner.h"
+#include "framework/report/QtRTextWidget.h"
+#include "reports/SorelReport.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/ReportRegistry.h"
+
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+
+// A report of the kind run at once in this thread, for a dock; null without a creator.
+SorelReport* dockReport(int kind, zor::ThreadRunner* runner)
+{
+    SorelReport* report = sorel::ReportRegistry::create(kind, runner);
+    if (report) {
+        report->run();
+        report->updateText();
+    }
+    return report;
+}
+
+} // namespace
+
+void SorelWindow::createDockWidgets()
+{
+    statusReport_ = dockReport(sorel::DatasetReportKind, reportRunner_);
+    tagLifeDataReport_ = dockReport(sorel::TagLifeDataReportKind, reportRunner_);
+    reports_->setDockReports(statusReport_, tagLifeDataReport_);
+    const struct {
+        SorelReport* report;
+        const char* title;
+        int id;
+    } docks[] = {{statusReport_, "Status Report", 2},
+                 {tagLifeDataReport_, "Tag Life Data Report", 3}};
+    for (const auto& dock : docks) {
+        if (!dock.report)
+            continue;
+        auto* widget = new QDockWidget(tr(dock.title), this);
+        widget->setObjectName(QString::fromLatin1(dock.title));
+        widget->setWidget(dock.report->textWidget());
+        if (QMenu* view = menu(ViewMenu))
+            view->addAction(widget->toggleViewAction());
+        addDockWidget(Qt::RightDockWidgetArea, widget, dock.id);
+    }
+}
+
+void SorelWindow::openReport(int reportKind)
+{
+    reports_->open(reportKind);
+}
+
+bool SorelWindow::isRunPending() const
+{
+    // The data manager is made after the first reset of the constructor.
+    return runner()->isRunning() || (dataMgr_ && dataMgr_->isRunning()) ||
+           progressOwner_ != ProgressOwner::None;
+}
+
+void SorelWindow::runReport(int reportKind)
+{
+    if (!report(reportKind))
+        return;
+    // The run type steers the end of a load or data-manager run: while one is pending it
+    // stays that run's.
+    if (!isRunPending())
+        runType_ = ReportRun;
+    reports_->run(reportKind);
+}
+
+void SorelWindow::onReportComplete()
+{
+    reports_->onRunFinished();
+}
+
+void SorelWindow::updateReports()
+{
+    reports_->refresh();
+}
+
+// Every report but the docks' is forgotten: those the window shows and those made for export,
+// which were built for the study design of their day.
+void SorelWindow::resetReports()
+{
+    reports_->dropReports(true);
+}
+
+void SorelWindow::attachDataMgr(int reportKind)
+{
+    reports_->attach(reportKind);
+}
+
+void SorelWindow::onPrecisionChanged()
+{
+    updateReports();
+}
+
+void SorelWindow::doActionSaveAs()
+{
+    reports_->saveAs();
+}
+
+void SorelWindow::doActionPrint()
+{
+    reports_->print();
+}
+
+void SorelWindow::doActionPrintPreview()
+{
+    reports_->printPreview();
+}
+
+void SorelWindow::printPreviewPaintRequested(QPrinter* printer)
+{
+    if (QMdiSubWindow* active = activeSubWindow())
+        printWindow(subWindowId(active), printer);
+}
+
+void SorelWindow::printWindow(int subWindowId, QPrinter* printer)
+{
+    reports_->printWindow(subWindowId, printer);
+}
+
+void SorelWindow::onExportRequested(const QString& prefix)
+{
+    reports_->exportSelection(prefix);
+}
+
+void SorelWindow::createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds)
+{
+    sorel::ReportWindows::createSelectedOutputs(reportKinds, plotKinds);
+}

@@ -1,0 +1,80 @@
+#include "ReportWindowTest.h"
+
+#include "app/window/ReportWindows.h"
+#include "app/window/SorelWindow.h"
+#include "estimation/jobs/DataMgr.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/jobs/ThreadRunner.h"
+#include "reports/SorelReport.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/ReportRegistry.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+#include <mutex>
+
+using namespace sorel;
+
+using ReportStressTest = ReportWindowTest;
+
+// "Compute" and report refreshes started back to back, then the window closed: every
+// "Compute" starts while the reports of the last one are still being written, every report
+// ends whole, with its text shown, and nothing is left running or dangling.
+TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
+{
+    const QList<int> navs = {SorelWindow::CaptHistReportNav, SorelWindow::CjsReportNav,
+                             SorelWindow::CjsCumReportNav, SorelWindow::ClosedFormReportNav};
+    for (int nav : navs)
+        window->navItem(nav)->trigger();
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+        prompter.buttons.enqueue(QMessageBox::Ok);
+        window->navItem(SorelWindow::ComputeNav)->trigger();
+        window->onPrecisionChanged();
+        for (int nav : navs)
+            window->navItem(nav)->trigger();
+        window->onPrecisionChanged();
+        // On as soon as the estimation has ended, with the refresh of its reports under way.
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."), round + 1))
+            << round << output().toStdString();
+        window->onPrecisionChanged();
+        window->navItem(SorelWindow::ModeledReportNav)->trigger();
+    }
+    // The test holds the study database next, which no report may be waiting for.
+    ASSERT_TRUE(waitForIdle());
+    {
+        // Refused while an estimation runs: the study database is held so that it does.
+        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        window->estimate();
+        window->onPrecisionChanged();
+        ASSERT_TRUE(window->dataMgr()->isRunning());
+        window->close();
+    }
+    EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("Can't exit")));
+    ASSERT_TRUE(waitForIdle());
+    ASSERT_TRUE(window);
+    // Every "Compute" ended as an estimation: no report run took over its end.
+    EXPECT_EQ(5, output().count(QStringLiteral("Estimation complete."))) << output().toStdString();
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+    for (int kind : {CaptHistReportKind, CjsReportKind, CjsCumReportKind, ClosedFormReportKind,
+                     ModeledReportKind}) {
+        SCOPED_TRACE(kind);
+        SorelReport* report = shownReport(kind);
+        if (kind == ModeledReportKind && !report)
+            continue;
+        ASSERT_NE(nullptr, report);
+        EXPECT_FALSE(report->getDirty());
+        EXPECT_TRUE(report->html().trimmed().endsWith(QStringLiteral("</html>")));
+        EXPECT_TRUE(window->reportSubWindow(kind)->isVisible());
+    }
+    window->onPrecisionChanged();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(nullptr, ReportRegistry::get(CjsReportKind, false));
+    EXPECT_EQ(nullptr, ReportRegistry::get(DatasetReportKind, false));
+}

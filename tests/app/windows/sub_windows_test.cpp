@@ -1,0 +1,155 @@
+#include "ReportWindowTest.h"
+
+#include "app/window/SorelWindow.h"
+#include "panels/models/ConstrainTableModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+using namespace sorel;
+
+namespace {
+
+SorelSettings* settings()
+{
+    return SorelSettings::instance();
+}
+
+} // namespace
+
+using SubWindowTest = ReportWindowTest;
+
+TEST_F(SubWindowTest, IdMapsGiveEveryStoredGeometryAndEveryReportWindow)
+{
+    const QMap<int, int> geometry = {{0, GeomAttributeSelectionKey},
+                                     {1, GeomCapthistReportKey},
+                                     {2, GeomCumCfParamsReportKey},
+                                     {3, GeomCfParamReportKey},
+                                     {4, GeomCjsReportKey},
+                                     {5, GeomCjsCovarReportKey},
+                                     {6, GeomCjsCumReportKey},
+                                     {7, GeomContrainParamsReportKey},
+                                     {8, GeomFixReleasesKey},
+                                     {9, GeomMixingKey},
+                                     {10, GeomModeledCovarReportKey},
+                                     {11, GeomCumParamsKey},
+                                     {13, GeomParamReportKey},
+                                     {14, GeomReleaseSiteMapperKey},
+                                     {15, GeomReleaseSiteWizardKey},
+                                     {18, GeomSitesKey},
+                                     {20, GeomTagLifeKey},
+                                     {21, GeomTagLifeMapperKey},
+                                     {22, GeomTagLifeReportKey}};
+    EXPECT_EQ(geometry, window->geometryMap());
+    EXPECT_EQ(11, GeomContrainParamsReportKey);
+    EXPECT_EQ(74, GeomTagLifeKey);
+    const QMap<int, int> reports = {{0, 1}, {1, 3},  {2, 2},  {3, 4},  {4, 6},
+                                    {5, 5}, {7, 10}, {8, 11}, {9, 13}, {10, 22}};
+    EXPECT_EQ(reports, window->reportWindowMap());
+}
+
+TEST_F(SubWindowTest, DocksOnTheRightShowTheStatusAndTagLifeDataReports)
+{
+    const QList<QAction*> view = window->menu(SorelWindow::ViewMenu)->actions();
+    const struct {
+        int id;
+        const char* title;
+    } docks[] = {{2, "Status Report"}, {3, "Tag Life Data Report"}};
+    for (const auto& expected : docks) {
+        SCOPED_TRACE(expected.title);
+        QDockWidget* dock = window->dockWidget(expected.id);
+        ASSERT_NE(nullptr, dock);
+        EXPECT_EQ(QString::fromLatin1(expected.title), dock->windowTitle());
+        EXPECT_EQ(Qt::RightDockWidgetArea, window->dockWidgetArea(dock));
+        EXPECT_TRUE(view.contains(dock->toggleViewAction()));
+        ASSERT_NE(nullptr, dock->widget());
+    }
+}
+
+TEST_F(SubWindowTest, PrintAndSaveActionsFollowTheActiveSubWindow)
+{
+    // navigation item, sub-window id, whether printing and saving are offered
+    const struct {
+        int nav;
+        int id;
+        bool enabled;
+    } cases[] = {{SorelWindow::ViewMixingNav, SorelWindow::MixingWindow, true},
+                 {SorelWindow::SelectSitesNav, SorelWindow::SitesWindow, false},
+                 {SorelWindow::CaptHistReportNav, 1, true},
+                 {SorelWindow::EquateParamsNav, SorelWindow::CommonParamsWindow, false},
+                 {SorelWindow::CjsReportNav, 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(window->navItem(c.nav)->isEnabled());
+        window->navItem(c.nav)->trigger();
+        ASSERT_TRUE(waitForIdle());
+        ASSERT_NE(nullptr, window->subWindow(c.id));
+    }
+    window->showSettingsWidget();
+    window->showReportGeneratorDialog();
+    const QList<QPair<int, bool>> activations = {{SorelWindow::MixingWindow, true},
+                                                 {SorelWindow::SettingsWindow, false},
+                                                 {1, true},
+                                                 {SorelWindow::SitesWindow, false},
+                                                 {4, true},
+                                                 {SorelWindow::ReportGeneratorWindow, false},
+                                                 {SorelWindow::CommonParamsWindow, false}};
+    for (const auto& activation : activations) {
+        SCOPED_TRACE(activation.first);
+        activate(window->subWindow(activation.first));
+        for (int action :
+             {SorelWindow::PrintAction, SorelWindow::PrintPreviewAction, SorelWindow::SaveAsAction})
+            EXPECT_EQ(activation.second, isEnabled(action)) << action;
+    }
+}
+
+TEST_F(SubWindowTest, ShowingAPanelAgainRaisesTheSameSubWindow)
+{
+    window->showSettingsWidget();
+    QMdiSubWindow* first = window->subWindow(SorelWindow::SettingsWindow);
+    ASSERT_NE(nullptr, first);
+    QWidget* panel = window->subWindowWidget(SorelWindow::SettingsWindow);
+    first->close();
+    EXPECT_FALSE(first->isVisible());
+    window->showSettingsWidget();
+    EXPECT_EQ(first, window->subWindow(SorelWindow::SettingsWindow));
+    EXPECT_EQ(panel, window->subWindowWidget(SorelWindow::SettingsWindow));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->windowIcon().isNull());
+}
+
+TEST_F(SubWindowTest, ConstraintSettingsAreEmptiedOnlyForCachedConstraintModels)
+{
+    ModelRegistry::clear();
+    settings()->setValue(ConstrainCaptureParamsKey, QStringLiteral("kept"));
+    window->resetDataModelSettings();
+    EXPECT_EQ(QStringLiteral("kept"), settings()->stringValue(ConstrainCaptureParamsKey));
+
+    auto* capture = ModelRegistry::get<ConstrainTableModel>(ConstrainCaptureModelKind, true);
+    ASSERT_NE(nullptr, capture);
+    settings()->setValue(ConstrainCaptureParamsKey, QStringLiteral("dropped"));
+    settings()->setValue(ConstrainSurvivalParamsKey, QStringLiteral("kept"));
+    window->resetDataModelSettings();
+    EXPECT_TRUE(settings()->value(ConstrainCaptureParamsKey).toString().isEmpty());
+    EXPECT_EQ(QStringLiteral("kept"), settings()->stringValue(ConstrainSurvivalParamsKey));
+}
+
+TEST_F(SubWindowTest, AMaximizedSubWindowStoresItsNormalGeometry)
+{
+    window->navItem(SorelWindow::SelectSitesNav)->trigger();
+    QMdiSubWindow* sites = window->subWindow(SorelWindow::SitesWindow);
+    ASSERT_NE(nullptr, sites);
+    sites->showMaximized();
+    ASSERT_TRUE(sites->isMaximized());
+    window->saveSubWindowGeometry();
+    EXPECT_FALSE(sites->isMaximized());
+    EXPECT_EQ(sites->saveGeometry(), settings()->value(GeomSitesKey).toByteArray());
+    // Sub-windows never opened store nothing.
+    EXPECT_TRUE(settings()->value(GeomTagLifeKey).toByteArray().isEmpty());
+}
