@@ -10,18 +10,27 @@
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "framework/mainwindow/NavPanelItem.h"
 #include "numerics/statistics/Random.h"
+#include "panels/taglife/TagLifeWidget.h"
+#include "reports/SorelReport.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/PlotRegistry.h"
+#include "reports/registry/ReportRegistry.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 #include "studydb/settings/TagLifeCurveType.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextStream>
 
 #include <cmath>
@@ -184,4 +193,46 @@ TEST_F(TagLifeRunTest, CurvesOfAClearedStudyNeverCorrectTheNextOne)
     EXPECT_TRUE(window->dataMgr()->survivalFunctions().empty());
     EXPECT_EQ(nullptr, window->dataMgr()->correction());
     EXPECT_FALSE(navEnabled(SorelWindow::ComputeNav));
+}
+
+// The researcher's road through the window: "Fit Tag Life Curves" opens the tag-life panel with
+// its plots, a curve chosen there and applied reaches the correction table, and the table's
+// report opens in its own sub-window.
+TEST_F(TagLifeRunTest, ACurveChosenInThePanelCorrectsAndItsTableReportOpens)
+{
+    createWindow(PairedReleaseStudy);
+    const int tagLife = loadStudy();
+    ASSERT_GT(tagLife, 0);
+    window->navItem(SorelWindow::FitTagLifeNav)->trigger();
+    auto* panel = qobject_cast<TagLifeWidget*>(window->subWindowWidget(SorelWindow::TagLifeWindow));
+    ASSERT_NE(nullptr, panel);
+    EXPECT_FALSE(window->subWindow(SorelWindow::TagLifeWindow)->isHidden());
+    for (int kind : {TagLifeDataPlotKind, TagLifeByDetPlotKind, TagLifeByRelPlotKind})
+        EXPECT_NE(nullptr, PlotRegistry::get(kind, false)) << kind;
+
+    panel->form().tagLifeCurveCombo_->setCurrentIndex(NonParametricCurve);
+    ASSERT_TRUE(panel->form().applyButton_->isEnabled());
+    const int done = output().count(QStringLiteral("Done."));
+    panel->form().applyButton_->click();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1)) << output().toStdString();
+    EXPECT_FALSE(panel->form().applyButton_->isEnabled());
+    EXPECT_EQ(NonParametricCurve,
+              settings()->value(TagLifeCurveKey).toMap().value(QString::number(tagLife)).toInt());
+
+    prompter.dialogs.enqueue(iterations(50));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 2)) << output().toStdString();
+    ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+
+    window->navItem(SorelWindow::ViewTagCorrectionNav)->trigger();
+    SorelReport* report = ReportRegistry::get(TagLifeReportKind, false);
+    ASSERT_NE(nullptr, report);
+    ASSERT_TRUE(QTest::qWaitFor([report] { return !report->getDirty(); }, 60000));
+    const QString text = QTextDocumentFragment::fromHtml(report->html()).toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Tag Correction Report")))
+        << text.left(600).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Detection Site Key:")));
+    // The correction table report lives in sub-window 22.
+    ASSERT_NE(nullptr, window->subWindow(22));
+    EXPECT_FALSE(window->subWindow(22)->isHidden());
 }
