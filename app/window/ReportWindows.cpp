@@ -79,6 +79,9 @@ void ReportWindows::open(int reportKind)
         QMdiSubWindow* sub = window_.addReportWindow(windowId, reportKind, report);
         sub->setWindowIcon(QIcon(QStringLiteral(":/images/sorel.png")));
         sub->setWindowTitle(SorelReport::reportTitle(reportKind));
+        // A report's text widget asks for little room; open its window at a size its tables
+        // can be read in.
+        sub->resize(sub->size().expandedTo(QSize(720, 540)));
         attach(reportKind);
         window_.runReport(reportKind);
         return;

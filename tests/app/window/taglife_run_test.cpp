@@ -120,6 +120,9 @@ TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
     EXPECT_FALSE(navEnabled(SorelWindow::ComputeNav));
 
     const int done = output().count(QStringLiteral("Done."));
+    // Seeded: the correction's bootstrap decides the factors the full-variance bootstrap refits
+    // with, and with them whether its refits fail.
+    zor::Random::instance().seed(2718);
     prompter.dialogs.enqueue(iterations(100));
     window->calculateTagCorrectionTable();
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
