@@ -35,6 +35,9 @@ void ComputeTest::SetUp()
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(TagLifeBootstrapIterationsKey, tagLifeIterations);
     settings->setValue(FullVarianceBootstrapIterationsKey, fullVarianceIterations);
+    // The grids live in the per-user store, which outlives one test in the process.
+    for (int grid : {CommonParamsKey, ConstrainSurvivalParamsKey, ConstrainCaptureParamsKey})
+        settings->remove(grid);
     zor::Random::instance().seed(2718);
     manager = std::make_unique<DataMgr>(&runner);
 }
