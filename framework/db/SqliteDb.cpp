@@ -40,7 +40,7 @@ std::atomic<SqliteDb*> defaultInstance{nullptr};
 
 bool isDefaultName(const QString& name)
 {
-    return name == QLatin1String(QSqlDatabase::defaultConnection);
+    return name == QLatin1String(SqliteDb::programConnection);
 }
 
 std::string quoted(const std::string& name)
@@ -58,6 +58,8 @@ std::vector<std::string> toStdList(const QStringList& names)
 }
 
 } // namespace
+
+const char* const SqliteDb::programConnection = "sorel_study";
 
 SqliteDb::SqliteDb(const QString& connectionName) : connectionName_(connectionName)
 {

@@ -34,10 +34,15 @@ public:
     // Table list kinds of tableNames().
     enum TableKind { Tables = 0, Views = 1, TablesAndViews = 2 };
 
-    // connectionName: the toolkit's registration name; the program's connection is the
-    // default one. A second live instance (a probe) must use a name of its own.
-    explicit SqliteDb(
-        const QString& connectionName = QString::fromLatin1(QSqlDatabase::defaultConnection));
+    // The registration name of the program's connection. It is not the toolkit's default
+    // name: every default-made toolkit query (inside each table and query model, and after
+    // their clear()) would otherwise attach itself to this connection's driver from whatever
+    // thread makes it, outside mutex().
+    static const char* const programConnection;
+
+    // connectionName: the toolkit's registration name; the program's connection is
+    // programConnection. A second live instance (a probe) must use a name of its own.
+    explicit SqliteDb(const QString& connectionName = QString::fromLatin1(programConnection));
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
     // Closes the connection and unregisters it.

@@ -7,6 +7,8 @@
 #include "framework/db/TableData.h"
 #include "tests/framework/db/test_models.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -74,3 +76,20 @@ TEST(WorkerThread, PreparedInsertsInATransactionOffTheGuiThread)
 }
 
 } // namespace
+
+// A table or query model makes a toolkit query of its own at construction and at clear(),
+// attached to the toolkit's default connection when there is one, on whatever thread makes
+// the model and outside the connection's lock. The program's connection is therefore not the
+// default one: such queries attach to no driver, and a worker's queries are never raced.
+TEST(WorkerThread, DefaultMadeToolkitQueriesStayOffTheProgramsConnection)
+{
+    QTemporaryDir dir;
+    zor::SqliteDb db;
+    ASSERT_EQ(0, db.open(dir.filePath(QStringLiteral("study.db")).toStdString()));
+    EXPECT_EQ(&db, zor::SqliteDb::defaultDb());
+    EXPECT_FALSE(QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection)));
+    const QSqlQuery stray;
+    EXPECT_NE(db.handle().driver(), stray.driver());
+    zor::TableData data(&db, "SELECT 1");
+    EXPECT_EQ(1, data.rows());
+}
