@@ -12,21 +12,17 @@ StudyDesignDialog::~StudyDesignDialog() = default;
 
 int StudyDesignDialog::selectedDesign() const
 {
-    if (ui_->singleReleaseRadio_->isChecked())
-        return 0;
-    if (ui_->pairedReleaseRadio_->isChecked())
-        return 1;
-    return 2;
+    return radios().checkedDesign();
 }
 
 void StudyDesignDialog::setDesign(int design)
 {
-    if (design == 0)
-        ui_->singleReleaseRadio_->setChecked(true);
-    else if (design == 1)
-        ui_->pairedReleaseRadio_->setChecked(true);
-    else
-        ui_->tripleReleaseRadio_->setChecked(true);
+    radios().check(design);
+}
+
+DesignRadioButtons StudyDesignDialog::radios() const
+{
+    return {ui_->singleReleaseRadio_, ui_->pairedReleaseRadio_, ui_->tripleReleaseRadio_};
 }
 
 QPushButton* StudyDesignDialog::okButton() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/DesignRadioButtons.h"
 #include <QDialog>
 #include <memory>
 
@@ -23,5 +24,6 @@ public:
     QPushButton* cancelButton() const;
 
 private:
+    DesignRadioButtons radios() const;
     std::unique_ptr<Ui_StudyDesignDialog> ui_;
 };

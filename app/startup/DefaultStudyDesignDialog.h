@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/DesignRadioButtons.h"
 #include <QDialog>
 #include <memory>
 
@@ -24,5 +25,6 @@ public:
     void setAskEachTime(bool ask);
 
 private:
+    DesignRadioButtons radios() const;
     std::unique_ptr<Ui_DefaultStudyDesignDialog> ui_;
 };
