@@ -58,20 +58,26 @@ SorelSingleStatisticsRelease::SorelSingleStatisticsRelease(int releaseId,
         shareOfBin.insert(binId, share.get());
         bins->push_back(std::move(share));
     }
-    QHash<int, BinShare*> shareOfTag;
+    QVector<int> tagIds;
+    QVector<BinShare*> shareOfTag;
+    int datasetId = -1;
     StudyTables tables{TagsTable, BinsTable};
     if (tables.isReady()) {
         zor::RowCursor rows(tables.db(),
-                            releaseTagsSql(releaseId, {TagModel::IdColumn, TagModel::BinIdColumn}));
-        while (rows.next())
-            shareOfTag.insert(rows.intValue(0), shareOfBin.value(rows.intValue(1)));
+                            releaseTagsSql(releaseId, {TagModel::IdColumn, TagModel::BinIdColumn,
+                                                       TagModel::DatasetIdColumn}));
+        while (rows.next()) {
+            tagIds.append(rows.intValue(0));
+            shareOfTag.append(shareOfBin.value(rows.intValue(1)));
+            datasetId = rows.intValue(2);
+        }
     }
     bool added = false;
     QSet<BinShare*> filled;
-    readHistories(releaseTagsSql(releaseId), siteIds, [&](int tagId, const QVector<int>& history) {
+    readDatasetHistories(datasetId, tagIds, siteIds, [&](int tag, const QVector<int>& history) {
         addHistory(history);
         added = true;
-        if (BinShare* share = shareOfTag.value(tagId)) {
+        if (BinShare* share = shareOfTag[tag]) {
             share->addHistory(history);
             filled.insert(share);
         }

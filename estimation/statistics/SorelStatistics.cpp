@@ -49,13 +49,30 @@ void SorelStatistics::load(const std::string& tagSql, const QVector<int>& siteId
         accumulateHistories();
 }
 
-void SorelStatistics::readHistories(const std::string& tagSql, const QVector<int>& siteIds,
-                                    const std::function<void(int, const QVector<int>&)>& take)
+namespace {
+
+QHash<int, int> occasionsOfSites(const QVector<int>& siteIds)
 {
     QHash<int, int> occasionOfSite;
     for (int k = 0; k < siteIds.size(); ++k)
         occasionOfSite.insert(siteIds[k], k + 1);
+    return occasionOfSite;
+}
 
+// A tag's history before its first detection at one of the sites is read.
+QVector<int> releasedHistory(int occasions)
+{
+    QVector<int> history(occasions + 1, zor::NotDetected);
+    history[0] = zor::DetectedContinuing;
+    return history;
+}
+
+} // namespace
+
+void SorelStatistics::readHistories(const std::string& tagSql, const QVector<int>& siteIds,
+                                    const std::function<void(int, const QVector<int>&)>& take)
+{
+    const QHash<int, int> occasionOfSite = occasionsOfSites(siteIds);
     StudyTables tables{DetsTable};
     if (!tables.isReady() || tagSql.empty())
         return;
@@ -83,8 +100,7 @@ void SorelStatistics::readHistories(const std::string& tagSql, const QVector<int
         if (!started || rowTag != tagId) {
             if (started)
                 take(tagId, history);
-            history = QVector<int>(siteIds.size() + 1, zor::NotDetected);
-            history[0] = zor::DetectedContinuing;
+            history = releasedHistory(siteIds.size());
             tagId = rowTag;
             started = true;
         }
@@ -92,6 +108,55 @@ void SorelStatistics::readHistories(const std::string& tagSql, const QVector<int
     }
     if (started)
         take(tagId, history);
+}
+
+void SorelStatistics::readDatasetHistories(
+    int datasetId, const QVector<int>& tagIds, const QVector<int>& siteIds,
+    const std::function<void(int, const QVector<int>&)>& take)
+{
+    StudyTables tables{DetsTable};
+    if (!tables.isReady() || tagIds.isEmpty())
+        return;
+    const QHash<int, int> occasionOfSite = occasionsOfSites(siteIds);
+    QHash<int, int> slotOfTag;
+    slotOfTag.reserve(tagIds.size());
+    for (int slot = 0; slot < tagIds.size(); ++slot)
+        slotOfTag.insert(tagIds[slot], slot);
+    // Empty until the tag's first detection at one of the sites.
+    std::vector<QVector<int>> histories(static_cast<std::size_t>(tagIds.size()));
+
+    const zor::DbModel* dets = tables.model(DetsTable);
+    const std::string table = dets->tableName();
+    const std::string id = dets->columnName(DetModel::IdColumn);
+    const std::string inDataset =
+        dets->columnName(DetModel::DatasetIdColumn) + " = " + sqlInt(datasetId);
+    // A load stores its dataset's detections together, so walking their id range reads few
+    // rows of other datasets, and those carry other tags, which the lookup below skips. The
+    // dataset index would cost a row search per detection.
+    const std::string sql = "select " + dets->columnName(DetModel::SiteIdColumn) + ", " +
+                            dets->columnName(DetModel::TagIdColumn) + ", " +
+                            dets->columnName(DetModel::HistColumn) + " from " + table +
+                            " not indexed where " + id + " between (select min(" + id + ") from " +
+                            table + " where " + inDataset + ") and (select max(" + id + ") from " +
+                            table + " where " + inDataset + ") order by " + id;
+    zor::RowCursor rows(tables.db(), sql);
+    while (rows.next()) {
+        const auto slot = slotOfTag.constFind(rows.intValue(1));
+        if (slot == slotOfTag.constEnd())
+            continue;
+        const auto occasion = occasionOfSite.constFind(rows.intValue(0));
+        if (occasion == occasionOfSite.constEnd())
+            continue;
+        QVector<int>& history = histories[static_cast<std::size_t>(*slot)];
+        if (history.isEmpty())
+            history = releasedHistory(siteIds.size());
+        history[*occasion] = rows.intValue(2);
+    }
+    for (int slot = 0; slot < tagIds.size(); ++slot) {
+        const QVector<int>& history = histories[static_cast<std::size_t>(slot)];
+        if (!history.isEmpty())
+            take(slot, history);
+    }
 }
 
 void SorelStatistics::accumulateHistories()

@@ -49,6 +49,13 @@ protected:
     // the sites, handed to take(tagId, history) in tag-id order.
     static void readHistories(const std::string& tagSql, const QVector<int>& siteIds,
                               const std::function<void(int, const QVector<int>&)>& take);
+    // The same histories for tags known beforehand, all of one dataset: one pass over the
+    // dataset's detections in the order they were stored, in place of one index search per tag
+    // and a lookup per detection. take(k, history) gets the history of tagIds[k], in the order
+    // of tagIds.
+    static void readDatasetHistories(int datasetId, const QVector<int>& tagIds,
+                                     const QVector<int>& siteIds,
+                                     const std::function<void(int, const QVector<int>&)>& take);
     // The count tables of the histories added since resize().
     void accumulateHistories();
 

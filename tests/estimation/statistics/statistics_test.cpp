@@ -4,8 +4,12 @@
 #include "estimation/statistics/SorelSingleStatisticsBin.h"
 #include "estimation/statistics/SorelSingleStatisticsRelease.h"
 #include "estimation/statistics/StatisticsList.h"
+#include "framework/db/SqliteDb.h"
+#include "studydb/queries/SitesController.h"
 #include "studydb/settings/StudyType.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -169,6 +173,36 @@ TEST_F(StatisticsTest, OneReadPerReleaseEqualsAReadPerBin)
             expectEqual(*separate[b], *bins[b]);
         }
     }
+}
+
+// A load replaces the study's detections, but a study database may hold another dataset's rows
+// among a dataset's own: the release and every bin read as they did without them.
+TEST_F(StatisticsTest, AnotherDatasetsRowsAmongTheDetectionsAreSkipped)
+{
+    const int dataset =
+        loadStudy(QStringLiteral("single_per_detection.csv"), sorel::SingleReleaseStudy);
+    ASSERT_GT(dataset, 0);
+    const auto read = [&] {
+        sorel::StatisticsList bins;
+        const sorel::SorelSingleStatisticsRelease statistics(
+            releaseId("Rel1"), SitesController().activeSiteIds(dataset), &bins);
+        std::vector<std::vector<Entry>> maps{entries(statistics)};
+        for (const auto& bin : bins)
+            maps.push_back(entries(*bin));
+        return maps;
+    };
+    const auto alone = read();
+    ASSERT_GT(alone.size(), 2u);
+
+    // The dataset's rows move to even ids; a copy of each, of another dataset and its own tags,
+    // sits at the odd id before it.
+    exec("INSERT INTO datasets (name) VALUES ('other')");
+    const int other = db()->scalar("SELECT max(id) FROM datasets").toInt();
+    exec("UPDATE dets SET id = -id");
+    exec("UPDATE dets SET id = -2 * id");
+    exec("INSERT INTO dets (id, dataset_id, tag_id, site_id, hist) SELECT id - 1, " +
+         std::to_string(other) + ", tag_id + 1000000, site_id, '2' FROM dets");
+    EXPECT_EQ(alone, read());
 }
 
 } // namespace
