@@ -3,6 +3,9 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace bench {
 
@@ -25,6 +28,20 @@ inline double peakMemoryMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// FNV-1a over the bytes of the values: equal prints mean bit-identical values, so that runs
+// of two builds can be compared.
+inline std::uint64_t fingerprint(const std::vector<double>& values,
+                                 std::uint64_t hash = 1469598103934665603ull)
+{
+    for (double value : values) {
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        for (unsigned char byte : bytes)
+            hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
 }
 
 }  // namespace bench

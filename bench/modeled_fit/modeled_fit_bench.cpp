@@ -25,10 +25,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 using namespace sorel;
@@ -54,19 +52,6 @@ SimulatedStudy singleStudy(int fish)
     s.releases = {{QStringLiteral("R1"), {{QStringLiteral("L1"), fish}}, 0}};
     s.seed = 20261219;
     return s;
-}
-
-// FNV-1a over the bytes of the values: equal prints mean bit-identical estimates.
-std::uint64_t fingerprint(const std::vector<double>& values,
-                          std::uint64_t hash = 1469598103934665603ull)
-{
-    for (double value : values) {
-        unsigned char bytes[sizeof value];
-        std::memcpy(bytes, &value, sizeof value);
-        for (unsigned char byte : bytes)
-            hash = (hash ^ byte) * 1099511628211ull;
-    }
-    return hash;
 }
 
 double median(std::vector<double> values)
@@ -139,7 +124,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < parameterCount; ++i)
             for (int j = 0; j < parameterCount; ++j)
                 cells.push_back(matrix(i, j));
-        estimates = fingerprint(cells);
+        estimates = bench::fingerprint(cells);
         totalMs.push_back(statisticsMs.back() + buildMs.back() + fitMs.back());
     }
     std::printf("  %d parameters, covariance %s, estimates fingerprint %016llx\n", parameterCount,

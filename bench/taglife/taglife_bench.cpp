@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -174,6 +175,17 @@ struct CorrectionRun {
         return estimates == other.estimates && variances == other.variances &&
                covariances == other.covariances;
     }
+    // Of every factor, variance and covariance in cell order.
+    std::uint64_t fingerprint() const
+    {
+        std::vector<double> values;
+        for (const auto* cells : {&estimates, &variances})
+            for (const auto& entry : *cells)
+                values.push_back(entry.second);
+        for (const auto& entry : covariances)
+            values.push_back(entry.second);
+        return bench::fingerprint(values);
+    }
 };
 
 // One computing run from the seed 1 on the given number of threads.
@@ -193,9 +205,10 @@ CorrectionRun runCorrection(sorel::SurvivalFunction& curve, int tagLifeDataset, 
     correction.run(functions);
     CorrectionRun result{watch.seconds(), correction.estimates(), correction.variances(),
                          correction.covariances()};
-    std::printf("  %d thread(s): %.3f s (%zu cells, %zu pairs, complete %s)\n", threads,
-                result.seconds, correction.cells().size(), correction.pairs().size(),
-                correction.isComplete() ? "yes" : "no");
+    std::printf("  %d thread(s): %.3f s (%zu cells, %zu pairs, complete %s, results %016llx)\n",
+                threads, result.seconds, correction.cells().size(), correction.pairs().size(),
+                correction.isComplete() ? "yes" : "no",
+                static_cast<unsigned long long>(result.fingerprint()));
     return result;
 }
 

@@ -297,7 +297,8 @@ int run(int argc, char** argv)
                 parallelSeconds, threadCount, parallel.isComplete() ? "complete" : "NOT complete");
     std::printf("  ratio (1 thread / %d threads): %.2f\n", threadCount,
                 bootstrapSeconds / parallelSeconds);
-    std::printf("  identical: %s\n", same ? "yes" : "no");
+    std::printf("  identical: %s (results %016llx)\n", same ? "yes" : "no",
+                static_cast<unsigned long long>(bench::fingerprint(oneThread)));
     std::printf("  load average (1 minute) before and after: %.2f, %.2f\n", loadBefore, loadAfter);
     std::printf("  per iteration: %.4f s (tag-life replicate %.4f s, refit and covariance %.4f s), "
                 "%.0f likelihood evaluations\n",
