@@ -19,23 +19,35 @@ VitalityNegLogLikelihood::VitalityNegLogLikelihood(VitalitySurvivalFunction& cur
                                                    const QVector<double>& times,
                                                    int truncationCount)
     : curve_(curve), times_(times),
-      truncationCount_(tagLifeFitting::usableTruncation(truncationCount))
+      truncationCount_(tagLifeFitting::usableTruncation(truncationCount)),
+      failures_(tagLifeFitting::failureCount(times.size(), truncationCount_))
 {
     std::sort(times_.begin(), times_.end());
+    for (int i = 0; i < failures_; ++i) {
+        if (i == 0 || times_[i] != times_[i - 1])
+            distinctTimes_.push_back(times_[i]);
+    }
+    distinctSurvival_.resize(distinctTimes_.size());
 }
 
 double VitalityNegLogLikelihood::value(const std::vector<double>& parameters)
 {
     curve_.setParameters(parameters[0], parameters[1], parameters[2], parameters[3]);
-    const int failures = tagLifeFitting::failureCount(times_.size(), truncationCount_);
-    if (failures < 1)
+    if (failures_ < 1)
         return std::numeric_limits<double>::max();
+    const int distinct = static_cast<int>(distinctTimes_.size());
+    for (int j = 0; j < distinct; j += VitalitySurvivalFunction::MaxValuesAtOnce) {
+        curve_.values(&distinctTimes_[j], &distinctSurvival_[j],
+                      std::min(VitalitySurvivalFunction::MaxValuesAtOnce, distinct - j));
+    }
     double sum = 0.0;
     double previous = 1.0;
-    for (int i = 0; i < failures; ++i) {
-        // Tied times (bootstrap samples hold many) have the same S(t): evaluated once.
-        const double current =
-            i > 0 && times_[i] == times_[i - 1] ? previous : curve_.value(times_[i]);
+    int j = -1;
+    for (int i = 0; i < failures_; ++i) {
+        // Tied times have the same S(t).
+        if (i == 0 || times_[i] != times_[i - 1])
+            ++j;
+        const double current = distinctSurvival_[j];
         double probability = previous - current;
         if (probability <= smallestProbability)
             probability = smallestProbability;

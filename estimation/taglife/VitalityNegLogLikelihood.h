@@ -28,6 +28,11 @@ private:
     VitalitySurvivalFunction& curve_;
     QVector<double> times_;
     int truncationCount_;
+    int failures_;
+    // The distinct times among the failures (a bootstrap sample holds many ties), and S at them
+    // for the parameters last evaluated.
+    std::vector<double> distinctTimes_;
+    std::vector<double> distinctSurvival_;
 };
 
 } // namespace sorel

@@ -19,12 +19,16 @@ constexpr int meanTagLifeIntervals = 1000;
 // Above this exponent exp(h) would overflow before B shrinks it.
 constexpr double largestExponent = 50.0;
 
-// Normal probabilities that underflow to denormals count as 0.
-double normalProbability(double x)
+// Normal probabilities at count values side by side; those that underflow to denormals count
+// as 0.
+void normalProbabilities(const double* x, double* p, int count)
 {
     static const Normaldist standardNormal(0.0, 1.0);
-    const double p = standardNormal.cdf(x);
-    return p <= std::numeric_limits<double>::min() ? 0.0 : p;
+    standardNormal.cdfLanes(x, p, count);
+    for (int i = 0; i < count; ++i) {
+        if (p[i] <= std::numeric_limits<double>::min())
+            p[i] = 0.0;
+    }
 }
 } // namespace
 
@@ -89,21 +93,40 @@ void VitalitySurvivalFunction::updateTerms()
 
 double VitalitySurvivalFunction::value(double t) const
 {
+    double s = 0.0;
+    values(&t, &s, 1);
+    return s;
+}
+
+void VitalitySurvivalFunction::values(const double* t, double* s, int count) const
+{
     const double r = current_.r;
-    const double d = std::sqrt(terms_.s2 * t + terms_.u2);
-    const double a = normalProbability(-(1.0 - r * t) / d);
-    const double b = normalProbability(-(1.0 + r * t + terms_.bShift) / d);
-    // exp(h) B; beyond the largest exponent the same product in a form that cannot overflow
-    // where the product itself does not (the power form keeps the limits of degenerate terms).
-    double e;
-    if (terms_.h <= largestExponent)
-        e = terms_.expH * b;
-    else if (std::isfinite(terms_.h) && b > 0.0)
-        e = std::exp(terms_.h + std::log(b));
-    else
-        e = std::pow(std::exp(largestExponent) * std::pow(b, largestExponent / terms_.h),
-                     terms_.h / largestExponent);
-    return std::exp(-current_.k * t) * (1.0 - (e + a));
+    // Per time, the arguments of A and of B.
+    double x[2 * MaxValuesAtOnce];
+    double p[2 * MaxValuesAtOnce];
+    double d[MaxValuesAtOnce];
+    for (int i = 0; i < count; ++i) {
+        d[i] = std::sqrt(terms_.s2 * t[i] + terms_.u2);
+        x[2 * i] = -(1.0 - r * t[i]) / d[i];
+        x[2 * i + 1] = -(1.0 + r * t[i] + terms_.bShift) / d[i];
+    }
+    normalProbabilities(x, p, 2 * count);
+    for (int i = 0; i < count; ++i) {
+        const double a = p[2 * i];
+        const double b = p[2 * i + 1];
+        // exp(h) B; beyond the largest exponent the same product in a form that cannot
+        // overflow where the product itself does not (the power form keeps the limits of
+        // degenerate terms).
+        double e;
+        if (terms_.h <= largestExponent)
+            e = terms_.expH * b;
+        else if (std::isfinite(terms_.h) && b > 0.0)
+            e = std::exp(terms_.h + std::log(b));
+        else
+            e = std::pow(std::exp(largestExponent) * std::pow(b, largestExponent / terms_.h),
+                         terms_.h / largestExponent);
+        s[i] = std::exp(-current_.k * t[i]) * (1.0 - (e + a));
+    }
 }
 
 void VitalitySurvivalFunction::fitCore(const QVector<double>& times, bool* ok)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estimation/taglife/SurvivalFunction.h"
+#include "numerics/statistics/SpecialFunctions.h"
 
 namespace sorel {
 
@@ -18,6 +19,11 @@ public:
     zor::Matrix<double> covariance() const override;
     std::unique_ptr<SurvivalFunction> clone() const override;
     double value(double t) const override;
+    // How many times values() takes at once.
+    static constexpr int MaxValuesAtOnce = ErfcLanes / 2;
+    // S at count (1 to MaxValuesAtOnce) times, the values of value() bit for bit: their normal
+    // probabilities are evaluated side by side, in about the time of one.
+    void values(const double* t, double* s, int count) const;
     void fitAndStore(const QVector<double>& times) override;
     bool fit(const QVector<double>& times) override;
     void restore() override;

@@ -11,6 +11,21 @@ Normaldist::Normaldist(double mu, double sig) : mu(mu), sig(sig)
 
 double Normaldist::cdf(double x) const
 {
-    const double w = -0.7071067811865476 * (x - mu) / sig;
-    return w >= 0.0 ? 0.5 * erfccheb(w) : 0.5 * (2.0 - erfccheb(-w));
+    double p = 0.0;
+    cdfLanes(&x, &p, 1);
+    return p;
+}
+
+void Normaldist::cdfLanes(const double* x, double* p, int count) const
+{
+    double w[ErfcLanes];
+    double z[ErfcLanes];
+    for (int i = 0; i < count; ++i) {
+        w[i] = -0.7071067811865476 * (x[i] - mu) / sig;
+        z[i] = w[i] >= 0.0 ? w[i] : -w[i];
+    }
+    double e[ErfcLanes];
+    erfcchebLanes(z, e, count);
+    for (int i = 0; i < count; ++i)
+        p[i] = w[i] >= 0.0 ? 0.5 * e[i] : 0.5 * (2.0 - e[i]);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numerics/statistics/SpecialFunctions.h"
+
 // Normal distribution with mean mu and standard deviation sig.
 struct Normaldist {
     double mu;
@@ -10,4 +12,6 @@ struct Normaldist {
 
     // Cumulative probability P(X <= x).
     double cdf(double x) const;
+    // cdf at count (1 to ErfcLanes) values at once, the same values bit for bit.
+    void cdfLanes(const double* x, double* p, int count) const;
 };

@@ -2,6 +2,7 @@
 
 #include "numerics/linalg/NRError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,18 +58,60 @@ double gammln(double x)
     return head + std::log(2.5066282746310005 * ser / x);
 }
 
+namespace {
+
+// erfccheb at N arguments, their recurrences side by side; each argument's operations are
+// those of it alone.
+template <int N> void erfcchebSideBySide(const double* z, double* out)
+{
+    double t[N];
+    double ty[N];
+    double d[N] = {};
+    double dd[N] = {};
+    for (int i = 0; i < N; ++i) {
+        if (z[i] < 0.0)
+            throw NR3::NRError(NR3::ErrorText::erfcchebNegativeArgument, 1);
+        t[i] = 2.0 / (2.0 + z[i]);
+        ty[i] = 4.0 * t[i] - 2.0;
+    }
+    for (int j = 27; j > 0; --j) {
+        // Unrolled, the lanes stay in registers.
+#pragma GCC unroll 4
+        for (int i = 0; i < N; ++i) {
+            const double tmp = d[i];
+            d[i] = ty[i] * d[i] - dd[i] + erfcCoefficients[j];
+            dd[i] = tmp;
+        }
+    }
+    for (int i = 0; i < N; ++i)
+        out[i] = t[i] * std::exp(-z[i] * z[i] + 0.5 * (erfcCoefficients[0] + ty[i] * d[i]) - dd[i]);
+}
+
+} // namespace
+
 double erfccheb(double z)
 {
-    if (z < 0.0)
-        throw NR3::NRError(NR3::ErrorText::erfcchebNegativeArgument, 1);
-    const double t = 2.0 / (2.0 + z);
-    const double ty = 4.0 * t - 2.0;
-    double d = 0.0;
-    double dd = 0.0;
-    for (int j = 27; j > 0; --j) {
-        const double tmp = d;
-        d = ty * d - dd + erfcCoefficients[j];
-        dd = tmp;
+    double value = 0.0;
+    erfcchebSideBySide<1>(&z, &value);
+    return value;
+}
+
+void erfcchebLanes(const double* z, double* out, int count)
+{
+    switch (count) {
+    case 1:
+        erfcchebSideBySide<1>(z, out);
+        return;
+    case 2:
+        erfcchebSideBySide<2>(z, out);
+        return;
+    default: {
+        // Unused lanes run on z = 0.
+        double lanes[ErfcLanes] = {};
+        double values[ErfcLanes];
+        std::copy(z, z + count, lanes);
+        erfcchebSideBySide<ErfcLanes>(lanes, values);
+        std::copy(values, values + count, out);
     }
-    return t * std::exp(-z * z + 0.5 * (erfcCoefficients[0] + ty * d) - dd);
+    }
 }

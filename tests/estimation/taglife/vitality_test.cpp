@@ -54,6 +54,51 @@ TEST(VitalitySurvivalFunction, ValuesAtFixedParameters)
     EXPECT_NEAR(0.0, curve.value(400.0), 1e-300);
 }
 
+// Values as the curve and its likelihood have always given them, bit for bit (stored results
+// depend on them), one time at a time and side by side; the second parameter set has h above
+// the largest exponent, the third u = 0.
+TEST(VitalitySurvivalFunction, KeepsItsValuesBitForBit)
+{
+    const double parameters[][4] = {
+        {0.03, 0.03, 0.005, 0.25}, {0.5, 0.05, 0.0, 0.3}, {0.02, 0.1, 0.0, 0.0}};
+    const double times[] = {0.0, 0.75, 10.0, 33.3, 60.0, 120.0, 400.0};
+    const double values[][7] = {
+        {0x1.fffb0081f969dp-1, 0x1.fe0d8592b84e9p-1, 0x1.e4910c8a64c4ap-1, 0x1.a1978258a3601p-2,
+         0x1.929da20d2be6p-8, 0x1.ff90fff8294c1p-35, 0x0p+0},
+        {0x1.ffc7c31fcd43fp-1, 0x1.f5f643d50e2e9p-1, 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0, 0x0p+0},
+        {0x1p+0, 0x1p+0, 0x1.fb033e26d7ed5p-1, 0x1.39963ac7d4ca7p-1, 0x1.19a4faf64be68p-2,
+         0x1.8cf9b6c8b522p-5, 0x1.8b4a9bf74p-15}};
+    VitalitySurvivalFunction curve(0);
+    for (int p = 0; p < 3; ++p) {
+        const double* q = parameters[p];
+        curve.setParameters(q[0], q[1], q[2], q[3]);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(values[p][i], curve.value(times[i])) << p << ", t = " << times[i];
+        for (int i = 0; i + VitalitySurvivalFunction::MaxValuesAtOnce <= 7; ++i) {
+            double s[VitalitySurvivalFunction::MaxValuesAtOnce];
+            curve.values(times + i, s, VitalitySurvivalFunction::MaxValuesAtOnce);
+            for (int j = 0; j < VitalitySurvivalFunction::MaxValuesAtOnce; ++j)
+                EXPECT_EQ(values[p][i + j], s[j]) << p << ", t = " << times[i + j];
+        }
+    }
+
+    // With ties, without and with truncated tags.
+    const QVector<double> sample{55.0, 12.5, 30.0, 30.0, 41.25, 55.0, 55.0, 61.0, 70.5, 88.0, 95.0};
+    const double likelihoods[][3] = {
+        {0x1.41df7d74f8a7bp+7, 0x1.9e771eff6ffa6p+8, 0x1.212a3f1e6784bp+7},
+        {0x1.2e366a68a4247p+7, 0x1.fffffffffffffp+1023, 0x1.16fcfeec1f886p+7}};
+    for (int t = 0; t < 2; ++t) {
+        const int truncated = t * 3;
+        VitalitySurvivalFunction fitted(truncated);
+        VitalityNegLogLikelihood likelihood(fitted, sample, truncated);
+        for (int p = 0; p < 3; ++p) {
+            const double* q = parameters[p];
+            EXPECT_EQ(likelihoods[t][p], likelihood.value({q[0], q[1], q[2], q[3]}))
+                << truncated << " truncated, parameters " << p;
+        }
+    }
+}
+
 // With s = 0.01 the exponent h is 2400, above the limit where exp(h) is taken in pieces.
 TEST(VitalitySurvivalFunction, ValuesWithALargeExponent)
 {

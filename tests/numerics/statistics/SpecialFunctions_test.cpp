@@ -69,6 +69,65 @@ TEST(ErfcchebTest, RefusesNegativeArguments)
     expectNRError([] { erfccheb(-1e-300); }, "erfccheb requires nonnegative argument");
 }
 
+// The stored values of every study depend on these bits: argument and erfccheb's value as the
+// function has always given them.
+const double erfcBits[][2] = {
+    {0x0p+0, 0x1.fffffffffffffp-1},
+    {0x1.56e1fc2f8f359p-997, 0x1.fffffffffffffp-1},
+    {0x1.5798ee2308c3ap-27, 0x1.ffffff9f12adfp-1},
+    {0x1p-3, 0x1.b82879728f11dp-1},
+    {0x1p-1, 0x1.eb02147ce245dp-2},
+    {0x1.6a09e667f3bcdp-1, 0x1.44ed0bb7cb20bp-2},
+    {0x1p+0, 0x1.4226162fbddd4p-3},
+    {0x1.8p+0, 0x1.15aaa8ec85205p-5},
+    {0x1p+1, 0x1.328f5ec350e65p-8},
+    {0x1.ap+1, 0x1.20c1303550f1p-18},
+    {0x1.4p+2, 0x1.b0c1a759f772ep-40},
+    {0x1p+3, 0x1.c74fc41217dc4p-97},
+    {0x1.9p+3, 0x1.1345b1de4a4f3p-230},
+    {0x1.a8p+4, 0x1.3df6725a60ea6p-1019},
+};
+
+TEST(ErfcchebTest, KeepsItsValuesBitForBit)
+{
+    for (const auto& [z, value] : erfcBits)
+        EXPECT_EQ(value, erfccheb(z)) << std::hexfloat << "z = " << z;
+}
+
+// Every count of lanes and every argument in every lane gives erfccheb's own value.
+TEST(ErfcchebTest, LanesGiveTheValuesOfOneArgumentAlone)
+{
+    constexpr int n = sizeof erfcBits / sizeof erfcBits[0];
+    for (int count = 1; count <= ErfcLanes; ++count) {
+        for (int first = 0; first < n; ++first) {
+            double z[ErfcLanes];
+            double out[ErfcLanes];
+            for (int i = 0; i < count; ++i)
+                z[i] = erfcBits[(first + i) % n][0];
+            erfcchebLanes(z, out, count);
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(erfcBits[(first + i) % n][1], out[i]) << count << " lanes, lane " << i;
+        }
+    }
+    const double z[] = {1.0, 0.5, -1e-300};
+    double out[3];
+    expectNRError([&] { erfcchebLanes(z, out, 3); }, "erfccheb requires nonnegative argument");
+}
+
+TEST(NormaldistTest, LanesGiveTheValuesOfOneAlone)
+{
+    const Normaldist shifted(0.25, 1.5);
+    const double x[] = {-9.0, -1.96, -0.1, 0.25, 0.3, 2.5, 11.0};
+    for (int count = 1; count <= ErfcLanes; ++count) {
+        for (int first = 0; first + count <= 7; ++first) {
+            double p[ErfcLanes];
+            shifted.cdfLanes(x + first, p, count);
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(shifted.cdf(x[first + i]), p[i]) << x[first + i];
+        }
+    }
+}
+
 TEST(NormaldistTest, CumulativeProbability)
 {
     const Normaldist standard(0.0, 1.0);
