@@ -19,7 +19,7 @@ double Normaldist::cdf(double x) const
 void Normaldist::cdfLanes(const double* x, double* p, int count) const
 {
     double w[ErfcLanes];
-    double z[ErfcLanes];
+    double z[ErfcLanes] = {};
     for (int i = 0; i < count; ++i) {
         w[i] = -0.7071067811865476 * (x[i] - mu) / sig;
         z[i] = w[i] >= 0.0 ? w[i] : -w[i];

@@ -76,7 +76,7 @@ template <int N> void erfcchebSideBySide(const double* z, double* out)
     }
     for (int j = 27; j > 0; --j) {
         // Unrolled, the lanes stay in registers.
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int i = 0; i < N; ++i) {
             const double tmp = d[i];
             d[i] = ty[i] * d[i] - dd[i] + erfcCoefficients[j];
@@ -104,6 +104,12 @@ void erfcchebLanes(const double* z, double* out, int count)
         return;
     case 2:
         erfcchebSideBySide<2>(z, out);
+        return;
+    case 4:
+        erfcchebSideBySide<4>(z, out);
+        return;
+    case ErfcLanes:
+        erfcchebSideBySide<ErfcLanes>(z, out);
         return;
     default: {
         // Unused lanes run on z = 0.
