@@ -1,7 +1,7 @@
 #include "studydb/queries/TravelTimeData.h"
 
 #include "framework/db/DbModel.h"
-#include "framework/db/TableData.h"
+#include "framework/db/RowCursor.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/StudyTables.h"
 #include "studydb/schema/BinModel.h"
@@ -21,29 +21,10 @@ std::string joinTagsSql(const zor::DbModel* table, int tagColumn, const zor::DbM
            tags->qualifiedColumnName(TagModel::IdColumn);
 }
 
-// " AND <table>.site_id = s AND tags.active = 1"
-std::string siteOfActiveTagsSql(const zor::DbModel* table, int siteColumn, int siteId,
-                                const zor::DbModel* tags)
+// " WHERE tags.active = 1 ORDER BY <order>"
+std::string activeTagsInOrderSql(const zor::DbModel* tags, const std::string& order)
 {
-    return " AND " + table->qualifiedColumnName(siteColumn) + " = " + sqlInt(siteId) + " AND " +
-           tags->qualifiedColumnName(TagModel::ActiveColumn) + " = 1";
-}
-
-// Rows of (time to virtual, time): a fish counts when its time is positive and,
-// in the virtual release, its time to virtual as well.
-void fillTravelTimes(zor::SqliteDb* db, const std::string& sql, bool isVirtual,
-                     QVector<double>& times, QVector<double>& timesToVirtual)
-{
-    zor::TableData data(db, sql);
-    for (int row = 0; row < data.rows(); ++row) {
-        const double toVirtual = data.doubleValue(row, 0);
-        const double time = data.doubleValue(row, 1);
-        if (!(time > 0.0) || (isVirtual && !(toVirtual > 0.0)))
-            continue;
-        times.append(time);
-        if (isVirtual)
-            timesToVirtual.append(toVirtual);
-    }
+    return " WHERE " + tags->qualifiedColumnName(TagModel::ActiveColumn) + " = 1 ORDER BY " + order;
 }
 
 } // namespace
@@ -68,72 +49,88 @@ bool TravelTimeData::isVirtualReleaseKey(int releaseId, int siteId) const
 
 const QVector<double>& TravelTimeData::holdTimes(int binId, int siteId)
 {
-    const Key key(binId, siteId);
-    if (!holdTimes_.contains(key))
-        readHoldTimes(key);
-    return holdTimes_[key];
+    if (!holdTimesRead_)
+        readHoldTimes();
+    return holdTimes_[Key(binId, siteId)];
 }
 
 const QVector<double>& TravelTimeData::totalTravelTimes(int binId, int siteId)
 {
-    const Key key(binId, siteId);
-    if (!totalTravelTimes_.contains(key))
-        readTotalTravelTimes(key);
-    return totalTravelTimes_[key];
+    if (!totalTravelTimesRead_)
+        readTotalTravelTimes();
+    return totalTravelTimes_[Key(binId, siteId)];
 }
 
 const QVector<double>& TravelTimeData::totalTimesToVirtual(int binId, int siteId)
 {
-    const Key key(binId, siteId);
-    if (!totalTravelTimes_.contains(key))
-        readTotalTravelTimes(key);
-    return totalTimesToVirtual_[key];
+    if (!totalTravelTimesRead_)
+        readTotalTravelTimes();
+    return totalTimesToVirtual_[Key(binId, siteId)];
 }
 
 const QVector<double>& TravelTimeData::pureTravelTimes(int releaseId, int siteId)
 {
-    const Key key(releaseId, siteId);
-    if (!pureTravelTimes_.contains(key))
-        readPureTravelTimes(key);
-    return pureTravelTimes_[key];
+    if (!pureTravelTimesRead_)
+        readPureTravelTimes();
+    return pureTravelTimes_[Key(releaseId, siteId)];
 }
 
 const QVector<double>& TravelTimeData::pureTimesToVirtual(int releaseId, int siteId)
 {
-    const Key key(releaseId, siteId);
-    if (!pureTravelTimes_.contains(key))
-        readPureTravelTimes(key);
-    return pureTimesToVirtual_[key];
+    if (!pureTravelTimesRead_)
+        readPureTravelTimes();
+    return pureTimesToVirtual_[Key(releaseId, siteId)];
 }
 
-void TravelTimeData::readHoldTimes(const Key& key)
+void TravelTimeData::readHoldTimes()
 {
-    QVector<double>& times = holdTimes_[key];
+    holdTimesRead_ = true;
     StudyTables tables{HoldTimesTable, TagsTable};
     if (!tables.isReady())
         return;
     const zor::DbModel* holds = tables.model(HoldTimesTable);
     const zor::DbModel* tags = tables.model(TagsTable);
-    zor::TableData data(
-        tables.db(), "SELECT " + holds->qualifiedColumnName(HoldTimeModel::TimeColumn) + ", " +
-                         holds->qualifiedColumnName(HoldTimeModel::TimeToVirtualColumn) + ", " +
-                         holds->qualifiedColumnName(HoldTimeModel::HoldTimeColumn) + " FROM " +
-                         holds->tableName() + joinTagsSql(holds, HoldTimeModel::TagIdColumn, tags) +
-                         " WHERE " + tags->qualifiedColumnName(TagModel::BinIdColumn) + " = " +
-                         sqlInt(key.first) +
-                         siteOfActiveTagsSql(holds, HoldTimeModel::SiteIdColumn, key.second, tags) +
-                         " ORDER BY " + tags->qualifiedColumnName(TagModel::IdColumn));
-    const bool isVirtual = isVirtualBinKey(key.first, key.second);
-    for (int row = 0; row < data.rows(); ++row) {
-        if (data.doubleValue(row, 0) > 0.0 && (!isVirtual || data.doubleValue(row, 1) > 0.0))
-            times.append(data.doubleValue(row, 2));
+    zor::RowCursor rows(
+        tables.db(),
+        "SELECT " + tags->qualifiedColumnName(TagModel::BinIdColumn) + ", " +
+            holds->qualifiedColumnName(HoldTimeModel::SiteIdColumn) + ", " +
+            holds->qualifiedColumnName(HoldTimeModel::TimeColumn) + ", " +
+            holds->qualifiedColumnName(HoldTimeModel::TimeToVirtualColumn) + ", " +
+            holds->qualifiedColumnName(HoldTimeModel::HoldTimeColumn) + " FROM " +
+            holds->tableName() + joinTagsSql(holds, HoldTimeModel::TagIdColumn, tags) +
+            activeTagsInOrderSql(tags, tags->qualifiedColumnName(TagModel::IdColumn) + ", " +
+                                           holds->qualifiedColumnName(HoldTimeModel::IdColumn)));
+    while (rows.next()) {
+        const Key key(rows.intValue(0), rows.intValue(1));
+        if (rows.doubleValue(2) > 0.0 &&
+            (!isVirtualBinKey(key.first, key.second) || rows.doubleValue(3) > 0.0))
+            holdTimes_[key].append(rows.doubleValue(4));
     }
 }
 
-void TravelTimeData::readTotalTravelTimes(const Key& key)
+// Rows of (key, time to virtual, time) in the order the fish were written: a fish counts when
+// its time is positive and, in the virtual release, its time to virtual as well.
+void TravelTimeData::fillTravelTimes(zor::SqliteDb* db, const std::string& sql, bool releaseKeys,
+                                     Cache& times, Cache& timesToVirtual)
 {
-    QVector<double>& times = totalTravelTimes_[key];
-    QVector<double>& timesToVirtual = totalTimesToVirtual_[key];
+    zor::RowCursor rows(db, sql);
+    while (rows.next()) {
+        const Key key(rows.intValue(0), rows.intValue(1));
+        const bool isVirtual = releaseKeys ? isVirtualReleaseKey(key.first, key.second)
+                                           : isVirtualBinKey(key.first, key.second);
+        const double toVirtual = rows.doubleValue(2);
+        const double time = rows.doubleValue(3);
+        if (!(time > 0.0) || (isVirtual && !(toVirtual > 0.0)))
+            continue;
+        times[key].append(time);
+        if (isVirtual)
+            timesToVirtual[key].append(toVirtual);
+    }
+}
+
+void TravelTimeData::readTotalTravelTimes()
+{
+    totalTravelTimesRead_ = true;
     StudyTables tables{TotalTravelTimesTable, TagsTable};
     if (!tables.isReady())
         return;
@@ -141,19 +138,18 @@ void TravelTimeData::readTotalTravelTimes(const Key& key)
     const zor::DbModel* tags = tables.model(TagsTable);
     fillTravelTimes(
         tables.db(),
-        "SELECT " + totals->qualifiedColumnName(TotalTravelTimeModel::TimeToVirtualColumn) + ", " +
+        "SELECT " + tags->qualifiedColumnName(TagModel::BinIdColumn) + ", " +
+            totals->qualifiedColumnName(TotalTravelTimeModel::SiteIdColumn) + ", " +
+            totals->qualifiedColumnName(TotalTravelTimeModel::TimeToVirtualColumn) + ", " +
             totals->qualifiedColumnName(TotalTravelTimeModel::TimeColumn) + " FROM " +
             totals->tableName() + joinTagsSql(totals, TotalTravelTimeModel::TagIdColumn, tags) +
-            " WHERE " + tags->qualifiedColumnName(TagModel::BinIdColumn) + " = " +
-            sqlInt(key.first) +
-            siteOfActiveTagsSql(totals, TotalTravelTimeModel::SiteIdColumn, key.second, tags),
-        isVirtualBinKey(key.first, key.second), times, timesToVirtual);
+            activeTagsInOrderSql(tags, totals->qualifiedColumnName(TotalTravelTimeModel::IdColumn)),
+        false, totalTravelTimes_, totalTimesToVirtual_);
 }
 
-void TravelTimeData::readPureTravelTimes(const Key& key)
+void TravelTimeData::readPureTravelTimes()
 {
-    QVector<double>& times = pureTravelTimes_[key];
-    QVector<double>& timesToVirtual = pureTimesToVirtual_[key];
+    pureTravelTimesRead_ = true;
     StudyTables tables{PureTravelTimesTable, TagsTable, BinsTable};
     if (!tables.isReady())
         return;
@@ -162,13 +158,14 @@ void TravelTimeData::readPureTravelTimes(const Key& key)
     const zor::DbModel* bins = tables.model(BinsTable);
     fillTravelTimes(
         tables.db(),
-        "SELECT " + pures->qualifiedColumnName(PureTravelTimeModel::TimeToVirtualColumn) + ", " +
+        "SELECT " + bins->qualifiedColumnName(BinModel::ReleaseIdColumn) + ", " +
+            pures->qualifiedColumnName(PureTravelTimeModel::SiteIdColumn) + ", " +
+            pures->qualifiedColumnName(PureTravelTimeModel::TimeToVirtualColumn) + ", " +
             pures->qualifiedColumnName(PureTravelTimeModel::TimeColumn) + " FROM " +
             pures->tableName() + joinTagsSql(pures, PureTravelTimeModel::TagIdColumn, tags) +
             " JOIN " + bins->tableName() + " ON " +
             tags->qualifiedColumnName(TagModel::BinIdColumn) + " = " +
-            bins->qualifiedColumnName(BinModel::IdColumn) + " WHERE " +
-            bins->qualifiedColumnName(BinModel::ReleaseIdColumn) + " = " + sqlInt(key.first) +
-            siteOfActiveTagsSql(pures, PureTravelTimeModel::SiteIdColumn, key.second, tags),
-        isVirtualReleaseKey(key.first, key.second), times, timesToVirtual);
+            bins->qualifiedColumnName(BinModel::IdColumn) +
+            activeTagsInOrderSql(tags, pures->qualifiedColumnName(PureTravelTimeModel::IdColumn)),
+        true, pureTravelTimes_, pureTimesToVirtual_);
 }

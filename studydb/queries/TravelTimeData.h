@@ -4,9 +4,16 @@
 #include <QPair>
 #include <QVector>
 
+#include <string>
+
+namespace zor {
+class SqliteDb;
+}
+
 // The per-fish times (days) that a tag-life correction averages over, read from
-// the time tables for active tags only and cached per key, so that every
-// bootstrap replicate of the correction reads a key from the database once.
+// the time tables for active tags only: each table in one pass at its first use,
+// every key's times kept, so that the correction's cells and bootstrap replicates
+// read the database once.
 //
 // A key lies in the virtual release when its bin (bin keys) or release (release
 // keys) belongs to the virtual release V1 and its site is not the first active
@@ -41,9 +48,11 @@ private:
 
     bool isVirtualBinKey(int binId, int siteId) const;
     bool isVirtualReleaseKey(int releaseId, int siteId) const;
-    void readHoldTimes(const Key& key);
-    void readTotalTravelTimes(const Key& key);
-    void readPureTravelTimes(const Key& key);
+    void readHoldTimes();
+    void readTotalTravelTimes();
+    void readPureTravelTimes();
+    void fillTravelTimes(zor::SqliteDb* db, const std::string& sql, bool releaseKeys, Cache& times,
+                         Cache& timesToVirtual);
 
     int firstSiteId_;
     QVector<int> virtualReleaseIds_;
@@ -53,4 +62,7 @@ private:
     Cache totalTimesToVirtual_;
     Cache pureTravelTimes_;
     Cache pureTimesToVirtual_;
+    bool holdTimesRead_ = false;
+    bool totalTravelTimesRead_ = false;
+    bool pureTravelTimesRead_ = false;
 };

@@ -301,14 +301,45 @@ TEST_F(TravelTimeDataTest, OtherKeysNeedOnlyAPositiveTime)
     EXPECT_TRUE(data.totalTimesToVirtual(vBin, first).isEmpty());
 }
 
-TEST_F(TravelTimeDataTest, HoldTimesComeInTagOrderAndEveryKeyIsReadOnce)
+// Rows written out of tag order, a tag with two rows at one site (it came back): hold times
+// come in tag order, each tag's rows as written; travel times as written.
+TEST_F(TravelTimeDataTest, HoldTimesComeInTagOrderTravelTimesAsWritten)
+{
+    const int early = addTag(dataset, aBin, QStringLiteral("G1"), true);
+    const int late = addTag(dataset, aBin, QStringLiteral("G2"), true);
+    const struct {
+        int tag;
+        double time, hold;
+    } rows[] = {{late, 1.0, 1.0}, {early, 2.0, 3.0}, {early, 4.0, 5.0}};
+    for (const auto& row : rows) {
+        insert("INSERT INTO hold_times (tag_id, site_id, time, time_to_virtual, hold_time) "
+               "VALUES (?, ?, ?, 0, ?)",
+               {row.tag, next, row.time, row.hold});
+        for (const char* table : {"pure_travel_times", "total_travel_times"})
+            insert(std::string("INSERT INTO ") + table +
+                       " (tag_id, site_id, time_to_virtual, time) VALUES (?, ?, 0, ?)",
+                   {row.tag, next, row.time});
+    }
+    TravelTimeData data(-1, {});
+    EXPECT_EQ(QVector<double>({3.0, 5.0, 1.0}), data.holdTimes(aBin, next));
+    EXPECT_EQ(QVector<double>({1.0, 2.0, 4.0}), data.totalTravelTimes(aBin, next));
+    EXPECT_EQ(QVector<double>({1.0, 2.0, 4.0}), data.pureTravelTimes(actualRelease, next));
+}
+
+// A table is read whole at its first use: keys asked for later keep the rows read then.
+TEST_F(TravelTimeDataTest, EachTableIsReadOnceForEveryKey)
 {
     addFish(aBin, next, 1.0, 0.0, 3.0);
-    addFish(aBin, next, 1.0, 0.0, 1.0);
+    addFish(aBin, first, 2.0, 0.0, 1.0);
     TravelTimeData data(-1, {});
-    EXPECT_EQ(QVector<double>({3.0, 1.0}), data.holdTimes(aBin, next));
-    exec("DELETE FROM hold_times");
-    EXPECT_EQ(QVector<double>({3.0, 1.0}), data.holdTimes(aBin, next));
+    EXPECT_EQ(QVector<double>({3.0}), data.holdTimes(aBin, next));
+    EXPECT_EQ(QVector<double>({4.0}), data.totalTravelTimes(aBin, next));
+    EXPECT_EQ(QVector<double>({1.0}), data.pureTravelTimes(actualRelease, next));
+    for (const char* table : {"hold_times", "pure_travel_times", "total_travel_times"})
+        exec(std::string("DELETE FROM ") + table);
+    EXPECT_EQ(QVector<double>({1.0}), data.holdTimes(aBin, first));
+    EXPECT_EQ(QVector<double>({3.0}), data.totalTravelTimes(aBin, first));
+    EXPECT_EQ(QVector<double>({2.0}), data.pureTravelTimes(actualRelease, first));
     EXPECT_TRUE(data.holdTimes(vBin, next).isEmpty());
 }
 
