@@ -6,6 +6,7 @@
 #include "estimation/jobs/TagLifeCorrectionReplicates.h"
 #include "estimation/likelihood/SorelLikelihood.h"
 #include "estimation/taglife/BootstrapThreads.h"
+#include "estimation/taglife/ReplanningPool.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/SurvivalMemo.h"
 #include "estimation/taglife/TagLifeCorrection.h"
@@ -24,11 +25,8 @@
 #include <QVector>
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <exception>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace sorel {
@@ -367,122 +365,81 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
     int failures = 0;
     bool stopped = false;
 
-    // The workers take tasks from the queue, which the run's thread refills after every task
-    // that ends: the likelihood fits of the path's replicates first, then the refits likeliest
-    // to be reached next. Everything but the work itself happens under the mutex.
-    struct Task {
-        TagLifeReplicate* refit = nullptr;
-        PathReplicate* evaluation = nullptr;
+    // After every task that ends the run's thread plans again: the likelihood fits of the
+    // path's replicates first, then the refits likeliest to be reached next.
+    const auto refitTask = [&](TagLifeReplicate* replicate) {
+        replicate->queued = true;
+        return ReplanningPool::Task{
+            [&, replicate](int worker) { refit(workers[static_cast<size_t>(worker)], *replicate); },
+            [replicate] { replicate->fitted = true; }};
     };
-    std::mutex mutex;
-    std::condition_variable workAvailable;
-    std::condition_variable workEnded;
-    std::deque<Task> queue;
-    int busy = 0;
-    bool finished = false;
-    const auto work = [&](int worker) {
-        VarianceWorker& own = workers[static_cast<size_t>(worker)];
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            workAvailable.wait(lock, [&] { return finished || !queue.empty(); });
-            if (finished)
-                return;
-            const Task task = queue.front();
-            queue.pop_front();
-            ++busy;
-            lock.unlock();
-            if (task.refit)
-                refit(own, *task.refit);
-            else
-                evaluate(own, *task.evaluation);
-            lock.lock();
-            --busy;
-            if (task.refit)
-                task.refit->fitted = true;
-            else
-                task.evaluation->evaluated = true;
-            workEnded.notify_one();
-        }
+    const auto evaluationTask = [&](PathReplicate* replicate) {
+        replicate->queued = true;
+        return ReplanningPool::Task{[&, replicate](int worker) {
+                                        evaluate(workers[static_cast<size_t>(worker)], *replicate);
+                                    },
+                                    [replicate] { replicate->evaluated = true; }};
     };
-    // Ends the workers however the loop below ends; an exception passes on after them.
-    struct Pool {
-        std::mutex& mutex;
-        std::condition_variable& workAvailable;
-        bool& finished;
-        std::vector<std::thread> threads;
-        ~Pool()
-        {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                finished = true;
-            }
-            workAvailable.notify_all();
-            for (std::thread& thread : threads)
-                thread.join();
+    // The replicate a task not started yet was queued for, so that it can be handed out again.
+    std::deque<std::pair<TagLifeReplicate*, PathReplicate*>> queuedFor;
+    ReplanningPool::run(threads, [&](std::deque<ReplanningPool::Task>& queue, int idle) {
+        while (lattice.current().fitted) {
+            auto replicate = std::make_unique<PathReplicate>();
+            replicate->tagLife = lattice.takeCurrent();
+            path.push_back(std::move(replicate));
         }
-    } pool{mutex, workAvailable, finished, {}};
-    for (int worker = 0; worker < threads; ++worker)
-        pool.threads.emplace_back(work, worker);
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            while (lattice.current().fitted) {
-                auto replicate = std::make_unique<PathReplicate>();
-                replicate->tagLife = lattice.takeCurrent();
-                path.push_back(std::move(replicate));
-            }
-            while (!path.empty() && !stopped && !isCanceled()) {
-                PathReplicate& replicate = *path.front();
-                const bool drawn = replicate.tagLife->reached == curveCount;
-                if (drawn && !replicate.evaluated)
-                    break;
-                end = replicate.tagLife->after;
-                if (!drawn || !replicate.fitted) {
-                    stopped = stopsAfterFailure(failures);
-                } else {
-                    ++done;
-                    failures = 0;
-                    sums.add(*replicate.estimates);
-                    setProgress(done);
-                    stopped = done == iterations_;
-                }
-                path.pop_front();
-            }
-            if (stopped || isCanceled())
+        while (!path.empty() && !stopped && !isCanceled()) {
+            PathReplicate& replicate = *path.front();
+            const bool drawn = replicate.tagLife->reached == curveCount;
+            if (drawn && !replicate.evaluated)
                 break;
-
-            for (const Task& task : queue) {
-                if (task.refit)
-                    task.refit->queued = false;
-                else
-                    task.evaluation->queued = false;
+            end = replicate.tagLife->after;
+            if (!drawn || !replicate.fitted) {
+                stopped = stopsAfterFailure(failures);
+            } else {
+                ++done;
+                failures = 0;
+                sums.add(*replicate.estimates);
+                setProgress(done);
+                stopped = done == iterations_;
             }
-            queue.clear();
-            int pending = 0;
-            for (const auto& replicate : path) {
-                if (replicate->tagLife->reached < curveCount || replicate->evaluated)
-                    continue;
-                ++pending;
-                if (!replicate->queued) {
-                    replicate->queued = true;
-                    queue.push_back({nullptr, replicate.get()});
-                }
-            }
-            // Refits beyond what the run still needs would be wasted, and so would refits
-            // queued beyond the free workers: the path may have moved on when they start.
-            if (done + pending < iterations_) {
-                const int wanted = threads - busy - static_cast<int>(queue.size());
-                for (TagLifeReplicate* replicate : lattice.next(std::max(wanted, 0))) {
-                    replicate->queued = true;
-                    queue.push_back({replicate, nullptr});
-                }
-            }
-            workAvailable.notify_all();
-            workEnded.wait(lock);
+            path.pop_front();
         }
-        finished = true;
-    }
-    workAvailable.notify_all();
+        if (stopped || isCanceled())
+            return false;
+
+        // Tasks not started yet go back: the path may have moved on since they were queued.
+        for (std::size_t started = queuedFor.size() - queue.size(); started > 0; --started)
+            queuedFor.pop_front();
+        for (const auto& [refit, evaluation] : queuedFor) {
+            if (refit)
+                refit->queued = false;
+            else
+                evaluation->queued = false;
+        }
+        queue.clear();
+        queuedFor.clear();
+        int pending = 0;
+        for (const auto& replicate : path) {
+            if (replicate->tagLife->reached < curveCount || replicate->evaluated)
+                continue;
+            ++pending;
+            if (!replicate->queued) {
+                queue.push_back(evaluationTask(replicate.get()));
+                queuedFor.emplace_back(nullptr, replicate.get());
+            }
+        }
+        // Refits beyond what the run still needs would be wasted, and so would refits
+        // queued beyond the free workers: the path may have moved on when they start.
+        if (done + pending < iterations_) {
+            const int wanted = idle - static_cast<int>(queue.size());
+            for (TagLifeReplicate* replicate : lattice.next(std::max(wanted, 0))) {
+                queue.push_back(refitTask(replicate));
+                queuedFor.emplace_back(replicate, nullptr);
+            }
+        }
+        return true;
+    });
     random.setState(end);
     return done;
 }
