@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -56,8 +57,10 @@ void ReplanningPool::run(int threads,
         workers.threads.emplace_back(work, worker);
 
     std::unique_lock<std::mutex> lock(mutex);
-    // With nothing queued and nothing running no task can end: planning is over.
-    while (plan(queue, threads - busy) && !(queue.empty() && busy == 0)) {
+    while (plan(queue, threads - busy)) {
+        // With nothing queued and nothing running no task would ever end.
+        if (queue.empty() && busy == 0)
+            throw std::logic_error("A bootstrap planned no work before its end.");
         workAvailable.notify_all();
         workEnded.wait(lock);
     }

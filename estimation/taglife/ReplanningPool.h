@@ -22,7 +22,8 @@ public:
     // Runs plan(queue, idle) with the pool's lock held at the start and after each task ends,
     // until it returns false: queue holds the tasks not started yet, which plan may change,
     // and idle counts the workers without a task. Returns when every started task has ended;
-    // an exception of plan passes on after that.
+    // an exception of plan passes on after that. A plan that goes on with nothing queued and
+    // nothing running would wait forever: std::logic_error.
     static void run(int threads,
                     const std::function<bool(std::deque<Task>& queue, int idle)>& plan);
 };

@@ -4,6 +4,7 @@
 #include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/CellReplicates.h"
 #include "estimation/taglife/ReleaseMap.h"
+#include "estimation/taglife/ReplanningPool.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/SurvivalMemo.h"
 #include "estimation/taglife/TagLifeFitting.h"
@@ -85,6 +86,9 @@ struct alignas(64) Replicate {
     QVector<double> sample;
     zor::RandomGenerator afterSample{0};
     zor::RandomGenerator afterDraws{0};
+    // Full bootstrap: handed to a worker or waiting for one; then done (both set by the
+    // planner and the pool's lock).
+    bool queued = false;
     bool done = false;
     // Full bootstrap: the curve refitted to the sample, kept until its factors are computed.
     std::unique_ptr<SurvivalFunction> curve;
@@ -468,37 +472,29 @@ public:
         });
     }
 
-    // The full bootstrap's two kinds of work, side by side: refits of the replicates of fits,
-    // each keeping a copy of its refitted curve when it succeeds, and the factors of the
-    // replicates of evaluations (refitted earlier), which evaluate (memo, replicate) computes.
-    template <typename Evaluate>
-    void refitAndEvaluate(const std::vector<Replicate*>& fits,
-                          const std::vector<Replicate*>& evaluations, const Evaluate& evaluate)
+    // The full bootstrap's two kinds of work, a task each: a refit of the replicate on the
+    // worker's curve, keeping a copy of the curve when it succeeds (an exception of the fit is
+    // kept in the replicate), and the factors of a replicate refitted earlier, which
+    // evaluate (memo, replicate) computes.
+    void refit(int worker, Replicate& replicate)
     {
-        const int evaluationCount = static_cast<int>(evaluations.size());
-        const int count = evaluationCount + static_cast<int>(fits.size());
-        forEachInParallel(count, threads(), [&](int worker, int index) {
-            if (index < evaluationCount) {
-                Replicate& replicate = *evaluations[static_cast<size_t>(index)];
-                SurvivalMemo& memo = memos_[static_cast<size_t>(worker)];
-                memo.rebind(*replicate.curve);
-                evaluate(memo, replicate);
-                replicate.curve.reset();
-                replicate.evaluated = true;
-                return;
-            }
-            Replicate& replicate = *fits[static_cast<size_t>(index - evaluationCount)];
-            SurvivalFunction& curve = *functions_[static_cast<size_t>(worker)];
-            try {
-                const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
-                replicate.fitted = curve.fit(replicate.sample);
-                if (replicate.fitted)
-                    replicate.curve = curve.clone();
-            } catch (...) {
-                replicate.error = std::current_exception();
-            }
-            replicate.done = true;
-        });
+        SurvivalFunction& curve = *functions_[static_cast<size_t>(worker)];
+        try {
+            const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
+            replicate.fitted = curve.fit(replicate.sample);
+            if (replicate.fitted)
+                replicate.curve = curve.clone();
+        } catch (...) {
+            replicate.error = std::current_exception();
+        }
+    }
+    template <typename Evaluate>
+    void evaluate(int worker, Replicate& replicate, const Evaluate& evaluate)
+    {
+        SurvivalMemo& memo = memos_[static_cast<size_t>(worker)];
+        memo.rebind(*replicate.curve);
+        evaluate(memo, replicate);
+        replicate.curve.reset();
     }
 
     // How many replicates to draw ahead: one at a time on one thread, as the sequential run
@@ -507,9 +503,6 @@ public:
     {
         return threads() == 1 ? 1 : std::min(remaining, 8 * threads());
     }
-    // How many replicates of the full bootstrap's lattice to fit in one round: one on one
-    // thread, three per worker otherwise.
-    int lookAhead() const { return threads() == 1 ? 1 : 3 * threads(); }
 
 private:
     std::vector<SurvivalFunction*> functions_;
@@ -522,7 +515,7 @@ private:
 // The replicates the full bootstrap may draw next. A failed refit draws no fish times, so the
 // replicate drawn after k replicates with m successes among them starts at the same place of
 // the generator's sequence whichever of them failed: the replicates form a lattice by (k, m),
-// and a replicate fitted ahead stays valid until the run has passed it. Each round fits the
+// and a replicate fitted ahead stays valid until the run has passed it. The planner fits the
 // replicates the run most likely reaches next, by the share of failed refits so far.
 class ReplicateLattice {
 public:
@@ -535,27 +528,34 @@ public:
     void start(const zor::RandomGenerator& position)
     {
         replicates_.clear();
+        retired_.clear();
         k_ = 0;
         m_ = 0;
         origin_ = position;
     }
 
     Replicate& current() { return at(k_, m_); }
-    // The current replicate, moved out of the lattice so that it outlives advance().
-    Replicate takeCurrent() { return std::move(current()); }
-    void advance(bool success)
+    // Goes on past the current replicate by its outcome; returns it, moved out of the lattice.
+    std::unique_ptr<Replicate> advance(bool success)
     {
-        const Replicate& passed = current();
-        origin_ = success ? passed.afterDraws : passed.afterSample;
+        std::unique_ptr<Replicate> passed = std::move(replicates_[{k_, m_}]);
+        origin_ = success ? passed->afterDraws : passed->afterSample;
         ++k_;
         m_ += success ? 1 : 0;
-        // Replicates the run can no longer reach.
-        replicates_.erase(replicates_.begin(), replicates_.lower_bound({k_, 0}));
-        for (auto it = replicates_.begin(); it != replicates_.end();)
-            it = it->first.second < m_ ? replicates_.erase(it) : std::next(it);
+        // Replicates the run can no longer reach; those a worker may hold are kept.
+        for (auto it = replicates_.begin(); it != replicates_.end();) {
+            if (it->first.first >= k_ && it->first.second >= m_) {
+                ++it;
+                continue;
+            }
+            if (it->second && it->second->queued && !it->second->done)
+                retired_.push_back(std::move(it->second));
+            it = replicates_.erase(it);
+        }
+        return passed;
     }
 
-    // Up to count replicates not fitted yet, likeliest to be reached first.
+    // Up to count replicates neither fitted nor queued, likeliest to be reached first.
     std::vector<Replicate*> next(int count, double failureChance)
     {
         constexpr int depthLimit = 64;
@@ -574,7 +574,7 @@ public:
                 if (level[j] < negligible || m >= iterations_)
                     continue;
                 const auto found = replicates_.find({k_ + depth, m});
-                if (found == replicates_.end() || !found->second.done)
+                if (found == replicates_.end() || (!found->second->done && !found->second->queued))
                     candidates.push_back({level[j], k_ + depth, m});
                 below[j] += level[j] * failureChance;
                 below[j + 1] += level[j] * (1.0 - failureChance);
@@ -598,12 +598,14 @@ private:
     {
         const auto found = replicates_.find({k, m});
         if (found != replicates_.end())
-            return found->second;
+            return *found->second;
         zor::RandomGenerator generator = origin_;
         if (k > k_)
             generator = m > m_ && k - 1 - k_ >= m - 1 - m_ ? at(k - 1, m - 1).afterDraws
                                                            : at(k - 1, m).afterSample;
-        Replicate& replicate = replicates_[{k, m}];
+        std::unique_ptr<Replicate>& slot = replicates_[{k, m}];
+        slot = std::make_unique<Replicate>();
+        Replicate& replicate = *slot;
         zor::resample(failureTimes_, replicate.sample, 0, generator);
         replicate.afterSample = generator;
         for (int i = 0; i < drawCount_; ++i)
@@ -615,7 +617,9 @@ private:
     const QVector<double>& failureTimes_;
     int drawCount_;
     int iterations_;
-    std::map<std::pair<int, int>, Replicate> replicates_;
+    std::map<std::pair<int, int>, std::unique_ptr<Replicate>> replicates_;
+    // Replicates the run can no longer reach, kept while a worker may hold them.
+    std::vector<std::unique_ptr<Replicate>> retired_;
     int k_ = 0;
     int m_ = 0;
     // Where the current replicate starts.
@@ -764,9 +768,9 @@ bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
 }
 
 // As the tag-life bootstrap, except that a failed refit draws no fish times, so what the next
-// replicate draws depends on the refit: each round refits the replicates the sequential run
-// most likely draws next, takes them in the order the refits' outcomes choose, and computes
-// the factors of those taken in the next round, beside its refits.
+// replicate draws depends on the refit: after every task that ends, the planner takes the
+// refitted replicates in the order their outcomes choose, hands out the factors of those taken
+// and refits of the replicates the sequential run most likely draws next, one per free worker.
 void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
 {
     saveEstimates();
@@ -808,24 +812,38 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
         ReplicateLattice lattice(data.failureTimes, drawCount, iterations_);
         lattice.start(random.state());
         zor::RandomGenerator end = random.state();
-        // Successes on the run's path whose factors are computed in the next round, in order.
-        std::deque<Replicate> taken;
+        // Successes on the run's path whose factors are computed by a task, in order.
+        std::deque<std::unique_ptr<Replicate>> taken;
         int appended = 0;
-        while (appended < iterations_) {
-            std::vector<Replicate*> evaluations;
-            for (Replicate& replicate : taken) {
-                if (!replicate.evaluated)
-                    evaluations.push_back(&replicate);
-            }
-            std::vector<Replicate*> fits;
-            if (successes < iterations_) {
-                const double failureChance = (failedRefits + 1.0) / (refits + 2.0);
-                fits = lattice.next(workers.lookAhead(), failureChance);
-            }
-            workers.refitAndEvaluate(fits, evaluations, evaluate);
+        const auto refitTask = [&](Replicate* replicate) {
+            replicate->queued = true;
+            return ReplanningPool::Task{
+                [&, replicate](int worker) { workers.refit(worker, *replicate); },
+                [replicate] {
+                    replicate->queued = false;
+                    replicate->done = true;
+                }};
+        };
+        const auto evaluationTask = [&](Replicate* replicate) {
+            replicate->queued = true;
+            return ReplanningPool::Task{
+                [&, replicate](int worker) { workers.evaluate(worker, *replicate, evaluate); },
+                [replicate] { replicate->evaluated = true; }};
+        };
+        // The replicates of the queued tasks, in the queue's order.
+        std::deque<Replicate*> queuedFor;
+        ReplanningPool::run(workers.threads(), [&](std::deque<ReplanningPool::Task>& queue,
+                                                   int idle) {
+            // Tasks not started yet go back: the path may have moved on since they were queued.
+            for (std::size_t started = queuedFor.size() - queue.size(); started > 0; --started)
+                queuedFor.pop_front();
+            for (Replicate* replicate : queuedFor)
+                replicate->queued = false;
+            queue.clear();
+            queuedFor.clear();
 
-            for (; !taken.empty() && taken.front().evaluated; taken.pop_front()) {
-                const Replicate& replicate = taken.front();
+            for (; !taken.empty() && taken.front()->evaluated; taken.pop_front()) {
+                const Replicate& replicate = *taken.front();
                 for (size_t e = 0; e < drawnEntries.size(); ++e) {
                     if (replicate.drawn[e])
                         *drawnEntries[e].first = replicate.factors[e];
@@ -834,6 +852,8 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
                     replicates.append(cell, *factor);
                 ++appended;
             }
+            if (appended == iterations_)
+                return false;
             for (Replicate* replicate = &lattice.current();
                  replicate->done && successes < iterations_; replicate = &lattice.current()) {
                 if (replicate->error) {
@@ -855,10 +875,25 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
                 ++successes;
                 failures = 0;
                 end = replicate->afterDraws;
-                taken.push_back(lattice.takeCurrent());
-                lattice.advance(true);
+                taken.push_back(lattice.advance(true));
             }
-        }
+
+            for (const std::unique_ptr<Replicate>& replicate : taken) {
+                if (!replicate->evaluated && !replicate->queued) {
+                    queue.push_back(evaluationTask(replicate.get()));
+                    queuedFor.push_back(replicate.get());
+                }
+            }
+            if (successes < iterations_) {
+                const double failureChance = (failedRefits + 1.0) / (refits + 2.0);
+                const int wanted = std::max(idle - static_cast<int>(queue.size()), 0);
+                for (Replicate* replicate : lattice.next(wanted, failureChance)) {
+                    queue.push_back(refitTask(replicate));
+                    queuedFor.push_back(replicate);
+                }
+            }
+            return true;
+        });
         random.setState(end);
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
