@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
-#include <vector>
 
 namespace sorel {
 
@@ -22,23 +20,6 @@ int bootstrapThreadCount()
 void setBootstrapThreadCount(int threads)
 {
     fixedThreadCount.store(std::max(threads, 0));
-}
-
-void forEachInParallel(int count, int threads, const std::function<void(int, int)>& work)
-{
-    const int workers = std::max(1, std::min(threads, count));
-    std::atomic<int> next{0};
-    const auto drain = [&](int worker) {
-        for (int index = next++; index < count; index = next++)
-            work(worker, index);
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<size_t>(workers - 1));
-    for (int worker = 1; worker < workers; ++worker)
-        helpers.emplace_back(drain, worker);
-    drain(0);
-    for (std::thread& helper : helpers)
-        helper.join();
 }
 
 } // namespace sorel

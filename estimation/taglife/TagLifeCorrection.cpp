@@ -449,27 +449,23 @@ public:
 
     int threads() const { return static_cast<int>(functions_.size()); }
 
-    // Refits every replicate of the batch to its sample and, where the fit succeeds, lets
-    // evaluate (memo of the refitted curve, replicate) fill its factors. An exception of a fit
-    // is kept in its replicate.
+    // The tag-life bootstrap's task: refits the replicate to its sample on the worker's curve
+    // and, where the fit succeeds, lets evaluate (memo of the refitted curve, replicate) fill
+    // its factors. An exception of the fit is kept in the replicate.
     template <typename Evaluate>
-    void fit(const std::vector<Replicate*>& batch, const Evaluate& evaluate)
+    void fitAndEvaluate(int worker, Replicate& replicate, const Evaluate& evaluate)
     {
-        forEachInParallel(static_cast<int>(batch.size()), threads(), [&](int worker, int index) {
-            Replicate& replicate = *batch[static_cast<size_t>(index)];
-            try {
-                const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
-                replicate.fitted = functions_[static_cast<size_t>(worker)]->fit(replicate.sample);
-                if (replicate.fitted) {
-                    SurvivalMemo& memo = memos_[static_cast<size_t>(worker)];
-                    memo.clear();
-                    evaluate(memo, replicate);
-                }
-            } catch (...) {
-                replicate.error = std::current_exception();
+        try {
+            const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
+            replicate.fitted = functions_[static_cast<size_t>(worker)]->fit(replicate.sample);
+            if (replicate.fitted) {
+                SurvivalMemo& memo = memos_[static_cast<size_t>(worker)];
+                memo.clear();
+                evaluate(memo, replicate);
             }
-            replicate.done = true;
-        });
+        } catch (...) {
+            replicate.error = std::current_exception();
+        }
     }
 
     // The full bootstrap's two kinds of work, a task each: a refit of the replicate on the
@@ -497,12 +493,9 @@ public:
         replicate.curve.reset();
     }
 
-    // How many replicates to draw ahead: one at a time on one thread, as the sequential run
-    // does, several per worker otherwise, so that one slow refit holds up little.
-    int batchSize(int remaining) const
-    {
-        return threads() == 1 ? 1 : std::min(remaining, 8 * threads());
-    }
+    // How many replicates to draw ahead of the first not taken: several per worker, so that
+    // one slow refit holds up little.
+    int drawAhead() const { return 8 * threads(); }
 
 private:
     std::vector<SurvivalFunction*> functions_;
@@ -689,39 +682,47 @@ void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariance
         CellReplicates replicates;
         int successes = 0;
         int failures = 0;
-        while (successes < iterations_) {
-            std::vector<Replicate> batch(
-                static_cast<size_t>(workers.batchSize(iterations_ - successes)));
-            for (Replicate& replicate : batch) {
-                zor::resample(data.failureTimes, replicate.sample, 0);
-                replicate.afterSample = random.state();
-            }
-            std::vector<Replicate*> fits;
-            for (Replicate& replicate : batch)
-                fits.push_back(&replicate);
-            workers.fit(fits, evaluate);
-            for (Replicate& replicate : batch) {
-                if (replicate.error) {
-                    random.setState(replicate.afterSample);
-                    std::rethrow_exception(replicate.error);
-                }
-                if (!replicate.fitted) {
-                    if (++failures >= maxConsecutiveFailures) {
+        // Drawn and not taken yet, in the order drawn.
+        std::deque<std::unique_ptr<Replicate>> drawn;
+        ReplanningPool::run(
+            workers.threads(), [&](std::deque<ReplanningPool::Task>& queue, int idle) {
+                for (; !drawn.empty() && drawn.front()->done; drawn.pop_front()) {
+                    const Replicate& replicate = *drawn.front();
+                    if (replicate.error) {
                         random.setState(replicate.afterSample);
-                        throw NR3::NRError(tagLifeBootstrapFailures, 1);
+                        std::rethrow_exception(replicate.error);
                     }
-                    continue;
+                    if (!replicate.fitted) {
+                        if (++failures >= maxConsecutiveFailures) {
+                            random.setState(replicate.afterSample);
+                            throw NR3::NRError(tagLifeBootstrapFailures, 1);
+                        }
+                        continue;
+                    }
+                    ++successes;
+                    failures = 0;
+                    for (size_t c = 0; c < ownCells.size(); ++c)
+                        replicates.append(ownCells[c], replicate.factors[c]);
+                    if (successes == iterations_) {
+                        random.setState(replicate.afterSample);
+                        return false;
+                    }
                 }
-                ++successes;
-                failures = 0;
-                for (size_t c = 0; c < ownCells.size(); ++c)
-                    replicates.append(ownCells[c], replicate.factors[c]);
-                if (successes == iterations_) {
-                    random.setState(replicate.afterSample);
-                    break;
+                // The sequential run's draws, as far ahead as the run may still need.
+                const int ahead = std::min(workers.drawAhead(), iterations_ - successes);
+                for (int free = idle - static_cast<int>(queue.size());
+                     free > 0 && static_cast<int>(drawn.size()) < ahead; --free) {
+                    drawn.push_back(std::make_unique<Replicate>());
+                    Replicate* replicate = drawn.back().get();
+                    zor::resample(data.failureTimes, replicate->sample, 0);
+                    replicate->afterSample = random.state();
+                    queue.push_back({[&, replicate](int worker) {
+                                         workers.fitAndEvaluate(worker, *replicate, evaluate);
+                                     },
+                                     [replicate] { replicate->done = true; }});
                 }
-            }
-        }
+                return true;
+            });
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
     }
