@@ -8,4 +8,10 @@ SurvivalFunction::SurvivalFunction(int truncationCount) : truncationCount_(trunc
 
 SurvivalFunction::~SurvivalFunction() = default;
 
+void SurvivalFunction::values(const double* t, double* s, int count) const
+{
+    for (int i = 0; i < count; ++i)
+        s[i] = value(t[i]);
+}
+
 } // namespace sorel

@@ -32,6 +32,8 @@ public:
     // A deep copy that shares nothing with this curve.
     virtual std::unique_ptr<SurvivalFunction> clone() const = 0;
     virtual double value(double t) const = 0;
+    // value() at count times into s, the same values; a curve may evaluate several at once.
+    virtual void values(const double* t, double* s, int count) const;
     // Fits, computes the mean tag life and keeps the fit for restore. Throws NR3::NRError when
     // the fit fails, its covariance step included.
     virtual void fitAndStore(const QVector<double>& times) = 0;

@@ -52,6 +52,36 @@ double SurvivalMemo::value(double t)
     }
 }
 
+void SurvivalMemo::evaluate(const double* times, int count)
+{
+    // Room for every time first, so that the slots taken below stay where they are.
+    while ((used_ + static_cast<std::size_t>(count)) * 2 > slots_.size())
+        grow();
+    newTimes_.clear();
+    newSlots_.clear();
+    const std::size_t mask = slots_.size() - 1;
+    for (int n = 0; n < count; ++n) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &times[n], sizeof bits);
+        for (std::size_t i = slotOf(bits, mask);; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.generation != generation_) {
+                slot = Slot{bits, 0.0, generation_};
+                ++used_;
+                newTimes_.push_back(times[n]);
+                newSlots_.push_back(i);
+                break;
+            }
+            if (slot.bits == bits)
+                break;
+        }
+    }
+    newValues_.resize(newTimes_.size());
+    function_->values(newTimes_.data(), newValues_.data(), static_cast<int>(newTimes_.size()));
+    for (std::size_t k = 0; k < newSlots_.size(); ++k)
+        slots_[newSlots_[k]].value = newValues_[k];
+}
+
 void SurvivalMemo::grow()
 {
     std::vector<Slot> old(slots_.size() * 2);

@@ -18,6 +18,9 @@ public:
     explicit SurvivalMemo(const SurvivalFunction& function);
 
     double value(double t);
+    // Evaluates the function at those of the times it has no value of yet, all at once (a
+    // curve may evaluate several side by side); value() then finds them.
+    void evaluate(const double* times, int count);
     // Forgets every value: for a refitted function.
     void clear();
     // Forgets every value and serves another function from now on.
@@ -40,6 +43,10 @@ private:
     std::vector<Slot> slots_;
     std::uint32_t generation_ = 1;
     std::size_t used_ = 0;
+    // evaluate()'s new times, their slots and values.
+    std::vector<double> newTimes_;
+    std::vector<std::size_t> newSlots_;
+    std::vector<double> newValues_;
 };
 
 } // namespace sorel

@@ -32,6 +32,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace sorel {
 
@@ -43,9 +44,12 @@ constexpr char tagLifeBootstrapFailures[] =
 const std::string fullBootstrapFailures =
     "Too many consecutive failures during full bootstrapping for ";
 
-// The mean of S(t) over the times; value is the curve or its memo.
+// The mean of S(t) over the times; value is the curve or its memo, which evaluates the new
+// times all at once first.
 template <typename Curve> double meanSurvival(Curve& curve, const QVector<double>& times)
 {
+    if constexpr (std::is_same_v<Curve, SurvivalMemo>)
+        curve.evaluate(times.constData(), times.size());
     double sum = 0.0;
     for (double t : times)
         sum += curve.value(t);
@@ -57,6 +61,10 @@ template <typename Curve>
 double meanSurvival(Curve& curve, const QVector<double>& times,
                     const QVector<double>& timesToVirtual)
 {
+    if constexpr (std::is_same_v<Curve, SurvivalMemo>) {
+        curve.evaluate(times.constData(), times.size());
+        curve.evaluate(timesToVirtual.constData(), timesToVirtual.size());
+    }
     double sum = 0.0;
     for (int i = 0; i < times.size(); ++i)
         sum += curve.value(times[i]) / curve.value(timesToVirtual[i]);

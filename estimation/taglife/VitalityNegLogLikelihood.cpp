@@ -35,11 +35,8 @@ double VitalityNegLogLikelihood::value(const std::vector<double>& parameters)
     curve_.setParameters(parameters[0], parameters[1], parameters[2], parameters[3]);
     if (failures_ < 1)
         return std::numeric_limits<double>::max();
-    const int distinct = static_cast<int>(distinctTimes_.size());
-    for (int j = 0; j < distinct; j += VitalitySurvivalFunction::MaxValuesAtOnce) {
-        curve_.values(&distinctTimes_[j], &distinctSurvival_[j],
-                      std::min(VitalitySurvivalFunction::MaxValuesAtOnce, distinct - j));
-    }
+    curve_.values(distinctTimes_.data(), distinctSurvival_.data(),
+                  static_cast<int>(distinctTimes_.size()));
     double sum = 0.0;
     double previous = 1.0;
     int j = -1;

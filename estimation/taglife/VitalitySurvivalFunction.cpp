@@ -94,11 +94,17 @@ void VitalitySurvivalFunction::updateTerms()
 double VitalitySurvivalFunction::value(double t) const
 {
     double s = 0.0;
-    values(&t, &s, 1);
+    valuesSideBySide(&t, &s, 1);
     return s;
 }
 
 void VitalitySurvivalFunction::values(const double* t, double* s, int count) const
+{
+    for (int i = 0; i < count; i += MaxValuesAtOnce)
+        valuesSideBySide(t + i, s + i, std::min(MaxValuesAtOnce, count - i));
+}
+
+void VitalitySurvivalFunction::valuesSideBySide(const double* t, double* s, int count) const
 {
     const double r = current_.r;
     // Per time, the arguments of A and of B.

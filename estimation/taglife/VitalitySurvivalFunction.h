@@ -19,11 +19,11 @@ public:
     zor::Matrix<double> covariance() const override;
     std::unique_ptr<SurvivalFunction> clone() const override;
     double value(double t) const override;
-    // How many times values() takes at once.
+    // How many times go side by side.
     static constexpr int MaxValuesAtOnce = ErfcLanes / 2;
-    // S at count (1 to MaxValuesAtOnce) times, the values of value() bit for bit: their normal
+    // The values of value() bit for bit, MaxValuesAtOnce times at a time: their normal
     // probabilities are evaluated side by side, in about the time of one.
-    void values(const double* t, double* s, int count) const;
+    void values(const double* t, double* s, int count) const override;
     void fitAndStore(const QVector<double>& times) override;
     bool fit(const QVector<double>& times) override;
     void restore() override;
@@ -57,6 +57,8 @@ private:
     };
 
     void updateTerms();
+    // values() of at most MaxValuesAtOnce times.
+    void valuesSideBySide(const double* t, double* s, int count) const;
     // Fits and computes the covariance; ok null: a failed covariance step throws.
     void fitCore(const QVector<double>& times, bool* ok);
     void computeMeanTagLife(const QVector<double>& times);

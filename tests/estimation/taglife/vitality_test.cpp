@@ -74,11 +74,14 @@ TEST(VitalitySurvivalFunction, KeepsItsValuesBitForBit)
         curve.setParameters(q[0], q[1], q[2], q[3]);
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(values[p][i], curve.value(times[i])) << p << ", t = " << times[i];
-        for (int i = 0; i + VitalitySurvivalFunction::MaxValuesAtOnce <= 7; ++i) {
-            double s[VitalitySurvivalFunction::MaxValuesAtOnce];
-            curve.values(times + i, s, VitalitySurvivalFunction::MaxValuesAtOnce);
-            for (int j = 0; j < VitalitySurvivalFunction::MaxValuesAtOnce; ++j)
-                EXPECT_EQ(values[p][i + j], s[j]) << p << ", t = " << times[i + j];
+        // Every count from every start.
+        for (int i = 0; i < 7; ++i) {
+            for (int count = 1; i + count <= 7; ++count) {
+                double s[7];
+                curve.values(times + i, s, count);
+                for (int j = 0; j < count; ++j)
+                    EXPECT_EQ(values[p][i + j], s[j]) << p << ", t = " << times[i + j];
+            }
         }
     }
 
