@@ -69,8 +69,11 @@ std::unique_ptr<TagLifeReplicate> ReplicateOutcomeLattice::takeCurrent()
         bool behind = false;
         for (size_t s = 0; s < current_.size(); ++s)
             behind = behind || it->first[s] < current_[s];
-        if (behind && it->second && it->second->queued)
+        if (behind && it->second && it->second->queued) {
+            if (!it->second->fitted)
+                it->second->abandoned = true;
             retired_.push_back(std::move(it->second));
+        }
         it = behind ? replicates_.erase(it) : std::next(it);
     }
     return taken;
@@ -107,6 +110,14 @@ std::vector<TagLifeReplicate*> ReplicateOutcomeLattice::next(int count)
         }
     }
     return chosen;
+}
+
+void ReplicateOutcomeLattice::abandonAll()
+{
+    for (auto& entry : replicates_) {
+        if (entry.second)
+            entry.second->abandoned = true;
+    }
 }
 
 void ReplicateOutcomeLattice::refit(const TagLifeCorrection& correction,

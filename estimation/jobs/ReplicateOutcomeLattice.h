@@ -4,6 +4,7 @@
 
 #include <QVector>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ struct TagLifeReplicate {
     // Handed to a worker or waiting for one; then fitted (both set by the run's scheduler).
     bool queued = false;
     bool fitted = false;
+    // Set by the scheduler once the run will not take the replicate: its refits give up.
+    std::atomic<bool> abandoned{false};
     // The curves refitted before the first failure: all of them for a replicate with factors.
     int reached = 0;
     // Per refitted curve: where the fish's times for its cells are drawn from, and a copy of
@@ -50,6 +53,8 @@ public:
     std::unique_ptr<TagLifeReplicate> takeCurrent();
     // Up to count replicates neither fitted nor queued, likeliest to be reached first.
     std::vector<TagLifeReplicate*> next(int count);
+    // The run needs no more refits: those still running give up.
+    void abandonAll();
 
     // Refits the replicate's curves (curves: a worker's own copies, one per curve) to resamples
     // drawn from its start, as the sequential run does; a fit that fails or throws ends it.

@@ -324,6 +324,7 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
     const auto refit = [&](VarianceWorker& worker, TagLifeReplicate& replicate) {
         const tagLifeFitting::SettingsSnapshot settings(fitting.optimizerText,
                                                         fitting.endingCriterion);
+        const tagLifeFitting::AbandonScope abandon(&replicate.abandoned);
         ReplicateOutcomeLattice::refit(correction, replicate, worker.curves, worker.sample);
     };
     const auto evaluate = [&](VarianceWorker& worker, PathReplicate& replicate) {
@@ -405,8 +406,10 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
             }
             path.pop_front();
         }
-        if (stopped || isCanceled())
+        if (stopped || isCanceled()) {
+            lattice.abandonAll();
             return false;
+        }
 
         // Tasks not started yet go back: the path may have moved on since they were queued.
         for (std::size_t started = queuedFor.size() - queue.size(); started > 0; --started)

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <iterator>
 #include <map>
@@ -32,6 +33,8 @@ struct alignas(64) Replicate {
     // and under the pool's lock.
     bool queued = false;
     bool done = false;
+    // Set by the planner once the run will not take the replicate: its refit gives up.
+    std::atomic<bool> abandoned{false};
     // Full bootstrap: the curve refitted to the sample, kept until its factors are computed.
     std::unique_ptr<SurvivalFunction> curve;
     bool evaluated = false;
@@ -71,6 +74,7 @@ public:
     {
         try {
             const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
+            const tagLifeFitting::AbandonScope abandon(&replicate.abandoned);
             replicate.fitted = functions_[static_cast<size_t>(worker)]->fit(replicate.sample);
             if (replicate.fitted) {
                 SurvivalMemo& memo = memos_[static_cast<size_t>(worker)];
@@ -91,6 +95,7 @@ public:
         SurvivalFunction& curve = *functions_[static_cast<size_t>(worker)];
         try {
             const tagLifeFitting::SettingsSnapshot settings(optimizerText_, endingCriterion_);
+            const tagLifeFitting::AbandonScope abandon(&replicate.abandoned);
             replicate.fitted = curve.fit(replicate.sample);
             if (replicate.fitted)
                 replicate.curve = curve.clone();
@@ -155,11 +160,22 @@ public:
                 ++it;
                 continue;
             }
-            if (it->second && it->second->queued && !it->second->done)
+            if (it->second && it->second->queued && !it->second->done) {
+                it->second->abandoned = true;
                 retired_.push_back(std::move(it->second));
+            }
             it = replicates_.erase(it);
         }
         return passed;
+    }
+
+    // The run needs no more refits: those still running give up.
+    void abandonAll()
+    {
+        for (auto& entry : replicates_) {
+            if (entry.second)
+                entry.second->abandoned = true;
+        }
     }
 
     // Up to count replicates neither fitted nor queued, likeliest to be reached first.

@@ -502,6 +502,8 @@ void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariance
                         replicates.append(ownCells[c], replicate.factors[c]);
                     if (successes == iterations_) {
                         random.setState(replicate.afterSample);
+                        for (const std::unique_ptr<Replicate>& ahead : drawn)
+                            ahead->abandoned = true;
                         return false;
                     }
                 }
@@ -650,8 +652,10 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
                     replicates.append(cell, *factor);
                 ++appended;
             }
-            if (appended == iterations_)
+            if (appended == iterations_) {
+                lattice.abandonAll();
                 return false;
+            }
             for (Replicate* replicate = &lattice.current();
                  replicate->done && successes < iterations_; replicate = &lattice.current()) {
                 if (replicate->error) {

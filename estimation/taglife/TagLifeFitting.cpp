@@ -30,7 +30,23 @@ void requireFailures(int timeCount, int truncationCount)
 
 namespace {
 thread_local const SettingsSnapshot* currentSnapshot = nullptr;
+thread_local const std::atomic<bool>* currentAbandonFlag = nullptr;
 } // namespace
+
+AbandonScope::AbandonScope(const std::atomic<bool>* flag) : outer_(currentAbandonFlag)
+{
+    currentAbandonFlag = flag;
+}
+
+AbandonScope::~AbandonScope()
+{
+    currentAbandonFlag = outer_;
+}
+
+const std::atomic<bool>* AbandonScope::flag()
+{
+    return currentAbandonFlag;
+}
 
 SettingsSnapshot::SettingsSnapshot()
     : optimizerText_(SorelSettings::instance()->stringValue(OptimizerKey)),
@@ -66,7 +82,7 @@ void estimateWithSettingsOptimizer(zor::Func& func, std::vector<double>& paramet
     }
     const auto optimizer = zor::createOptimizerFromString(currentSnapshot->optimizerText());
     zor::Estimator estimator(*optimizer, currentSnapshot->endingCriterion());
-    estimator.estimate(func, parameters, nullptr);
+    estimator.estimate(func, parameters, AbandonScope::flag());
 }
 
 } // namespace tagLifeFitting

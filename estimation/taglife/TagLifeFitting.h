@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 namespace zor {
@@ -25,8 +26,27 @@ int usableTruncation(int truncationCount);
 void requireFailures(int timeCount, int truncationCount);
 
 // Minimises func from parameters with the optimizer of the `optimizer` setting, re-fitting
-// until the value changes by no more than `estimation_ending_criterion`. Not cancellable.
+// until the value changes by no more than `estimation_ending_criterion`; gives up early once
+// the thread's abandon flag is set.
 void estimateWithSettingsOptimizer(zor::Func& func, std::vector<double>& parameters);
+
+// While one lives, the fits on its thread give up early once its flag is set: for a bootstrap
+// refit whose result the run will not take. A fit given up on has no usable result. Scopes
+// nest; the innermost holds.
+class AbandonScope {
+public:
+    explicit AbandonScope(const std::atomic<bool>* flag);
+    ~AbandonScope();
+    AbandonScope(const AbandonScope&) = delete;
+    AbandonScope& operator=(const AbandonScope&) = delete;
+
+    // The innermost scope's flag on this thread, or null: what the fits pass their optimizers
+    // as the cancel flag.
+    static const std::atomic<bool>* flag();
+
+private:
+    const std::atomic<bool>* outer_;
+};
 
 // While one lives, the fits on its thread use the optimizer text and ending criterion read
 // when it was made, so that the thousands of refits of one bootstrap read the settings once

@@ -143,7 +143,7 @@ void VitalitySurvivalFunction::fitCore(const QVector<double>& times, bool* ok)
     likelihood.startValues(result);
     zor::SimplexOptimizer simplex;
     int iterations = 0;
-    simplex.minimize(likelihood, result, nullptr, &iterations);
+    simplex.minimize(likelihood, result, tagLifeFitting::AbandonScope::flag(), &iterations);
     tagLifeFitting::estimateWithSettingsOptimizer(likelihood, result);
 
     current_.logLikelihood = -likelihood.value(result);
@@ -151,7 +151,7 @@ void VitalitySurvivalFunction::fitCore(const QVector<double>& times, bool* ok)
     const Fit fitted = current_;
     std::fill(std::begin(current_.variances), std::end(current_.variances), -1.0);
 
-    zor::CovarianceCalculator calculator(nullptr, hessianStep);
+    zor::CovarianceCalculator calculator(tagLifeFitting::AbandonScope::flag(), hessianStep);
     // The Hessian's evaluations move the parameters; the fit's are put back afterwards.
     calculator.covariance(likelihood, result, covarianceMatrix_, nullptr, ok);
     setParameters(fitted.r, fitted.s, fitted.k, fitted.u);

@@ -88,7 +88,7 @@ void WeibullSurvivalFunction::fitCore(const QVector<double>& times, bool* ok)
         current_.scaleDisplacementCovariance = -1.0;
 
     zor::Matrix<double> cov(n, n, 0.0);
-    zor::CovarianceCalculator calculator(nullptr, hessianStep);
+    zor::CovarianceCalculator calculator(tagLifeFitting::AbandonScope::flag(), hessianStep);
     calculator.covariance(*likelihood, parameters, cov, nullptr, ok);
     if (ok && !*ok) {
         errorText_ = calculator.message();

@@ -6,6 +6,7 @@
 #include "numerics/linalg/NRError.h"
 #include "tests/studydb/support/StudyDbTest.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -191,6 +192,33 @@ TEST_F(VitalityFitTest, FitAndStoreReachesTheMaximumLikelihood)
         EXPECT_GE(lowestValueAround(likelihood, fitted, width, 5, 2000),
                   -curve.logLikelihood() - 1e-6)
             << "width " << width;
+}
+
+// A bootstrap worker's curve goes on after a refit it was told to give up: the next fit is
+// the one a fresh curve makes, bit for bit, and an abandoned fit stops at once.
+TEST_F(VitalityFitTest, AFitGivenUpOnLeavesTheNextFitAsAFreshCurveMakesIt)
+{
+    const QVector<double> times = readSample(QStringLiteral("vitality_sample.txt"));
+    const QVector<double> others = times.mid(0, 40);
+    VitalitySurvivalFunction fresh(0);
+    fresh.fit(others);
+
+    VitalitySurvivalFunction worker(0);
+    const std::atomic<bool> abandoned{true};
+    {
+        const sorel::tagLifeFitting::AbandonScope scope(&abandoned);
+        VitalityNegLogLikelihood probe(worker, times, 0);
+        std::vector<double> start;
+        probe.startValues(start);
+        worker.fit(times);
+        // Given up before the optimizer moved: the parameters are still the start values.
+        EXPECT_EQ(QVector<double>(start.begin(), start.end()), worker.parameters());
+    }
+    EXPECT_EQ(nullptr, sorel::tagLifeFitting::AbandonScope::flag());
+    const bool fitted = worker.fit(others);
+    EXPECT_TRUE(fitted);
+    EXPECT_EQ(fresh.parameters(), worker.parameters());
+    EXPECT_EQ(fresh.logLikelihood(), worker.logLikelihood());
 }
 
 TEST_F(VitalityFitTest, FitLeavesVariancesUnsetAndRestoreBringsTheStoredFitBack)
