@@ -44,4 +44,4 @@ inline std::uint64_t fingerprint(const std::vector<double>& values,
     return hash;
 }
 
-}  // namespace bench
+} // namespace bench

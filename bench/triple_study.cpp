@@ -1,5 +1,16 @@
 #include "triple_study.h"
 
+#include "framework/db/SqliteDb.h"
+#include "studydb/loaders/DataLoader.h"
+#include "studydb/loaders/TagLifeDataLoader.h"
+#include "studydb/queries/BinsController.h"
+#include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/schema/SorelDB.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -65,6 +76,35 @@ bool writeFailureTimes(const QString& path)
     for (double time : failureTimes())
         out << QString::number(time, 'f', 3) << '\n';
     return true;
+}
+
+const char* loadTripleStudy(const QString& folder, LoadedStudy* loaded)
+{
+    SorelSettings* settings = SorelSettings::instance();
+    settings->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
+    settings->setValue(sorel::UsingVirtualReleaseKey, true);
+    const QString studyFile = QDir(folder).filePath(QStringLiteral("triple.csv"));
+    const QString timesFile = QDir(folder).filePath(QStringLiteral("failures.csv"));
+    if (!tripleStudy().write(studyFile) || !writeFailureTimes(timesFile))
+        return "cannot write the input files";
+    DataLoader studyLoader;
+    studyLoader.setFile(QStringLiteral("triple"), studyFile);
+    studyLoader.run();
+    loaded->datasetId = studyLoader.datasetId();
+    if (loaded->datasetId <= 0)
+        return "the capture-history load failed";
+    GroupsReleasesController().setDefaultGroupReleases(loaded->datasetId,
+                                                       sorel::TripleReleaseStudy);
+    settings->setValue(sorel::CurrentDatsetKey, loaded->datasetId);
+    TagLifeDataLoader timesLoader;
+    timesLoader.setFile(QStringLiteral("failures"), timesFile);
+    timesLoader.run();
+    loaded->tagLifeDatasetId =
+        SorelDB::instance()->sqliteDb()->scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
+    if (loaded->tagLifeDatasetId <= 0)
+        return "the tag-life data load failed";
+    BinsController().setDefaultTagLifeDataset(loaded->datasetId, loaded->tagLifeDatasetId);
+    return nullptr;
 }
 
 } // namespace bench

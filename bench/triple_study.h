@@ -19,4 +19,14 @@ QVector<double> failureTimes();
 // Writes failureTimes() one per line, as the tag-life loader reads them.
 bool writeFailureTimes(const QString& path);
 
+struct LoadedStudy {
+    int datasetId = -1;
+    int tagLifeDatasetId = -1;
+};
+// Writes the study and its failure times into folder and loads them as the application does,
+// in the triple design with the virtual release: the design's default release roles, the
+// study as the current dataset, every bin mapped to the tag-life dataset. Null on success,
+// otherwise what failed.
+const char* loadTripleStudy(const QString& folder, LoadedStudy* loaded);
+
 } // namespace bench

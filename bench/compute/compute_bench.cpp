@@ -8,28 +8,20 @@
 // Usage: compute_bench [bootstrap iterations (default 1000)] [tag-life bootstrap iterations of
 // the correction (default: the setting's default)]
 #include "bench/bench_util.h"
+#include "bench/study_home.h"
 #include "bench/triple_study.h"
 
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "estimation/taglife/VitalitySurvivalFunction.h"
-#include "framework/db/SqliteDb.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "numerics/linalg/NRError.h"
 #include "numerics/statistics/Random.h"
-#include "studydb/loaders/DataLoader.h"
-#include "studydb/loaders/TagLifeDataLoader.h"
-#include "studydb/queries/BinsController.h"
-#include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeDataController.h"
-#include "studydb/schema/SorelDB.h"
-#include "studydb/schema/TableId.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
-#include "studydb/settings/StudyType.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -58,47 +50,26 @@ double timedRun(DataMgr& manager, int flags)
 int run(int argc, char** argv)
 {
     QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA"})
-        qputenv(name, QFile::encodeName(home.path()));
+    bench::isolateUserFolders(home.path());
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
-    QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
+    bench::setProgramNames();
 
-    if (SorelDB::instance()->open(home.filePath(QStringLiteral("study.db")).toStdString()) != 0)
+    if (!bench::openStudyDatabase(home.filePath(QStringLiteral("study.db"))))
         return fail("cannot open the study database");
     SorelSettings* settings = SorelSettings::instance();
-    settings->initDbSettings(SorelDB::instance()->sqliteDb(),
-                             SorelDB::instance()->model(SettingsTable));
     const int iterations = argc > 1 ? std::atoi(argv[1]) : 1000;
     if (argc > 2)
         settings->setValue(TagLifeBootstrapIterationsKey, std::atoi(argv[2]));
     const int tagLifeIterations = settings->value(TagLifeBootstrapIterationsKey).toInt();
-    settings->setValue(StudyTypeKey, TripleReleaseStudy);
-    settings->setValue(UsingVirtualReleaseKey, true);
     settings->setValue(FullVarianceBootstrapIterationsKey, iterations);
     zor::Random::instance().seed(7);
 
     // The study, loaded as the application loads it.
-    const QString studyFile = home.filePath(QStringLiteral("triple.csv"));
-    const QString timesFile = home.filePath(QStringLiteral("failures.csv"));
-    if (!bench::tripleStudy().write(studyFile) || !bench::writeFailureTimes(timesFile))
-        return fail("cannot write the input files");
-    DataLoader studyLoader;
-    studyLoader.setFile(QStringLiteral("triple"), studyFile);
-    studyLoader.run();
-    const int datasetId = studyLoader.datasetId();
-    if (datasetId <= 0)
-        return fail("the capture-history load failed");
-    GroupsReleasesController().setDefaultGroupReleases(datasetId, TripleReleaseStudy);
-    settings->setValue(CurrentDatsetKey, datasetId);
-    TagLifeDataLoader timesLoader;
-    timesLoader.setFile(QStringLiteral("failures"), timesFile);
-    timesLoader.run();
-    const int tagLifeDatasetId =
-        SorelDB::instance()->sqliteDb()->scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
-    if (tagLifeDatasetId <= 0)
-        return fail("the tag-life data load failed");
-    BinsController().setDefaultTagLifeDataset(datasetId, tagLifeDatasetId);
+    bench::LoadedStudy study;
+    if (const char* failed = bench::loadTripleStudy(home.path(), &study))
+        return fail(failed);
+    const int datasetId = study.datasetId;
+    const int tagLifeDatasetId = study.tagLifeDatasetId;
 
     // The curve is fitted on this thread and handed over, as the tag-life panel does.
     zor::ThreadRunner runner;

@@ -11,14 +11,13 @@
 // Usage: loaders_bench [tags (default 100000)] [work folder (default: a temporary one)]
 #include "bench/bench_util.h"
 #include "bench/loaders/CaptureHistoryFiles.h"
+#include "bench/study_home.h"
 
 #include "framework/jobs/ThreadRunner.h"
 #include "studydb/loaders/AttributeGroupDataLoader.h"
 #include "studydb/loaders/DataLoader.h"
 #include "studydb/loaders/TagLifeDataLoader.h"
 #include "studydb/queries/DatasetsController.h"
-#include "studydb/schema/SorelDB.h"
-#include "studydb/schema/TableId.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -70,10 +69,8 @@ void writeAttributeFile(int tags, const QString& path)
 
 void openStudy(const QString& dbPath)
 {
-    if (SorelDB::instance()->open(dbPath.toStdString()) != 0)
+    if (!bench::openStudyDatabase(dbPath))
         qFatal("cannot open the study database");
-    SorelSettings::instance()->initDbSettings(SorelDB::instance()->sqliteDb(),
-                                              SorelDB::instance()->model(sorel::SettingsTable));
     SorelSettings::instance()->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
 }
 
@@ -217,12 +214,6 @@ double sqliteImportSeconds(const QString& loadedDb, const QString& folder, long 
     return watch.seconds();
 }
 
-void isolateUserFolders(const QString& root)
-{
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA"})
-        qputenv(name, QFile::encodeName(root));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -230,10 +221,9 @@ int main(int argc, char** argv)
     const bool child = argc > 1 && argv[1][0] == '-' && argv[1][1] == '-';
     QTemporaryDir home;
     if (!child)
-        isolateUserFolders(home.path());
+        bench::isolateUserFolders(home.path());
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
-    QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
+    bench::setProgramNames();
     const QStringList args = app.arguments();
     if (child && args.size() == 4 && args[1].startsWith(QLatin1String("--load")))
         return loadChild(args[1], args[2], args[3]);

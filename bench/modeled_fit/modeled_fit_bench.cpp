@@ -5,6 +5,7 @@
 //
 // Usage: modeled_fit_bench [fish (default 2000)] [repetitions (default 20)]
 #include "bench/bench_util.h"
+#include "bench/study_home.h"
 #include "tests/estimation/modeled/SimulatedStudy.h"
 
 #include "estimation/jobs/SorelEstimator.h"
@@ -14,14 +15,11 @@
 #include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "studydb/loaders/DataLoader.h"
 #include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/schema/SorelDB.h"
-#include "studydb/schema/TableId.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -65,19 +63,15 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA"})
-        qputenv(name, QFile::encodeName(home.path()));
+    bench::isolateUserFolders(home.path());
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
-    QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
+    bench::setProgramNames();
     const int fish = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int repetitions = std::max(argc > 2 ? std::atoi(argv[2]) : 20, 1);
 
-    if (SorelDB::instance()->open(home.filePath(QStringLiteral("study.db")).toStdString()) != 0)
+    if (!bench::openStudyDatabase(home.filePath(QStringLiteral("study.db"))))
         return fail("cannot open the study database");
     SorelSettings* settings = SorelSettings::instance();
-    settings->initDbSettings(SorelDB::instance()->sqliteDb(),
-                             SorelDB::instance()->model(SettingsTable));
     settings->setValue(StudyTypeKey, SingleReleaseStudy);
     settings->setValue(UsingVirtualReleaseKey, false);
 

@@ -12,6 +12,7 @@
 // Usage: taglife_bench [iterations (default 1000)] [fish per release (default 1000)]
 //                      [threads (default every core)]
 #include "bench/bench_util.h"
+#include "bench/study_home.h"
 
 #include "estimation/environment/SorelEnvironmentDb.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
@@ -27,7 +28,6 @@
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/schema/SorelDB.h"
-#include "studydb/schema/TableId.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -158,12 +158,6 @@ int addTagLifeDataset(const QVector<double>& times)
     return id;
 }
 
-void isolateUserFolders(const QString& root)
-{
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA"})
-        qputenv(name, QFile::encodeName(root));
-}
-
 struct CorrectionRun {
     double seconds = 0.0;
     sorel::TagLifeCorrection::CellMap estimates;
@@ -239,21 +233,18 @@ int main(int argc, char** argv)
 int run(int argc, char** argv)
 {
     QTemporaryDir home;
-    isolateUserFolders(home.path());
+    bench::isolateUserFolders(home.path());
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
-    QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
+    bench::setProgramNames();
     const QStringList args = app.arguments();
     const int iterations = args.size() > 1 ? args[1].toInt() : 1000;
     const int fishPerRelease = args.size() > 2 ? args[2].toInt() : 1000;
     const int cores = args.size() > 3 ? args[3].toInt() : sorel::bootstrapThreadCount();
 
     QTemporaryDir work;
-    if (SorelDB::instance()->open(work.filePath(QStringLiteral("study.db")).toStdString()) != 0)
+    if (!bench::openStudyDatabase(work.filePath(QStringLiteral("study.db"))))
         qFatal("cannot open the study database");
     SorelSettings* settings = SorelSettings::instance();
-    settings->initDbSettings(SorelDB::instance()->sqliteDb(),
-                             SorelDB::instance()->model(sorel::SettingsTable));
     settings->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
     settings->setValue(sorel::UsingVirtualReleaseKey, true);
     settings->setValue(sorel::TagLifeBootstrapIterationsKey, iterations);

@@ -12,6 +12,7 @@
 // Usage: variance_bootstrap_bench [iterations (default 100)] [tag-life bootstrap iterations of
 // the correction (default 100)] [threads (default every core)]
 #include "bench/bench_util.h"
+#include "bench/study_home.h"
 #include "bench/triple_study.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -31,18 +32,10 @@
 #include "numerics/linalg/NRError.h"
 #include "numerics/statistics/Random.h"
 #include "numerics/statistics/RandomGenerator.h"
-#include "studydb/loaders/DataLoader.h"
-#include "studydb/loaders/TagLifeDataLoader.h"
-#include "studydb/queries/BinsController.h"
-#include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/schema/SorelDB.h"
-#include "studydb/schema/TableId.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
-#include "studydb/settings/StudyType.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -174,46 +167,24 @@ int main(int argc, char** argv)
 int run(int argc, char** argv)
 {
     QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA"})
-        qputenv(name, QFile::encodeName(home.path()));
+    bench::isolateUserFolders(home.path());
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
-    QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
+    bench::setProgramNames();
     const int iterations = argc > 1 ? std::atoi(argv[1]) : 100;
     const int tagLifeIterations = argc > 2 ? std::atoi(argv[2]) : 100;
     const int threads = argc > 3 ? std::atoi(argv[3]) : 0;
 
-    if (SorelDB::instance()->open(home.filePath(QStringLiteral("study.db")).toStdString()) != 0)
+    if (!bench::openStudyDatabase(home.filePath(QStringLiteral("study.db"))))
         return fail("cannot open the study database");
-    SorelSettings* settings = SorelSettings::instance();
-    settings->initDbSettings(SorelDB::instance()->sqliteDb(),
-                             SorelDB::instance()->model(SettingsTable));
-    settings->setValue(StudyTypeKey, TripleReleaseStudy);
-    settings->setValue(UsingVirtualReleaseKey, true);
-    settings->setValue(TagLifeBootstrapIterationsKey, tagLifeIterations);
+    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, tagLifeIterations);
     zor::Random::instance().seed(7);
 
     // The study, loaded as the application loads it.
-    const QString studyFile = home.filePath(QStringLiteral("triple.csv"));
-    const QString timesFile = home.filePath(QStringLiteral("failures.csv"));
-    if (!bench::tripleStudy().write(studyFile) || !bench::writeFailureTimes(timesFile))
-        return fail("cannot write the input files");
-    DataLoader studyLoader;
-    studyLoader.setFile(QStringLiteral("triple"), studyFile);
-    studyLoader.run();
-    const int datasetId = studyLoader.datasetId();
-    if (datasetId <= 0)
-        return fail("the capture-history load failed");
-    GroupsReleasesController().setDefaultGroupReleases(datasetId, TripleReleaseStudy);
-    settings->setValue(CurrentDatsetKey, datasetId);
-    TagLifeDataLoader timesLoader;
-    timesLoader.setFile(QStringLiteral("failures"), timesFile);
-    timesLoader.run();
-    const int tagLifeDatasetId =
-        SorelDB::instance()->sqliteDb()->scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
-    if (tagLifeDatasetId <= 0)
-        return fail("the tag-life data load failed");
-    BinsController().setDefaultTagLifeDataset(datasetId, tagLifeDatasetId);
+    bench::LoadedStudy study;
+    if (const char* failed = bench::loadTripleStudy(home.path(), &study))
+        return fail(failed);
+    const int datasetId = study.datasetId;
+    const int tagLifeDatasetId = study.tagLifeDatasetId;
 
     // The fitted curve, the correction and the point fit, as the data manager builds them.
     bench::Stopwatch setup;

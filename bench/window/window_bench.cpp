@@ -10,6 +10,7 @@
 // Usage: window_bench [tags (default 100000)] [--screenshot file.png]
 #include "bench/bench_util.h"
 #include "bench/loaders/CaptureHistoryFiles.h"
+#include "bench/study_home.h"
 
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
@@ -79,12 +80,6 @@ bool waitFor(const SorelWindow& window, const QString& line, int count)
     return true;
 }
 
-void isolateUserFolders(const QString& root)
-{
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA"})
-        qputenv(name, QFile::encodeName(root));
-}
-
 struct Phase {
     const char* name;
     double seconds;
@@ -108,12 +103,11 @@ Phase measure(const char* name, const std::function<void()>& start,
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    isolateUserFolders(home.path());
+    bench::isolateUserFolders(home.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("ZOR"));
-    QCoreApplication::setApplicationName(QStringLiteral("Sorel"));
+    bench::setProgramNames();
     const QStringList args = app.arguments();
     int tags = 100000;
     QString screenshot;
