@@ -5,7 +5,6 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <QColor>
 #include <QFont>
 
 namespace sorel {
@@ -174,12 +173,8 @@ QVariant AttributeGroupSelectionTableModel::data(const QModelIndex& index, int r
     case Qt::TextAlignmentRole:
         return column == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter)
                            : int(Qt::AlignHCenter | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-        return QColor(Qt::white);
-    case Qt::CheckStateRole:
-        return checkStateData(globalRow(v), column);
     default:
-        return QVariant();
+        return checkCellData(globalRow(v), column, role);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 
-#include <QColor>
 
 namespace {
 
@@ -116,16 +115,7 @@ QVariant ReleaseSiteMappingModel::data(const QModelIndex& index, int role) const
 {
     if (!isValid(index))
         return QVariant();
-    switch (role) {
-    case Qt::BackgroundRole:
-        return QColor(Qt::white);
-    case Qt::CheckStateRole:
-        return checkStateData(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignHCenter | Qt::AlignVCenter);
-    default:
-        return QVariant();
-    }
+    return checkCellData(index.row(), index.column(), role);
 }
 
 QVariant ReleaseSiteMappingModel::headerData(int section, Qt::Orientation orientation,

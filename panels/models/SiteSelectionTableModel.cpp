@@ -89,14 +89,8 @@ QVariant SiteSelectionTableModel::data(const QModelIndex& index, int role) const
         return QVariant();
     case Qt::ForegroundRole:
         return virtualRelease && row == 0 ? QVariant(QColor(Qt::red)) : QVariant();
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignHCenter | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-        return QColor(Qt::white);
-    case Qt::CheckStateRole:
-        return checkStateData(row, 0);
     default:
-        return QVariant();
+        return checkCellData(row, 0, role);
     }
 }
 

@@ -142,6 +142,20 @@ QVariant SorelTableModel::checkStateData(int row, int column) const
     return isChecked(row, column) ? Qt::Checked : Qt::Unchecked;
 }
 
+QVariant SorelTableModel::checkCellData(int row, int column, int role) const
+{
+    switch (role) {
+    case Qt::BackgroundRole:
+        return QColor(Qt::white);
+    case Qt::CheckStateRole:
+        return checkStateData(row, column);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignHCenter | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
 QVariant SorelTableModel::shadedBackground(int row, int column) const
 {
     return isEditable(row, column) ? QColor(Qt::white) : QColor(QStringLiteral("#EFEFEF"));

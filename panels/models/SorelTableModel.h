@@ -68,6 +68,9 @@ protected:
     bool isValid(const QModelIndex& index) const;
     // Qt::Checked or Qt::Unchecked for an editable cell; invalid (no check box) otherwise.
     QVariant checkStateData(int row, int column) const;
+    // A check-box cell: white, centred, checkStateData for the check state; invalid for other
+    // roles.
+    QVariant checkCellData(int row, int column, int role) const;
     // White, or "#EFEFEF" for a cell that is not editable.
     QVariant shadedBackground(int row, int column) const;
     // Bold font in both orientations; display role the column label, or the row label

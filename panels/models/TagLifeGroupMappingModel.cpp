@@ -4,7 +4,6 @@
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 
-#include <QColor>
 
 TagLifeGroupMappingModel::TagLifeGroupMappingModel(int datasetId)
     : SorelTableModel(datasetId, sorel::TagLifeGroupMappingKey)
@@ -72,16 +71,10 @@ QVariant TagLifeGroupMappingModel::data(const QModelIndex& index, int role) cons
     if (!isValid(index))
         return QVariant();
     switch (role) {
-    case Qt::BackgroundRole:
-        return QColor(Qt::white);
-    case Qt::CheckStateRole:
-        return checkStateData(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignHCenter | Qt::AlignVCenter);
     case Qt::DisplayRole:
         return index.column() == 0 ? QVariant(rowLabels_.value(index.row())) : QVariant();
     default:
-        return QVariant();
+        return checkCellData(index.row(), index.column(), role);
     }
 }
 
