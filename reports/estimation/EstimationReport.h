@@ -116,6 +116,9 @@ protected:
     static bool correctionsDisabled();
 
 private:
+    // The pooled survival (or cumulative survival) per reach, or why there is none.
+    void writePooledTable(QTextCursor& cursor, bool cumulative);
+
     const sorel::Estimates* estimates_ = nullptr;
     const sorel::VarianceBootstrapper* bootstrapper_ = nullptr;
     bool ratioFlag_ = false;

@@ -62,56 +62,49 @@ void EstimationReport::writeVirtualReleaseSummary(QTextCursor& cursor)
 
 void EstimationReport::writePooledSurvival(QTextCursor& cursor)
 {
-    if (!estimates()->survivalEquated()) {
-        cursor.insertBlock(flushBlockFormat);
-        cursor.insertText(QStringLiteral("Pooled survival is calculated only when survival "
-                                         "parameters are equated across releases."),
-                          italicFormat);
-        endTable(cursor);
-        return;
-    }
-    reloadDecimals();
-    Layout layout = Layout::read();
-    const QStringList titles = layout.survivalReachTitles();
-    const int reaches = titles.size();
-    layout.releaseNames = QStringList{QStringLiteral("V1")};
-    layout.releaseIds = QVector<int>{-1};
-    QTextTable* table = insertPairTable(cursor, layout, titles, QVector<bool>(titles.size(), true));
-    if (table) {
-        for (int m = 0; m < reaches; ++m) {
-            const double estimate = estimates()->pooledSurvival(m + 1);
-            const double variance = bootstrapper() ? bootstrapper()->survivalFullVariance(0, m + 1)
-                                                   : estimates()->pooledSurvivalVariance(m + 1);
-            writePair(table, 0, m, estimateText(estimate), errorText(estimate, variance),
-                      cellFormat);
-        }
-    }
-    endTable(cursor);
+    writePooledTable(cursor, false);
 }
 
 void EstimationReport::writePooledCumulativeSurvival(QTextCursor& cursor)
 {
+    writePooledTable(cursor, true);
+}
+
+void EstimationReport::writePooledTable(QTextCursor& cursor, bool cumulative)
+{
     if (!estimates()->survivalEquated()) {
         cursor.insertBlock(flushBlockFormat);
-        cursor.insertText(QStringLiteral("Cumulative pooled survival is calculated only when "
-                                         "survival parameters are equated across releases."),
+        cursor.insertText(cumulative ? QStringLiteral("Cumulative pooled survival is calculated "
+                                                      "only when survival parameters are "
+                                                      "equated across releases.")
+                                     : QStringLiteral("Pooled survival is calculated only when "
+                                                      "survival parameters are equated across "
+                                                      "releases."),
                           italicFormat);
         endTable(cursor);
         return;
     }
     reloadDecimals();
     Layout layout = Layout::read();
-    const QStringList titles = layout.cumulativeReachTitles();
-    const int reaches = titles.size();
+    const QStringList titles =
+        cumulative ? layout.cumulativeReachTitles() : layout.survivalReachTitles();
     layout.releaseNames = QStringList{QStringLiteral("V1")};
     layout.releaseIds = QVector<int>{-1};
     QTextTable* table = insertPairTable(cursor, layout, titles, QVector<bool>(titles.size(), true));
     if (table) {
-        for (int m = 0; m < reaches; ++m) {
-            const double estimate = estimates()->pooledCumulativeSurvival(m + 1);
-            const double variance = bootstrapper()
-                                        ? bootstrapper()->cumulativeSurvivalFullVariance(0, m + 1)
-                                        : estimates()->pooledCumulativeSurvivalVariance(m + 1);
+        for (int m = 0; m < titles.size(); ++m) {
+            const int reach = m + 1;
+            double estimate = 0.0;
+            double variance = 0.0;
+            if (cumulative) {
+                estimate = estimates()->pooledCumulativeSurvival(reach);
+                variance = bootstrapper() ? bootstrapper()->cumulativeSurvivalFullVariance(0, reach)
+                                          : estimates()->pooledCumulativeSurvivalVariance(reach);
+            } else {
+                estimate = estimates()->pooledSurvival(reach);
+                variance = bootstrapper() ? bootstrapper()->survivalFullVariance(0, reach)
+                                          : estimates()->pooledSurvivalVariance(reach);
+            }
             writePair(table, 0, m, estimateText(estimate), errorText(estimate, variance),
                       cellFormat);
         }
