@@ -12,6 +12,7 @@
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 #include "studydb/settings/TagLifeCurveType.h"
+#include "tests/support/BlockingJob.h"
 
 #include <QAction>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTest>
 
 #include <algorithm>
@@ -34,12 +34,7 @@ SorelSettings* settings()
     return SorelSettings::instance();
 }
 
-// A job that holds its runner busy until released.
-class BlockingJob : public zor::ThreadRunnable {
-public:
-    QSemaphore gate;
-    void run() override { gate.acquire(); }
-};
+using sorel_test::BlockingJob;
 
 } // namespace
 

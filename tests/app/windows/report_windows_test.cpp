@@ -14,6 +14,7 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
+#include "tests/support/BlockingJob.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -37,12 +37,7 @@ SorelSettings* settings()
     return SorelSettings::instance();
 }
 
-// A job that holds its runner busy until released.
-class BlockingJob : public zor::ThreadRunnable {
-public:
-    QSemaphore gate;
-    void run() override { gate.acquire(); }
-};
+using sorel_test::BlockingJob;
 
 QByteArray contents(const QString& path)
 {
