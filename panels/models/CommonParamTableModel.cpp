@@ -24,12 +24,14 @@ CommonParamTableModel::CommonParamTableModel(int datasetId)
 void CommonParamTableModel::setDatasetId(int datasetId)
 {
     SitesController sites;
+    beginResetModel();
     siteIds_ = sites.activeSiteIds(datasetId);
     const QMap<int, QString> names = sites.siteNameMap(datasetId);
     rowLabels_.clear();
     for (int id : siteIds_)
         rowLabels_.append(names.value(id));
     rowCount_ = siteIds_.size();
+    endResetModel();
 }
 
 void CommonParamTableModel::initializeFromSettings()

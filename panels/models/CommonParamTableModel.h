@@ -15,7 +15,8 @@ public:
     // Loads the dataset's active sites, then the marks from the settings (initializeFromSettings).
     explicit CommonParamTableModel(int datasetId);
 
-    // Reloads the active sites and their names; the check map keeps its entries.
+    // Reloads the active sites and their names as a model reset (the row count may change);
+    // the check map keeps its entries.
     void setDatasetId(int datasetId);
     // Fills the grid from common_params: nothing stored, or a map covering every cell, gives
     // every editable cell marked in the single-release design and an empty grid in the others.

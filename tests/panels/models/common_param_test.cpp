@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <set>
 #include <utility>
@@ -170,6 +172,27 @@ TEST_F(CommonParamTest, GreyCellsWithoutBoxesAndBoldLabels)
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Final Product"));
     EXPECT_EQ(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("S1"));
     EXPECT_EQ(model.headerData(0, Qt::Vertical, Qt::FontRole).value<QFont>().weight(), 75);
+}
+
+TEST_F(CommonParamTest, ViewFollowsAChangeOfActiveSites)
+{
+    const int dataset = study(0, false, 3);
+    CommonParamTableModel model(dataset);
+    QTableView view;
+    view.setModel(&model);
+    ASSERT_EQ(view.verticalHeader()->count(), 3);
+
+    exec("UPDATE sites SET active = 1 WHERE name = 'off'");
+    model.setDatasetId(dataset);
+    EXPECT_EQ(view.verticalHeader()->count(), 4);
+    const QModelIndex last = view.model()->index(3, 2);
+    ASSERT_TRUE(last.isValid());
+    EXPECT_TRUE(view.model()->data(last, Qt::CheckStateRole).isValid());
+    EXPECT_EQ(view.model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("off"));
+
+    exec("UPDATE sites SET active = 0 WHERE name IN ('S1', 'off')");
+    model.setDatasetId(dataset);
+    EXPECT_EQ(view.verticalHeader()->count(), 2);
 }
 
 } // namespace
