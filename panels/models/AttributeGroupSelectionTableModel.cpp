@@ -86,8 +86,10 @@ bool AttributeGroupSelectionTableModel::isPoolAllRow(int viewRow) const
 int AttributeGroupSelectionTableModel::globalRow(int viewRow) const
 {
     const QList<int> attributeIds = groupCounts_.keys();
-    if (isPoolAllRow(viewRow))
-        return totalGroups_ + attributeIds.indexOf(attributeId_);
+    if (isPoolAllRow(viewRow)) {
+        const int position = attributeIds.indexOf(attributeId_);
+        return position < 0 ? -1 : totalGroups_ + position;
+    }
     int row = viewRow;
     for (int id : attributeIds) {
         if (id == attributeId_)
@@ -97,9 +99,9 @@ int AttributeGroupSelectionTableModel::globalRow(int viewRow) const
     return row;
 }
 
-bool AttributeGroupSelectionTableModel::isEditable(int, int column) const
+bool AttributeGroupSelectionTableModel::isEditable(int row, int column) const
 {
-    return column > 1;
+    return row >= 0 && column > 1;
 }
 
 void AttributeGroupSelectionTableModel::checkAll()
@@ -121,7 +123,8 @@ QList<int> AttributeGroupSelectionTableModel::selectedGroups() const
 void AttributeGroupSelectionTableModel::setAllSelected(bool selected)
 {
     for (int v = 0; v < rowCount_; ++v)
-        setChecked(globalRow(v), SelectColumn, selected);
+        if (globalRow(v) >= 0)
+            setChecked(globalRow(v), SelectColumn, selected);
     selectColumnChanged();
 }
 
@@ -139,7 +142,7 @@ bool AttributeGroupSelectionTableModel::isPoolAllSelected() const
 bool AttributeGroupSelectionTableModel::allSelected() const
 {
     for (int v = 0; v < rowCount_; ++v)
-        if (!isChecked(globalRow(v), SelectColumn))
+        if (globalRow(v) >= 0 && !isChecked(globalRow(v), SelectColumn))
             return false;
     return true;
 }

@@ -30,19 +30,21 @@ public:
 
     int attributeId() const { return attributeId_; }
     bool poolAll() const { return poolAll_; }
-    // The grid row (check-map row) of a view row.
+    // The grid row (check-map row) of a view row; -1 for the "Pool All" row of an attribute
+    // without groups, which has no grid row.
     int globalRow(int viewRow) const;
 
-    // Only "Select" (column 2).
+    // Only "Select" (column 2) of a grid row (row -1 is none).
     bool isEditable(int row, int column) const override;
     // Marks Select of every group grid row of every attribute, and of every "Pool All" row.
     void checkAll() override;
 
     // The groups, in view order and without "Pool All", whose Select is marked.
     QList<int> selectedGroups() const;
-    // Sets Select of every view row, "Pool All" included.
+    // Sets Select of every view row, "Pool All" included (a row without a grid row has none).
     void setAllSelected(bool selected);
     bool isPoolAllSelected() const;
+    // Select is marked in every view row that has a grid row.
     bool allSelected() const;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -166,4 +166,25 @@ TEST_F(AttributeGroupsTest, DatasetWithoutAttributesKeepsGroupLabels)
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Select"));
 }
 
+TEST_F(AttributeGroupsTest, PoolAllOfAnAttributeWithoutGroupsDoesNothing)
+{
+    insert("INSERT INTO attributes (id, dataset_id, name) VALUES (9, ?, 'empty')", {dataset});
+    sorel::AttributeGroupSelectionTableModel model(dataset, true,
+                                                   sorel::SelectedMultiRunAttributeGroupsKey);
+    const SorelTableModel::CheckMap everything = model.checkMap();
+    model.setAttributeId(9);
+    ASSERT_EQ(column(model, 0), QStringList{"Pool All"});
+    EXPECT_EQ(model.globalRow(0), -1);
+    EXPECT_FALSE(model.data(model.index(0, 2), Qt::CheckStateRole).isValid());
+    QSignalSpy changed(&model, &sorel::AttributeGroupSelectionTableModel::selectionChanged);
+    EXPECT_TRUE(model.setData(model.index(0, 2), QVariant(), Qt::CheckStateRole));
+    EXPECT_EQ(changed.count(), 0);
+    model.setAllSelected(false);
+    EXPECT_EQ(model.checkMap(), everything);
+    EXPECT_FALSE(model.isPoolAllSelected());
+    model.setAttributeId(7);
+    EXPECT_TRUE(model.allSelected());
+    EXPECT_FALSE(model.isModified());
+}
+
 } // namespace
