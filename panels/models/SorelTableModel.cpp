@@ -110,6 +110,9 @@ void SorelTableModel::setCheckMap(const QVariantMap& map)
     const CheckMap cells = checkMapFromVariantMap(map);
     for (auto it = cells.cbegin(); it != cells.cend(); ++it)
         setChecked(it.key().first, it.key().second, it.value());
+    // The cells emptied above were not announced: views redraw the whole grid.
+    if (rowCount_ > 0 && columnCount_ > 0)
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, columnCount_ - 1));
 }
 
 void SorelTableModel::revert()

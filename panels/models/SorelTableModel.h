@@ -55,7 +55,8 @@ public:
     // The grid has unapplied changes: it differs from the stored check map.
     bool isModified() const;
     // Empties the check map silently, then replays every entry, in (row, column) order,
-    // through setChecked, so an override runs for each.
+    // through setChecked, so an override runs for each; then dataChanged for the whole grid,
+    // whose emptied cells changed too.
     void setCheckMap(const QVariantMap& map);
     // Discards unapplied edits: setCheckMap with the stored check map.
     void revert() override;

@@ -114,4 +114,28 @@ TEST_F(AttributePanelTest, AStoredAttributeTheDatasetLacksGivesItsFirstWithAllGr
     EXPECT_EQ(SorelSettings::instance()->value(sorel::SelectedAttributeKey).toInt(), -1);
 }
 
+TEST_F(AttributePanelTest, ResetRedrawsEveryTickItTakesAway)
+{
+    // Stored: only x (grid row 2) of attribute 7, whose x and y are view rows 0 and 1.
+    SorelSettings::instance()->setValue(sorel::SelectedAttributeKey, 7);
+    SorelSettings::instance()->setValue(sorel::SelectedAttributeGroupsKey,
+                                        QVariantMap{{"2:2", true}});
+    auto p = panel();
+    ASSERT_EQ(groups->attributeId(), 7);
+    click(*groups, 1, 2);
+    ASSERT_EQ(groups->data(groups->index(1, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    QSignalSpy changed(groups.get(), &QAbstractItemModel::dataChanged);
+    p->restButton_->click();
+    ASSERT_EQ(groups->data(groups->index(1, 2), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    bool announced = false;
+    for (const QList<QVariant>& signal : changed) {
+        const QModelIndex topLeft = signal.at(0).toModelIndex();
+        const QModelIndex bottomRight = signal.at(1).toModelIndex();
+        announced |= topLeft.row() <= 1 && bottomRight.row() >= 1 && topLeft.column() <= 2 &&
+                     bottomRight.column() >= 2;
+    }
+    EXPECT_TRUE(announced) << "the view keeps drawing the tick Reset took away";
+}
+
 } // namespace
