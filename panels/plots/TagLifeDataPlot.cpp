@@ -8,7 +8,8 @@
 
 namespace sorel {
 
-TagLifeDataPlot::TagLifeDataPlot(TagLifeWidgetModel* model) : TagLifePlot(model)
+TagLifeDataPlot::TagLifeDataPlot(TagLifeWidgetModel* model)
+    : TagLifePlot(model), emptyTimeAxis_(axisScaleDiv(xBottom))
 {
 }
 
@@ -18,8 +19,13 @@ void TagLifeDataPlot::refresh()
     TagLifeCurveSet* set = curveSet();
     if (set && set->dataCurve()) {
         set->dataCurve()->attach(this);
-        const int right = static_cast<int>(set->dataCurve()->boundingRect().right());
-        setAxisScale(xBottom, 0, right * 1.1);
+        if (set->failureTimes().isEmpty()) {
+            // No largest time to scale from (the empty curve's bounds end at -1).
+            setAxisScaleDiv(xBottom, emptyTimeAxis_);
+        } else {
+            const int right = static_cast<int>(set->dataCurve()->boundingRect().right());
+            setAxisScale(xBottom, 0, right * 1.1);
+        }
         if (set->truncation() <= set->failureTimes().size())
             set->attachTruncatedData(this);
         attachFitted(0);

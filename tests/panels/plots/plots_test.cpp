@@ -140,6 +140,25 @@ TEST_F(PlotsTest, DataPlotShowsDataTruncatedPointsAndTheFittedCurve)
     EXPECT_EQ(set->dataCurve()->dataSize(), 5u);
 }
 
+TEST_F(PlotsTest, ADatasetWithoutTimesGetsTheTimeAxisOfAnEmptyPlot)
+{
+    loadFixture(QStringLiteral("single_per_tag.csv"), 0);
+    const int none = addTagLifeTimes(QStringLiteral("None"), {});
+    model_->reload();
+    const QwtScaleDiv empty = TagLifeDataPlot(model_).axisScaleDiv(QwtPlot::xBottom);
+
+    auto* data = plot<TagLifeDataPlot>(TagLifeDataPlotKind);
+    for (int id : {tagLife_, none}) {
+        model_->curveSet(id)->buildDataCurves();
+        data->setTagLifeDatasetId(id);
+        data->refresh();
+    }
+    const QwtScaleDiv& axis = data->axisScaleDiv(QwtPlot::xBottom);
+    EXPECT_DOUBLE_EQ(axis.lowerBound(), empty.lowerBound());
+    EXPECT_DOUBLE_EQ(axis.upperBound(), empty.upperBound());
+    EXPECT_GT(axis.upperBound(), axis.lowerBound());
+}
+
 TEST_F(PlotsTest, DetectionsPlotsDrawOneCurvePerReleaseOrSiteWithDetections)
 {
     loadFixture(QStringLiteral("paired_per_tag.csv"), 1);
