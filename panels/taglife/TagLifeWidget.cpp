@@ -192,29 +192,45 @@ void TagLifeWidget::onSelectTagLifeCurve(int type)
     TagLifeCurveSet* set = shownSet();
     if (!set)
         return;
-    bool accepted = type == 0;
-    if (!accepted) {
-        const std::unique_ptr<TagLifeCurve> trial(set->createCurve(type));
-        accepted = trial != nullptr;
-    }
-    if (accepted)
+    if (canFit(set, type))
         set->setCurveType(type);
     else
-        zor::prompter().critical(
-            this, tr("Error"),
-            tr("This tag life curve cannot be fit properly under this distribution.\n") +
-                tr("Try truncating the last tag(s), or try another tag life function."));
+        refuseCurve();
     removeTagsSpinBox_->setEnabled(type != 1);
     applyButton_->setEnabled(model_->isModified());
     updateWidget(true);
 }
 
+// A truncation under which the chosen curve cannot be fitted is refused like such a curve:
+// accepted, the dataset would silently drop out of the tag-life correction.
 void TagLifeWidget::onRemoveTagsValueChanged(int value)
 {
-    if (TagLifeCurveSet* set = shownSet())
+    if (TagLifeCurveSet* set = shownSet()) {
+        const int previous = set->truncation();
         set->setTruncation(value);
+        if (!canFit(set, set->curveType())) {
+            set->setTruncation(previous);
+            refuseCurve();
+        }
+    }
     applyButton_->setEnabled(model_->isModified());
     updateWidget(true);
+}
+
+bool TagLifeWidget::canFit(const TagLifeCurveSet* set, int type)
+{
+    if (type == 0)
+        return true;
+    const std::unique_ptr<TagLifeCurve> trial(set->createCurve(type));
+    return trial != nullptr;
+}
+
+void TagLifeWidget::refuseCurve()
+{
+    zor::prompter().critical(
+        this, tr("Error"),
+        tr("This tag life curve cannot be fit properly under this distribution.\n") +
+            tr("Try truncating the last tag(s), or try another tag life function."));
 }
 
 void TagLifeWidget::onSelectDetectionSite(int)

@@ -58,6 +58,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A trial fit of the type under the set's truncation; type 0 (none) always fits.
+    static bool canFit(const sorel::TagLifeCurveSet* set, int type);
+    // The refused-curve box.
+    void refuseCurve();
     sorel::TagLifeCurveSet* shownSet() const;
     void refillLists();
     void showMeanTagLife(const sorel::TagLifeCurveSet* set);

@@ -188,6 +188,35 @@ TEST_F(TagLifeWidgetTest, ACurveThatCannotBeFitIsRefusedOnce)
     EXPECT_TRUE(ui().removeTagsSpinBox_->isEnabled());
 }
 
+TEST_F(TagLifeWidgetTest, ATruncationTheCurveCannotBeFitUnderIsRefused)
+{
+    // The Weibull 3-parameter curve fits the ten times with one truncated, not with two.
+    storeChoices({{weibull_, 2}, {four_, 0}, {ten_, 3}}, {{ten_, 1}});
+    makePanel();
+    selectDataset(ten_);
+    ASSERT_EQ(set(ten_)->curveCount(), 3);
+    sorel_test::ScriptedPrompter prompter;
+    auto* spinBox = const_cast<QSpinBox*>(ui().removeTagsSpinBox_);
+    spinBox->setValue(2);
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(prompter.asked[0].text,
+              QStringLiteral("This tag life curve cannot be fit properly under this "
+                             "distribution.\nTry truncating the last tag(s), or try another tag "
+                             "life function."));
+    EXPECT_EQ(set(ten_)->truncation(), 1);
+    EXPECT_EQ(spinBox->value(), 1);
+    EXPECT_EQ(spinBox->maximum(), 5);
+    EXPECT_EQ(set(ten_)->curveCount(), 3);
+    EXPECT_FALSE(ui().applyButton_->isEnabled());
+
+    spinBox->setValue(0);
+    EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(set(ten_)->truncation(), 0);
+    EXPECT_TRUE(ui().applyButton_->isEnabled());
+}
+
 TEST_F(TagLifeWidgetTest, ClosingWithUnappliedEditsAsks)
 {
     makePanel();
