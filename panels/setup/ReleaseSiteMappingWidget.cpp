@@ -24,6 +24,10 @@ ReleaseSiteMappingWidget::ReleaseSiteMappingWidget(ReleaseSiteMappingModel* mode
         virtualCheckBox_->setChecked(settings->value(sorel::UsingVirtualReleaseKey).toBool());
         connect(virtualCheckBox_, &QCheckBox::clicked, this,
                 &ReleaseSiteMappingWidget::onVirtualCheckBoxClicked);
+        // The wizard shares the model: the box follows every change of its role column, so
+        // Apply never stores the flag of one column with the marks of the other.
+        connect(model_, &QAbstractItemModel::modelReset, this,
+                &ReleaseSiteMappingWidget::showModelRoleColumn);
         tableLayout_->addWidget(virtualCheckBox_);
     }
 }
@@ -43,6 +47,12 @@ void ReleaseSiteMappingWidget::onVirtualCheckBoxClicked()
     refreshButtons();
 }
 
+void ReleaseSiteMappingWidget::showModelRoleColumn()
+{
+    virtualCheckBox_->setChecked(model_->isVirtualRelease());
+    refreshButtons();
+}
+
 void ReleaseSiteMappingWidget::apply()
 {
     model_->save();
@@ -54,5 +64,8 @@ void ReleaseSiteMappingWidget::apply()
 
 void ReleaseSiteMappingWidget::discardEdits()
 {
+    if (virtualCheckBox_)
+        model_->setVirtualRelease(
+            SorelSettings::instance()->value(sorel::UsingVirtualReleaseKey).toBool());
     model_->revert();
 }

@@ -29,8 +29,13 @@ signals:
 
 protected:
     void apply() override;
-    // The stored check map only: the box and the model's role column stay as they are.
+    // The stored check map and, in a single-release study, the stored virtual-release flag:
+    // the role column and the box show the stored choice again.
     void discardEdits() override;
+
+private slots:
+    // The box shows the model's role column ("V1" checked, "R1" not).
+    void showModelRoleColumn();
 
 private:
     ReleaseSiteMappingModel* model_;

@@ -33,6 +33,27 @@ ReleaseSiteMappingWizard::ReleaseSiteMappingWizard(ReleaseSiteMappingModel* mode
             &ReleaseSiteMappingWizard::onFinishedButtonClicked);
 }
 
+void ReleaseSiteMappingWizard::initializePage(int id)
+{
+    if (id == startId()) {
+        started_ = true;
+        startedVirtual_ = model_->isVirtualRelease();
+        startedMarks_ = model_->checkMapAsVariantMap();
+    }
+    QWizard::initializePage(id);
+}
+
+void ReleaseSiteMappingWizard::done(int result)
+{
+    // The mapping pages switch the shared model's role column; left so, a later Apply of the
+    // panel would store roles of the column the stored flag does not name.
+    if (result != QDialog::Accepted && started_) {
+        model_->setVirtualRelease(startedVirtual_);
+        model_->setCheckMap(startedMarks_);
+    }
+    QWizard::done(result);
+}
+
 void ReleaseSiteMappingWizard::onFinishedButtonClicked()
 {
     model_->save();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariantMap>
 #include <QWizard>
 #include <QWizardPage>
 
@@ -11,7 +12,8 @@ class ReleaseSiteMappingModel;
 
 // Walks the user of a single-release study through the choice of the release that forms the
 // analysis: one actual release (R1) or a virtual release (V1) formed from one or more actual
-// releases. Finish stores the grid and the choice; closing the window stores nothing.
+// releases. Finish stores the grid and the choice; closing the window stores nothing and gives
+// the shared model back the role column and marks it had when the wizard started.
 class ReleaseSiteMappingWizard : public QWizard {
     Q_OBJECT
 
@@ -20,12 +22,22 @@ public:
 
     explicit ReleaseSiteMappingWizard(ReleaseSiteMappingModel* model);
 
+    // Any end but Finish restores the model as the wizard found it.
+    void done(int result) override;
+
 public slots:
     // Saves the grid under release_site_mapping and the choice under using_virtual_release.
     void onFinishedButtonClicked();
 
+protected:
+    // Entering the start page notes the model's role column and marks.
+    void initializePage(int id) override;
+
 private:
     ReleaseSiteMappingModel* model_;
+    bool started_ = false;
+    bool startedVirtual_ = false;
+    QVariantMap startedMarks_;
 };
 
 // "Select Release Type": actual or virtual, starting from using_virtual_release.

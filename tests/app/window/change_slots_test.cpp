@@ -16,8 +16,10 @@
 #include "panels/plots/TagLifeDataPlot.h"
 #include "panels/plots/TagLifeDetsPlot.h"
 #include "panels/plots/TagLifeRelsPlot.h"
+#include "panels/setup/ReleaseSiteMappingWidget.h"
 #include "panels/taglife/TagLifeWidget.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
+#include "panels/wizard/ReleaseSiteMappingWizard.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
@@ -28,9 +30,14 @@
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QTextStream>
 
 #include <mutex>
@@ -295,4 +302,114 @@ TEST_F(ChangeSlotsTest, TheCorrectionReportFollowsTheCurveChange)
     }
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
     window->closeReport(TagLifeReportKind); // deletes the report
+}
+
+// The release-role panel and wizard in the main window of the single-release design: RelA,
+// RelB and RelC form the stored virtual release.
+class ReleaseRolesWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+        createWindow(SingleReleaseStudy);
+        prompter.dialogs << [](QDialog* dialog) {
+            auto* wizard = static_cast<ReleaseSiteMappingWizard*>(dialog);
+            wizard->show();
+            static_cast<ReleaseTypeSelectionPage*>(wizard->page(0))
+                ->virtualReleaseRadioButton->setChecked(true);
+            wizard->next();
+            QAbstractItemModel* grid =
+                static_cast<ReleaseMappingPage*>(wizard->currentPage())->view()->model();
+            for (int row : {0, 1, 2})
+                if (grid->data(grid->index(row, 0), Qt::CheckStateRole) != Qt::Checked)
+                    grid->setData(grid->index(row, 0), QVariant());
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+            return wizard->result();
+        };
+        ASSERT_TRUE(
+            load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+        ASSERT_EQ(virtualGroup, storedRoles());
+        ASSERT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
+    }
+
+    // The stored roles as group:release name, in release order.
+    QString storedRoles()
+    {
+        return scalar("SELECT group_concat(g, ' ') FROM (SELECT gr.group_id || ':' || r.name AS g "
+                      "FROM groups_releases gr JOIN releases r ON r.id = gr.release_id "
+                      "ORDER BY r.id, gr.group_id)")
+            .toString();
+    }
+
+    ReleaseSiteMappingWidget* openPanel()
+    {
+        window->navItem(37)->trigger();
+        return qobject_cast<ReleaseSiteMappingWidget*>(
+            window->subWindowWidget(SorelWindow::ReleaseSiteMappingWindow));
+    }
+
+    // Applies as the panel's button does, enabled or not, and waits for the update run's end
+    // or its refusal.
+    void apply(ReleaseSiteMappingWidget* panel)
+    {
+        const int done = output().count(QStringLiteral("Done."));
+        panel->onApplyButtonClicked();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !window->isWorking() && (output().count(QStringLiteral("Done.")) > done ||
+                                                output().contains(incompleteRoles));
+            },
+            60000));
+        EXPECT_FALSE(output().contains(incompleteRoles));
+        EXPECT_EQ(done + 1, output().count(QStringLiteral("Done.")));
+    }
+
+    const QString virtualGroup = QStringLiteral("1:RelA 1:RelB 1:RelC");
+    const QString incompleteRoles =
+        QStringLiteral("Release group definition is incomplete or invalid.");
+};
+
+TEST_F(ReleaseRolesWindowTest, ClosingAfterUntickingTheVirtualReleaseKeepsTheRoles)
+{
+    ReleaseSiteMappingWidget* panel = openPanel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(panel->virtualCheckBox()->isChecked());
+    panel->virtualCheckBox()->click();
+    prompter.buttons << QMessageBox::Yes;
+    window->subWindow(SorelWindow::ReleaseSiteMappingWindow)->close();
+    ASSERT_FALSE(window->subWindow(SorelWindow::ReleaseSiteMappingWindow)->isVisible());
+
+    ASSERT_EQ(panel, openPanel());
+    EXPECT_TRUE(panel->virtualCheckBox()->isChecked());
+    EXPECT_FALSE(panel->applyButton_->isEnabled());
+    apply(panel);
+    EXPECT_EQ(virtualGroup, storedRoles());
+    EXPECT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
+}
+
+TEST_F(ReleaseRolesWindowTest, AWizardClosedWithoutFinishLeavesThePanelOnTheStoredRoles)
+{
+    prompter.dialogs << [](QDialog* dialog) {
+        auto* wizard = static_cast<ReleaseSiteMappingWizard*>(dialog);
+        wizard->show();
+        static_cast<ReleaseTypeSelectionPage*>(wizard->page(0))
+            ->actualReleaseRadioButton->setChecked(true);
+        wizard->next();
+        wizard->close();
+        return wizard->result();
+    };
+    window->showReleaseSiteWizard();
+    EXPECT_EQ(virtualGroup, storedRoles());
+
+    ReleaseSiteMappingWidget* panel = openPanel();
+    ASSERT_NE(nullptr, panel);
+    auto* grid = panel->tableView_->model();
+    EXPECT_EQ(QStringLiteral("V1"), grid->headerData(0, Qt::Horizontal).toString());
+    grid->setData(grid->index(2, 0), QVariant());
+    ASSERT_TRUE(panel->applyButton_->isEnabled());
+    apply(panel);
+    EXPECT_EQ(QStringLiteral("1:RelA 1:RelB"), storedRoles());
+    EXPECT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
 }

@@ -4,6 +4,7 @@
 #include "panels/models/ReleaseSiteMappingModel.h"
 #include "panels/setup/ReleaseSiteMappingWidget.h"
 #include "panels/wizard/ReleaseSiteMappingWizard.h"
+#include "studydb/queries/ReleaseGroup.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -34,6 +35,25 @@ protected:
         auto built = std::make_unique<ReleaseSiteMappingModel>(dataset, virtualRelease);
         built->save();
         return built;
+    }
+
+    // The single-release design with A, B and C forming the stored virtual release.
+    std::unique_ptr<ReleaseSiteMappingModel> virtualGroupOfThree()
+    {
+        auto roles = model(0, true);
+        click(*roles, 1, 0);
+        click(*roles, 2, 0);
+        roles->save();
+        return roles;
+    }
+
+    static QVector<ReleaseSiteMappingModel::RoleRelease>
+    virtualPairs(const ReleaseSiteMappingModel& roles)
+    {
+        QVector<ReleaseSiteMappingModel::RoleRelease> pairs;
+        for (int release : roles.releaseIds())
+            pairs.append({sorel::V1Group, release});
+        return pairs;
     }
 };
 
@@ -84,22 +104,77 @@ TEST_F(ReleasePanelTest, UnvirtualizingKeepsTheFirstReleaseAndApplyWritesTheFlag
               (QVariantMap{{"0:0", true}}));
 }
 
-TEST_F(ReleasePanelTest, CloseAfterABoxToggleRestoresTheGridOnly)
+TEST_F(ReleasePanelTest, CloseAfterABoxToggleRestoresTheStoredFlagWithTheMarks)
 {
-    auto roles = model(0, true);
+    auto roles = virtualGroupOfThree();
     ReleaseSiteMappingWidget panel(roles.get());
     panel.show();
     sorel_test::ScriptedPrompter prompter;
     prompter.buttons << QMessageBox::No << QMessageBox::Yes;
     panel.virtualCheckBox()->click();
+    ASSERT_EQ(roles->headerData(0, Qt::Horizontal).toString(), QStringLiteral("R1"));
     EXPECT_FALSE(panel.close());
+    EXPECT_EQ(roles->headerData(0, Qt::Horizontal).toString(), QStringLiteral("R1"));
     EXPECT_TRUE(panel.close());
     EXPECT_EQ(prompter.asked.size(), 2);
     EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Confirm exit"));
-    EXPECT_FALSE(panel.virtualCheckBox()->isChecked());
-    EXPECT_EQ(roles->headerData(0, Qt::Horizontal).toString(), QStringLiteral("R1"));
+
+    EXPECT_TRUE(panel.virtualCheckBox()->isChecked());
+    EXPECT_EQ(roles->headerData(0, Qt::Horizontal).toString(), QStringLiteral("V1"));
+    EXPECT_EQ(roles->selectedPairs(), virtualPairs(*roles));
+    EXPECT_FALSE(panel.hasUnappliedChanges());
+
+    // Opened again there is nothing to apply, and an Apply stores the roles the flag names.
+    panel.show();
+    EXPECT_FALSE(panel.applyButton_->isEnabled());
+    panel.onApplyButtonClicked();
     EXPECT_TRUE(SorelSettings::instance()->value(sorel::UsingVirtualReleaseKey).toBool());
-    EXPECT_TRUE(panel.hasUnappliedChanges());
+    EXPECT_EQ(SorelSettings::instance()->value(sorel::ReleaseSiteMappingKey).toMap(),
+              (QVariantMap{{"0:0", true}, {"1:0", true}, {"2:0", true}}));
+}
+
+TEST_F(ReleasePanelTest, AWizardClosedWithoutFinishGivesTheModelBack)
+{
+    auto roles = virtualGroupOfThree();
+    ReleaseSiteMappingWidget panel(roles.get());
+    {
+        ReleaseSiteMappingWizard wizard(roles.get());
+        wizard.show();
+        static_cast<ReleaseTypeSelectionPage*>(wizard.page(0))
+            ->actualReleaseRadioButton->setChecked(true);
+        wizard.next();
+        ASSERT_EQ(roles->headerData(0, Qt::Horizontal).toString(), QStringLiteral("R1"));
+        click(*roles, 1, 0);
+        EXPECT_TRUE(wizard.close());
+        EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(roles->headerData(0, Qt::Horizontal).toString(), QStringLiteral("V1"));
+    EXPECT_EQ(roles->selectedPairs(), virtualPairs(*roles));
+    EXPECT_TRUE(panel.virtualCheckBox()->isChecked());
+    EXPECT_FALSE(panel.hasUnappliedChanges());
+
+    click(*roles, 2, 0);
+    panel.applyButton_->click();
+    EXPECT_TRUE(SorelSettings::instance()->value(sorel::UsingVirtualReleaseKey).toBool());
+    EXPECT_EQ(SorelSettings::instance()->value(sorel::ReleaseSiteMappingKey).toMap(),
+              (QVariantMap{{"0:0", true}, {"1:0", true}}));
+}
+
+TEST_F(ReleasePanelTest, TheBoxFollowsAFinishedWizard)
+{
+    auto roles = virtualGroupOfThree();
+    ReleaseSiteMappingWidget panel(roles.get());
+    ReleaseSiteMappingWizard wizard(roles.get());
+    wizard.show();
+    static_cast<ReleaseTypeSelectionPage*>(wizard.page(0))
+        ->actualReleaseRadioButton->setChecked(true);
+    wizard.next();
+    wizard.next();
+    wizard.button(QWizard::FinishButton)->click();
+    ASSERT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_FALSE(SorelSettings::instance()->value(sorel::UsingVirtualReleaseKey).toBool());
+    EXPECT_FALSE(panel.virtualCheckBox()->isChecked());
+    EXPECT_FALSE(panel.hasUnappliedChanges());
 }
 
 struct ReviewCase {
