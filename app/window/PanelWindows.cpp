@@ -324,10 +324,7 @@ bool runReleaseSiteWizard(SorelWindow& window)
     window.updateDataModel(ReleaseSiteMappingModelKind);
     ReleaseSiteMappingWizard wizard(mapping);
     checkStoredPairs(mapping);
-    if (zor::prompter().exec(&wizard) != QDialog::Accepted)
-        return false;
-    GroupsReleasesController().setGroupReleases(mapping->selectedPairs());
-    return true;
+    return zor::prompter().exec(&wizard) == QDialog::Accepted;
 }
 
 } // namespace sorel

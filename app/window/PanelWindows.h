@@ -22,8 +22,9 @@ void reloadModel(int kind, const DataMgr* dataMgr);
 // Removes the stored constraints of the cached constraint models and reloads them from the
 // emptied settings.
 void resetConstraintSettings();
-// Runs the release-role wizard as a modal dialog; when accepted, the checked pairs replace the
-// stored (group, release) pairs. Returns whether it was accepted.
+// Runs the release-role wizard as a modal dialog over the release-role model, with the stored
+// (group, release) pairs checked. Returns whether it was accepted; the caller then stores the
+// model's checked pairs.
 bool runReleaseSiteWizard(SorelWindow& window);
 
 } // namespace sorel

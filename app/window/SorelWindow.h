@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 #include <memory>
 
@@ -267,6 +268,13 @@ private:
     void startDataMgr(int flags);
     void waitForReports();
     void waitForDataMgr();
+    // Stores a panel's applied choice: the writes (0 on success) run as one transaction of the
+    // study database. A failure leaves the tables as they were; it is written as the error line
+    // what + " could not be stored: " + the database's text, and the model of the kind is
+    // reloaded, so its panel shows the stored choice again. Returns whether it was stored.
+    bool storeChoice(const QString& what, int modelKind, const std::function<int()>& writes);
+    // The checked pairs of the release-role model as the stored release roles (storeChoice).
+    bool storeReleaseRoles();
     QMessageBox::StandardButton ask(const QString& text);
     void critical(const QString& text);
     void information(const QString& text);

@@ -22,6 +22,7 @@
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/LotsController.h"
 #include "studydb/queries/SitesController.h"
+#include "studydb/queries/StudyTransaction.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/queries/TagsController.h"
 #include "studydb/settings/SettingKey.h"
@@ -31,16 +32,20 @@
 #include <QCloseEvent>
 
 // Each change slot stores the panel model's applied choice in the study database, clears the
-// results that depend on it and rebuilds them. The panels are disabled during runs; the waits
+// results that depend on it and rebuilds them; a choice that could not be stored changed
+// nothing, so nothing is rebuilt. The panels are disabled during runs; the waits
 // keep the database writes off a run that is still ending.
 void SorelWindow::onActiveSitesChanged()
 {
     waitForDataMgr();
-    if (auto* model =
-            sorel::ModelRegistry::get<SiteSelectionTableModel>(sorel::SiteSelectionModelKind, true))
-        SitesController().setSitesActive(
-            SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt(),
-            model->activeFlags());
+    if (auto* model = sorel::ModelRegistry::get<SiteSelectionTableModel>(
+            sorel::SiteSelectionModelKind, true)) {
+        const int dataset = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
+        if (!storeChoice(QStringLiteral("The active sites"), sorel::SiteSelectionModelKind, [&] {
+                return SitesController().setSitesActive(dataset, model->activeFlags());
+            }))
+            return;
+    }
     dataMgr_->clear(7);
     updateData(7, false);
 }
@@ -48,11 +53,32 @@ void SorelWindow::onActiveSitesChanged()
 void SorelWindow::onReleaseMappingChanged()
 {
     waitForDataMgr();
-    if (auto* model = sorel::ModelRegistry::get<ReleaseSiteMappingModel>(
-            sorel::ReleaseSiteMappingModelKind, true))
-        GroupsReleasesController().setGroupReleases(model->selectedPairs());
+    if (!storeReleaseRoles())
+        return;
     dataMgr_->clear(7);
     updateData(7, false);
+}
+
+bool SorelWindow::storeReleaseRoles()
+{
+    auto* model = sorel::ModelRegistry::get<ReleaseSiteMappingModel>(
+        sorel::ReleaseSiteMappingModelKind, true);
+    return !model ||
+           storeChoice(
+               QStringLiteral("The release roles"), sorel::ReleaseSiteMappingModelKind, [model] {
+                   return GroupsReleasesController().setGroupReleases(model->selectedPairs());
+               });
+}
+
+bool SorelWindow::storeChoice(const QString& what, int modelKind,
+                              const std::function<int()>& writes)
+{
+    QString error;
+    if (sorel::writeInOneTransaction(writes, &error))
+        return true;
+    err(what + QStringLiteral(" could not be stored: ") + error);
+    updateDataModel(modelKind);
+    return false;
 }
 
 void SorelWindow::onAttributeGroupsSelectionChanged()
@@ -83,8 +109,13 @@ void SorelWindow::onTagLifeGroupMappingChanged()
     if (auto* model = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, true)) {
         const QVector<TagLifeGroupMappingModel::LotTagLife> pairs = model->selectedPairs();
-        LotsController().setTagLifeDatasets(pairs);
-        BinsController().setTagLifeDatasetsByName(pairs, currentDataset_);
+        if (!storeChoice(
+                QStringLiteral("The tag life mapping"), sorel::TagLifeGroupMappingModelKind, [&] {
+                    if (const int result = LotsController().setTagLifeDatasets(pairs))
+                        return result;
+                    return BinsController().setTagLifeDatasetsByName(pairs, currentDataset_);
+                }))
+            return;
     }
     dataMgr_->clear(6);
     updateData(6, false);

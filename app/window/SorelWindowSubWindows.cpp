@@ -141,7 +141,8 @@ void SorelWindow::resetDataModelSettings()
 
 void SorelWindow::showReleaseSiteWizard()
 {
-    sorel::runReleaseSiteWizard(*this);
+    if (sorel::runReleaseSiteWizard(*this))
+        storeReleaseRoles();
 }
 
 void SorelWindow::showSettingsWidget()

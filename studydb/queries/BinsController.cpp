@@ -166,22 +166,25 @@ void BinsController::clearTagLifeDatasets(int datasetId)
                       inDatasetReleasesSql(tables, datasetId));
 }
 
-void BinsController::setTagLifeDatasetsByName(const QVector<LotTagLife>& pairs, int datasetId)
+int BinsController::setTagLifeDatasetsByName(const QVector<LotTagLife>& pairs, int datasetId)
 {
     const QMap<int, QString> lotNames = LotsController().lotNames(datasetId);
     StudyTables tables{sorel::BinsTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const zor::DbModel* bins = tables.model(sorel::BinsTable);
     zor::SqliteQuery update(tables.db());
-    if (update.prepare("UPDATE " + bins->tableName() + " SET " +
-                       bins->columnName(BinModel::TagLifeDatasetIdColumn) + " = ? WHERE " +
-                       bins->columnName(BinModel::NameColumn) + " = ?") != 0)
-        return;
+    if (const int result =
+            update.prepare("UPDATE " + bins->tableName() + " SET " +
+                           bins->columnName(BinModel::TagLifeDatasetIdColumn) + " = ? WHERE " +
+                           bins->columnName(BinModel::NameColumn) + " = ?"))
+        return result;
     for (const LotTagLife& pair : pairs) {
         update.bindInt(1, pair.second);
         update.bindString(2, lotNames.value(pair.first).toStdString());
-        update.step();
+        if (const int result = update.step(); result != zor::SQL_DONE)
+            return result;
         update.reset();
     }
+    return 0;
 }

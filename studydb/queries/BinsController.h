@@ -31,6 +31,8 @@ public:
     // Maps every unmapped bin of the dataset to the tag-life dataset.
     void setDefaultTagLifeDataset(int datasetId, int tagLifeDatasetId);
     void clearTagLifeDatasets(int datasetId);
-    // Every bin takes the tag-life dataset of the lot of the same name.
-    void setTagLifeDatasetsByName(const QVector<LotTagLife>& pairs, int datasetId);
+    // Every bin takes the tag-life dataset of the lot of the same name. Stops at the
+    // first failing write and returns its error type (-1 without the study tables); 0
+    // when all were written.
+    int setTagLifeDatasetsByName(const QVector<LotTagLife>& pairs, int datasetId);
 };

@@ -26,18 +26,21 @@ bool usingVirtualRelease()
 }
 
 // Writes the pairs through the table's insert statement; no transaction of its own.
-void insertPairs(zor::SqliteDb* db, const zor::DbModel* groupsReleases,
-                 const QVector<GroupsReleasesController::GroupRelease>& pairs)
+// The error type of the first failing write; 0 when every pair was inserted.
+int insertPairs(zor::SqliteDb* db, const zor::DbModel* groupsReleases,
+                const QVector<GroupsReleasesController::GroupRelease>& pairs)
 {
     zor::SqliteQuery insert(db);
-    if (db->prepareInsert(groupsReleases, &insert) != 0)
-        return;
+    if (const int result = db->prepareInsert(groupsReleases, &insert))
+        return result;
     for (const auto& pair : pairs) {
         insert.bindInt(1, pair.first);
         insert.bindInt(2, pair.second);
-        insert.step();
+        if (const int result = insert.step(); result != zor::SQL_DONE)
+            return result;
         insert.reset();
     }
+    return 0;
 }
 
 } // namespace
@@ -155,14 +158,15 @@ QVector<GroupsReleasesController::GroupRelease> GroupsReleasesController::groupR
     return pairs;
 }
 
-void GroupsReleasesController::setGroupReleases(const QVector<GroupRelease>& pairs)
+int GroupsReleasesController::setGroupReleases(const QVector<GroupRelease>& pairs)
 {
     StudyTables tables{sorel::GroupsReleasesTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const zor::DbModel* groupsReleases = tables.model(sorel::GroupsReleasesTable);
-    tables.db()->exec(groupsReleases->deleteSql(std::string()));
-    insertPairs(tables.db(), groupsReleases, pairs);
+    if (const int result = tables.db()->exec(groupsReleases->deleteSql(std::string())))
+        return result;
+    return insertPairs(tables.db(), groupsReleases, pairs);
 }
 
 void GroupsReleasesController::clearGroupReleases(int datasetId)

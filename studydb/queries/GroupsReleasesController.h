@@ -40,8 +40,9 @@ public:
     // Every stored assignment, of every dataset, whose group the current design
     // uses, in table order.
     QVector<GroupRelease> groupReleasePairs();
-    // Replaces the whole table by the pairs.
-    void setGroupReleases(const QVector<GroupRelease>& pairs);
+    // Replaces the whole table by the pairs. Stops at the first failing write and
+    // returns its error type (-1 without the study tables); 0 when all were written.
+    int setGroupReleases(const QVector<GroupRelease>& pairs);
     // Removes the dataset's assignments.
     void clearGroupReleases(int datasetId);
     // Replaces the dataset's assignments by the design's defaults: single release

@@ -89,21 +89,24 @@ QVector<LotsController::LotTagLife> LotsController::lotTagLifePairs(int datasetI
     return pairs;
 }
 
-void LotsController::setTagLifeDatasets(const QVector<LotTagLife>& pairs)
+int LotsController::setTagLifeDatasets(const QVector<LotTagLife>& pairs)
 {
     StudyTables tables{sorel::LotsTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const zor::DbModel* lots = tables.model(sorel::LotsTable);
     zor::SqliteQuery update(tables.db());
-    if (update.prepare("UPDATE " + lots->tableName() + " SET " +
-                       lots->columnName(LotModel::TagLifeDatasetIdColumn) + " = ? WHERE " +
-                       lots->columnName(LotModel::IdColumn) + " = ?") != 0)
-        return;
+    if (const int result =
+            update.prepare("UPDATE " + lots->tableName() + " SET " +
+                           lots->columnName(LotModel::TagLifeDatasetIdColumn) + " = ? WHERE " +
+                           lots->columnName(LotModel::IdColumn) + " = ?"))
+        return result;
     for (const LotTagLife& pair : pairs) {
         update.bindInt(1, pair.second);
         update.bindInt(2, pair.first);
-        update.step();
+        if (const int result = update.step(); result != zor::SQL_DONE)
+            return result;
         update.reset();
     }
+    return 0;
 }

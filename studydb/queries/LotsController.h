@@ -22,5 +22,7 @@ public:
     void clearTagLifeDatasets(int datasetId);
     // One pair per lot of the dataset, in lot id order.
     QVector<LotTagLife> lotTagLifePairs(int datasetId);
-    void setTagLifeDatasets(const QVector<LotTagLife>& pairs);
+    // Each pair's lot takes its tag-life dataset. Stops at the first failing write and
+    // returns its error type (-1 without the study tables); 0 when all were written.
+    int setTagLifeDatasets(const QVector<LotTagLife>& pairs);
 };

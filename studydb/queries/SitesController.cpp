@@ -81,25 +81,27 @@ QMap<int, QString> SitesController::siteNameMap(int datasetId)
                         datasetId));
 }
 
-void SitesController::setSitesActive(int datasetId, const QVector<bool>& flags)
+int SitesController::setSitesActive(int datasetId, const QVector<bool>& flags)
 {
     StudyTables tables{sorel::SitesTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const zor::DbModel* sites = tables.model(sorel::SitesTable);
     const QVector<int>& ids = siteIds(datasetId);
     zor::SqliteQuery update(tables.db());
-    if (update.prepare("UPDATE " + sites->tableName() + " SET " +
-                       sites->columnName(SiteModel::ActiveColumn) + " = ? WHERE " +
-                       sites->qualifiedColumnName(SiteModel::IdColumn) + " = ?") != 0)
-        return;
+    if (const int result = update.prepare(
+            "UPDATE " + sites->tableName() + " SET " + sites->columnName(SiteModel::ActiveColumn) +
+            " = ? WHERE " + sites->qualifiedColumnName(SiteModel::IdColumn) + " = ?"))
+        return result;
     const int count = std::min(ids.size(), flags.size());
     for (int i = 0; i < count; ++i) {
         update.bindInt(1, flags[i] ? 1 : 0);
         update.bindInt(2, ids[i]);
-        update.step();
+        if (const int result = update.step(); result != zor::SQL_DONE)
+            return result;
         update.reset();
     }
+    return 0;
 }
 
 void SitesController::addActiveColumn()

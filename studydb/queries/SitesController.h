@@ -26,8 +26,9 @@ public:
     QVector<int> activeSiteIds(int datasetId);
     QMap<int, QString> siteNameMap(int datasetId);
     // Writes flags[i] as the active flag of the i-th site. Sites beyond the flags
-    // are left as they are.
-    void setSitesActive(int datasetId, const QVector<bool>& flags);
+    // are left as they are. Stops at the first failing write and returns its error
+    // type (-1 without the study tables); 0 when every flag was written.
+    int setSitesActive(int datasetId, const QVector<bool>& flags);
 
     // Adds the active column to a sites table that lacks it, every existing row
     // reading 'true'; fails harmlessly where the column exists.

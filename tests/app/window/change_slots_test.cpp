@@ -122,6 +122,74 @@ TEST_F(ChangeSlotsTest, ReleaseRolesAreStored)
     EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
 }
 
+// A write the database refuses halfway through a slot's writes leaves the study tables as they
+// were, is written as an error line with the database's text, and rebuilds nothing.
+class RefusedChangeTest : public ChangeSlotsTest {
+protected:
+    // Makes every change of the table the trigger names after its first statement fail.
+    void refuse(const std::string& when)
+    {
+        exec("CREATE TRIGGER refuse " + when + " BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+    }
+    void expectRefused(void (SorelWindow::*slot)(), const std::string& tables, const QString& what)
+    {
+        const QString before = scalar(tables).toString();
+        const int done = output().count(QStringLiteral("Done."));
+        (window.data()->*slot)();
+        EXPECT_FALSE(window->isWorking());
+        EXPECT_EQ(before, scalar(tables).toString());
+        EXPECT_TRUE(output().contains(what + QStringLiteral(" could not be stored: refused here")))
+            << output().toStdString();
+        EXPECT_EQ(done, output().count(QStringLiteral("Done.")));
+    }
+};
+
+TEST_F(RefusedChangeTest, ActiveSites)
+{
+    auto* sites = model<SiteSelectionTableModel>(SiteSelectionModelKind);
+    const int last = sites->rowCount() - 1;
+    ASSERT_TRUE(sites->isEditable(last, 0));
+    sites->setData(sites->index(last, 0), QVariant());
+    // The first site stored inactive: its write changes a row before the refused one.
+    exec("UPDATE sites SET active = 0 WHERE id = (SELECT MIN(id) FROM sites)");
+    refuse("BEFORE UPDATE ON sites WHEN NEW.id = (SELECT MAX(id) FROM sites)");
+    expectRefused(&SorelWindow::onActiveSitesChanged,
+                  "SELECT group_concat(id || ':' || active, ' ') FROM sites",
+                  QStringLiteral("The active sites"));
+    // The panel's model shows the stored sites again.
+    EXPECT_TRUE(sites->activeFlags().at(last));
+}
+
+TEST_F(RefusedChangeTest, ReleaseRoles)
+{
+    auto* mapping = model<ReleaseSiteMappingModel>(ReleaseSiteMappingModelKind);
+    mapping->setSelectedPairs({{R1Group, releaseId("Lower")}, {R2Group, releaseId("Upper")}});
+    refuse("BEFORE INSERT ON groups_releases WHEN NEW.group_id = " + std::to_string(R2Group));
+    expectRefused(&SorelWindow::onReleaseMappingChanged,
+                  "SELECT group_concat(group_id || ':' || release_id, ' ') FROM groups_releases",
+                  QStringLiteral("The release roles"));
+    EXPECT_EQ(2, rowCount("groups_releases"));
+}
+
+TEST_F(RefusedChangeTest, TagLifeMappingOfLotsAndBins)
+{
+    const int tagLife = addTagLifeDataset(QStringLiteral("T"));
+    auto* mapping = model<TagLifeGroupMappingModel>(TagLifeGroupMappingModelKind);
+    mapping->setDatasetId(dataset);
+    QVector<TagLifeGroupMappingModel::LotTagLife> pairs;
+    for (int lot : mapping->lotIds())
+        pairs.append({lot, tagLife});
+    ASSERT_FALSE(pairs.isEmpty());
+    mapping->setSelectedPairs(pairs);
+    refuse("BEFORE UPDATE ON bins");
+    expectRefused(&SorelWindow::onTagLifeGroupMappingChanged,
+                  "SELECT (SELECT group_concat(id || ':' || ifnull(tag_life_dataset_id, '-'), ' ') "
+                  "FROM lots) || ' / ' || (SELECT group_concat(id || ':' || "
+                  "ifnull(tag_life_dataset_id, '-'), ' ') FROM bins)",
+                  QStringLiteral("The tag life mapping"));
+    EXPECT_TRUE(mapping->selectedPairs().isEmpty());
+}
+
 TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
 {
     // The paired study again with tag codes an attribute file names (G and eight hex digits);
