@@ -126,6 +126,18 @@ TEST_F(ChangeSlotsTest, ReleaseRolesAreStored)
 // were, is written as an error line with the database's text, and rebuilds nothing.
 class RefusedChangeTest : public ChangeSlotsTest {
 protected:
+    // The models of this study only, none left for the next test.
+    void SetUp() override
+    {
+        ModelRegistry::clear();
+        ChangeSlotsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ChangeSlotsTest::TearDown();
+        ModelRegistry::clear();
+    }
+
     // Makes every change of the table the trigger names after its first statement fail.
     void refuse(const std::string& when)
     {
@@ -164,6 +176,7 @@ TEST_F(RefusedChangeTest, ReleaseRoles)
 {
     auto* mapping = model<ReleaseSiteMappingModel>(ReleaseSiteMappingModelKind);
     mapping->setSelectedPairs({{R1Group, releaseId("Lower")}, {R2Group, releaseId("Upper")}});
+    ASSERT_EQ(2, mapping->selectedPairs().size());
     refuse("BEFORE INSERT ON groups_releases WHEN NEW.group_id = " + std::to_string(R2Group));
     expectRefused(&SorelWindow::onReleaseMappingChanged,
                   "SELECT group_concat(group_id || ':' || release_id, ' ') FROM groups_releases",
@@ -376,8 +389,10 @@ TEST_F(ChangeSlotsTest, TheCorrectionReportFollowsTheCurveChange)
 // RelB and RelC form the stored virtual release.
 class ReleaseRolesWindowTest : public WindowTest {
 protected:
+    // The models of this study only, none left for the next test.
     void SetUp() override
     {
+        ModelRegistry::clear();
         WindowTest::SetUp();
         settings()->setValue(TagLifeCorrectionsDisabledKey, true);
         createWindow(SingleReleaseStudy);
@@ -432,6 +447,12 @@ protected:
             60000));
         EXPECT_FALSE(output().contains(incompleteRoles));
         EXPECT_EQ(done + 1, output().count(QStringLiteral("Done.")));
+    }
+
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        ModelRegistry::clear();
     }
 
     const QString virtualGroup = QStringLiteral("1:RelA 1:RelB 1:RelC");
