@@ -2,6 +2,7 @@
 // schema operations.
 #include "framework/db/DbView.h"
 #include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 #include "tests/framework/db/test_models.h"
 
@@ -149,6 +150,32 @@ TEST_F(SqliteDbTest, FailuresAreReportedAndCommitReportsItsOwnSuccess)
     EXPECT_EQ(db.rollback(), 0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM c").toInt(), 1);
     EXPECT_NE(db.commit(), 0) << "no transaction is active";
+}
+
+TEST_F(SqliteDbTest, ATransactionLeftWithoutCommitIsRolledBack)
+{
+    exec("CREATE TABLE t (k INTEGER)");
+    {
+        zor::SqliteTransaction kept(&db);
+        ASSERT_EQ(kept.begun(), 0);
+        exec("INSERT INTO t VALUES (1)");
+        {
+            // One inside it does not begin, and ending it leaves the open one alone.
+            zor::SqliteTransaction inner(&db);
+            EXPECT_NE(inner.begun(), 0);
+            EXPECT_NE(inner.commit(), 0);
+        }
+        exec("INSERT INTO t VALUES (2)");
+        EXPECT_EQ(kept.commit(), 0);
+    }
+    {
+        zor::SqliteTransaction dropped(&db);
+        ASSERT_EQ(dropped.begun(), 0);
+        exec("INSERT INTO t VALUES (3)");
+    }
+    EXPECT_EQ(db.scalar("SELECT group_concat(k) FROM t").toString(), QStringLiteral("1,2"));
+    EXPECT_EQ(db.transaction(), 0) << "no transaction is left open";
+    EXPECT_EQ(db.rollback(), 0);
 }
 
 TEST_F(SqliteDbTest, SchemaOperations)
