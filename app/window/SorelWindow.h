@@ -8,8 +8,8 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QString>
-#include <functional>
 
+#include <functional>
 #include <memory>
 
 class AttributeGroupDataLoader;
