@@ -121,12 +121,14 @@ void TripleReleaseCaptHistReport::writeReleases(QTextCursor* cursor, int dataset
     GroupsReleasesController groupsReleases;
     const QMap<int, QString> names = ReleasesController().releaseNameMap(datasetId);
     const QVector<int> v1 = groupsReleases.virtualReleaseIds(datasetId);
-    // The holder lists the V1 releases first, then R2 and R3; it answers null outside.
-    const int n = v1.size();
+    // The holder lists its V1 releases first, then R2 and R3; it answers null outside. Its own
+    // count places R2 and R3 also when the stored V1 list changed after it was built; a V1
+    // release the holder does not have gets no table.
+    const int n = statistics_ ? statistics_->releaseCount() : v1.size();
     cursor->insertBlock(sectionBlockFormat);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < v1.size(); ++i) {
         cursor->insertText(names.value(v1[i]) + QStringLiteral(" (V1)"), headingFormat);
-        writeCaptureHistoryTable(cursor, statistics_ ? statistics_->release(i) : nullptr);
+        writeCaptureHistoryTable(cursor, statistics_ && i < n ? statistics_->release(i) : nullptr);
     }
     writeTaggedRelease(cursor, names.value(groupsReleases.r2ReleaseId(datasetId)),
                        QStringLiteral(" (R2)"), statistics_ ? statistics_->release(n) : nullptr);

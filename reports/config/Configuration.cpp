@@ -84,7 +84,7 @@ void SorelReport::writeConfiguration(QTextCursor* cursor, bool showBootstrapIter
         groupRows += std::max(1, groupsReleases.releaseIds(dataset, group).size());
     const int siteRows = activeSites.size();
     const int bootstrapRows = reportKind() == 9 ? 1 : 0;
-    const int sharedRows = groupsReleases.designReleaseIds(dataset).size() > 1 ? 3 : 0;
+    const int sharedRows = groupsReleases.groupReleasePairs().size() > 1 ? 3 : 0;
 
     const int rows =
         1 + attributeRows + tagLifeRows + groupRows + siteRows + 1 + bootstrapRows + 2 + sharedRows;

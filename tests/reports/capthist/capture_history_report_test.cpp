@@ -76,6 +76,31 @@ TEST_F(CaptureHistoryReportTest, EachDesignListsTheHistoriesOfItsReleases)
     }
 }
 
+// The triple design's R2 and R3 tables come from the statistics' own release count: after the
+// stored V1 list shrank and before the statistics are built again, R2 and R3 still show their
+// own histories, not those of a V1 release.
+TEST_F(CaptureHistoryReportTest, TripleReportPlacesR2AndR3ByTheStatisticsOwnCount)
+{
+    const int dataset = loadDesign(2);
+    const sorel::TripleReleaseStatistics* statistics = manager_->tripleStatistics();
+    ASSERT_NE(nullptr, statistics);
+    ASSERT_EQ(2, statistics->releaseCount());
+    exec("DELETE FROM groups_releases WHERE group_id = 1 AND release_id = "
+         "(SELECT id FROM releases WHERE name = 'RelB' AND dataset_id = " +
+         std::to_string(dataset) + ")");
+
+    std::unique_ptr<CaptHistReport> report(createCaptHistReport(nullptr));
+    ASSERT_NE(nullptr, report);
+    const ReportReading doc = runReport(*report);
+    EXPECT_TRUE(doc.hasLine(QStringLiteral("RelA (V1)")));
+    EXPECT_FALSE(doc.hasLine(QStringLiteral("RelB (V1)")));
+    // RelA, R2, R3, then the configuration.
+    ASSERT_EQ(4, doc.tableCount());
+    expectHistoryTable(doc, 0, statistics->release(0));
+    expectHistoryTable(doc, 1, statistics->release(2));
+    expectHistoryTable(doc, 2, statistics->release(3));
+}
+
 TEST_F(CaptureHistoryReportTest, NoDatasetAndNoStatistics)
 {
     SorelSettings::instance()->setValue(sorel::StudyTypeKey, 0);

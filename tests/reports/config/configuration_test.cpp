@@ -108,6 +108,23 @@ TEST_F(ConfigurationTest, SharedParametersOfSeveralReleases)
     EXPECT_EQ(row + 3, doc.table(t)->rows());
 }
 
+// The shared-parameter rows count the stored group releases, not the design's release list:
+// a paired design whose R2 holds no release has one group release and no such rows.
+TEST_F(ConfigurationTest, SharedParameterRowsFollowTheStoredGroupReleases)
+{
+    loadDesign(1);
+    settings()->setValue(sorel::CommonParamsKey, marks({"1:0"}));
+    int t = -1;
+    ASSERT_GE(configuration(&t).rowOf(t, QStringLiteral("First common survival site")), 0);
+
+    exec("DELETE FROM groups_releases WHERE group_id = 3");
+    const ReportReading doc = configuration(&t);
+    EXPECT_EQ(-1, doc.rowOf(t, QStringLiteral("First common survival site")));
+    EXPECT_EQ(-1, doc.rowOf(t, QStringLiteral("Final product parameters")));
+    EXPECT_EQ(QStringLiteral("Capture parameters fixed at 1.0"),
+              doc.cell(t, doc.table(t)->rows() - 1, 0));
+}
+
 // The attribute-group row comes from the applied choice in the settings: some but not all
 // groups of the selected attribute marked.
 TEST_F(ConfigurationTest, AttributeGroupFromTheSettings)
