@@ -8,7 +8,7 @@
 #include "framework/mainwindow/Prompter.h"
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "panels/models/AttributesController.h"
-#include "panels/plots/PlotFileName.h"
+#include "reports/export/OutputFileName.h"
 #include "reports/export/SorelExporter.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/ModelRegistry.h"
@@ -168,7 +168,7 @@ void MultiRunController::exportGroup(int groupId)
 
     const QString name = groupName(groupId);
     report(QStringLiteral("Writing output for ") + name + QStringLiteral("..."));
-    const QString prefix = prefix_ + QLatin1Char('_') + safeFileNamePart(name);
+    const QString prefix = prefixedName(prefix_, {name});
 
     QStringList failed = exporter_->exportReports(dataMgr_, prefix, reports);
     failed << exporter_->exportPlots(dataMgr_, prefix, plots);

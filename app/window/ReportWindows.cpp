@@ -6,15 +6,14 @@
 #include "framework/mainwindow/Prompter.h"
 #include "framework/mainwindow/ZorSubWidget.h"
 #include "framework/report/QtRTextWidget.h"
-#include "panels/plots/PlotFileName.h"
 #include "reports/SorelReport.h"
+#include "reports/export/OutputFileName.h"
 #include "reports/export/SorelExporter.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
 #include "reports/registry/ReportRegistry.h"
-#include "studydb/queries/DatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -267,8 +266,7 @@ void ReportWindows::dropReports(bool keepDocks)
 QString ReportWindows::savePrefix() const
 {
     const QString folder = SorelSettings::instance()->directory(PrevOutFileKey, true);
-    const QString name = DatasetsController().name(window_.currentDataset());
-    return folder + QDir::separator() + safeFileNamePart(name.section(QLatin1Char('.'), 0, 0)) +
+    return outputPrefix(folder, datasetBaseName(window_.currentDataset()), QDir::separator()) +
            QLatin1Char('_');
 }
 

@@ -1,9 +1,8 @@
 #include "app/wizard/ReportSelectionPage.h"
 
 #include "framework/mainwindow/Prompter.h"
-#include "panels/plots/PlotFileName.h"
+#include "reports/export/OutputFileName.h"
 #include "reports/output/OutputSelectionModel.h"
-#include "studydb/queries/DatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -38,7 +37,7 @@ ReportSelectionPage::ReportSelectionPage(sorel::OutputSelectionModel* model, QWi
 
 QString ReportSelectionPage::outputPrefix() const
 {
-    return ui.directoryLineEdit->text() + QLatin1Char('/') + datasetBaseName_;
+    return sorel::outputPrefix(ui.directoryLineEdit->text(), datasetBaseName_);
 }
 
 void ReportSelectionPage::onDirectoryTool()
@@ -52,8 +51,7 @@ void ReportSelectionPage::onDirectoryTool()
 void ReportSelectionPage::onDatasetChanged()
 {
     const QVariant current = SorelSettings::instance()->value(sorel::CurrentDatsetKey);
-    const QString name = DatasetsController().name(current.isValid() ? current.toInt() : -1);
-    datasetBaseName_ = sorel::safeFileNamePart(name.section(QLatin1Char('.'), 0, 0));
+    datasetBaseName_ = sorel::datasetBaseName(current.isValid() ? current.toInt() : -1);
 }
 
 } // namespace multi_run_wizard

@@ -2,7 +2,7 @@
 
 #include "panels/mixing/MixingCurve.h"
 #include "panels/mixing/MixingOffsets.h"
-#include "panels/plots/PlotFileName.h"
+#include "reports/export/OutputFileName.h"
 #include "studydb/queries/GroupsController.h"
 #include "studydb/queries/SitesController.h"
 #include "studydb/settings/SettingKey.h"
@@ -44,7 +44,8 @@ void MixingPlot::exportImages(const QString& prefix, int width, int height)
         siteId_ = site;
         setTitle(QStringLiteral("Downstream Mixing at ") + siteName);
         refresh();
-        exportImage(plotImageFileName(prefix, shortName, {siteName}), width, height);
+        exportImage(outputFileName(prefix, {shortName, siteName}, QStringLiteral("png")), width,
+                    height);
     }
 }
 

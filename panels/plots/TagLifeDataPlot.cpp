@@ -1,8 +1,8 @@
 #include "panels/plots/TagLifeDataPlot.h"
 
-#include "panels/plots/PlotFileName.h"
 #include "panels/plots/TagLifeExport.h"
 #include "panels/taglife/TagLifeCurveSet.h"
+#include "reports/export/OutputFileName.h"
 
 #include <qwt_plot_curve.h>
 
@@ -38,7 +38,8 @@ void TagLifeDataPlot::exportImages(const QString& prefix, int width, int height)
     forEachTagLifeDataset(this, [&](const QString& datasetName) {
         setTitle(datasetName + QStringLiteral(": Tag Life Data with Curve"));
         refresh();
-        exportImage(plotImageFileName(prefix, shortName, {datasetName}), width, height);
+        exportImage(outputFileName(prefix, {shortName, datasetName}, QStringLiteral("png")), width,
+                    height);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "panels/plots/TagLifeDetsPlot.h"
 
-#include "panels/plots/PlotFileName.h"
 #include "panels/plots/TagLifeExport.h"
+#include "reports/export/OutputFileName.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
 #include "studydb/settings/SettingKey.h"
@@ -39,8 +39,9 @@ void TagLifeDetsPlot::exportImages(const QString& prefix, int width, int height)
             siteId_ = site;
             setTitle(datasetName + QStringLiteral(": Tag Life Curve vs Detections at ") + siteName);
             refresh();
-            exportImage(plotImageFileName(prefix, shortName, {datasetName, siteName}), width,
-                        height);
+            exportImage(
+                outputFileName(prefix, {shortName, datasetName, siteName}, QStringLiteral("png")),
+                width, height);
         }
     });
 }

@@ -1,7 +1,7 @@
 #include "panels/plots/TagLifeRelsPlot.h"
 
-#include "panels/plots/PlotFileName.h"
 #include "panels/plots/TagLifeExport.h"
+#include "reports/export/OutputFileName.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
 #include "studydb/settings/SettingKey.h"
@@ -40,8 +40,9 @@ void TagLifeRelsPlot::exportImages(const QString& prefix, int width, int height)
             setTitle(datasetName + QStringLiteral(": Tag Life Curve vs Detections fro Release ") +
                      releaseName);
             refresh();
-            exportImage(plotImageFileName(prefix, shortName, {datasetName, releaseName}), width,
-                        height);
+            exportImage(outputFileName(prefix, {shortName, datasetName, releaseName},
+                                       QStringLiteral("png")),
+                        width, height);
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include "framework/jobs/ThreadRunner.h"
 #include "reports/SorelReport.h"
+#include "reports/export/OutputFileName.h"
 #include "reports/registry/PlotRegistry.h"
 #include "reports/registry/ReportRegistry.h"
 #include "reports/registry/SorelPlot.h"
@@ -52,8 +53,7 @@ QStringList SorelExporter::exportReports(DataMgr* dataMgr, const QString& prefix
             continue;
         report->setDataMgr(dataMgr);
         report->run();
-        const QString fileName = prefix + QLatin1Char('_') + report->shortName +
-                                 QStringLiteral(".rtf");
+        const QString fileName = outputFileName(prefix, {report->shortName}, QStringLiteral("rtf"));
         if (!folderMade || !writeReportFile(fileName, report->html()))
             failed << fileName;
     }

@@ -1,8 +1,8 @@
 #include "reports/output/ReportSelectionWidget.h"
 
 #include "framework/mainwindow/Prompter.h"
+#include "reports/export/OutputFileName.h"
 #include "reports/output/OutputSelectionModel.h"
-#include "studydb/queries/DatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -51,7 +51,7 @@ ReportSelectionWidget::ReportSelectionWidget(OutputSelectionModel* model, QWidge
 
 QString ReportSelectionWidget::prefix() const
 {
-    return ui.directoryLineEdit->text() + QLatin1Char('/') + datasetBaseName_;
+    return outputPrefix(ui.directoryLineEdit->text(), datasetBaseName_);
 }
 
 void ReportSelectionWidget::onCreateReports()
@@ -86,8 +86,7 @@ void ReportSelectionWidget::onDatasetChanged()
 {
     const QVariant dataset = SorelSettings::instance()->value(CurrentDatsetKey);
     const int id = dataset.isValid() ? dataset.toInt() : -1;
-    datasetBaseName_ =
-        DatasetsController().name(id).split(QLatin1Char('.'), Qt::KeepEmptyParts).value(0);
+    datasetBaseName_ = datasetBaseName(id);
 }
 
 } // namespace sorel

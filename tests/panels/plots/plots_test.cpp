@@ -1,5 +1,4 @@
 #include "panels/plots/MixingPlot.h"
-#include "panels/plots/PlotFileName.h"
 #include "panels/plots/TagLifeDataPlot.h"
 #include "panels/plots/TagLifeDetsPlot.h"
 #include "panels/plots/TagLifeRelsPlot.h"
@@ -279,19 +278,4 @@ TEST_F(PlotsTest, ImageNamesFromTheStudyStayInTheChosenFolder)
     plot<TagLifeDataPlot>(TagLifeDataPlotKind)
         ->exportImages(dir.filePath(QStringLiteral("out")), 600, 400);
     EXPECT_EQ(files(dir), QStringList{QStringLiteral("out_TagLifeData___up___x.png")});
-}
-
-TEST(PlotFileName, SeparatorsAndParentStepsBecomeUnderscores)
-{
-    const struct {
-        const char* name;
-        const char* safe;
-    } cases[] = {{"Weir", "Weir"}, {"a/b", "a_b"}, {"a\\b", "a_b"}, {"..", "_"},
-                 {"../x", "__x"},  {"a.b", "a.b"}, {"...", "_."},   {"", ""}};
-    for (const auto& c : cases)
-        EXPECT_EQ(safeFileNamePart(QString::fromLatin1(c.name)), QString::fromLatin1(c.safe))
-            << c.name;
-    EXPECT_EQ(plotImageFileName(QStringLiteral("dir/out"), QStringLiteral("TagLifeByDet"),
-                                {QStringLiteral("T/1"), QStringLiteral("..")}),
-              QStringLiteral("dir/out_TagLifeByDet_T_1__.png"));
 }

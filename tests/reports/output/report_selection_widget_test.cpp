@@ -52,6 +52,15 @@ TEST_F(ReportSelection, PrefixIsTheFolderAndTheDatasetNameUpToItsFirstDot)
     EXPECT_EQ(panel.prefix(), QStringLiteral("/steelhead"));
 }
 
+// A dataset name from an input file cannot lead the files out of the chosen folder.
+TEST_F(ReportSelection, DatasetNameInThePrefixIsMadeSafe)
+{
+    set(CurrentDatsetKey, addDataset(QStringLiteral("up/river\\bank.csv")));
+    OutputSelectionModelSingle model;
+    ReportSelectionWidget panel(&model);
+    EXPECT_EQ(panel.prefix(), QStringLiteral("/out/up_river_bank"));
+}
+
 TEST_F(ReportSelection, TicksAndFolderAreStoredOnlyWhenReportsAreCreatedAfterAChange)
 {
     OutputSelectionModelSingle model;
