@@ -8,6 +8,10 @@ namespace zor {
 class ZorCurve : public QwtPlotCurve {
 public:
     ZorCurve();
+
+    using QwtPlotCurve::setTitle;
+    // The title in the legend is plain text: a name from the data shows as typed.
+    void setTitle(const QString& title);
 };
 
 } // namespace zor

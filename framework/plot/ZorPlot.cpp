@@ -129,7 +129,7 @@ void ZorPlot::setTitle(const QString& title)
 {
     QFont font(m_fontFamily, 12, QFont::Bold);
     font.setItalic(false);
-    QwtText text(title);
+    QwtText text(title, QwtText::PlainText);
     text.setFont(font);
     QwtPlot::setTitle(text);
 }
@@ -138,7 +138,7 @@ void ZorPlot::setAxisTitle(int axis, const QString& title)
 {
     QFont font(m_fontFamily, 8, QFont::Bold);
     font.setItalic(false);
-    QwtText text(title);
+    QwtText text(title, QwtText::PlainText);
     text.setFont(font);
     QwtPlot::setAxisTitle(axis, text);
 }

@@ -29,6 +29,7 @@ public:
 
     using QwtPlot::setAxisTitle;
     using QwtPlot::setTitle;
+    // Titles are plain text: a name from the data shows as typed, markup included.
     void setTitle(const QString& title);
     void setAxisTitle(int axis, const QString& title);
 

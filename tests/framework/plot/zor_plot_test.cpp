@@ -15,6 +15,7 @@
 #include <qwt_plot_marker.h>
 #include <qwt_plot_picker.h>
 #include <qwt_scale_map.h>
+#include <qwt_text.h>
 
 #include <cmath>
 #include <memory>
@@ -234,6 +235,33 @@ TEST(ZorPlot, ExportToAnUnwritablePlaceIsIgnored)
     ZorPlot plot;
     plot.exportImage(QStringLiteral("/nonexistent-folder/plot.png"), 100, 100);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-folder/plot.png")));
+}
+
+// Titles and curve names come from the data (site, release and dataset names): markup in them
+// shows as typed, it is not rendered.
+TEST(ZorPlot, TitlesAndCurveNamesArePlainText)
+{
+    ZorPlot plot;
+    const QString markup = QStringLiteral("Downstream Mixing at <b>x</b>");
+    plot.setTitle(markup);
+    plot.setAxisTitle(QwtPlot::xBottom, QStringLiteral("<i>Days</i>"));
+    zor::ZorCurve curve;
+    curve.setTitle(QStringLiteral("<b>R1</b>"));
+    const QFont font(QStringLiteral("Tahoma"), 12);
+    const struct {
+        QwtText text;
+        QString raw;
+    } cases[] = {{plot.title(), markup},
+                 {plot.axisTitle(QwtPlot::xBottom), QStringLiteral("<i>Days</i>")},
+                 {curve.title(), QStringLiteral("<b>R1</b>")}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text.text(), c.raw);
+        // Drawn with its tags: wider than the same text with its markup rendered.
+        QwtText rendered = c.text;
+        rendered.setText(c.raw, QwtText::RichText);
+        EXPECT_GT(c.text.textSize(font).width(), rendered.textSize(font).width() + 10)
+            << c.raw.toStdString();
+    }
 }
 
 TEST(ZorPlot, PrintsToAPdfFile)
