@@ -1,7 +1,11 @@
 #include "framework/plot/ZorPlot.h"
 
+#include <QFileInfo>
+#include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <cmath>
 #include <limits>
 #include <qwt_legend.h>
@@ -151,11 +155,36 @@ void ZorPlot::print(QPrinter* printer)
     renderer.renderTo(this, *printer);
 }
 
-void ZorPlot::exportDocument(const QString& fileName, const QString& format, int width, int height)
+bool ZorPlot::exportDocument(const QString& fileName, const QString& format, int width, int height)
 {
+    constexpr int dotsPerInch = 100;
     const QSizeF sizeMM(std::trunc(width / 75.0 * 25.4), std::trunc(height / 75.0 * 25.4));
     QwtPlotRenderer renderer;
-    renderer.renderDocument(this, fileName, format, sizeMM, 100);
+    if (!QImageWriter::supportedImageFormats().contains(format.toLatin1())) {
+        renderer.renderDocument(this, fileName, format, sizeMM, dotsPerInch);
+        return QFileInfo::exists(fileName);
+    }
+    if (sizeMM.isEmpty())
+        return false;
+    // The renderer's own image export, but into a file that replaces the target only whole.
+    const QRect imageRect = QRectF(QPointF(0, 0), sizeMM / 25.4 * dotsPerInch).toRect();
+    QImage image(imageRect.size(), QImage::Format_ARGB32);
+    const int dotsPerMeter = qRound(dotsPerInch / 25.4 * 1000.0);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(QColor(Qt::white).rgb());
+    QPainter painter(&image);
+    renderer.render(this, &painter, imageRect);
+    painter.end();
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&file, format.toLatin1().constData())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QString ZorPlot::imageFormat()
@@ -166,9 +195,9 @@ QString ZorPlot::imageFormat()
     return formats.isEmpty() ? QString() : QString::fromLatin1(formats.first());
 }
 
-void ZorPlot::exportImage(const QString& fileName, int width, int height)
+bool ZorPlot::exportImage(const QString& fileName, int width, int height)
 {
-    exportDocument(fileName, imageFormat(), width, height);
+    return exportDocument(fileName, imageFormat(), width, height);
 }
 
 QPen& ZorPlot::nextPen()

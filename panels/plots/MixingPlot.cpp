@@ -32,8 +32,9 @@ void MixingPlot::refresh()
     replot();
 }
 
-void MixingPlot::exportImages(const QString& prefix, int width, int height)
+QStringList MixingPlot::exportImages(const QString& prefix, int width, int height)
 {
+    QStringList failed;
     const int dataset = SorelSettings::instance()->value(CurrentDatsetKey).toInt();
     SitesController sites;
     const QVector<int> siteIds = sites.siteIds(dataset);
@@ -44,9 +45,11 @@ void MixingPlot::exportImages(const QString& prefix, int width, int height)
         siteId_ = site;
         setTitle(QStringLiteral("Downstream Mixing at ") + siteName);
         refresh();
-        exportImage(outputFileName(prefix, {shortName, siteName}, QStringLiteral("png")), width,
-                    height);
+        const QString file = outputFileName(prefix, {shortName, siteName}, QStringLiteral("png"));
+        if (!exportImage(file, width, height))
+            failed << file;
     }
+    return failed;
 }
 
 } // namespace sorel

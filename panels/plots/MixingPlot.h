@@ -21,7 +21,7 @@ public:
     // Deletes the curves and draws those of the site's release groups that have samples.
     void refresh() override;
     // One image per site of the current dataset, with the stored offsets of the design.
-    void exportImages(const QString& prefix, int width, int height) override;
+    QStringList exportImages(const QString& prefix, int width, int height) override;
 
 private:
     int siteId_ = -1;

@@ -33,14 +33,18 @@ void TagLifeDataPlot::refresh()
     replot();
 }
 
-void TagLifeDataPlot::exportImages(const QString& prefix, int width, int height)
+QStringList TagLifeDataPlot::exportImages(const QString& prefix, int width, int height)
 {
+    QStringList failed;
     forEachTagLifeDataset(this, [&](const QString& datasetName) {
         setTitle(datasetName + QStringLiteral(": Tag Life Data with Curve"));
         refresh();
-        exportImage(outputFileName(prefix, {shortName, datasetName}, QStringLiteral("png")), width,
-                    height);
+        const QString file =
+            outputFileName(prefix, {shortName, datasetName}, QStringLiteral("png"));
+        if (!exportImage(file, width, height))
+            failed << file;
     });
+    return failed;
 }
 
 } // namespace sorel

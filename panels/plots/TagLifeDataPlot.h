@@ -15,7 +15,7 @@ public:
 
     void refresh() override;
     // One image per tag-life dataset.
-    void exportImages(const QString& prefix, int width, int height) override;
+    QStringList exportImages(const QString& prefix, int width, int height) override;
 
 private:
     // The time axis the plot was built with, before any data.

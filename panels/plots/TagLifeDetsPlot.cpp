@@ -27,8 +27,9 @@ void TagLifeDetsPlot::addSelectionCurves()
         addDetectionCurve(it.value(), it.key(), siteId_);
 }
 
-void TagLifeDetsPlot::exportImages(const QString& prefix, int width, int height)
+QStringList TagLifeDetsPlot::exportImages(const QString& prefix, int width, int height)
 {
+    QStringList failed;
     const int dataset = currentDataset();
     SitesController sites;
     const QVector<int> siteIds = sites.siteIds(dataset);
@@ -39,11 +40,13 @@ void TagLifeDetsPlot::exportImages(const QString& prefix, int width, int height)
             siteId_ = site;
             setTitle(datasetName + QStringLiteral(": Tag Life Curve vs Detections at ") + siteName);
             refresh();
-            exportImage(
-                outputFileName(prefix, {shortName, datasetName, siteName}, QStringLiteral("png")),
-                width, height);
+            const QString file =
+                outputFileName(prefix, {shortName, datasetName, siteName}, QStringLiteral("png"));
+            if (!exportImage(file, width, height))
+                failed << file;
         }
     });
+    return failed;
 }
 
 } // namespace sorel

@@ -27,8 +27,9 @@ void TagLifeRelsPlot::addSelectionCurves()
         addDetectionCurve(it.value(), releaseId_, it.key());
 }
 
-void TagLifeRelsPlot::exportImages(const QString& prefix, int width, int height)
+QStringList TagLifeRelsPlot::exportImages(const QString& prefix, int width, int height)
 {
+    QStringList failed;
     const int dataset = currentDataset();
     ReleasesController releases;
     const QVector<int> releaseIds = releases.releaseIds(dataset);
@@ -40,11 +41,13 @@ void TagLifeRelsPlot::exportImages(const QString& prefix, int width, int height)
             setTitle(datasetName + QStringLiteral(": Tag Life Curve vs Detections fro Release ") +
                      releaseName);
             refresh();
-            exportImage(outputFileName(prefix, {shortName, datasetName, releaseName},
-                                       QStringLiteral("png")),
-                        width, height);
+            const QString file = outputFileName(prefix, {shortName, datasetName, releaseName},
+                                                QStringLiteral("png"));
+            if (!exportImage(file, width, height))
+                failed << file;
         }
     });
+    return failed;
 }
 
 } // namespace sorel

@@ -15,7 +15,7 @@ public:
 
     void refresh() override;
     // One image per tag-life dataset and release.
-    void exportImages(const QString& prefix, int width, int height) override;
+    QStringList exportImages(const QString& prefix, int width, int height) override;
 
 protected:
     void addSelectionCurves() override;

@@ -66,8 +66,8 @@ QStringList SorelExporter::exportPlots(DataMgr*, const QString& prefix,
     QStringList failed;
     if (plotKinds.isEmpty())
         return failed;
-    if (!makeFolder(prefix))
-        return {QFileInfo(prefix).absolutePath()};
+    // Without the folder every image fails, and each is named.
+    makeFolder(prefix);
     SorelSettings* settings = SorelSettings::instance();
     for (int kind : plotKinds) {
         SorelPlot* plot = PlotRegistry::get(kind, false);
@@ -75,7 +75,7 @@ QStringList SorelExporter::exportPlots(DataMgr*, const QString& prefix,
             continue;
         const int width = settings->value(GraphOutputWidthKey).toInt();
         const int height = settings->value(GraphOutputHeightKey).toInt();
-        plot->exportImages(prefix, width, height);
+        failed << plot->exportImages(prefix, width, height);
     }
     return failed;
 }

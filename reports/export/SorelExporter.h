@@ -27,8 +27,8 @@ public:
     QStringList exportReports(DataMgr* dataMgr, const QString& prefix,
                               const QList<int>& reportKinds);
     // For each kind in order: the registry's plot writes its images under the prefix, at the
-    // graph_output_width and graph_output_height settings read anew for every plot. Returns
-    // the prefix's folder when it could not be created, else nothing.
+    // graph_output_width and graph_output_height settings read anew for every plot; the
+    // prefix's folder is created when missing. Returns the images that could not be written.
     QStringList exportPlots(DataMgr* dataMgr, const QString& prefix, const QList<int>& plotKinds);
 
     // The report file format: the HTML text and one line end, UTF-8. False when the file

@@ -3,6 +3,7 @@
 #include "framework/plot/ZorPlot.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace sorel {
 
@@ -13,8 +14,9 @@ public:
     // Redraws the plot for the selection its panel set.
     virtual void refresh() = 0;
     // Writes prefix + "_" + short name + "_" + selection + ".png" for every selection, at
-    // width x height in the plot-file size rule of the plot base.
-    virtual void exportImages(const QString& prefix, int width, int height) = 0;
+    // width x height in the plot-file size rule of the plot base, each image whole or not at
+    // all. Returns the files that could not be written.
+    virtual QStringList exportImages(const QString& prefix, int width, int height) = 0;
 };
 
 } // namespace sorel

@@ -3,6 +3,9 @@
 #include "framework/plot/ZorCurve.h"
 #include "framework/plot/ZorPlot.h"
 
+#include "tests/support/ReadOnlyFolder.h"
+
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -18,7 +21,10 @@
 #include <qwt_text.h>
 
 #include <cmath>
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using zor::ZorPlot;
 
@@ -31,6 +37,37 @@ QList<QwtPlotGrid*> gridsOf(const ZorPlot& plot)
         grids.append(static_cast<QwtPlotGrid*>(item));
     return grids;
 }
+
+QByteArray contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// While alive, no file of this process grows past the limit: a write beyond it fails as on a
+// full disk (the signal the kernel sends then is ignored).
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 } // namespace
 
@@ -233,8 +270,44 @@ TEST(ZorPlot, ImageExportWritesFourThirdsOfTheRequestedPixels)
 TEST(ZorPlot, ExportToAnUnwritablePlaceIsIgnored)
 {
     ZorPlot plot;
-    plot.exportImage(QStringLiteral("/nonexistent-folder/plot.png"), 100, 100);
+    EXPECT_FALSE(plot.exportImage(QStringLiteral("/nonexistent-folder/plot.png"), 100, 100));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-folder/plot.png")));
+}
+
+// An image is written whole or not at all: a read-only folder, a name too long for the file
+// system and a full disk each report the failure and leave the image written before as it was,
+// with no partial file beside it.
+TEST(ZorPlot, ImageThatCannotBeWrittenIsReportedAndLeavesTheEarlierOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZorPlot plot;
+    plot.setTitle(QStringLiteral("Earlier"));
+    const QString folder = dir.filePath(QStringLiteral("images"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/plot.png");
+    ASSERT_TRUE(plot.exportImage(file, 600, 400));
+    const QByteArray earlier = contents(file);
+    ASSERT_GT(earlier.size(), 4096);
+    plot.setTitle(QStringLiteral("Later"));
+
+    {
+        const sorel_test::ReadOnlyFolder readOnly(folder);
+        EXPECT_FALSE(plot.exportImage(file, 600, 400));
+        EXPECT_FALSE(plot.exportImage(folder + QStringLiteral("/new.png"), 600, 400));
+    }
+    EXPECT_FALSE(plot.exportImage(folder + QLatin1Char('/') + QString(260, QLatin1Char('x')) +
+                                      QStringLiteral(".png"),
+                                  600, 400));
+    {
+        const FullDisk full(4096);
+        EXPECT_FALSE(plot.exportImage(file, 600, 400));
+    }
+    EXPECT_EQ(contents(file), earlier);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("plot.png")});
+
+    EXPECT_TRUE(plot.exportImage(file, 600, 400));
+    EXPECT_NE(contents(file), earlier);
 }
 
 // Titles and curve names come from the data (site, release and dataset names): markup in them

@@ -14,6 +14,7 @@
 #include "studydb/settings/SorelSettings.h"
 
 #include "../fixtures/TagLifeStudyTest.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -252,6 +253,46 @@ TEST_F(PlotsTest, EveryKindExportsOnePngPerSelection)
     EXPECT_EQ(model_->curveSet(tagLife_)->dataCurve(), nullptr);
 }
 
+// Each kind names every image it could not write: all of them in a read-only folder or under a
+// prefix too long for the file system, none where they were written.
+TEST_F(PlotsTest, EveryKindReturnsTheImagesItCouldNotWrite)
+{
+    loadFixture(QStringLiteral("single_per_tag.csv"), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    const struct {
+        int kind;
+        QStringList suffixes;
+    } kinds[] = {{MixingPlotKind, {"_Mixing_Weir", "_Mixing_Bridge", "_Mixing_Mouth"}},
+                 {TagLifeDataPlotKind, {"_TagLifeData_TL1"}},
+                 {TagLifeByDetPlotKind,
+                  {"_TagLifeByDet_TL1_Weir", "_TagLifeByDet_TL1_Bridge", "_TagLifeByDet_TL1_Mouth"}},
+                 {TagLifeByRelPlotKind, {"_TagLifeByRel_TL1_Rel1"}}};
+    const QString longPrefix = dir.path() + QLatin1Char('/') + QString(250, QLatin1Char('p'));
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        auto images = [&](const QString& prefix) {
+            QStringList names;
+            for (const QString& suffix : k.suffixes)
+                names << prefix + suffix + QStringLiteral(".png");
+            return names;
+        };
+        const QString locked = folder + QStringLiteral("/out");
+        {
+            const sorel_test::ReadOnlyFolder readOnly(folder);
+            EXPECT_EQ(PlotRegistry::get(k.kind, true)->exportImages(locked, 600, 400),
+                      images(locked));
+        }
+        EXPECT_EQ(PlotRegistry::get(k.kind, true)->exportImages(longPrefix, 600, 400),
+                  images(longPrefix));
+        EXPECT_TRUE(
+            PlotRegistry::get(k.kind, true)->exportImages(dir.filePath("out"), 600, 400).isEmpty());
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(files(dir).size(), 8);
+}
+
 TEST_F(PlotsTest, MixingImagesUseTheStoredOffsetsWithoutAPanel)
 {
     loadFixture(QStringLiteral("paired_per_tag.csv"), 1);
@@ -279,3 +320,4 @@ TEST_F(PlotsTest, ImageNamesFromTheStudyStayInTheChosenFolder)
         ->exportImages(dir.filePath(QStringLiteral("out")), 600, 400);
     EXPECT_EQ(files(dir), QStringList{QStringLiteral("out_TagLifeData___up___x.png")});
 }
+

@@ -7,6 +7,7 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "tests/studydb/support/StudyDbTest.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +34,14 @@ struct MarkReport : SorelReport {
     int runs = 0;
 };
 
+// Writes one image per export, prefix + "_Size.png".
 struct SizePlot : SorelPlot {
     void refresh() override {}
-    void exportImages(const QString& prefix, int width, int height) override
+    QStringList exportImages(const QString& prefix, int width, int height) override
     {
         calls << QStringLiteral("%1 %2x%3").arg(prefix).arg(width).arg(height);
+        const QString file = prefix + QStringLiteral("_Size.png");
+        return exportImage(file, width, height) ? QStringList() : QStringList{file};
     }
     QStringList calls;
 };
@@ -113,7 +117,35 @@ TEST_F(Exporter, AFileThatCannotBeWrittenIsNamed)
     EXPECT_EQ(exporter.exportReports(nullptr, blocked, {CjsReportKind}),
               QStringList{blocked + QStringLiteral("_Cjs.rtf")});
     EXPECT_EQ(exporter.exportPlots(nullptr, blocked, {MixingPlotKind}),
-              QStringList{out.path() + QStringLiteral("/file/sub")});
+              QStringList{blocked + QStringLiteral("_Size.png")});
+}
+
+// Every file the exporter could not write is named, the images as well as the report files: in
+// a read-only folder, and under a prefix too long for the file system.
+TEST_F(Exporter, ImagesThatCannotBeWrittenAreNamedWithTheReports)
+{
+    SorelExporter exporter;
+    const QString folder = out.filePath(QStringLiteral("locked"));
+    const QString longPrefix = out.path() + QLatin1Char('/') + QString(250, QLatin1Char('s'));
+    const QString lockedPrefix = folder + QStringLiteral("/study");
+    {
+        const sorel_test::ReadOnlyFolder readOnly(folder);
+        EXPECT_EQ(exporter.exportReports(nullptr, lockedPrefix, {CjsReportKind}),
+                  QStringList{lockedPrefix + QStringLiteral("_Cjs.rtf")});
+        EXPECT_EQ(exporter.exportPlots(nullptr, lockedPrefix, {MixingPlotKind}),
+                  QStringList{lockedPrefix + QStringLiteral("_Size.png")});
+    }
+    EXPECT_EQ(exporter.exportReports(nullptr, longPrefix, {CjsReportKind}),
+              QStringList{longPrefix + QStringLiteral("_Cjs.rtf")});
+    EXPECT_EQ(exporter.exportPlots(nullptr, longPrefix, {MixingPlotKind}),
+              QStringList{longPrefix + QStringLiteral("_Size.png")});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+
+    // A folder that takes them: nothing is named, the image is there.
+    const QString prefix = out.filePath(QStringLiteral("study"));
+    EXPECT_TRUE(exporter.exportPlots(nullptr, prefix, {MixingPlotKind}).isEmpty());
+    EXPECT_TRUE(QFile::exists(prefix + QStringLiteral("_Size.png")));
 }
 
 TEST_F(Exporter, PlotsGetThePrefixAndTheGraphSizeReadForEveryPlot)

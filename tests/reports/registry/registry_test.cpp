@@ -51,7 +51,7 @@ struct RunningReport : SorelReport {
 
 struct EmptyPlot : sorel::SorelPlot {
     void refresh() override {}
-    void exportImages(const QString&, int, int) override {}
+    QStringList exportImages(const QString&, int, int) override { return {}; }
 };
 
 } // namespace
