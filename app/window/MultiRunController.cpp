@@ -172,6 +172,7 @@ void MultiRunController::exportGroup(int groupId)
 
     QStringList failed = exporter_->exportReports(dataMgr_, prefix, reports);
     failed << exporter_->exportPlots(dataMgr_, prefix, plots);
+    host_->redrawExportedPlots(plots);
     for (const QString& file : failed)
         host_->warn(QStringLiteral("Could not write ") + file);
 

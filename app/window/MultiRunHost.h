@@ -30,6 +30,9 @@ public:
     // Creates the missing reports of the kinds (without a runner) and the missing plots.
     virtual void createSelectedOutputs(const QList<int>& reportKinds,
                                        const QList<int>& plotKinds) = 0;
+    // After an export of these plot kinds: every panel showing one of them draws its own
+    // selection again (the export drew its images on the same plots).
+    virtual void redrawExportedPlots(const QList<int>& plotKinds) = 0;
     // Applies the single-run attribute-group selection to the tags, clears the data manager's
     // results and starts an update run, whose end enables the actions and sub-windows again.
     virtual void onAttributeGroupsSelectionChanged() = 0;

@@ -6,6 +6,8 @@
 #include "framework/mainwindow/Prompter.h"
 #include "framework/mainwindow/ZorSubWidget.h"
 #include "framework/report/QtRTextWidget.h"
+#include "panels/mixing/MixingWidget.h"
+#include "panels/taglife/TagLifeWidget.h"
 #include "reports/SorelReport.h"
 #include "reports/export/OutputFileName.h"
 #include "reports/export/SorelExporter.h"
@@ -371,6 +373,7 @@ void ReportWindows::exportSelection(const QString& prefix)
     SorelExporter exporter(window_.reportRunner());
     QStringList failed = exporter.exportReports(dataMgr, prefix, reports);
     failed += exporter.exportPlots(dataMgr, prefix, plots);
+    redrawExportedPlots(plots);
     if (failed.isEmpty())
         zor::prompter().message(
             &window_, QMessageBox::Information, QStringLiteral("Report Generator"),
@@ -380,6 +383,21 @@ void ReportWindows::exportSelection(const QString& prefix)
                                 QStringLiteral("These files could not be written:\n") +
                                     failed.join(QLatin1Char('\n')),
                                 QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
+}
+
+void ReportWindows::redrawExportedPlots(const QList<int>& plotKinds)
+{
+    if (plotKinds.contains(MixingPlotKind))
+        if (auto* mixing =
+                qobject_cast<MixingWidget*>(window_.subWindowWidget(SorelWindow::MixingWindow)))
+            mixing->updateWidget();
+    const bool tagLifePlots = plotKinds.contains(TagLifeDataPlotKind) ||
+                              plotKinds.contains(TagLifeByDetPlotKind) ||
+                              plotKinds.contains(TagLifeByRelPlotKind);
+    if (tagLifePlots)
+        if (auto* tagLife =
+                qobject_cast<TagLifeWidget*>(window_.subWindowWidget(SorelWindow::TagLifeWindow)))
+            tagLife->redrawPlots();
 }
 
 } // namespace sorel

@@ -176,6 +176,7 @@ public:
     void cancelProgress() override;
     void warn(const QString& text) override;
     void warning(const QString& text) override;
+    void redrawExportedPlots(const QList<int>& plotKinds) override;
     // Creates the report kinds the registry does not hold yet (without a runner) and the
     // missing plot kinds, in list order.
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;

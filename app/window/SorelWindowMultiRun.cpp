@@ -3,6 +3,7 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/window/MultiRunController.h"
+#include "app/window/ReportWindows.h"
 #include "framework/mainwindow/Prompter.h"
 
 void SorelWindow::createMultiRun()
@@ -36,4 +37,9 @@ void SorelWindow::warning(const QString& text)
 {
     zor::prompter().message(this, QMessageBox::Warning, programName_, text, QMessageBox::Ok,
                             QMessageBox::Ok, Qt::PlainText);
+}
+
+void SorelWindow::redrawExportedPlots(const QList<int>& plotKinds)
+{
+    reports_->redrawExportedPlots(plotKinds);
 }

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <cmath>
 #include <limits>
+#include <vector>
 #include <qwt_legend.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
@@ -39,6 +40,48 @@ int wholePixels(double distance)
     return distance < std::numeric_limits<int>::max() ? static_cast<int>(distance)
                                                       : std::numeric_limits<int>::max();
 }
+
+// While alive, a plot inside a disabled panel and every widget in it draw with their enabled
+// colours: the renderer takes axis titles and legend texts from the widgets' current colour
+// group, which is the greyed one while the panel is disabled.
+class EnabledColours {
+public:
+    explicit EnabledColours(QWidget* plot)
+    {
+        if (plot->isEnabled())
+            return;
+        QList<QWidget*> widgets{plot};
+        widgets += plot->findChildren<QWidget*>(); // parents before their children
+        for (QWidget* widget : qAsConst(widgets))
+            saved_.push_back(
+                {widget, widget->palette(), widget->testAttribute(Qt::WA_SetPalette)});
+        for (const Saved& saved : saved_) {
+            QPalette palette = saved.widget->palette();
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto colourRole = static_cast<QPalette::ColorRole>(role);
+                palette.setBrush(QPalette::Disabled, colourRole,
+                                 palette.brush(QPalette::Active, colourRole));
+            }
+            saved.widget->setPalette(palette);
+        }
+    }
+    ~EnabledColours()
+    {
+        // A widget without a palette of its own takes its parent's again.
+        for (const Saved& saved : saved_)
+            saved.widget->setPalette(saved.ownPalette ? saved.palette : QPalette());
+    }
+    EnabledColours(const EnabledColours&) = delete;
+    EnabledColours& operator=(const EnabledColours&) = delete;
+
+private:
+    struct Saved {
+        QWidget* widget;
+        QPalette palette;
+        bool ownPalette;
+    };
+    std::vector<Saved> saved_;
+};
 
 } // namespace
 
@@ -159,6 +202,7 @@ bool ZorPlot::exportDocument(const QString& fileName, const QString& format, int
 {
     constexpr int dotsPerInch = 100;
     const QSizeF sizeMM(std::trunc(width / 75.0 * 25.4), std::trunc(height / 75.0 * 25.4));
+    const EnabledColours enabled(this);
     QwtPlotRenderer renderer;
     if (!QImageWriter::supportedImageFormats().contains(format.toLatin1())) {
         renderer.renderDocument(this, fileName, format, sizeMM, dotsPerInch);

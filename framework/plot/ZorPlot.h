@@ -36,7 +36,8 @@ public:
     void print(QPrinter* printer);
     // Renders at 100 dpi a page sized from the pixels asked for at 75 pixels
     // per inch (whole millimetres), so the image is about 4/3 of that size.
-    // An image is written whole or not at all: it goes to a temporary file in
+    // The plot is drawn in its enabled colours also while a disabled panel
+    // around it greys it out. An image is written whole or not at all: it goes to a temporary file in
     // the target's folder, renamed over the target only when complete. False
     // when the file could not be written.
     bool exportDocument(const QString& fileName, const QString& format, int width, int height);

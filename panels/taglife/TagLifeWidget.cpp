@@ -115,6 +115,13 @@ void TagLifeWidget::updateWidget(bool resetCurveChoice)
     applyButton_->setEnabled(model_->isModified());
 }
 
+void TagLifeWidget::redrawPlots()
+{
+    updateWidget(false);
+    updateSiteCurves();
+    updateReleaseCurves();
+}
+
 void TagLifeWidget::showMeanTagLife(const TagLifeCurveSet* set)
 {
     const TagLifeCurve* curve = set ? set->curveAt(3) : nullptr;

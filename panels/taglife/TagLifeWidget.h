@@ -41,6 +41,10 @@ public slots:
     // back on the set's type.
     void updateWidget(bool resetCurveChoice);
     void updateWidget() override;
+    // Draws the panel's own selection again on all three plots: the shown set's curves
+    // rebuilt, its dataset, the chosen site and release, their titles, fitted curves and
+    // legends (an export draws its images on the same plots and clears the sets' curves).
+    void redrawPlots();
     void setDatasetId(int datasetId);
     void setTagLifeDatasetId(int tagLifeDatasetId);
     void onTagLifeDatasetSelected(int row);

@@ -40,6 +40,7 @@ public:
     void warning(const QString& text) override;
     void startDataMgr(int flags) override;
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
+    void redrawExportedPlots(const QList<int>& plotKinds) override { redrawnPlots << plotKinds; }
     void onAttributeGroupsSelectionChanged() override
     {
         calls << QStringLiteral("reapplySelection");
@@ -50,6 +51,8 @@ public:
     QStringList lines;
     QStringList warnings;
     QList<int> startedFlags;
+    // The plot kinds of every redraw asked for after an export, in order.
+    QList<QList<int>> redrawnPlots;
     // is_bootstrap_active when the outputs of a group were about to be written.
     QList<bool> bootstrapActiveAtOutputs;
     // Called before each data-manager start (a test hands over tag-life curves here).

@@ -237,4 +237,14 @@ TEST_F(MultiRunControllerTest, UnwritableFolderIsReported)
     EXPECT_EQ(QStringList{QStringLiteral("Multi-run complete.")}, prompter.messages());
 }
 
+// After every group's outputs the window's panels draw their own selection again (this
+// single-release study without corrections offers no plots: the list is empty).
+TEST_F(MultiRunControllerTest, EveryGroupsExportIsFollowedByARedrawOfThePanels)
+{
+    tickReports(outputs, {CjsReportKind});
+    const QList<int> plots = outputs->selectedPlots();
+    runGroups({wild, PooledGroupId});
+    EXPECT_EQ((QList<QList<int>>{plots, plots}), hostPtr->redrawnPlots);
+}
+
 } // namespace

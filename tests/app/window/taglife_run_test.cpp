@@ -10,7 +10,13 @@
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "framework/mainwindow/NavPanelItem.h"
 #include "numerics/statistics/Random.h"
+#include "panels/plots/TagLifeDataPlot.h"
+#include "panels/plots/TagLifeDetsPlot.h"
+#include "panels/plots/TagLifeRelsPlot.h"
 #include "panels/taglife/TagLifeWidget.h"
+#include "reports/output/OutputSelectionItem.h"
+#include "reports/output/OutputSelectionModel.h"
+#include "reports/registry/ModelRegistry.h"
 #include "reports/SorelReport.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
@@ -31,9 +37,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <qwt_plot_curve.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace sorel;
 
@@ -72,6 +81,50 @@ std::function<int(QDialog*)> iterations(int count)
         qobject_cast<QInputDialog*>(dialog)->setIntValue(count);
         return int(QDialog::Accepted);
     };
+}
+
+// What a plot shows: its title, the selection it draws and the curves it holds, which are the
+// entries of its legend (sorted).
+struct PlotView {
+    QString title;
+    int selection;
+    QStringList curves;
+    bool operator==(const PlotView& other) const
+    {
+        return title == other.title && selection == other.selection && curves == other.curves;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const PlotView& view)
+{
+    return out << view.title.toStdString() << " [" << view.selection << "] "
+               << view.curves.join(QStringLiteral(", ")).toStdString();
+}
+
+PlotView viewOf(const QwtPlot* plot, int selection)
+{
+    PlotView view{plot->title().text(), selection, {}};
+    for (const QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
+        view.curves << item->title().text();
+    // The legend's order follows the order the panel attached them in, which may differ.
+    view.curves.sort();
+    return view;
+}
+
+// Ticks every plot leaf of the output selection.
+void tickPlots(OutputSelectionModel* model)
+{
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            auto* item = static_cast<OutputSelectionItem*>(model->item(index));
+            if (item->outputType() == GroupOutput)
+                walk(index);
+            else if (item->outputType() == PlotOutput)
+                model->setData(index, Qt::Checked, Qt::CheckStateRole);
+        }
+    };
+    walk(QModelIndex());
 }
 
 } // namespace
@@ -238,4 +291,47 @@ TEST_F(TagLifeRunTest, ACurveChosenInThePanelCorrectsAndItsTableReportOpens)
     // The correction table report lives in sub-window 22.
     ASSERT_NE(nullptr, window->subWindow(22));
     EXPECT_FALSE(window->subWindow(22)->isHidden());
+}
+
+// The report generator draws its images on the plots the tag-life panel shows: right after the
+// export the panel shows its own selection again, its fitted curves and legends included.
+TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_GT(loadStudy(), 0);
+    window->navItem(SorelWindow::FitTagLifeNav)->trigger();
+    auto* panel = qobject_cast<TagLifeWidget*>(window->subWindowWidget(SorelWindow::TagLifeWindow));
+    ASSERT_NE(nullptr, panel);
+    panel->form().tagLifeCurveCombo_->setCurrentIndex(Weibull2Curve);
+    const int done = output().count(QStringLiteral("Done."));
+    panel->form().applyButton_->click();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1)) << output().toStdString();
+    // Not the last site or release: the export ends on those.
+    panel->form().detectionSiteCombo_->setCurrentIndex(1);
+    panel->form().releaseCombo_->setCurrentIndex(0);
+
+    auto* data = dynamic_cast<TagLifeDataPlot*>(PlotRegistry::get(TagLifeDataPlotKind, false));
+    auto* bySite = dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::get(TagLifeByDetPlotKind, false));
+    auto* byRelease =
+        dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::get(TagLifeByRelPlotKind, false));
+    ASSERT_TRUE(data && bySite && byRelease);
+    auto views = [&] {
+        return std::vector<PlotView>{viewOf(data, data->tagLifeDatasetId()),
+                                     viewOf(bySite, bySite->siteId()),
+                                     viewOf(byRelease, byRelease->releaseId())};
+    };
+    const std::vector<PlotView> before = views();
+    EXPECT_EQ(QStringLiteral("Detections at S2"), before[1].title);
+    for (const PlotView& view : before)
+        EXPECT_TRUE(view.curves.filter(QStringLiteral("Tag Life Curve")).size() == 1) << view;
+
+    auto* selection = ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+    ASSERT_NE(nullptr, selection);
+    tickPlots(selection);
+    ASSERT_EQ(4, selection->selectedPlots().size()); // the mixing plot too
+    QTemporaryDir folder;
+    window->onExportRequested(folder.filePath(QStringLiteral("simulated")));
+    EXPECT_EQ(QStringLiteral("Reports Created"), prompter.messages().last());
+    EXPECT_EQ(11, QDir(folder.path()).entryList(QDir::Files).size());
+    EXPECT_EQ(before, views());
 }

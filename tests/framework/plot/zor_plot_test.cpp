@@ -18,6 +18,7 @@
 #include <qwt_plot_marker.h>
 #include <qwt_plot_picker.h>
 #include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
 #include <qwt_text.h>
 
 #include <cmath>
@@ -308,6 +309,42 @@ TEST(ZorPlot, ImageThatCannotBeWrittenIsReportedAndLeavesTheEarlierOne)
 
     EXPECT_TRUE(plot.exportImage(file, 600, 400));
     EXPECT_NE(contents(file), earlier);
+}
+
+// A plot in a disabled panel (the multi-run disables every panel) draws its image as an
+// enabled plot: axis titles and legend in their normal colours. The panel still shows it greyed.
+TEST(ZorPlot, ImageOfAPlotInADisabledPanelLooksEnabled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QWidget panel;
+    auto* plot = new ZorPlot;
+    plot->setParent(&panel);
+    plot->setTitle(QStringLiteral("Detections"));
+    plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Days"));
+    plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Percent"));
+    auto* curve = new zor::ZorCurve();
+    curve->setTitle(QStringLiteral("Release 1"));
+    curve->setSamples(QVector<double>{0, 1, 2, 3}, QVector<double>{1.0, 0.9, 0.7, 0.4});
+    curve->setPen(plot->nextPen());
+    curve->attach(plot);
+    plot->replot();
+
+    const QString enabled = dir.filePath(QStringLiteral("enabled.png"));
+    ASSERT_TRUE(plot->exportImage(enabled, 600, 400));
+    panel.setEnabled(false);
+    const QPalette greyed = plot->axisWidget(QwtPlot::xBottom)->palette();
+    const QString disabled = dir.filePath(QStringLiteral("disabled.png"));
+    ASSERT_TRUE(plot->exportImage(disabled, 600, 400));
+    EXPECT_EQ(QImage(disabled), QImage(enabled));
+
+    EXPECT_FALSE(plot->isEnabled());
+    EXPECT_EQ(plot->axisWidget(QwtPlot::xBottom)->palette(), greyed);
+    EXPECT_FALSE(plot->axisWidget(QwtPlot::xBottom)->testAttribute(Qt::WA_SetPalette));
+    panel.setEnabled(true);
+    const QString again = dir.filePath(QStringLiteral("again.png"));
+    ASSERT_TRUE(plot->exportImage(again, 600, 400));
+    EXPECT_EQ(QImage(again), QImage(enabled));
 }
 
 // Titles and curve names come from the data (site, release and dataset names): markup in them
