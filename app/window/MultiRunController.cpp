@@ -88,6 +88,8 @@ void MultiRunController::start(const QList<int>& groups, const QString& prefix)
     host_->showBusyProgress(QString());
     queue_ = groups;
     prefix_ = prefix;
+    fileNames_ = multiRunFileNames(groups, AttributeGroupsController().groupNames(-1));
+    failedFiles_.clear();
     runNextGroup();
 }
 
@@ -168,13 +170,20 @@ void MultiRunController::exportGroup(int groupId)
 
     const QString name = groupName(groupId);
     report(QStringLiteral("Writing output for ") + name + QStringLiteral("..."));
-    const QString prefix = prefixedName(prefix_, {name});
+    const QString fileName = fileNames_.value(groupId);
+    const QString prefix = prefixedName(prefix_, {fileName});
+    if (fileName != safeFileNamePart(name))
+        host_->warn(QStringLiteral("The files of group \"") + name +
+                    QStringLiteral("\" would replace those of another group; they are written "
+                                   "under the prefix ") +
+                    prefix + QLatin1Char('.'));
 
     QStringList failed = exporter_->exportReports(dataMgr_, prefix, reports);
     failed << exporter_->exportPlots(dataMgr_, prefix, plots);
     host_->redrawExportedPlots(plots);
     for (const QString& file : failed)
         host_->warn(QStringLiteral("Could not write ") + file);
+    failedFiles_ << failed;
 
     runFlags_ = 0;
     settings->setValue(IsBootstrapActiveKey, false);
@@ -186,9 +195,14 @@ void MultiRunController::onMultiRunComplete()
     running_ = false;
     runFlags_ = 0;
     host_->cancelProgress();
-    const QString text = QStringLiteral("Multi-run complete.");
-    host_->information(text);
-    host_->out(text);
+    if (failedFiles_.isEmpty()) {
+        const QString text = QStringLiteral("Multi-run complete.");
+        host_->information(text);
+        host_->out(text);
+    } else {
+        host_->showUnwrittenFiles(failedFiles_);
+        host_->err(SorelExporter::unwrittenFilesText(failedFiles_));
+    }
     host_->onAttributeGroupsSelectionChanged();
 }
 

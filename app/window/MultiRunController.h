@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -16,7 +17,9 @@ class SorelExporter;
 // chosen attribute group (and once pooled over all tags) on the data manager's thread and, on the
 // GUI thread between two computations, writes the chosen reports and plots of that group under
 // "<folder>/<dataset name up to its first '.'>_<group>". The loop is driven by the data
-// manager's finished(); the single-run selection is re-applied when it ends.
+// manager's finished(); the single-run selection is re-applied when it ends. Groups whose names
+// would give the same file names get numbered ones (a warning names them); a loop that could
+// not write every file ends by naming those files instead of "Multi-run complete.".
 //
 // Cancel ends the multi-run after the group being computed: that group's outputs are not
 // written, "Multi-run canceled" goes to the output pane as a warning and in a warning box.
@@ -66,6 +69,9 @@ private:
     MultiRunHost* host_;
     QList<int> queue_;
     QString prefix_;
+    // The name each queued group gives its files, and the files not written so far.
+    QMap<int, QString> fileNames_;
+    QStringList failedFiles_;
     int runFlags_ = 0;
     bool running_ = false;
     bool cancelRequested_ = false;

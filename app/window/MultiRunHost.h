@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace sorel {
 
@@ -21,9 +22,12 @@ public:
     // Lines of the output pane: plain and warning.
     virtual void out(const QString& text) = 0;
     virtual void warn(const QString& text) = 0;
+    virtual void err(const QString& text) = 0;
     // Message boxes titled with the program name, through zor::prompter(), button Ok.
     virtual void information(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
+    // The report generator's box naming the files an export could not write.
+    virtual void showUnwrittenFiles(const QStringList& files) = 0;
     // Starts the data manager with the flags as every run of the window starts it: after the
     // report runner, with the worker models created and the tag-life curves handed over.
     virtual void startDataMgr(int flags) = 0;

@@ -19,4 +19,11 @@ int requiredUpdateFlags(const QList<int>& reportKinds);
 // group's name among names (group id to name), empty when it is not there.
 QString multiRunGroupName(int groupId, const QMap<int, QString>& names);
 
+// The name each group of the queue gives its files: its name made safe for a file name. Names
+// that differ only in what that changes ("a/b", "a\\b", "a_b") would write the same files, so
+// the first group in queue order whose safe name another group already has, or the pooled
+// run's "Pooled" when the queue holds the pooled run, gets "_2" after it, the next "_3", and so
+// on: no two groups of the queue write the same file.
+QMap<int, QString> multiRunFileNames(const QList<int>& queue, const QMap<int, QString>& names);
+
 } // namespace sorel

@@ -379,10 +379,14 @@ void ReportWindows::exportSelection(const QString& prefix)
             &window_, QMessageBox::Information, QStringLiteral("Report Generator"),
             QStringLiteral("Reports Created"), QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
     else
-        zor::prompter().message(&window_, QMessageBox::Critical, QStringLiteral("Report Generator"),
-                                QStringLiteral("These files could not be written:\n") +
-                                    failed.join(QLatin1Char('\n')),
-                                QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
+        showUnwrittenFiles(failed);
+}
+
+void ReportWindows::showUnwrittenFiles(const QStringList& files)
+{
+    zor::prompter().message(&window_, QMessageBox::Critical, QStringLiteral("Report Generator"),
+                            SorelExporter::unwrittenFilesText(files), QMessageBox::Ok,
+                            QMessageBox::Ok, Qt::PlainText);
 }
 
 void ReportWindows::redrawExportedPlots(const QList<int>& plotKinds)

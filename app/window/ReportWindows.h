@@ -60,6 +60,8 @@ public:
     // The report generator's export: the chosen outputs of its selection under the prefix,
     // then the box that says whether every file was written.
     void exportSelection(const QString& prefix);
+    // The critical box "These files could not be written:" with the files.
+    void showUnwrittenFiles(const QStringList& files);
     // The panels showing plots of the kinds draw their own selection again.
     void redrawExportedPlots(const QList<int>& plotKinds);
     // Creates the kinds the registries do not hold yet (reports without a runner).

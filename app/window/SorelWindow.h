@@ -169,13 +169,14 @@ public:
     sorel::ReportWindows* reportWindows() const { return reports_; }
 
     // The multi-run loop and what it asks of the window (setActionsEnabled,
-    // setSubWindowsEnabled, out, information, startDataMgr and onAttributeGroupsSelectionChanged
-    // serve it as they are).
+    // setSubWindowsEnabled, out, err, information, startDataMgr and
+    // onAttributeGroupsSelectionChanged serve it as they are).
     sorel::MultiRunController* multiRun() const { return multiRun_; }
     void showBusyProgress(const QString& label) override;
     void cancelProgress() override;
     void warn(const QString& text) override;
     void warning(const QString& text) override;
+    void showUnwrittenFiles(const QStringList& files) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override;
     // Creates the report kinds the registry does not hold yet (without a runner) and the
     // missing plot kinds, in list order.

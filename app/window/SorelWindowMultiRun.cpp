@@ -39,6 +39,11 @@ void SorelWindow::warning(const QString& text)
                             QMessageBox::Ok, Qt::PlainText);
 }
 
+void SorelWindow::showUnwrittenFiles(const QStringList& files)
+{
+    reports_->showUnwrittenFiles(files);
+}
+
 void SorelWindow::redrawExportedPlots(const QList<int>& plotKinds)
 {
     reports_->redrawExportedPlots(plotKinds);

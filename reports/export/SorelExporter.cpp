@@ -37,6 +37,11 @@ bool SorelExporter::writeReportFile(const QString& fileName, const QString& html
     return out.status() == QTextStream::Ok && file.commit();
 }
 
+QString SorelExporter::unwrittenFilesText(const QStringList& files)
+{
+    return QStringLiteral("These files could not be written:\n") + files.join(QLatin1Char('\n'));
+}
+
 QStringList SorelExporter::exportReports(DataMgr* dataMgr, const QString& prefix,
                                          const QList<int>& reportKinds)
 {

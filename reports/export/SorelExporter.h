@@ -34,6 +34,8 @@ public:
     // The report file format: the HTML text and one line end, UTF-8. False when the file
     // cannot be written.
     static bool writeReportFile(const QString& fileName, const QString& html);
+    // "These files could not be written:" and the files, one a line.
+    static QString unwrittenFilesText(const QStringList& files);
 
 private:
     // Creates the prefix's folder; false when it is missing and cannot be made.

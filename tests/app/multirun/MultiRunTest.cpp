@@ -3,6 +3,7 @@
 #include "framework/db/SqliteDb.h"
 #include "framework/mainwindow/Prompter.h"
 #include "panels/RegisterPanels.h"
+#include "reports/export/SorelExporter.h"
 #include "reports/output/OutputSelectionItem.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/ModelRegistry.h"
@@ -23,6 +24,13 @@ void RecordingHost::information(const QString& text)
 void RecordingHost::warning(const QString& text)
 {
     zor::prompter().warning(nullptr, QStringLiteral("Sorel"), text);
+    emit ended();
+}
+
+void RecordingHost::showUnwrittenFiles(const QStringList& files)
+{
+    zor::prompter().critical(nullptr, QStringLiteral("Report Generator"),
+                             sorel::SorelExporter::unwrittenFilesText(files));
     emit ended();
 }
 

@@ -36,8 +36,10 @@ public:
     void cancelProgress() override { calls << QStringLiteral("cancelProgress"); }
     void out(const QString& text) override { lines << text; }
     void warn(const QString& text) override { warnings << text; }
+    void err(const QString& text) override { errors << text; }
     void information(const QString& text) override;
     void warning(const QString& text) override;
+    void showUnwrittenFiles(const QStringList& files) override;
     void startDataMgr(int flags) override;
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override { redrawnPlots << plotKinds; }
@@ -50,6 +52,7 @@ public:
     QStringList progressLabels;
     QStringList lines;
     QStringList warnings;
+    QStringList errors;
     QList<int> startedFlags;
     // The plot kinds of every redraw asked for after an export, in order.
     QList<QList<int>> redrawnPlots;

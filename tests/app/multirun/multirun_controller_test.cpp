@@ -221,7 +221,9 @@ TEST_F(MultiRunControllerTest, CancelEndsTheMultiRunAfterTheCurrentGroup)
     EXPECT_FALSE(SorelSettings::instance()->value(IsBootstrapActiveKey).toBool());
 }
 
-// A report file that cannot be written is named in the output pane and the loop goes on.
+// A report file that cannot be written is named in the output pane and the loop goes on; the
+// multi-run then ends with the report generator's box naming every such file, not with
+// "Multi-run complete.", and the same list goes to the output pane.
 TEST_F(MultiRunControllerTest, UnwritableFolderIsReported)
 {
     QFile blocker(folder.path() + QStringLiteral("/out"));
@@ -229,12 +231,55 @@ TEST_F(MultiRunControllerTest, UnwritableFolderIsReported)
     blocker.close();
     tickReports(outputs, {CjsReportKind});
     runGroups({wild, PooledGroupId});
-    EXPECT_EQ(
-        (QStringList{
-            QStringLiteral("Could not write ") + prefix() + QStringLiteral("_Wild_Cjs.rtf"),
-            QStringLiteral("Could not write ") + prefix() + QStringLiteral("_Pooled_Cjs.rtf")}),
-        hostPtr->warnings);
+    const QStringList files{prefix() + QStringLiteral("_Wild_Cjs.rtf"),
+                            prefix() + QStringLiteral("_Pooled_Cjs.rtf")};
+    EXPECT_EQ((QStringList{QStringLiteral("Could not write ") + files[0],
+                           QStringLiteral("Could not write ") + files[1]}),
+              hostPtr->warnings);
+    const QString text = QStringLiteral("These files could not be written:\n") + files.join('\n');
+    ASSERT_EQ(1, prompter.asked.size());
+    EXPECT_EQ(QMessageBox::Critical, prompter.asked[0].icon);
+    EXPECT_EQ(QStringLiteral("Report Generator"), prompter.asked[0].title);
+    EXPECT_EQ(text, prompter.asked[0].text);
+    EXPECT_EQ(QStringList{text}, hostPtr->errors);
+    EXPECT_FALSE(hostPtr->lines.contains(QStringLiteral("Multi-run complete.")));
+    EXPECT_EQ(QStringLiteral("reapplySelection"), hostPtr->calls.value(hostPtr->calls.size() - 1));
+}
+
+// Group names that differ only in what the file-name rule replaces each write their own files:
+// the later ones get a number, and a warning says which prefix their files got.
+TEST_F(MultiRunControllerTest, GroupsWhoseFileNamesWouldClashGetNumberedOnes)
+{
+    const int female = groupId(QStringLiteral("F"));
+    const int male = groupId(QStringLiteral("M"));
+    ASSERT_GT(female, 0);
+    ASSERT_GT(male, 0);
+    const struct {
+        int group;
+        const char* name;
+    } renames[] = {{hatchery, "a\\b"}, {wild, "a/b"}, {female, "a_b"}, {male, "Pooled"}};
+    for (const auto& r : renames)
+        exec("UPDATE attribute_groups SET name = '" + std::string(r.name) +
+             "' WHERE id = " + std::to_string(r.group));
+    tickReports(outputs, {CjsReportKind});
+    runGroups({hatchery, wild, female, male, PooledGroupId});
+
+    EXPECT_EQ((QStringList{"multirun_Pooled_2_Cjs.rtf", "multirun_Pooled_Cjs.rtf",
+                           "multirun_a_b_2_Cjs.rtf", "multirun_a_b_3_Cjs.rtf",
+                           "multirun_a_b_Cjs.rtf"}),
+              writtenFiles());
+    auto warning = [this](const char* group, const char* fileName) {
+        return QStringLiteral("The files of group \"%1\" would replace those of another group; "
+                              "they are written under the prefix %2_%3.")
+            .arg(QLatin1String(group), prefix(), QLatin1String(fileName));
+    };
+    EXPECT_EQ((QStringList{warning("a/b", "a_b_2"), warning("a_b", "a_b_3"),
+                           warning("Pooled", "Pooled_2")}),
+              hostPtr->warnings);
     EXPECT_EQ(QStringList{QStringLiteral("Multi-run complete.")}, prompter.messages());
+    // Each file holds its own group's run: the five runs differ in their tags.
+    EXPECT_NE(readFile(prefix() + QStringLiteral("_a_b_Cjs.rtf")),
+              readFile(prefix() + QStringLiteral("_a_b_2_Cjs.rtf")));
 }
 
 // After every group's outputs the window's panels draw their own selection again (this

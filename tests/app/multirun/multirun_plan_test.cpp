@@ -50,4 +50,36 @@ TEST(MultiRunPlan, GroupNames)
     EXPECT_EQ(QString(), multiRunGroupName(5, names));
 }
 
+// Names that differ only in what the file-name rule replaces would write the same files: the
+// first group in queue order that finds its safe name taken, by an earlier group or by the pooled
+// run, gets "_2", the next "_3", and so on.
+TEST(MultiRunPlan, FileNamesOfTheQueueAreDistinct)
+{
+    const QMap<int, QString> names{{1, QStringLiteral("a\\b")}, {2, QStringLiteral("a/b")},
+                                   {3, QStringLiteral("a_b")},  {4, QStringLiteral("Pooled")},
+                                   {5, QStringLiteral("Wild")}, {6, QStringLiteral("a_b_2")},
+                                   {7, QStringLiteral("..")}};
+    const struct {
+        QList<int> queue;
+        QMap<int, QString> fileNames;
+    } cases[] = {
+        {{1, 2, 3, PooledGroupId},
+         {{1, "a_b"}, {2, "a_b_2"}, {3, "a_b_3"}, {PooledGroupId, "Pooled"}}},
+        {{3, 2, 1}, {{3, "a_b"}, {2, "a_b_2"}, {1, "a_b_3"}}},
+        // The pooled run keeps "Pooled" though it runs last.
+        {{4, 5, PooledGroupId}, {{4, "Pooled_2"}, {5, "Wild"}, {PooledGroupId, "Pooled"}}},
+        {{4, 5}, {{4, "Pooled"}, {5, "Wild"}}},
+        // A numbered name taken by a group of that name moves on to the next number.
+        {{6, 1, 2}, {{6, "a_b_2"}, {1, "a_b"}, {2, "a_b_3"}}},
+        {{7, 5}, {{7, "_"}, {5, "Wild"}}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        QStringList queue;
+        for (int group : c.queue)
+            queue << QString::number(group);
+        EXPECT_EQ(c.fileNames, multiRunFileNames(c.queue, names)) << queue.join(',').toStdString();
+    }
+}
+
 } // namespace
