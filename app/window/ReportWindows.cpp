@@ -5,6 +5,7 @@
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/Prompter.h"
 #include "framework/mainwindow/ZorSubWidget.h"
+#include "framework/report/PagedDocument.h"
 #include "framework/report/QtRTextWidget.h"
 #include "panels/mixing/MixingWidget.h"
 #include "panels/taglife/TagLifeWidget.h"
@@ -338,8 +339,9 @@ void ReportWindows::printWindow(int subWindowId, QPrinter* printer)
     QWidget* content = window_.subWindowWidget(subWindowId);
     if (window_.isReportWindow(subWindowId)) {
         window_.reportRunner()->wait();
+        // Laid out at the printer's page width, wide tables scaled down to it.
         if (auto* text = qobject_cast<zor::QtRTextWidget*>(content))
-            text->textEdit()->print(printer);
+            zor::printDocument(*text->textEdit()->document(), printer);
     } else if (isPlotPanel(subWindowId)) {
         if (auto* panel = dynamic_cast<zor::ZorSubWidget*>(content))
             panel->print(printer);

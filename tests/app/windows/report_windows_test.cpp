@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -218,6 +219,22 @@ TEST_F(ReportWindowsTest, PrintDialogsAreTitledForDocumentsAndPlots)
     });
     window->action(SorelWindow::PrintPreviewAction)->trigger();
     EXPECT_TRUE(preview);
+}
+
+// Printing a report window prints its document on the printer's pages.
+TEST_F(ReportWindowsTest, PrintingAReportWindowWritesItsPages)
+{
+    window->navItem(SorelWindow::CjsReportNav)->trigger();
+    ASSERT_TRUE(waitForIdle());
+    QTemporaryDir folder;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = folder.filePath(QStringLiteral("cjs.pdf"));
+    printer.setOutputFileName(file);
+    window->printWindow(4, &printer);
+    const QByteArray pdf = contents(file);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_GT(pdf.size(), 1000);
 }
 
 TEST_F(ReportWindowsTest, ExportWritesTheChosenReportsOrNamesTheFilesItCouldNotWrite)
