@@ -2,6 +2,22 @@
 
 #include "ui_DefaultStudyDesignDialog.h"
 
+#include <QRadioButton>
+
+namespace {
+
+// The dialog's dark green reaches every widget in it, and the style then draws the radio
+// indicators dark on it: they are drawn as white rings instead, the checked one with a white
+// centre.
+const char* const RadioIndicatorStyle =
+    "QRadioButton::indicator { width: 10px; height: 10px; border: 2px solid #ffffff;"
+    " border-radius: 7px; background-color: #006400; }"
+    "QRadioButton::indicator:checked { background-color: qradialgradient(cx: 0.5, cy: 0.5,"
+    " radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 #ffffff, stop: 0.55 #ffffff, stop: 0.65 #006400,"
+    " stop: 1 #006400); }";
+
+} // namespace
+
 DefaultStudyDesignDialog::DefaultStudyDesignDialog(QWidget* parent, const char* name, bool modal,
                                                    Qt::WindowFlags flags)
     : QDialog(parent, flags), ui_(std::make_unique<Ui_DefaultStudyDesignDialog>())
@@ -10,6 +26,9 @@ DefaultStudyDesignDialog::DefaultStudyDesignDialog(QWidget* parent, const char* 
         setObjectName(QString::fromLatin1(name));
     setModal(modal);
     ui_->setupUi(this);
+    const DesignRadioButtons buttons = radios();
+    for (QRadioButton* radio : {buttons.single, buttons.paired, buttons.triple})
+        radio->setStyleSheet(QString::fromLatin1(RadioIndicatorStyle));
 }
 
 DefaultStudyDesignDialog::~DefaultStudyDesignDialog() = default;
