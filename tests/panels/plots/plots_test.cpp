@@ -61,11 +61,14 @@ void setSetting(int key, const QVariant& value)
 class PlotsTest : public TagLifeStudyTest {
 protected:
     // A loaded fixture study as the current dataset and one Weibull tag-life dataset "TL1"
-    // with an applied Weibull 2-parameter curve.
+    // with an applied Weibull 2-parameter curve; plot symbols off (the per-user store keeps
+    // what an earlier test set).
     void loadFixture(const QString& file, int studyType)
     {
         dataset_ = loadStudy(file, studyType);
         setSetting(CurrentDatsetKey, dataset_);
+        setSetting(PlotSymbolsSiteKey, false);
+        setSetting(PlotSymbolsReleaseKey, false);
         tagLife_ = addTagLifeTimes(QStringLiteral("TL1"), weibullSample());
         storeChoices({{tagLife_, 2}}, {{tagLife_, 0}});
         model_ = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
