@@ -14,6 +14,11 @@ namespace sorel {
 
 MixingPlot::MixingPlot() = default;
 
+MixingPlot::~MixingPlot()
+{
+    detachItems(QwtPlotItem::Rtti_PlotCurve, true);
+}
+
 void MixingPlot::refresh()
 {
     detachItems(QwtPlotItem::Rtti_PlotCurve, true);

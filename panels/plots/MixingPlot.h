@@ -11,6 +11,8 @@ namespace sorel {
 class MixingPlot : public SorelPlot {
 public:
     MixingPlot();
+    // Deletes the curves it drew: the registry's plots do not delete their items.
+    ~MixingPlot() override;
 
     int siteId() const { return siteId_; }
     void setSiteId(int id) { siteId_ = id; }
