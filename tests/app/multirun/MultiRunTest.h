@@ -10,12 +10,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace sorel {
 class OutputSelectionModel;

@@ -25,10 +25,27 @@ QString databasePath()
     return zor::ZorSettings::appDataDir(QStringLiteral("Sorel")) + QStringLiteral("/sorel.db");
 }
 
+// Each test is a first start: a folder of its own for the study database and an emptied
+// per-user store, whatever the tests before it in the process left.
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(appData_.isValid());
+        previousAppData_ = qgetenv("APPDATA");
+        qputenv("APPDATA", appData_.path().toUtf8());
+        settings()->reset(true);
+    }
+    void TearDown() override { qputenv("APPDATA", previousAppData_); }
+
+private:
+    QTemporaryDir appData_;
+    QByteArray previousAppData_;
+};
+
 } // namespace
 
-// Each test runs in a process of its own with a fresh home, so each is a first start.
-TEST(StartUp, FirstStartCreatesTheDatabaseResetsTheStoreAndAsksForTheDesign)
+TEST_F(StartUp, FirstStartCreatesTheDatabaseResetsTheStoreAndAsksForTheDesign)
 {
     settings()->setValue(PrevFileKey, QStringLiteral("/data/fish.csv")); // kept
     settings()->setValue(GeomMainWindowKey, QByteArray("geometry"));     // not kept
@@ -62,7 +79,7 @@ TEST(StartUp, FirstStartCreatesTheDatabaseResetsTheStoreAndAsksForTheDesign)
     EXPECT_EQ(1, prompter.asked.size());
 }
 
-TEST(StartUp, QuitEndsTheStartAndKeepsTheDialogSetting)
+TEST_F(StartUp, QuitEndsTheStartAndKeepsTheDialogSetting)
 {
     sorel_test::ScriptedPrompter prompter;
     prompter.dialogs.enqueue([](QDialog* dialog) {
@@ -73,7 +90,7 @@ TEST(StartUp, QuitEndsTheStartAndKeepsTheDialogSetting)
     EXPECT_TRUE(settings()->value(ShowStudyDesignDialogKey).toBool());
 }
 
-TEST(StartUp, AnUncreatableDatabaseFolderIsNamedAndEndsTheProgram)
+TEST_F(StartUp, AnUncreatableDatabaseFolderIsNamedAndEndsTheProgram)
 {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("file"));

@@ -5,17 +5,34 @@
 #include "panels/taglife/TagLifeWidgetModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
+#include "reports/registry/PlotRegistry.h"
+#include "reports/registry/ReportRegistry.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
 #include <QTest>
 #include <QTextEdit>
 
+namespace {
+
+// The registries are the process's: a test leaves none of its reports, plots and models to the
+// next, which starts as the program does.
+void emptyRegistries()
+{
+    for (int kind = 0; kind <= sorel::TagLifeDataReportKind; ++kind)
+        sorel::ReportRegistry::remove(kind, true);
+    sorel::PlotRegistry::clear(true);
+    sorel::ModelRegistry::clear();
+}
+
+} // namespace
+
 void WindowTest::SetUp()
 {
     StudyDbTest::SetUp();
     SorelSettings::instance()->reset(true);
     // The registries are filled as at the program's start, before any window exists.
+    emptyRegistries();
     sorel::registerKinds();
 }
 
@@ -25,6 +42,7 @@ void WindowTest::TearDown()
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isWorking(); }, 60000));
         delete window;
     }
+    emptyRegistries();
 }
 
 void WindowTest::createWindow(int design)
