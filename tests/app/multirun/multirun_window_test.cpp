@@ -26,7 +26,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -184,20 +186,37 @@ TEST_F(MultiRunWindowTest, ConfigureAndRunWritesEveryGroupAndRefusesToCloseMeanw
 // and while a group computes: the loop goes with it, nothing is left running.
 TEST_F(MultiRunWindowTest, DeletingTheWindowDuringTheLoopEndsIt)
 {
-    answerWizard();
-    configureAndRun();
-    window->dataMgr()->wait();
-    delete window;
-    EXPECT_TRUE(window.isNull());
-    QCoreApplication::sendPostedEvents();
+    // Every data manager run started had ended when the window was gone, no group's output
+    // was written, and nothing writes to the study after the deletion.
+    auto expectNothingAfter = [this](const QSignalSpy& started, const QSignalSpy& ended) {
+        EXPECT_EQ(started.count(), ended.count());
+        const QVariant changes = scalar("SELECT total_changes()");
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(changes, scalar("SELECT total_changes()"));
+        EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(' ').toStdString();
+    };
+    {
+        QSignalSpy started(window->dataMgr(), &QThread::started);
+        QSignalSpy ended(window->dataMgr(), &QThread::finished);
+        answerWizard();
+        configureAndRun();
+        window->dataMgr()->wait();
+        delete window;
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(1, started.count());
+        expectNothingAfter(started, ended);
+    }
 
     createWindow(SingleReleaseStudy);
+    QSignalSpy started(window->dataMgr(), &QThread::started);
+    QSignalSpy ended(window->dataMgr(), &QThread::finished);
     answerWizard();
     configureAndRun();
     ASSERT_TRUE(window->multiRun()->isRunning());
     delete window;
     EXPECT_TRUE(window.isNull());
-    QCoreApplication::sendPostedEvents();
+    expectNothingAfter(started, ended);
 }
 
 // Cancel in the first group, while it computes or after its computation has ended but before

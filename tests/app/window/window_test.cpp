@@ -20,7 +20,9 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <mutex>
@@ -559,7 +561,19 @@ TEST_F(SorelWindowTest, ClosingIsRefusedDuringAnUpdateAndDeletingWaitsForTheWork
         1, prompter.messages().count(QStringLiteral(
                "Can't exit while processes are active. Please wait until updates are complete.")));
     // Deleting the window while the update still runs waits for it instead of stopping it.
+    ASSERT_TRUE(window->dataMgr()->wait(60000));
+    // The end of the run before is handled first: it lets go of the data manager's finished().
+    QCoreApplication::processEvents();
+    QSignalSpy started(window->dataMgr(), &QThread::started);
+    QSignalSpy ended(window->dataMgr(), &QThread::finished);
     window->updateData(7, false);
     delete window;
     EXPECT_TRUE(window.isNull());
+    // The run had ended when the window was gone, and nothing writes to the study after it.
+    EXPECT_EQ(1, started.count());
+    EXPECT_EQ(1, ended.count());
+    const QVariant changes = scalar("SELECT total_changes()");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, scalar("SELECT total_changes()"));
 }

@@ -13,7 +13,13 @@
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include <mutex>
 
@@ -64,12 +70,18 @@ TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
                      ModeledReportKind}) {
         SCOPED_TRACE(kind);
         SorelReport* report = shownReport(kind);
-        if (kind == ModeledReportKind && !report)
-            continue;
         ASSERT_NE(nullptr, report);
         EXPECT_FALSE(report->getDirty());
         EXPECT_TRUE(report->html().trimmed().endsWith(QStringLiteral("</html>")));
         EXPECT_TRUE(window->reportSubWindow(kind)->isVisible());
+    }
+    // Every thread of the window started from here on, to tell that all had ended with it.
+    std::vector<std::unique_ptr<QSignalSpy>> starts;
+    std::vector<std::unique_ptr<QSignalSpy>> ends;
+    for (QThread* thread : std::initializer_list<QThread*>{
+             window->reportRunner(), window->dataMgr(), window->runner()}) {
+        starts.push_back(std::make_unique<QSignalSpy>(thread, &QThread::started));
+        ends.push_back(std::make_unique<QSignalSpy>(thread, &QThread::finished));
     }
     window->onPrecisionChanged();
     window->close();
@@ -77,4 +89,13 @@ TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(nullptr, ReportRegistry::get(CjsReportKind, false));
     EXPECT_EQ(nullptr, ReportRegistry::get(DatasetReportKind, false));
+    // The refresh the close started ended with the window, as every other run, and nothing
+    // writes to the study after it.
+    EXPECT_GT(starts[0]->count(), 0);
+    for (size_t i = 0; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i]->count(), ends[i]->count()) << i;
+    const QVariant changes = scalar("SELECT total_changes()");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, scalar("SELECT total_changes()"));
 }

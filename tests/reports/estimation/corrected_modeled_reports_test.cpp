@@ -54,8 +54,11 @@ TEST_F(CorrectedModeledReportsTest, ClosedFormParameterReportOfEachDesign)
         ASSERT_GE(survival, 0);
         const int column = 1; // reach 1 of release 0 (a V1 release in the triple design)
         const double estimate = corrected->survival(0, 1);
-        EXPECT_EQ(estimate == -1.0 ? QStringLiteral("NA") : QString::number(estimate, 'f', 4),
-                  doc.cell(survival, 2, column));
+        // Every fixture gives the cell a value: the report must print it, not "NA".
+        ASSERT_NE(-1.0, estimate);
+        ASSERT_FALSE(corrected->varianceUnavailable());
+        ASSERT_GE(corrected->survivalVariance(0, 1), 0.0);
+        EXPECT_EQ(QString::number(estimate, 'f', 4), doc.cell(survival, 2, column));
         EXPECT_EQ(se(corrected, estimate, corrected->survivalVariance(0, 1), 5),
                   doc.cell(survival, 2, column + 1));
         if (design != 0) {
@@ -65,10 +68,16 @@ TEST_F(CorrectedModeledReportsTest, ClosedFormParameterReportOfEachDesign)
                                                           : QStringLiteral("Dam Survival:"));
             ASSERT_GE(overall, 0);
             const double value = corrected->designSurvival();
-            const QString text =
-                value == -1.0 ? QStringLiteral("NA") : QString::number(value, 'f', 4);
-            EXPECT_TRUE(doc.cell(overall, 1, 1).endsWith(text))
-                << doc.cell(overall, 1, 1).toStdString();
+            if (design == 2) {
+                // RelA has two lots: the closed-form dam survival needs one bin per release.
+                EXPECT_EQ(-1.0, value);
+                EXPECT_TRUE(doc.cell(overall, 1, 1).endsWith(QStringLiteral("NA")));
+                EXPECT_EQ(QStringLiteral("NA"), doc.cell(overall, 1, 2));
+                continue;
+            }
+            ASSERT_NE(-1.0, value);
+            ASSERT_GE(corrected->designSurvivalVariance(), 0.0);
+            EXPECT_EQ(QString::number(value, 'f', 4), doc.cell(overall, 1, 1));
             EXPECT_EQ(se(corrected, value, corrected->designSurvivalVariance(), 5),
                       doc.cell(overall, 1, 2));
         }
@@ -95,9 +104,18 @@ TEST_F(CorrectedModeledReportsTest, ModeledParameterReportOfEachDesign)
         const int survival = doc.tableWith(1, 1, QStringLiteral("Estimate"));
         ASSERT_GE(survival, 0);
         const double estimate = modeled->survival(0, 1);
+        ASSERT_NE(-1.0, estimate);
         EXPECT_EQ(QString::number(estimate, 'f', 4), doc.cell(survival, 2, 1));
-        EXPECT_EQ(se(modeled, estimate, modeled->survivalVariance(0, 1), 5),
-                  doc.cell(survival, 2, 2));
+        // The small paired and triple fixtures fit without a covariance (their Hessians are
+        // singular): their standard errors are not available; the single fixture's are.
+        EXPECT_EQ(design != 0, modeled->varianceUnavailable());
+        if (design != 0) {
+            EXPECT_EQ(QStringLiteral("NA"), doc.cell(survival, 2, 2));
+        } else {
+            ASSERT_GE(modeled->survivalVariance(0, 1), 0.0);
+            EXPECT_EQ(QString::number(std::sqrt(modeled->survivalVariance(0, 1)), 'f', 5),
+                      doc.cell(survival, 2, 2));
+        }
         // No finished bootstrap: no marks.
         EXPECT_EQ(QStringLiteral("s.e."), doc.cell(survival, 1, 2));
         EXPECT_TRUE(

@@ -95,6 +95,9 @@ TEST_F(EstimationReportTest, CjsReportOfEachDesignShowsTheCjsEstimates)
             const bool actualTriple = design == 2 && k >= releases.size() - 2;
             const int column = actualTriple ? 5 : 1;
             const double estimate = cjs->survival(k, 1);
+            // The fixtures give every release a first-reach survival with its variance.
+            ASSERT_NE(-1.0, estimate) << k;
+            ASSERT_GE(cjs->survivalVariance(k, 1), 0.0) << k;
             EXPECT_EQ(fixed(estimate, 4), doc.cell(0, k + 2, column)) << k;
             EXPECT_EQ(se(estimate, cjs->survivalVariance(k, 1), 6), doc.cell(0, k + 2, column + 1));
             if (actualTriple) {
@@ -103,6 +106,8 @@ TEST_F(EstimationReportTest, CjsReportOfEachDesignShowsTheCjsEstimates)
         }
         // Capture: the last column pair is lambda, titled " Survival*Capture".
         const int lastPair = doc.table(1)->columns() - 2;
+        ASSERT_NE(-1.0, cjs->lambda(0));
+        ASSERT_GE(cjs->lambdaVariance(0), 0.0);
         EXPECT_EQ(sites.last() + QStringLiteral(" Survival*Capture"), doc.cell(1, 0, lastPair));
         EXPECT_EQ(fixed(cjs->lambda(0), 4), doc.cell(1, 2, lastPair));
         EXPECT_EQ(se(cjs->lambda(0), cjs->lambdaVariance(0), 6), doc.cell(1, 2, lastPair + 1));
@@ -120,6 +125,8 @@ TEST_F(EstimationReportTest, DecimalsFollowTheSettingsAtEveryRun)
     settings()->setValue(sorel::PrecisionEstKey, 2);
     settings()->setValue(sorel::PrecisionErrKey, 5);
     const ReportReading doc = runReport(report);
+    ASSERT_NE(-1.0, cjs->survival(0, 2));
+    ASSERT_GE(cjs->survivalVariance(0, 2), 0.0);
     EXPECT_EQ(fixed(cjs->survival(0, 2), 2), doc.cell(0, 2, 3));
     EXPECT_EQ(se(cjs->survival(0, 2), cjs->survivalVariance(0, 2), 5), doc.cell(0, 2, 4));
     EXPECT_EQ(2, report.estimateDecimals());
