@@ -128,6 +128,37 @@ TEST_F(ComputeReportsTest, MarksOfThePairedSurvivalTable)
                         manager->bootstrapper()->fullVariance());
 }
 
+// The paired table's survival standard errors: the full variance for each release's first
+// reach, the model's for every later reach, although the bootstrap has full variances there too.
+TEST_F(ComputeReportsTest, PairedSurvivalTakesTheFullVarianceOfTheFirstReachOnly)
+{
+    compute(1);
+    const sorel::ModeledEstimates* modeled = manager->modeledEstimates();
+    const sorel::VarianceBootstrapper* bootstrapper = manager->bootstrapper();
+    ASSERT_NE(nullptr, modeled);
+    ASSERT_TRUE(bootstrapper->isComplete());
+    ParameterReport report(nullptr);
+    const ReportReading doc = runReport(report);
+    ASSERT_TRUE(doc.hasLine(QStringLiteral("Survival Detail for Fitted Model:")));
+    const int table = doc.tableWith(1, 1, QStringLiteral("Estimate"));
+    ASSERT_GE(table, 0);
+    const int pairs = (doc.table(table)->columns() - 1) / 2;
+    ASSERT_GE(pairs, 2);
+    ASSERT_EQ(4, doc.table(table)->rows());
+    auto error = [](double variance) { return QString::number(std::sqrt(variance), 'f', 12); };
+    for (int k = 0; k < 2; ++k) {
+        for (int m = 0; m < pairs; ++m) {
+            SCOPED_TRACE(testing::Message() << "release " << k << ", reach " << m + 1);
+            const QString full = error(bootstrapper->survivalFullVariance(k, m + 1));
+            const QString model = error(modeled->survivalVariance(k, m + 1));
+            ASSERT_NE(full, model);
+            EXPECT_EQ(QString::number(modeled->survival(k, m + 1), 'f', 4),
+                      doc.cell(table, k + 2, 2 * m + 1));
+            EXPECT_EQ(m == 0 ? full : model, doc.cell(table, k + 2, 2 * m + 2));
+        }
+    }
+}
+
 TEST_F(ComputeReportsTest, MarksOfTheTripleSurvivalTable)
 {
     compute(2);
@@ -147,6 +178,8 @@ TEST_F(ComputeReportsTest, CorrectionReportShowsTheFactors)
     compute();
     const sorel::TagLifeCorrectionI* correction = manager->correction();
     ASSERT_NE(nullptr, correction);
+    // The study has data for every cell: the table must show factors, not "NA".
+    ASSERT_TRUE(correction->isComplete());
     TagLifeCorrectionReport report(nullptr);
     const ReportReading doc = runReport(report);
     const int table = doc.tableWith(1, 0, QStringLiteral("Group"));
@@ -155,13 +188,12 @@ TEST_F(ComputeReportsTest, CorrectionReportShowsTheFactors)
     const int columns = doc.table(table)->columns();
     for (int j = 0; j + 3 < columns; ++j) {
         const double factor = correction->correction(0, 0, j + 1);
+        ASSERT_NE(-1.0, factor) << j;
+        ASSERT_GE(correction->correctionVariance(0, 0, j + 1), 0.0) << j;
         const QString expected =
-            factor == -1.0
-                ? QStringLiteral("NA") + Dagger
-                : QString::number(factor, 'f', 4) + QStringLiteral(" (") +
-                      QString::number(std::sqrt(correction->correctionVariance(0, 0, j + 1)), 'f',
-                                      12) +
-                      QStringLiteral(")");
+            QString::number(factor, 'f', 4) + QStringLiteral(" (") +
+            QString::number(std::sqrt(correction->correctionVariance(0, 0, j + 1)), 'f', 12) +
+            QStringLiteral(")");
         EXPECT_EQ(expected, doc.cell(table, 2, 3 + j)) << j;
     }
     EXPECT_TRUE(doc.plainText().contains(QStringLiteral("Fit Curve: ")));

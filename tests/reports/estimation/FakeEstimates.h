@@ -20,7 +20,8 @@ public:
 
     std::map<Cell, double> survivals, survivalVariances, captures, captureVariances, cumulatives,
         cumulativeVariances;
-    std::map<int, double> lambdas, lambdaVariances, pooled, pooledVariances;
+    std::map<int, double> lambdas, lambdaVariances, pooled, pooledVariances, pooledCumulatives,
+        pooledCumulativeVariances;
     double design = -1.0, designVariance = -1.0, virtualSurvival = 1.0, virtualVariance = 0.0;
     double logLikelihoodValue = 0.0;
     int parameters = 0;
@@ -59,6 +60,11 @@ public:
     double cumulativeSurvivalVariance(int k, int r) const override
     {
         return get(cumulativeVariances, Cell{k, r});
+    }
+    double pooledCumulativeSurvival(int r) const override { return get(pooledCumulatives, r); }
+    double pooledCumulativeSurvivalVariance(int r) const override
+    {
+        return get(pooledCumulativeVariances, r);
     }
     int binCount(int) const override { return 0; }
 
