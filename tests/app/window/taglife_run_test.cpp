@@ -1,6 +1,6 @@
 // The window's runs with tag-life corrections on: a curve chosen through the tag-life list
 // model reaches the data manager before the correction is built, and "Compute" and a short
-// "Estimate Full Variance" finish on a simulated paired study.
+// "Estimate Full Variance" finish on a simulated paired study, and a canceled one says so.
 #include "WindowTest.h"
 
 #include "../../estimation/modeled/SimulatedStudy.h"
@@ -26,6 +26,7 @@
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 #include "studydb/settings/TagLifeCurveType.h"
+#include "tests/support/ProgressGate.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QInputDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -334,4 +336,48 @@ TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
     EXPECT_EQ(QStringLiteral("Reports Created"), prompter.messages().last());
     EXPECT_EQ(11, QDir(folder.path()).entryList(QDir::Files).size());
     EXPECT_EQ(before, views());
+}
+
+// Canceled after its first iterations, the variance bootstrap ends as canceled: no completion
+// box, no flag, the iterations used of the last finished bootstrap kept, the estimates of the
+// "Compute" before standing, and the window usable again. The bootstrap is held inside its own
+// job, at a progress report, until the cancel has been given.
+TEST_F(TagLifeRunTest, CanceledFullVarianceSetsNoFlag)
+{
+    createWindow(PairedReleaseStudy);
+    const int tagLife = loadStudy();
+    ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
+    const int done = output().count(QStringLiteral("Done."));
+    zor::Random::instance().seed(2718);
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
+    settings()->setValue(FullVarianceBootstrapIterationsUsedKey, 7);
+    prompter.asked.clear();
+
+    zor::Random::instance().seed(2718);
+    sorel_test::ProgressGate gate(window->runner(), 1);
+    prompter.dialogs.enqueue(iterations(100));
+    window->estimateFullVariance();
+    ASSERT_TRUE(gate.waitUntilHeld()) << output().toStdString();
+    ASSERT_TRUE(window->dataMgr()->isRunning());
+    emit window->progressDialog()->canceled();
+    gate.open();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Bootstrapping canceled."))) << output().toStdString();
+
+    EXPECT_TRUE(output().contains(QStringLiteral("Canceling...")));
+    EXPECT_FALSE(output().contains(QStringLiteral("Bootstrapping complete.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(7, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+    EXPECT_FALSE(window->dataMgr()->bootstrapper()->isComplete());
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_FALSE(window->progressDialog()->isVisible());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+    EXPECT_TRUE(navEnabled(SorelWindow::FullVarianceNav));
 }
