@@ -30,9 +30,11 @@ void TableData::release()
 {
     if (!db_)
         return;
-    // Finalising the statement touches the connection.
+    // Finalising the statement touches the connection. The model is left on a query of no
+    // driver (clear() would give it a new statement of the connection's), so that the base
+    // class's destructor, which runs after the lock is given up, touches nothing shared.
     Lock lock(db_->mutex());
-    clear();
+    QSqlQueryModel::setQuery(QSqlQuery(static_cast<QSqlResult*>(nullptr)));
 }
 
 void TableData::setQuery(const QString& sql)
