@@ -1,9 +1,9 @@
 #pragma once
 
 // Holds the job running on a runner at its first progress report of at least the given percent
-// until the test opens the gate, so that a test can act while one of the program's own jobs is under way. The job waits
-// inside its own run, on its worker thread, between two of its steps: it holds no lock of the
-// program's, and the GUI thread goes on.
+// until the test opens the gate, so that a test can act while one of the program's own jobs is
+// under way. The job waits inside its own run, on its worker thread, between two of its steps,
+// holding nothing the GUI thread takes: the connection's and the settings' locks stay free.
 
 #include "framework/jobs/ThreadRunner.h"
 

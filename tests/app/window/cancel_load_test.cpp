@@ -28,11 +28,11 @@ SorelSettings* settings()
 struct LoadCase {
     const char* name;
     int design;
-    const char* study;  // loaded first
+    const char* study; // loaded first
     int kind;
-    const char* file;   // the load that is canceled
+    const char* file; // the load that is canceled
     const char* canceledLine;
-    const char* table;  // what the load would have added to
+    const char* table; // what the load would have added to
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os)
@@ -87,16 +87,15 @@ TEST_P(CancelLoadTest, CancelRollsTheLoadBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Loads, CancelLoadTest,
-    ::testing::Values(
-        LoadCase{"CaptureHistory", PairedReleaseStudy, "estimation/paired_per_tag.csv",
-                 SorelWindow::CaptureHistoryLoadRun, "estimation/paired_per_detection.csv",
-                 "Load canceled.", "tags"},
-        LoadCase{"TagLife", PairedReleaseStudy, "estimation/paired_per_tag.csv",
-                 SorelWindow::TagLifeLoadRun, "app/tag_lives.csv", "Load canceled.",
-                 "tag_life_datasets"},
-        LoadCase{"AttributeGroups", SingleReleaseStudy, "app/multirun.study.csv",
-                 SorelWindow::AttributeGroupLoadRun, "app/multirun_groups.csv",
-                 "Attribute groups load canceled.", "attribute_groups"}),
+    ::testing::Values(LoadCase{"CaptureHistory", PairedReleaseStudy,
+                               "estimation/paired_per_tag.csv", SorelWindow::CaptureHistoryLoadRun,
+                               "estimation/paired_per_detection.csv", "Load canceled.", "tags"},
+                      LoadCase{"TagLife", PairedReleaseStudy, "estimation/paired_per_tag.csv",
+                               SorelWindow::TagLifeLoadRun, "app/tag_lives.csv", "Load canceled.",
+                               "tag_life_datasets"},
+                      LoadCase{"AttributeGroups", SingleReleaseStudy, "app/multirun.study.csv",
+                               SorelWindow::AttributeGroupLoadRun, "app/multirun_groups.csv",
+                               "Attribute groups load canceled.", "attribute_groups"}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 } // namespace

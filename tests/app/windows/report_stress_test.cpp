@@ -78,8 +78,8 @@ TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
     // Every thread of the window started from here on, to tell that all had ended with it.
     std::vector<std::unique_ptr<QSignalSpy>> starts;
     std::vector<std::unique_ptr<QSignalSpy>> ends;
-    for (QThread* thread : std::initializer_list<QThread*>{
-             window->reportRunner(), window->dataMgr(), window->runner()}) {
+    for (QThread* thread : std::initializer_list<QThread*>{window->reportRunner(),
+                                                           window->dataMgr(), window->runner()}) {
         starts.push_back(std::make_unique<QSignalSpy>(thread, &QThread::started));
         ends.push_back(std::make_unique<QSignalSpy>(thread, &QThread::finished));
     }

@@ -73,8 +73,8 @@ TEST_P(PairedDatasetReportTest, ReleasesGroupsAndSites)
         // An inactive site's name and status are grey.
         const QTextBlock name = doc.table(2)->cellAt(i + 1, 1).firstCursorPosition().block();
         ASSERT_TRUE(name.begin() != name.end());
-        const bool grey = name.begin().fragment().charFormat().foreground().color() ==
-                          QColor(0x99, 0x99, 0x99);
+        const bool grey =
+            name.begin().fragment().charFormat().foreground().color() == QColor(0x99, 0x99, 0x99);
         EXPECT_EQ(c.statuses[i] == QStringLiteral("Not Selected"), grey);
     }
 }

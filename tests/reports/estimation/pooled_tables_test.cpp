@@ -41,8 +41,7 @@ protected:
         ReportTest::SetUp();
         SorelSettings::instance()->setValue(sorel::PrecisionEstKey, 3);
         SorelSettings::instance()->setValue(sorel::PrecisionErrKey, 4);
-        const int dataset =
-            loadStudy(QStringLiteral("seven_sites_per_detection.csv"), 0, true);
+        const int dataset = loadStudy(QStringLiteral("seven_sites_per_detection.csv"), 0, true);
         ASSERT_NE(-1, dataset);
         SorelSettings::instance()->setValue(sorel::CurrentDatsetKey, dataset);
         const int second = addRelease(dataset, QStringLiteral("Rel8"));
@@ -78,9 +77,8 @@ TEST_P(PooledTablesTest, OneRowV1WithTheReachesOfItsKind)
     const QTextTable* table = doc.table(0);
     ASSERT_EQ(3, table->rows());
     ASSERT_EQ(7, table->columns());
-    const QStringList titles =
-        c.cumulative ? QStringList{"S1 to S2", "S1 to S3", "S1 to S4"}
-                     : QStringList{"S1 to S2", "S2 to S3", "S3 to S4"};
+    const QStringList titles = c.cumulative ? QStringList{"S1 to S2", "S1 to S3", "S1 to S4"}
+                                            : QStringList{"S1 to S2", "S2 to S3", "S3 to S4"};
     const QStringList estimates = c.cumulative ? QStringList{"0.950", "0.830", "0.710"}
                                                : QStringList{"0.912", "0.874", "0.800"};
     const QStringList errors = c.cumulative ? QStringList{"0.0300", "0.0400", "0.0500"}
@@ -118,10 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         PooledCase{"ClosedFormCumulative",
                    [] { return std::make_unique<sorel::CFCumulativeSurvivalReport>(nullptr); },
                    true},
-        PooledCase{
-            "ModeledCumulative",
-            [] { return std::make_unique<sorel::ModeledCumulativeSurvivalReport>(nullptr); },
-            true}),
+        PooledCase{"ModeledCumulative",
+                   [] { return std::make_unique<sorel::ModeledCumulativeSurvivalReport>(nullptr); },
+                   true}),
     [](const ::testing::TestParamInfo<PooledCase>& info) { return std::string(info.param.name); });
 
 } // namespace
