@@ -4,11 +4,9 @@ class SorelWindow;
 
 namespace sorel {
 
-class DataMgr;
-
 // The panel sub-windows of the main window: built once per id and wired to the window's
-// slots, refreshed for the current dataset, and the table models behind them reloaded.
-// GUI thread only; ids and kinds without a panel or a cached model are left alone.
+// slots, and refreshed for the current dataset. GUI thread only; ids without a panel are left
+// alone.
 
 // Builds, wraps and registers the panel of the sub-window id unless one is registered.
 // Reports, the study-design dialog (shown by its own slot) and the multi-run wizard (12) have
@@ -16,12 +14,6 @@ class DataMgr;
 void createPanelWindow(SorelWindow& window, int id);
 // Brings the registered panel of the id up to date with the current dataset.
 void refreshPanelWindow(SorelWindow& window, int id);
-// Reloads the cached model of the kind for the current dataset and selected attribute; the
-// constraint models also take the data manager's CJS estimates. Creates nothing.
-void reloadModel(int kind, const DataMgr* dataMgr);
-// Removes the stored constraints of the cached constraint models and reloads them from the
-// emptied settings.
-void resetConstraintSettings();
 // Runs the release-role wizard as a modal dialog over the release-role model, with the stored
 // (group, release) pairs checked. Returns whether it was accepted; the caller then stores the
 // model's checked pairs.

@@ -1,8 +1,9 @@
-// Sub-windows and what hangs on them: the panels (built in PanelWindows.h), enabling around
-// runs, geometry, the print and save actions, the tag-life dataset items of the navigation
-// tree, and the curve check.
+// Sub-windows and what hangs on them: the panels (built in PanelWindows.h) and their models
+// (reloaded in ModelReload.h), enabling around runs, geometry, the print and save actions, the
+// tag-life dataset items of the navigation tree, and the curve check.
 #include "app/window/SorelWindow.h"
 
+#include "app/window/ModelReload.h"
 #include "app/window/PanelWindows.h"
 
 #include "reports/SorelReport.h"
