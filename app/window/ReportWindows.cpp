@@ -3,30 +3,15 @@
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
-#include "framework/mainwindow/Prompter.h"
-#include "framework/mainwindow/ZorSubWidget.h"
-#include "framework/report/PagedDocument.h"
 #include "framework/report/QtRTextWidget.h"
-#include "panels/mixing/MixingWidget.h"
-#include "panels/taglife/TagLifeWidget.h"
 #include "reports/SorelReport.h"
-#include "reports/export/OutputFileName.h"
-#include "reports/export/SorelExporter.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
-#include "reports/registry/PlotRegistry.h"
 #include "reports/registry/ReportRegistry.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
-#include <QDir>
 #include <QIcon>
 #include <QMdiSubWindow>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QTextEdit>
 
 namespace sorel {
 
@@ -35,16 +20,6 @@ namespace {
 // Report kinds run from 0 to 11; 12 stands for all of them.
 constexpr int LastReportKind = 11;
 constexpr int EveryReportKind = 12;
-
-bool isPlotPanel(int subWindowId)
-{
-    return subWindowId == SorelWindow::MixingWindow || subWindowId == SorelWindow::TagLifeWindow;
-}
-
-QString programName()
-{
-    return SorelSettings::instance()->stringValue(ProgramNameKey);
-}
 
 } // namespace
 
@@ -264,146 +239,6 @@ void ReportWindows::dropReports(bool keepDocks)
         }
     }
     waiting_.clear();
-}
-
-QString ReportWindows::savePrefix() const
-{
-    const QString folder = SorelSettings::instance()->directory(PrevOutFileKey, true);
-    return outputPrefix(folder, datasetBaseName(window_.currentDataset()), QDir::separator()) +
-           QLatin1Char('_');
-}
-
-void ReportWindows::saveAs()
-{
-    QMdiSubWindow* active = window_.activeSubWindow();
-    if (!active)
-        return;
-    const int id = window_.subWindowId(active);
-    SorelSettings* settings = SorelSettings::instance();
-    const QString prefix = savePrefix();
-    if (window_.isReportWindow(id)) {
-        const int kind = window_.reportWindowMap().key(id, -1);
-        auto* report = qobject_cast<SorelReport*>(window_.report(kind));
-        if (!report)
-            return;
-        window_.reportRunner()->wait();
-        const QString file = zor::prompter().saveFileName(
-            &window_, tr("Save Report"), prefix + report->shortName + QStringLiteral(".rtf"),
-            QStringLiteral("Rich Text Format (*.rtf)"));
-        if (file.isEmpty())
-            return;
-        if (!SorelExporter::writeReportFile(file, report->html()))
-            zor::prompter().message(&window_, QMessageBox::Critical, programName(),
-                                    QStringLiteral("Can't open \"") + file +
-                                        QStringLiteral("\" for writing."),
-                                    QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
-        settings->setDirFromFile(PrevOutFileKey, file);
-    } else if (isPlotPanel(id)) {
-        auto* panel = dynamic_cast<zor::ZorSubWidget*>(window_.subWindowWidget(id));
-        if (!panel)
-            return;
-        const QString file = panel->savePlot(prefix + safeFileNamePart(panel->windowTitle()),
-                                             settings->value(GraphOutputWidthKey).toInt(),
-                                             settings->value(GraphOutputHeightKey).toInt());
-        if (!file.isEmpty())
-            settings->setDirFromFile(PrevOutFileKey, file);
-    }
-}
-
-void ReportWindows::print()
-{
-    QMdiSubWindow* active = window_.activeSubWindow();
-    if (!active)
-        return;
-    const int id = window_.subWindowId(active);
-    QPrinter printer;
-    QPrintDialog dialog(&printer, &window_);
-    dialog.setWindowTitle(window_.isReportWindow(id) ? tr("Print Document") : tr("Print Plot"));
-    if (zor::prompter().exec(&dialog) == QDialog::Accepted)
-        printWindow(id, &printer);
-}
-
-void ReportWindows::printPreview()
-{
-    if (!window_.activeSubWindow())
-        return;
-    QPrinter printer;
-    QPrintPreviewDialog dialog(&printer, &window_);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &window_,
-            &SorelWindow::printPreviewPaintRequested);
-    zor::prompter().exec(&dialog);
-}
-
-void ReportWindows::printWindow(int subWindowId, QPrinter* printer)
-{
-    QWidget* content = window_.subWindowWidget(subWindowId);
-    if (window_.isReportWindow(subWindowId)) {
-        window_.reportRunner()->wait();
-        // Laid out at the printer's page width, wide tables scaled down to it.
-        if (auto* text = qobject_cast<zor::QtRTextWidget*>(content))
-            zor::printDocument(*text->textEdit()->document(), printer);
-    } else if (isPlotPanel(subWindowId)) {
-        if (auto* panel = dynamic_cast<zor::ZorSubWidget*>(content))
-            panel->print(printer);
-    }
-}
-
-void ReportWindows::createSelectedOutputs(const QList<int>& reportKinds,
-                                          const QList<int>& plotKinds)
-{
-    for (int kind : reportKinds)
-        if (!ReportRegistry::get(kind, false))
-            ReportRegistry::create(kind, nullptr);
-    for (int kind : plotKinds)
-        if (!PlotRegistry::get(kind, false))
-            PlotRegistry::create(kind);
-}
-
-void ReportWindows::exportSelection(const QString& prefix)
-{
-    auto* selection =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
-    if (!selection)
-        return;
-    const QList<int> reports = selection->selectedReports();
-    const QList<int> plots = selection->selectedPlots();
-    sorel::DataMgr* dataMgr = window_.dataMgr();
-    // The exported reports read the data manager's results.
-    if (dataMgr)
-        dataMgr->wait();
-    window_.createSelectedOutputs(reports, plots);
-    SorelExporter exporter(window_.reportRunner());
-    QStringList failed = exporter.exportReports(dataMgr, prefix, reports);
-    failed += exporter.exportPlots(dataMgr, prefix, plots);
-    redrawExportedPlots(plots);
-    if (failed.isEmpty())
-        zor::prompter().message(
-            &window_, QMessageBox::Information, QStringLiteral("Report Generator"),
-            QStringLiteral("Reports Created"), QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
-    else
-        showUnwrittenFiles(failed);
-}
-
-void ReportWindows::showUnwrittenFiles(const QStringList& files)
-{
-    zor::prompter().message(&window_, QMessageBox::Critical, QStringLiteral("Report Generator"),
-                            SorelExporter::unwrittenFilesText(files), QMessageBox::Ok,
-                            QMessageBox::Ok, Qt::PlainText);
-}
-
-void ReportWindows::redrawExportedPlots(const QList<int>& plotKinds)
-{
-    if (plotKinds.contains(MixingPlotKind))
-        if (auto* mixing =
-                qobject_cast<MixingWidget*>(window_.subWindowWidget(SorelWindow::MixingWindow)))
-            mixing->updateWidget();
-    const bool tagLifePlots = plotKinds.contains(TagLifeDataPlotKind) ||
-                              plotKinds.contains(TagLifeByDetPlotKind) ||
-                              plotKinds.contains(TagLifeByRelPlotKind);
-    if (tagLifePlots)
-        if (auto* tagLife =
-                qobject_cast<TagLifeWidget*>(window_.subWindowWidget(SorelWindow::TagLifeWindow)))
-            tagLife->redrawPlots();
 }
 
 } // namespace sorel

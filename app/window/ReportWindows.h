@@ -3,17 +3,15 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QString>
-#include <QStringList>
 
-class QPrinter;
 class SorelReport;
 class SorelWindow;
 
 namespace sorel {
 
 // The reports of the main window: opened in their sub-windows, generated on the window's
-// report runner, refreshed after data changes, saved, printed and exported.
+// report runner in the order asked, and refreshed after data changes. Saving and printing are
+// PrintAndSave's, the report generator's export ReportExport's.
 //
 // Reports read the data manager's results on the runner's thread, so a run never starts while
 // a load or data-manager run works or its end is not handled yet (that end may still rebuild
@@ -49,25 +47,6 @@ public:
     void dropReports(bool keepDocks);
     // Whether a run is going or waiting.
     bool isBusy() const;
-
-    // Save As, Print and Print preview of the active sub-window.
-    void saveAs();
-    void print();
-    void printPreview();
-    // Prints a report window, the mixing panel or the tag-life panel.
-    void printWindow(int subWindowId, QPrinter* printer);
-
-    // The report generator's export: the chosen outputs of its selection under the prefix,
-    // then the box that says whether every file was written.
-    void exportSelection(const QString& prefix);
-    // The critical box "These files could not be written:" with the files.
-    void showUnwrittenFiles(const QStringList& files);
-    // The panels showing plots of the kinds draw their own selection again.
-    void redrawExportedPlots(const QList<int>& plotKinds);
-    // Creates the kinds the registries do not hold yet (reports without a runner).
-    static void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds);
-    // Output folder, separator, the current dataset's name up to its first "." and "_".
-    QString savePrefix() const;
 
 private:
     // Starts the jobs on the runner, or keeps them for when the workers are idle.

@@ -3,7 +3,9 @@
 #include "app/dialogs/SorelInfo.h"
 #include "app/window/CaptureHistoryLoadJob.h"
 #include "app/window/MultiRunController.h"
+#include "app/window/PrintAndSave.h"
 #include "app/window/RegisterKinds.h"
+#include "app/window/ReportExport.h"
 #include "app/window/ReportWindows.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
@@ -33,6 +35,8 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     reportRunner_ = new zor::ThreadRunner();
     connect(reportRunner_, &QThread::finished, this, &SorelWindow::onReportComplete);
     reports_ = new sorel::ReportWindows(*this);
+    printAndSave_ = new sorel::PrintAndSave(*this);
+    export_ = std::make_unique<sorel::ReportExport>(*this);
     SorelSettings* settings = SorelSettings::instance();
     programName_ = settings->stringValue(sorel::ProgramNameKey);
 

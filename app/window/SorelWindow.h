@@ -23,6 +23,8 @@ namespace sorel {
 class CaptureHistoryLoadJob;
 class DataMgr;
 class MultiRunController;
+class PrintAndSave;
+class ReportExport;
 class ReportWindows;
 } // namespace sorel
 
@@ -31,8 +33,9 @@ class ReportWindows;
 // NavigationRules.h), start-up and designs (SorelWindowStartup.cpp), run control
 // (SorelWindowRuns.cpp), update and estimation runs (SorelWindowUpdates.cpp), change handling,
 // resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp, panels
-// built in PanelWindows.h), reports (SorelWindowReports.cpp, kept by ReportWindows.h) and the
-// multi-run mode's host (SorelWindowMultiRun.cpp; the loop is sorel::MultiRunController).
+// built in PanelWindows.h), reports (SorelWindowReports.cpp: run by ReportWindows.h, saved and
+// printed by PrintAndSave.h, exported by ReportExport.h) and the multi-run mode's host
+// (SorelWindowMultiRun.cpp; the loop is sorel::MultiRunController).
 //
 // Three workers serve it: the base's load runner, the report runner and the data manager. The
 // window touches what they use only while they are idle, and waits for them before deleting it.
@@ -167,6 +170,7 @@ public:
     void runReport(int reportKind);
     void printWindow(int subWindowId, QPrinter* printer);
     sorel::ReportWindows* reportWindows() const { return reports_; }
+    sorel::PrintAndSave* printAndSave() const { return printAndSave_; }
 
     // The multi-run loop and what it asks of the window (setActionsEnabled,
     // setSubWindowsEnabled, out, err, information, startDataMgr and
@@ -292,6 +296,8 @@ private:
     QMap<int, int> navWindowMap_;
     zor::ThreadRunner* reportRunner_ = nullptr;
     sorel::ReportWindows* reports_ = nullptr;
+    sorel::PrintAndSave* printAndSave_ = nullptr;
+    std::unique_ptr<sorel::ReportExport> export_;
     QMap<int, int> navReportMap_;
     QMap<int, int> reportWindowMap_;
     sorel::DataMgr* dataMgr_ = nullptr;

@@ -3,7 +3,7 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/window/MultiRunController.h"
-#include "app/window/ReportWindows.h"
+#include "app/window/ReportExport.h"
 #include "framework/mainwindow/Prompter.h"
 
 void SorelWindow::createMultiRun()
@@ -41,10 +41,10 @@ void SorelWindow::warning(const QString& text)
 
 void SorelWindow::showUnwrittenFiles(const QStringList& files)
 {
-    reports_->showUnwrittenFiles(files);
+    export_->showUnwrittenFiles(files);
 }
 
 void SorelWindow::redrawExportedPlots(const QList<int>& plotKinds)
 {
-    reports_->redrawExportedPlots(plotKinds);
+    export_->redrawExportedPlots(plotKinds);
 }

@@ -1,7 +1,10 @@
 // Reports in the window: the docks, opening and running reports, their refresh, Save As,
-// printing and the report generator's export. ReportWindows keeps the bookkeeping.
+// printing and the report generator's export. ReportWindows keeps the runs, PrintAndSave the
+// print and save actions, ReportExport the export.
 #include "app/window/SorelWindow.h"
 
+#include "app/window/PrintAndSave.h"
+#include "app/window/ReportExport.h"
 #include "app/window/ReportWindows.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -104,17 +107,17 @@ void SorelWindow::onPrecisionChanged()
 
 void SorelWindow::doActionSaveAs()
 {
-    reports_->saveAs();
+    printAndSave_->saveAs();
 }
 
 void SorelWindow::doActionPrint()
 {
-    reports_->print();
+    printAndSave_->print();
 }
 
 void SorelWindow::doActionPrintPreview()
 {
-    reports_->printPreview();
+    printAndSave_->printPreview();
 }
 
 void SorelWindow::printPreviewPaintRequested(QPrinter* printer)
@@ -125,15 +128,15 @@ void SorelWindow::printPreviewPaintRequested(QPrinter* printer)
 
 void SorelWindow::printWindow(int subWindowId, QPrinter* printer)
 {
-    reports_->printWindow(subWindowId, printer);
+    printAndSave_->printWindow(subWindowId, printer);
 }
 
 void SorelWindow::onExportRequested(const QString& prefix)
 {
-    reports_->exportSelection(prefix);
+    export_->exportSelection(prefix);
 }
 
 void SorelWindow::createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds)
 {
-    sorel::ReportWindows::createSelectedOutputs(reportKinds, plotKinds);
+    sorel::ReportExport::createSelectedOutputs(reportKinds, plotKinds);
 }

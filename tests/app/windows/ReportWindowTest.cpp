@@ -9,6 +9,7 @@
 #include "studydb/settings/StudyType.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -57,4 +58,15 @@ bool ReportWindowTest::compute()
     prompter.buttons.enqueue(QMessageBox::Ok);
     window->estimate();
     return waitForOutput(QStringLiteral("Estimation complete."), before + 1) && waitForIdle();
+}
+
+QByteArray ReportWindowTest::contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+SorelSettings* ReportWindowTest::settings()
+{
+    return SorelSettings::instance();
 }

@@ -2,10 +2,12 @@
 
 #include "../window/WindowTest.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QMdiSubWindow;
 class SorelReport;
+class SorelSettings;
 
 // The real window of the paired design, shown offscreen, with a capture-history file loaded
 // and tag-life corrections off, so that "Compute" needs no tag-life data.
@@ -22,4 +24,7 @@ protected:
     bool isEnabled(int actionId) const;
     // Runs "Compute" and waits for its end.
     bool compute();
+    // The bytes of a file; empty when it cannot be read.
+    static QByteArray contents(const QString& path);
+    static SorelSettings* settings();
 };

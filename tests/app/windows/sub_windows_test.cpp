@@ -14,15 +14,6 @@
 
 using namespace sorel;
 
-namespace {
-
-SorelSettings* settings()
-{
-    return SorelSettings::instance();
-}
-
-} // namespace
-
 using SubWindowTest = ReportWindowTest;
 
 TEST_F(SubWindowTest, IdMapsGiveEveryStoredGeometryAndEveryReportWindow)

@@ -1,0 +1,78 @@
+#include "app/window/ReportExport.h"
+
+#include "app/window/SorelWindow.h"
+#include "estimation/jobs/DataMgr.h"
+#include "framework/mainwindow/Prompter.h"
+#include "panels/mixing/MixingWidget.h"
+#include "panels/taglife/TagLifeWidget.h"
+#include "reports/export/SorelExporter.h"
+#include "reports/output/OutputSelectionModel.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "reports/registry/PlotRegistry.h"
+#include "reports/registry/ReportRegistry.h"
+
+namespace sorel {
+
+ReportExport::ReportExport(SorelWindow& window) : window_(window)
+{
+}
+
+void ReportExport::createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds)
+{
+    for (int kind : reportKinds)
+        if (!ReportRegistry::get(kind, false))
+            ReportRegistry::create(kind, nullptr);
+    for (int kind : plotKinds)
+        if (!PlotRegistry::get(kind, false))
+            PlotRegistry::create(kind);
+}
+
+void ReportExport::exportSelection(const QString& prefix)
+{
+    auto* selection =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+    if (!selection)
+        return;
+    const QList<int> reports = selection->selectedReports();
+    const QList<int> plots = selection->selectedPlots();
+    sorel::DataMgr* dataMgr = window_.dataMgr();
+    // The exported reports read the data manager's results.
+    if (dataMgr)
+        dataMgr->wait();
+    window_.createSelectedOutputs(reports, plots);
+    SorelExporter exporter(window_.reportRunner());
+    QStringList failed = exporter.exportReports(dataMgr, prefix, reports);
+    failed += exporter.exportPlots(dataMgr, prefix, plots);
+    redrawExportedPlots(plots);
+    if (failed.isEmpty())
+        zor::prompter().message(
+            &window_, QMessageBox::Information, QStringLiteral("Report Generator"),
+            QStringLiteral("Reports Created"), QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
+    else
+        showUnwrittenFiles(failed);
+}
+
+void ReportExport::showUnwrittenFiles(const QStringList& files)
+{
+    zor::prompter().message(&window_, QMessageBox::Critical, QStringLiteral("Report Generator"),
+                            SorelExporter::unwrittenFilesText(files), QMessageBox::Ok,
+                            QMessageBox::Ok, Qt::PlainText);
+}
+
+void ReportExport::redrawExportedPlots(const QList<int>& plotKinds)
+{
+    if (plotKinds.contains(MixingPlotKind))
+        if (auto* mixing =
+                qobject_cast<MixingWidget*>(window_.subWindowWidget(SorelWindow::MixingWindow)))
+            mixing->updateWidget();
+    const bool tagLifePlots = plotKinds.contains(TagLifeDataPlotKind) ||
+                              plotKinds.contains(TagLifeByDetPlotKind) ||
+                              plotKinds.contains(TagLifeByRelPlotKind);
+    if (tagLifePlots)
+        if (auto* tagLife =
+                qobject_cast<TagLifeWidget*>(window_.subWindowWidget(SorelWindow::TagLifeWindow)))
+            tagLife->redrawPlots();
+}
+
+} // namespace sorel
