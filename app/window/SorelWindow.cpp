@@ -1,8 +1,8 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/dialogs/SorelInfo.h"
+#include "app/multirun/MultiRunController.h"
 #include "app/window/CaptureHistoryLoadJob.h"
-#include "app/window/MultiRunController.h"
 #include "app/window/PrintAndSave.h"
 #include "app/window/RegisterKinds.h"
 #include "app/window/ReportExport.h"

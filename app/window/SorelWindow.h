@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window/MultiRunHost.h"
+#include "app/multirun/MultiRunHost.h"
 #include "framework/mainwindow/ZorMainWindow.h"
 #include "reports/export/SorelExporter.h"
 

@@ -2,8 +2,8 @@
 // dataset, the two resets and closing the window.
 #include "app/window/SorelWindow.h"
 
+#include "app/multirun/MultiRunController.h"
 #include "app/window/CorrectionReportState.h"
-#include "app/window/MultiRunController.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"

@@ -2,7 +2,7 @@
 // the window owns, starts from "Configure and Run" and serves as its host.
 #include "app/window/SorelWindow.h"
 
-#include "app/window/MultiRunController.h"
+#include "app/multirun/MultiRunController.h"
 #include "app/window/ReportExport.h"
 #include "framework/mainwindow/Prompter.h"
 

@@ -2,8 +2,8 @@
 // its run type, cancel, the runner's errors, and the window's dataset helpers.
 #include "app/window/SorelWindow.h"
 
+#include "app/multirun/MultiRunController.h"
 #include "app/window/CaptureHistoryLoadJob.h"
-#include "app/window/MultiRunController.h"
 #include "app/window/StudyQueries.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"

@@ -2,7 +2,7 @@
 
 #include "tests/reports/support/ReportTest.h"
 
-#include "app/window/MultiRunHost.h"
+#include "app/multirun/MultiRunHost.h"
 
 #include <QList>
 #include <QObject>

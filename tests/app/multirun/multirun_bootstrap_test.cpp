@@ -4,8 +4,8 @@
 #include "MultiRunTest.h"
 #include "tests/estimation/compute/ComputeTest.h"
 
-#include "app/window/MultiRunController.h"
-#include "app/window/MultiRunPlan.h"
+#include "app/multirun/MultiRunController.h"
+#include "app/multirun/MultiRunPlan.h"
 #include "panels/RegisterPanels.h"
 #include "reports/export/SorelExporter.h"
 #include "reports/output/OutputSelectionModel.h"

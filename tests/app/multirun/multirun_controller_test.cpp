@@ -2,8 +2,8 @@
 // writes, their content against single runs of the same group, the bootstrap flag and Cancel.
 #include "MultiRunTest.h"
 
-#include "app/window/MultiRunController.h"
-#include "app/window/MultiRunPlan.h"
+#include "app/multirun/MultiRunController.h"
+#include "app/multirun/MultiRunPlan.h"
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "reports/SorelReport.h"
 #include "reports/export/SorelExporter.h"

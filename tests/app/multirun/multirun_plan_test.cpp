@@ -1,5 +1,5 @@
 // The update flags a multi-run asks for and the names of its groups.
-#include "app/window/MultiRunPlan.h"
+#include "app/multirun/MultiRunPlan.h"
 
 #include "reports/registry/OutputKinds.h"
 

@@ -4,10 +4,10 @@
 #include "MultiRunTest.h"
 #include "tests/app/window/WindowTest.h"
 
-#include "app/window/MultiRunController.h"
+#include "app/multirun/MultiRunController.h"
+#include "app/multirun/MultiRunWizard.h"
+#include "app/multirun/ReportSelectionPage.h"
 #include "app/window/SorelWindow.h"
-#include "app/wizard/MultiRunWizard.h"
-#include "app/wizard/ReportSelectionPage.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/mainwindow/NavPanelItem.h"

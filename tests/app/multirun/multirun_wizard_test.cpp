@@ -2,11 +2,11 @@
 // starting the loop, Cancel bringing the stored choices back.
 #include "MultiRunTest.h"
 
-#include "app/window/MultiRunController.h"
-#include "app/wizard/AttributeGroupSelectionPage.h"
-#include "app/wizard/MultiRunWizard.h"
-#include "app/wizard/ReportSelectionPage.h"
-#include "app/wizard/ReviewPage.h"
+#include "app/multirun/AttributeGroupSelectionPage.h"
+#include "app/multirun/MultiRunController.h"
+#include "app/multirun/MultiRunWizard.h"
+#include "app/multirun/ReportSelectionPage.h"
+#include "app/multirun/ReviewPage.h"
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "panels/models/AttributesController.h"
 #include "reports/export/SorelExporter.h"

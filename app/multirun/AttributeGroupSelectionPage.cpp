@@ -1,4 +1,4 @@
-#include "app/wizard/AttributeGroupSelectionPage.h"
+#include "app/multirun/AttributeGroupSelectionPage.h"
 
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "panels/models/AttributesController.h"

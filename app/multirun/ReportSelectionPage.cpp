@@ -1,4 +1,4 @@
-#include "app/wizard/ReportSelectionPage.h"
+#include "app/multirun/ReportSelectionPage.h"
 
 #include "framework/mainwindow/Prompter.h"
 #include "reports/export/OutputFileName.h"

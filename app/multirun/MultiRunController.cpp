@@ -1,8 +1,8 @@
-#include "app/window/MultiRunController.h"
+#include "app/multirun/MultiRunController.h"
 
-#include "app/window/MultiRunHost.h"
-#include "app/window/MultiRunPlan.h"
-#include "app/wizard/MultiRunWizard.h"
+#include "app/multirun/MultiRunHost.h"
+#include "app/multirun/MultiRunPlan.h"
+#include "app/multirun/MultiRunWizard.h"
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "framework/mainwindow/Prompter.h"

@@ -1,4 +1,4 @@
-#include "app/window/MultiRunPlan.h"
+#include "app/multirun/MultiRunPlan.h"
 
 #include "estimation/jobs/DataMgr.h"
 #include "reports/export/OutputFileName.h"

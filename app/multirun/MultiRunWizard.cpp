@@ -1,8 +1,8 @@
-#include "app/wizard/MultiRunWizard.h"
+#include "app/multirun/MultiRunWizard.h"
 
-#include "app/wizard/AttributeGroupSelectionPage.h"
-#include "app/wizard/ReportSelectionPage.h"
-#include "app/wizard/ReviewPage.h"
+#include "app/multirun/AttributeGroupSelectionPage.h"
+#include "app/multirun/ReportSelectionPage.h"
+#include "app/multirun/ReviewPage.h"
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "studydb/settings/SettingKey.h"

@@ -1,4 +1,4 @@
-#include "app/wizard/ReviewPage.h"
+#include "app/multirun/ReviewPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
