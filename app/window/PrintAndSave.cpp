@@ -7,6 +7,7 @@
 #include "framework/report/PagedDocument.h"
 #include "framework/report/QtRTextWidget.h"
 #include "reports/SorelReport.h"
+#include "reports/export/CannotWriteBox.h"
 #include "reports/export/OutputFileName.h"
 #include "reports/export/SorelExporter.h"
 #include "studydb/settings/SettingKey.h"
@@ -66,13 +67,9 @@ void PrintAndSave::saveReport(int subWindowId, const QString& prefix)
         QStringLiteral("Rich Text Format (*.rtf)"));
     if (file.isEmpty())
         return;
-    SorelSettings* settings = SorelSettings::instance();
     if (!SorelExporter::writeReportFile(file, report->html()))
-        zor::prompter().message(
-            &window_, QMessageBox::Critical, settings->stringValue(ProgramNameKey),
-            QStringLiteral("Can't open \"") + file + QStringLiteral("\" for writing."),
-            QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
-    settings->setDirFromFile(PrevOutFileKey, file);
+        showCannotWrite(&window_, file);
+    SorelSettings::instance()->setDirFromFile(PrevOutFileKey, file);
 }
 
 void PrintAndSave::savePlot(int subWindowId, const QString& prefix)

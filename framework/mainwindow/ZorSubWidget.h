@@ -23,7 +23,8 @@ public:
     virtual void loadDataset(int datasetId);
     virtual void updateWidget();
     virtual void print(QPrinter* printer);
-    // Asks for a file name and exports the panel's plot; returns the name.
+    // Asks for a file name and exports the panel's plot; returns the name of the file
+    // written, empty when cancelled or when it could not be written (the user was told).
     virtual QString savePlot(const QString& baseName, int width, int height);
 
     // Asks where to save a plot image or a report file, proposing the default

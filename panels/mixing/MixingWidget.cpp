@@ -1,6 +1,7 @@
 #include "panels/mixing/MixingWidget.h"
 
 #include "panels/plots/MixingPlot.h"
+#include "reports/export/CannotWriteBox.h"
 #include "studydb/queries/SitesController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -53,8 +54,12 @@ QString MixingWidget::savePlot(const QString& baseName, int width, int height)
     if (!plot_)
         return QString();
     const QString file = getSaveFileName(PlotImageFile, baseName);
-    if (!file.isEmpty())
-        plot_->exportImage(file, width, height);
+    if (file.isEmpty())
+        return QString();
+    if (!plot_->exportImage(file, width, height)) {
+        sorel::showCannotWrite(this, file);
+        return QString();
+    }
     return file;
 }
 

@@ -24,7 +24,8 @@ public:
     // Refills the site combo box with every site of the dataset, which redraws the first.
     void loadDataset(int datasetId) override;
     void print(QPrinter* printer) override;
-    // Empty when cancelled or without a plot.
+    // Empty when cancelled, without a plot, or when the image could not be written: then a
+    // critical box names the file.
     QString savePlot(const QString& baseName, int width, int height) override;
 
     sorel::MixingPlot* plot() const { return plot_; }

@@ -7,6 +7,7 @@
 #include "panels/taglife/TagLifeCurve.h"
 #include "panels/taglife/TagLifeCurveSet.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
+#include "reports/export/CannotWriteBox.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
@@ -331,6 +332,9 @@ QString TagLifeWidget::savePlot(const QString& baseName, int width, int height)
     const QString file = getSaveFileName(PlotImageFile, proposed);
     if (file.isEmpty())
         return QString();
-    currentPlot()->exportImage(file, width, height);
+    if (!currentPlot()->exportImage(file, width, height)) {
+        sorel::showCannotWrite(this, file);
+        return QString();
+    }
     return file;
 }

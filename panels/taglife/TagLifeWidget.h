@@ -26,7 +26,8 @@ public:
 
     QAbstractButton* doneButton() override;
     void print(QPrinter* printer) override;
-    // Proposes the base name and the current tab's title without blanks; empty when cancelled.
+    // Proposes the base name and the current tab's title without blanks; empty when cancelled or
+    // when the image could not be written: then a critical box names the file.
     QString savePlot(const QString& baseName, int width, int height) override;
 
     int tagLifeDatasetId() const { return tagLifeDatasetId_; }

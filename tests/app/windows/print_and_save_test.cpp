@@ -123,3 +123,21 @@ TEST_F(PrintAndSaveTest, PrintingAReportWindowWritesItsPages)
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_GT(pdf.size(), 1000);
 }
+
+// An image that cannot be written is named in a critical box; its folder is not remembered.
+TEST_F(PrintAndSaveTest, SaveAsOfAPlotThatCannotBeWrittenSaysSoAndRemembersNothing)
+{
+    QTemporaryDir folder;
+    settings()->setValue(PrevOutFileKey, folder.path());
+    window->navItem(SorelWindow::ViewMixingNav)->trigger();
+    activate(window->subWindow(SorelWindow::MixingWindow));
+    const QString bad = folder.filePath(QStringLiteral("missing/mixing.png"));
+    prompter.files.enqueue(bad);
+    window->action(SorelWindow::SaveAsAction)->trigger();
+    ASSERT_FALSE(prompter.asked.isEmpty());
+    EXPECT_EQ(QMessageBox::Critical, prompter.asked.last().icon);
+    EXPECT_EQ(QStringLiteral("Can't open \"") + bad + QStringLiteral("\" for writing."),
+              prompter.messages().last());
+    EXPECT_FALSE(QFile::exists(bad));
+    EXPECT_EQ(QDir(folder.path()), QDir(settings()->stringValue(PrevOutFileKey)));
+}

@@ -119,3 +119,20 @@ TEST_F(MixingWidgetTest, CancellingSavePlotWritesNothing)
               dir.filePath(QStringLiteral("m.png")));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("m.png"))));
 }
+
+TEST_F(MixingWidgetTest, APlotThatCannotBeWrittenIsReportedAndNotPassedOffAsSaved)
+{
+    const auto panel = open(QStringLiteral("single_per_tag.csv"), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("missing/m.png"));
+    sorel_test::ScriptedPrompter prompter;
+    prompter.files << file;
+    EXPECT_TRUE(panel->savePlot(dir.filePath(QStringLiteral("m")), 600, 400).isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 2);
+    EXPECT_EQ(prompter.asked[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(prompter.asked[1].title, SorelSettings::instance()->stringValue(ProgramNameKey));
+    EXPECT_EQ(prompter.asked[1].text,
+              QStringLiteral("Can't open \"") + file + QStringLiteral("\" for writing."));
+    EXPECT_FALSE(QFile::exists(file));
+}

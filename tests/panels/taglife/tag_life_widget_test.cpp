@@ -278,6 +278,23 @@ TEST_F(TagLifeWidgetTest, SavePlotProposesTheTabTitleWithoutBlanks)
     EXPECT_TRUE(QFile::exists(file));
 }
 
+TEST_F(TagLifeWidgetTest, APlotThatCannotBeWrittenIsReportedAndNotPassedOffAsSaved)
+{
+    makePanel();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("missing/chosen.png"));
+    sorel_test::ScriptedPrompter prompter;
+    prompter.files << file;
+    EXPECT_TRUE(panel_->savePlot(QStringLiteral("x"), 600, 400).isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 2);
+    EXPECT_EQ(prompter.asked[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(prompter.asked[1].title, SorelSettings::instance()->stringValue(ProgramNameKey));
+    EXPECT_EQ(prompter.asked[1].text,
+              QStringLiteral("Can't open \"") + file + QStringLiteral("\" for writing."));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(TagLifeWidgetTest, GatheringTheFunctionsDiscardsTheOpenPanelsEdits)
 {
     makePanel();
