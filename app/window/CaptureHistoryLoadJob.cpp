@@ -18,8 +18,8 @@ void CaptureHistoryLoadJob::run()
 {
     setUp_ = false;
     loader_->run();
-    // A kept error or a cancel rolled the load back: there is nothing to set up.
-    if (isCanceled() || !loader_->errorMessage().isEmpty() || !datasetExists(loader_->datasetId()))
+    // A load that did not commit was rolled back: there is nothing to set up.
+    if (!loader_->isCommitted())
         return;
     const int d = loader_->datasetId();
     GroupsReleasesController().setDefaultGroupReleases(d, design_);

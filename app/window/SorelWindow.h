@@ -270,6 +270,9 @@ private:
     void connectRunEnd(const char* slot);
     void disconnectRunEnd();
     void finishRun();
+    // Whether the run type is a load's, and whether that load committed.
+    bool isLoadRun() const;
+    bool loadCommitted() const;
     void endEstimationRun(int kind);
     void startDataMgr(int flags);
     void waitForReports();

@@ -162,10 +162,36 @@ void SorelWindow::loadDataFile(int kind)
     runner()->start(QThread::InheritPriority);
 }
 
+bool SorelWindow::isLoadRun() const
+{
+    return runType_ == AttributeGroupLoadRun || runType_ == CaptureHistoryLoadRun ||
+           runType_ == TagLifeLoadRun;
+}
+
+bool SorelWindow::loadCommitted() const
+{
+    switch (runType_) {
+    case CaptureHistoryLoadRun:
+        return dataLoader_ && dataLoader_->isCommitted();
+    case AttributeGroupLoadRun:
+        return attributeGroupLoader_ && attributeGroupLoader_->isCommitted();
+    case TagLifeLoadRun:
+        return tagLifeLoader_ && tagLifeLoader_->isCommitted();
+    default:
+        return false;
+    }
+}
+
+// Whether a load ends as completed or as cancelled is decided by its commit alone, whichever
+// signal its runner ended with: a load that did not commit was rolled back, whatever error it
+// kept or reported; one that committed changed the study, whatever a late cancel asked.
 void SorelWindow::onRunComplete()
 {
-    const bool load = runType_ == AttributeGroupLoadRun || runType_ == CaptureHistoryLoadRun ||
-                      runType_ == TagLifeLoadRun;
+    const bool load = isLoadRun();
+    if (load && !loadCommitted()) {
+        onRunTerminated();
+        return;
+    }
     stopRunProgress(load ? ProgressOwner::LoadRunner : ProgressOwner::DataManager);
     disconnectRunEnd();
     switch (runType_) {
@@ -176,24 +202,13 @@ void SorelWindow::onRunComplete()
         onEstimateComplete();
         break;
     case CaptureHistoryLoadRun:
-        // A load that kept an error was rolled back: it ends as a cancel, never as a completion.
-        if (!dataLoader_ || !dataLoader_->errorMessage().isEmpty() ||
-            !sorel::datasetExists(dataLoader_->datasetId()))
-            onRunTerminated();
-        else
-            onDataLoaded();
+        onDataLoaded();
         break;
     case AttributeGroupLoadRun:
-        if (!attributeGroupLoader_ || !attributeGroupLoader_->errorMessage().isEmpty())
-            onRunTerminated();
-        else
-            onAttributeGroupsLoaded();
+        onAttributeGroupsLoaded();
         break;
     case TagLifeLoadRun:
-        if (!tagLifeLoader_ || !tagLifeLoader_->errorMessage().isEmpty())
-            onRunTerminated();
-        else
-            onTagLifeDataLoaded();
+        onTagLifeDataLoaded();
         break;
     default:
         break;
@@ -202,6 +217,10 @@ void SorelWindow::onRunComplete()
 
 void SorelWindow::onRunTerminated()
 {
+    if (isLoadRun() && loadCommitted()) {
+        onRunComplete();
+        return;
+    }
     stopRunProgress(ProgressOwner::LoadRunner);
     disconnectRunEnd();
     QString message;

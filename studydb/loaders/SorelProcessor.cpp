@@ -49,6 +49,7 @@ void SorelProcessor::setFile(const QString& name, const QString& path)
 
 void SorelProcessor::run()
 {
+    committed_ = false;
     if (!takeConnection())
         return;
     zor::SqliteDb* db = connection();
@@ -71,6 +72,7 @@ void SorelProcessor::run()
         discardLoad();
         db->rollback();
     }
+    committed_ = committed;
 }
 
 bool SorelProcessor::takeConnection()

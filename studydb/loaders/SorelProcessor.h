@@ -43,6 +43,9 @@ public:
     QString path() const { return path_; }
     // The error kept by a failed load; empty when none was kept.
     QString errorMessage() const { return errorText_; }
+    // Whether the last run committed its load: only a committed load changed the study, and
+    // it did whatever the error text or a cancel that came too late says.
+    bool isCommitted() const { return committed_; }
 
     // True when result is expected; otherwise reports the connection's last error
     // text through error() and returns false.
@@ -112,4 +115,5 @@ private:
     QString name_;
     QString path_;
     QString errorText_;
+    bool committed_ = false;
 };

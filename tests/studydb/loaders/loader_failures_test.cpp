@@ -246,6 +246,8 @@ TEST_P(LoaderFailuresTest, EndsAsTheTableSays)
     EXPECT_EQ(expected(c.warned), outcome.warnings.join(QLatin1Char('\n')));
     EXPECT_EQ(c.end == End::Complete, outcome.complete);
     EXPECT_EQ(c.end == End::Canceled, outcome.canceled);
+    // Only a load that committed changed the study, whatever its runner's end.
+    EXPECT_EQ(!c.unchanged, loader->isCommitted());
     if (c.unchanged)
         EXPECT_EQ(before, after);
     else

@@ -1,0 +1,137 @@
+// Run control in the window: which stages an update runs, how loads and data-manager runs end
+// (committed or rolled back, cancelled or complete), what a run asked for a correction says
+// when it builds none, the progress label of each run, and the navigation tree's context menu.
+#include "WindowTest.h"
+
+#include "app/window/CaptureHistoryLoadJob.h"
+#include "app/window/SorelWindow.h"
+#include "estimation/jobs/DataMgr.h"
+#include "framework/jobs/ThreadRunner.h"
+#include "framework/mainwindow/NavPanelItem.h"
+#include "framework/mainwindow/NavPanelModel.h"
+#include "framework/mainwindow/NavPanelView.h"
+#include "reports/registry/OutputKinds.h"
+#include "studydb/loaders/DataLoader.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
+#include "studydb/settings/TagLifeCurveType.h"
+
+#include <QInputDialog>
+#include <QProgressDialog>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace sorel;
+
+namespace {
+
+SorelSettings* settings()
+{
+    return SorelSettings::instance();
+}
+
+} // namespace
+
+class RunControlTest : public WindowTest {
+protected:
+    int count(const QString& line) const { return output().split(QLatin1Char('\n')).count(line); }
+    bool waitForDone(int before) { return waitForOutput(QStringLiteral("Done."), before + 1); }
+
+    // The triple study of the correction tests with its tag-life data, the non-parametric curve
+    // chosen.
+    void loadCorrectionStudy()
+    {
+        settings()->setValue(TagLifeBootstrapIterationsKey, 100);
+        EXPECT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+        EXPECT_TRUE(load(SorelWindow::CaptureHistoryLoadRun,
+                         dataFile("estimation/taglife/correction_triple.csv")));
+        EXPECT_TRUE(
+            chooseCurve(scalar("SELECT id FROM tag_life_datasets").toInt(), NonParametricCurve));
+    }
+};
+
+// A load that did not commit was rolled back, whatever error it kept: it ends with the
+// cancellation handling (its kept text, or "Data load canceled.", as an error line and in a
+// critical box, then its cancel line) and leaves the study as it was.
+TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
+{
+    createWindow(SingleReleaseStudy);
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
+    ASSERT_TRUE(load(SorelWindow::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    // A row that breaks a deferred foreign key makes the commit of the load that wrote it fail
+    // (the tag-life data's own key would refuse its rows before that: a tag-life load fails at
+    // the prepare of its insert instead).
+    exec("CREATE TABLE guard_parent (id INTEGER PRIMARY KEY)");
+    exec("CREATE TABLE guard_child (parent INTEGER REFERENCES guard_parent (id) DEFERRABLE "
+         "INITIALLY DEFERRED)");
+    const auto failCommitOn = [](const std::string& table) {
+        return std::vector<std::string>{"PRAGMA foreign_keys = ON",
+                                        "CREATE TRIGGER guard AFTER INSERT ON " + table +
+                                            " BEGIN INSERT INTO guard_child VALUES (1); END"};
+    };
+    const std::vector<std::string> stopFailing = {"DROP TRIGGER guard",
+                                                  "PRAGMA foreign_keys = OFF"};
+    const struct {
+        const char* name;
+        int kind;
+        const char* file;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+        const char* kept; // empty: the load kept no error text
+        const char* canceledLine;
+    } cases[] = {
+        {"capture-history commit", SorelWindow::CaptureHistoryLoadRun, "app/multirun.study.csv",
+         failCommitOn("datasets"), stopFailing, "FOREIGN KEY constraint failed", "Load canceled."},
+        {"attribute-group commit", SorelWindow::AttributeGroupLoadRun, "app/multirun_groups.csv",
+         failCommitOn("attribute_groups"), stopFailing, "", "Attribute groups load canceled."},
+        {"tag-life prepare",
+         SorelWindow::TagLifeLoadRun,
+         "loaders/tl_values.csv",
+         {"ALTER TABLE tag_life_data RENAME TO tag_life_data_away"},
+         {"ALTER TABLE tag_life_data_away RENAME TO tag_life_data"},
+         "",
+         "Load canceled."},
+    };
+    const auto study = [this] {
+        QStringList counts;
+        for (const char* table : {"datasets", "dets", "attributes", "attribute_groups",
+                                  "attributes_groups_tags", "tag_life_datasets"})
+            counts << QString::number(rowCount(table));
+        return counts.join(QLatin1Char(' '));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& sql : c.before)
+            exec(sql);
+        const QString before = study();
+        const int messages = prompter.messages().size();
+        const int done = count(QStringLiteral("Done."));
+        const int loaded = count(QStringLiteral("Attributes groups loaded."));
+        const bool ended = load(c.kind, dataFile(QString::fromLatin1(c.file)),
+                                QString::fromLatin1(c.canceledLine));
+        for (const std::string& sql : c.after)
+            exec(sql);
+        ASSERT_TRUE(ended) << output().toStdString();
+        const QString kept =
+            *c.kept ? QString::fromLatin1(c.kept) : QStringLiteral("Data load canceled.");
+        EXPECT_EQ(before, study());
+        ASSERT_LT(messages, prompter.messages().size());
+        EXPECT_EQ(kept, prompter.messages().last());
+        EXPECT_EQ(QMessageBox::Critical, prompter.asked.last().icon);
+        // The error line comes just before the cancel line.
+        const QStringList lines = output().split(QLatin1Char('\n'));
+        EXPECT_EQ(kept, lines.value(lines.lastIndexOf(QString::fromLatin1(c.canceledLine)) - 1));
+        EXPECT_FALSE(prompter.messages().mid(messages).contains(QStringLiteral("Load compelete.")));
+        EXPECT_EQ(done, count(QStringLiteral("Done.")));
+        EXPECT_EQ(loaded, count(QStringLiteral("Attributes groups loaded.")));
+        EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
+    }
+}
