@@ -28,6 +28,8 @@ void CaptureHistoryLoadJob::run()
         db->clearTable(table);
     assignDefaultTagLifeDataset(d, true);
     setUp_ = true;
+    // The study holds the new dataset: a cancel during the set-up came too late to stop it.
+    setCanceled(false);
 }
 
 } // namespace sorel

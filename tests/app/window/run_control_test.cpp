@@ -37,6 +37,19 @@ SorelSettings* settings()
     return SorelSettings::instance();
 }
 
+// The loader clears its cancel flag at the commit; this one is set again right after it, as a
+// Cancel pressed while the load job writes the new dataset's set-up.
+class CancelAfterCommitLoader : public DataLoader {
+public:
+    using DataLoader::DataLoader;
+    void setCanceled(bool canceled) override
+    {
+        DataLoader::setCanceled(canceled);
+        if (!canceled && runner())
+            runner()->setCanceled(true);
+    }
+};
+
 } // namespace
 
 class RunControlTest : public WindowTest {
@@ -134,4 +147,26 @@ TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
         EXPECT_EQ(loaded, count(QStringLiteral("Attributes groups loaded.")));
         EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
     }
+}
+
+// A Cancel during the writes that set up a committed dataset comes too late: the job ends as a
+// completed load, with the dataset set up.
+TEST_F(RunControlTest, ACommittedCaptureHistoryLoadCompletesWhateverALateCancel)
+{
+    settings()->setValue(StudyTypeKey, PairedReleaseStudy);
+    zor::ThreadRunner runner;
+    CancelAfterCommitLoader loader(&runner);
+    loader.setFile(QStringLiteral("paired"), dataFile("estimation/paired_per_tag.csv"));
+    CaptureHistoryLoadJob job(&loader, PairedReleaseStudy, &runner);
+    QSignalSpy completed(&runner, &zor::ThreadRunner::runComplete);
+    QSignalSpy canceled(&runner, &zor::ThreadRunner::runCanceled);
+    runner.setRunnable(&job);
+    runner.start();
+    ASSERT_TRUE(runner.wait(60000));
+    EXPECT_TRUE(loader.isCommitted());
+    EXPECT_TRUE(job.isSetUp());
+    EXPECT_EQ(1, completed.count());
+    EXPECT_EQ(0, canceled.count());
+    EXPECT_EQ(1, rowCount("datasets"));
+    EXPECT_LT(0, rowCount("groups_releases"));
 }
