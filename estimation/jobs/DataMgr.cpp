@@ -69,8 +69,13 @@ void DataMgr::start(int flags)
     if (isRunning())
         return;
     update(flags);
-    canceled_ = false;
     status_ = 0;
+    {
+        std::lock_guard<std::mutex> lock(cancelMutex_);
+        canceled_ = false;
+        runCanceled_ = false;
+        decided_ = false;
+    }
     // An earlier cancel or failed load must not stop this run's jobs.
     if (runner_)
         runner_->setCanceled(false);
@@ -93,6 +98,9 @@ void DataMgr::clear(int flags)
 
 void DataMgr::cancel()
 {
+    std::lock_guard<std::mutex> lock(cancelMutex_);
+    if (decided_)
+        return;
     canceled_ = true;
     if (runner_)
         runner_->setCanceled(true);
@@ -109,23 +117,45 @@ void DataMgr::setDataset(int id)
 
 void DataMgr::run()
 {
-    if (dirtyFlags_ & DatasetDependencies)
-        runStage(&DataMgr::updateDatasetDependencies);
+    stopped_ = false;
+    const auto due = [this](int flags) { return (dirtyFlags_ & flags) != 0; };
+    if (due(DatasetDependencies))
+        runStage(DatasetDependencies, &DataMgr::updateDatasetDependencies);
     // Flag 1 is still set here only when the statistics stage did not finish.
-    if (dirtyFlags_ & (DatasetDependencies | EstimationDependencies))
-        runStage(&DataMgr::updateEstimationDependencies);
+    if (due(DatasetDependencies | EstimationDependencies))
+        runStage(EstimationDependencies, &DataMgr::updateEstimationDependencies);
     // The fit and the bootstrap poll the runner's cancel flag themselves.
-    if (dirtyFlags_ & ModeledEstimation)
-        runStage(&DataMgr::estimate);
-    if (dirtyFlags_ & VarianceBootstrap)
-        runStage(&DataMgr::bootstrapVariance);
+    if (due(ModeledEstimation))
+        runStage(ModeledEstimation, &DataMgr::estimate);
+    if (due(VarianceBootstrap))
+        runStage(VarianceBootstrap, &DataMgr::bootstrapVariance);
+    if (stageHook_)
+        stageHook_(0);
+    decideCancel();
     // A canceled run keeps its flags for the next one.
-    if (!canceled_)
+    if (!runCanceled_)
         dirtyFlags_ = 0;
 }
 
-void DataMgr::runStage(void (DataMgr::*stage)())
+bool DataMgr::stopsForCancel()
 {
+    if (!canceled_)
+        return false;
+    stopped_ = true;
+    return true;
+}
+
+void DataMgr::decideCancel()
+{
+    std::lock_guard<std::mutex> lock(cancelMutex_);
+    runCanceled_ = stopped_;
+    decided_ = true;
+}
+
+void DataMgr::runStage(int flag, void (DataMgr::*stage)())
+{
+    if (stageHook_)
+        stageHook_(flag);
     QString message;
     try {
         (this->*stage)();
@@ -144,10 +174,10 @@ void DataMgr::runStage(void (DataMgr::*stage)())
 
 void DataMgr::updateDatasetDependencies()
 {
-    if (canceled_)
+    if (stopsForCancel())
         return;
     clear(DatasetDependencies);
-    if (canceled_)
+    if (stopsForCancel())
         return;
     try {
         createStatistics();
@@ -156,7 +186,7 @@ void DataMgr::updateDatasetDependencies()
         clear(DatasetDependencies);
         throw;
     }
-    if (canceled_)
+    if (stopsForCancel())
         clear(DatasetDependencies);
     else
         dirtyFlags_ &= ~DatasetDependencies;
@@ -220,7 +250,7 @@ bool DataMgr::isRunCanceled() const
 
 void DataMgr::updateEstimationDependencies()
 {
-    if (canceled_)
+    if (stopsForCancel())
         return;
     clear(EstimationDependencies);
     if (dirtyFlags_ & StoredCorrections)
@@ -342,7 +372,7 @@ void DataMgr::failEstimationDependencies(const QString& message)
 // A cancelled stage keeps its flag, so that the next run builds what it deleted.
 void DataMgr::endEstimationDependencies()
 {
-    if (canceled_) {
+    if (stopsForCancel()) {
         clear(EstimationDependencies);
     } else {
         if (correction_ && !correctionComplete_)
@@ -361,6 +391,8 @@ void DataMgr::estimate()
     estimator_->run();
     // A cancelled or failed fit leaves no modeled estimates.
     fitCompleted_ = !isRunCanceled();
+    if (!fitCompleted_)
+        stopsForCancel();
     updateModeledEstimates();
 }
 
@@ -441,6 +473,8 @@ void DataMgr::bootstrapVariance()
     }
     bootstrapper_->setIterations(settings->value(FullVarianceBootstrapIterationsKey).toInt());
     bootstrapper_->run();
+    if (!bootstrapper_->isComplete())
+        stopsForCancel();
 }
 
 // Dependants go first: the modeled estimates refer to the likelihood, the likelihood and the

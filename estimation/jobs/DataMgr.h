@@ -6,8 +6,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace zor {
@@ -37,6 +39,9 @@ class VarianceBootstrapper;
 // The GUI thread calls every operation but the stages, and only while the thread is not running,
 // except cancel(). A result read from here stays valid until the next clear, run or replacement.
 // The thread's finished() follows every run; after it, isCanceled() tells a cancelled run.
+// A run counts as cancelled only when the cancel stopped one of its stages or made it discard
+// what it built: a run decides that once its last stage has returned, and a cancel that comes
+// later changes nothing, so a run whose stages all completed is never reported as cancelled.
 //
 // The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or
 // built here. A cancel does not interrupt the tag-life correction, which stores its tables in
@@ -76,7 +81,8 @@ public:
     // the likelihood, the corrected and the modeled estimates (the release map, the environment
     // and the survival functions stay); 4 empties the stored tag-life correction tables.
     void clear(int flags);
-    // Asks the running stages and the runner's jobs to stop.
+    // Asks the running stages and the runner's jobs to stop; does nothing once the run has
+    // decided whether it was cancelled, and between runs.
     void cancel();
     // A new dataset gets a new environment; nothing else is cleared.
     void setDataset(int id);
@@ -96,7 +102,9 @@ public:
     int datasetId() const { return datasetId_; }
     int dirtyFlags() const { return dirtyFlags_.load(); }
     int status() const { return status_; }
-    bool isCanceled() const { return canceled_.load(); }
+    // Whether the last run was cancelled (a cancel stopped one of its stages); false from
+    // start() until that run has decided.
+    bool isCanceled() const { return runCanceled_.load(); }
     const SorelEnvironmentDb* environment() const { return environment_.get(); }
     // At most one of the three statistics holders exists, the design's.
     const SingleReleaseStatistics* singleStatistics() const { return singleStatistics_.get(); }
@@ -123,6 +131,11 @@ public:
     const ModeledEstimates* modeledEstimates() const { return modeledEstimates_.get(); }
     // Present from construction; its full-variance results stand while isComplete().
     const VarianceBootstrapper* bootstrapper() const { return bootstrapper_.get(); }
+
+    // Test seam: called on the run's thread before each stage with the stage's flag, and with
+    // 0 once the last stage has returned, before the run decides whether it was cancelled, so
+    // that a test can hold a run with a gate of its own. Set it only between runs.
+    void setStageHook(std::function<void(int stage)> hook) { stageHook_ = std::move(hook); }
 
 signals:
     // End of the statistics stage.
@@ -153,7 +166,12 @@ protected:
 private:
     // Runs one stage; a failure that escapes it is reported through the runner and marked in
     // the status, and the run goes on with the next stage.
-    void runStage(void (DataMgr::*stage)());
+    void runStage(int flag, void (DataMgr::*stage)());
+    // Whether the run's cancel request stands; a stage that stops or discards its work on it
+    // asks here, and the run then counts as cancelled.
+    bool stopsForCancel();
+    // The run's end: whether it was cancelled, decided once.
+    void decideCancel();
     void clearEstimationResults();
     // The parts of the estimation-dependency stage.
     int builtDesign() const;
@@ -173,7 +191,15 @@ private:
     zor::ThreadRunner* runner_;
     std::atomic<int> dirtyFlags_{0};
     int status_ = 0;
+    // The cancel request of the current run, polled by its stages.
     std::atomic<bool> canceled_{false};
+    // A stage of the current run stopped or discarded its work on the request (run's thread).
+    bool stopped_ = false;
+    // The run's decision; between its decision and the next start, cancel() does nothing.
+    std::atomic<bool> runCanceled_{false};
+    bool decided_ = true;
+    std::mutex cancelMutex_; // guards the request against the decision
+    std::function<void(int)> stageHook_;
     int datasetId_ = -1;
     std::unique_ptr<CjsClosedFormEstimates> cjsEstimates_;
     std::unique_ptr<SorelEnvironmentDb> environment_;

@@ -474,12 +474,12 @@ void VarianceBootstrapper::bootstrap()
                                     : replicateInTurn(sums, fitting);
     }
 
-    if (isCanceled()) {
-        status(CanceledText);
+    // Every iteration done: a cancel that came after the last one stops nothing.
+    if (done != iterations_) {
+        if (isCanceled())
+            status(CanceledText);
         return;
     }
-    if (done != iterations_)
-        return;
     fullVariance_ = sums.designFullVariance(iterations_);
     for (int g = 0; g < sums.rows(); ++g) {
         for (int j = 1; j <= sums.lastReach(g); ++j) {

@@ -25,9 +25,9 @@ class TagLifeCorrection;
 //
 // A run stops after 30 consecutive failed replicates ("Too many consecutive failures - unable to
 // estimate full variance") or on cancel ("Full variance calculuation canceled."); then no result
-// is computed and isComplete() is false. Only a run that completed all iterations writes
-// full_variance_bootstrap_iterations_used and sets is_bootstrap_active, which every run clears
-// first.
+// is computed and isComplete() is false. A cancel after the last iteration stops nothing. Only a
+// run that completed all iterations writes full_variance_bootstrap_iterations_used and sets
+// is_bootstrap_active, which every run clears first.
 //
 // With a tag-life correction's own replicate operations, the replicates are fitted on
 // bootstrapThreadCount() threads, each with its own copy of the likelihood, its optimizer and

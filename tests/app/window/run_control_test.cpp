@@ -37,6 +37,38 @@ SorelSettings* settings()
     return SorelSettings::instance();
 }
 
+// Holds the window's data-manager run at one stage (0: once its last stage has returned) until
+// the test opens the gate: a gate of the run's own.
+class StageGate {
+public:
+    StageGate(DataMgr* manager, int stage) : manager_(manager)
+    {
+        manager->setStageHook([this, stage](int reached) {
+            if (reached != stage)
+                return;
+            reached_.release();
+            open_.acquire();
+        });
+    }
+    ~StageGate()
+    {
+        open_.release();
+        manager_->wait(60000);
+        manager_->setStageHook(nullptr);
+    }
+    // Spins the event loop until the run has reached the stage.
+    bool waitUntilReached()
+    {
+        return QTest::qWaitFor([this] { return reached_.tryAcquire(); }, 60000);
+    }
+    void open() { open_.release(); }
+
+private:
+    DataMgr* manager_;
+    QSemaphore reached_;
+    QSemaphore open_;
+};
+
 // The loader clears its cancel flag at the commit; this one is set again right after it, as a
 // Cancel pressed while the load job writes the new dataset's set-up.
 class CancelAfterCommitLoader : public DataLoader {
@@ -169,4 +201,43 @@ TEST_F(RunControlTest, ACommittedCaptureHistoryLoadCompletesWhateverALateCancel)
     EXPECT_EQ(0, canceled.count());
     EXPECT_EQ(1, rowCount("datasets"));
     EXPECT_LT(0, rowCount("groups_releases"));
+}
+
+// A Cancel that comes once the run's last stage has returned stops nothing: the update and the
+// estimation end as completed, with their results.
+TEST_F(RunControlTest, ACancelAfterTheLastStageChangesNothing)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    const int done = count(QStringLiteral("Done."));
+    {
+        StageGate gate(window->dataMgr(), 0);
+        window->updateData(7, false);
+        ASSERT_TRUE(gate.waitUntilReached());
+        emit window->progressDialog()->canceled();
+        gate.open();
+        ASSERT_TRUE(waitForDone(done));
+    }
+    EXPECT_TRUE(output().contains(QStringLiteral("Canceling...")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Update canceled!")));
+    EXPECT_FALSE(window->dataMgr()->isCanceled());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+    EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+
+    {
+        StageGate gate(window->dataMgr(), 0);
+        prompter.buttons.enqueue(QMessageBox::Ok);
+        window->estimate();
+        ASSERT_TRUE(gate.waitUntilReached());
+        emit window->progressDialog()->canceled();
+        gate.open();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete.")))
+            << output().toStdString();
+    }
+    EXPECT_FALSE(output().contains(QStringLiteral("Estimation canceled.")));
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
 }

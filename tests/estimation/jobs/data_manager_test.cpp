@@ -195,16 +195,43 @@ TEST_F(DataManagerTest, CancelDuringTheStatisticsStage)
     EXPECT_FALSE(manager_.isCanceled());
 }
 
-// A canceled or failed load leaves the runner's cancel flag set; the next run must not stop.
+// A canceled or failed load leaves the runner's cancel flag set, and a canceled run its own;
+// the next run must not stop.
 TEST_F(DataManagerTest, RunClearsTheRunnersCancelFlag)
 {
-    manager_.cancel();
+    manager_.cancelWhileBuilding = true;
+    run(DataMgr::DatasetDependencies);
+    manager_.cancelWhileBuilding = false;
     EXPECT_TRUE(manager_.isCanceled());
-    EXPECT_TRUE(runner_.isCanceled());
+    runner_.setCanceled(true);
     run(DataMgr::DatasetDependencies);
     EXPECT_FALSE(runner_.isCanceled());
     EXPECT_FALSE(manager_.isCanceled());
     EXPECT_NE(nullptr, manager_.cjsEstimates());
+}
+
+// A cancel that comes once every stage has returned stops nothing: the run is complete, keeps
+// no flag, and a cancel between runs changes nothing either.
+TEST_F(DataManagerTest, ACancelAfterTheLastStageChangesNothing)
+{
+    std::vector<int> hooked;
+    manager_.setStageHook([&](int stage) {
+        hooked.push_back(stage);
+        if (stage == 0)
+            manager_.cancel();
+    });
+    run(DataMgr::DatasetDependencies | DataMgr::ModeledEstimation);
+    manager_.setStageHook(nullptr);
+    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::ModeledEstimation, 0}),
+              hooked);
+    EXPECT_FALSE(manager_.isCanceled());
+    EXPECT_EQ(0, manager_.dirtyFlags());
+    EXPECT_NE(nullptr, manager_.cjsEstimates());
+
+    runner_.setCanceled(false);
+    manager_.cancel();
+    EXPECT_FALSE(manager_.isCanceled());
+    EXPECT_FALSE(runner_.isCanceled());
 }
 
 // Any other design builds nothing, but the stage still ends: flag 1 goes, so the

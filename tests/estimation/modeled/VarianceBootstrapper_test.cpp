@@ -79,12 +79,16 @@ public:
     {
         correction_.factor = saved_;
         ++restores;
+        if (onRestore)
+            onRestore();
     }
 
     int saves = 0;
     int calls = 0;
     int restores = 0;
     std::function<void(int)> onReplicate;
+    // Called when the replicate loop has ended, before the run's results are computed.
+    std::function<void()> onRestore;
 
 private:
     ScaledCorrection& correction_;
@@ -270,6 +274,25 @@ TEST_F(VarianceBootstrap, ACancelRestoresTheCorrectionAndLeavesNoResults)
     EXPECT_FALSE(setting(IsBootstrapActiveKey).toBool());
     EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 0);
     EXPECT_EQ(bootstrapper.survivalFullVariance(0, 1), 0.0);
+}
+
+// A cancel once the last iteration is done stops nothing: the run completes with its results.
+TEST_F(VarianceBootstrap, ACancelAfterTheLastIterationStopsNothing)
+{
+    const auto likelihood = singleStudy();
+    auto scripted =
+        std::make_unique<ScriptedReplicates>(correction, std::vector<double>{0.99, 0.97});
+    replicates = scripted.get();
+    scripted->onRestore = [this] { runner.setCanceled(true); };
+    bootstrapper.setInputs(likelihood.get(), std::move(scripted));
+    bootstrapper.setIterations(2);
+    bootstrapper.run();
+    EXPECT_EQ(replicates->calls, 2);
+    EXPECT_EQ(lastStatus(), QStringLiteral("Done."));
+    EXPECT_TRUE(bootstrapper.isComplete());
+    EXPECT_TRUE(setting(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 2);
+    EXPECT_GT(bootstrapper.survivalFullVariance(0, 1), 0.0);
 }
 
 TEST_F(VarianceBootstrap, DoesNotRunWithoutALikelihoodOrACorrection)
