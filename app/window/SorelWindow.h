@@ -312,4 +312,6 @@ private:
     sorel::MultiRunController* multiRun_ = nullptr;
     QList<zor::NavPanelItem*> tagLifeItems_;
     ProgressOwner progressOwner_ = ProgressOwner::None;
+    // Whether updateData started a run: an update without a dataset ends without one.
+    bool updateRan_ = false;
 };

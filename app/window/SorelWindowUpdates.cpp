@@ -22,6 +22,8 @@
 
 #include <QInputDialog>
 
+#include <utility>
+
 namespace {
 
 // The number of bootstrap iterations, asked between 100 and 1000000 in steps of 100.
@@ -115,6 +117,7 @@ void SorelWindow::updateData(int flags, bool force)
     }
     if (!TagLifeDatasetsController().estimatesExist() && !force && !disabled)
         flags &= ~6;
+    updateRan_ = true;
     startDataMgr(flags);
 }
 
@@ -122,7 +125,9 @@ void SorelWindow::onDataUpdated()
 {
     stopRunProgress(ProgressOwner::DataManager);
     disconnectRunEnd();
-    if (dataMgr_->isCanceled())
+    // Without a run (no dataset) the cancel flag is an earlier run's.
+    const bool ran = std::exchange(updateRan_, false);
+    if (ran && dataMgr_->isCanceled())
         critical(QStringLiteral("Update canceled!"));
     StudyIndex::instance()->refresh();
     updateDataModels();

@@ -203,6 +203,29 @@ TEST_F(RunControlTest, ACommittedCaptureHistoryLoadCompletesWhateverALateCancel)
     EXPECT_LT(0, rowCount("groups_releases"));
 }
 
+// Without a run (no dataset) nothing was canceled, whatever the run before.
+TEST_F(RunControlTest, AnUpdateWithoutARunNeverSaysCanceled)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    const int done = count(QStringLiteral("Done."));
+    {
+        StageGate gate(window->dataMgr(), DataMgr::DatasetDependencies);
+        window->updateData(7, false);
+        ASSERT_TRUE(gate.waitUntilReached());
+        emit window->progressDialog()->canceled();
+        gate.open();
+        ASSERT_TRUE(waitForDone(done));
+    }
+    ASSERT_EQ(1, prompter.messages().count(QStringLiteral("Update canceled!")));
+
+    settings()->setValue(CurrentDatsetKey, -1);
+    window->updateData(7, false);
+    EXPECT_EQ(done + 2, count(QStringLiteral("Done.")));
+    EXPECT_EQ(1, prompter.messages().count(QStringLiteral("Update canceled!")));
+}
+
 // A Cancel that comes once the run's last stage has returned stops nothing: the update and the
 // estimation end as completed, with their results.
 TEST_F(RunControlTest, ACancelAfterTheLastStageChangesNothing)
