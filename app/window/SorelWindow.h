@@ -274,7 +274,9 @@ private:
     bool isLoadRun() const;
     bool loadCommitted() const;
     void endEstimationRun(int kind);
-    void startDataMgr(int flags);
+    void startDataMgr(int flags) override;
+    // Starts the data manager with the stages of heldBack left out of the run.
+    void startDataMgr(int flags, int heldBack);
     void waitForReports();
     void waitForDataMgr();
     // Stores a panel's applied choice: the writes (0 on success) run as one transaction of the

@@ -191,6 +191,8 @@ bool SorelWindow::reset(bool all)
 
     if (dataMgr_) {
         dataMgr_->clear(3);
+        // The curves belong to tag-life datasets whose ids the next study's datasets reuse.
+        dataMgr_->clearSurvivalFunctions();
         // The tables restart their ids: the next dataset gets a fresh environment even when
         // it has the id of one deleted here.
         dataMgr_->setDataset(-1);

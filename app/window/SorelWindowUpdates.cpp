@@ -47,6 +47,10 @@ bool correctionsDisabled()
     return SorelSettings::instance()->value(sorel::TagLifeCorrectionsDisabledKey).toBool();
 }
 
+// The tag-life stages of an update: the correction and the emptying of its stored tables.
+constexpr int TagLifeStages =
+    sorel::DataMgr::EstimationDependencies | sorel::DataMgr::StoredCorrections;
+
 } // namespace
 
 void SorelWindow::waitForReports()
@@ -65,18 +69,23 @@ void SorelWindow::waitForDataMgr()
 
 void SorelWindow::startDataMgr(int flags)
 {
+    startDataMgr(flags, 0);
+}
+
+void SorelWindow::startDataMgr(int flags, int heldBack)
+{
     // Reports read the data manager's results on their runner: none may run into the rebuild.
     waitForReports();
     sorel::createWorkerModels();
-    // The estimation-dependency stage runs on flag 1 as well as 2 and builds the correction
-    // from the curves it holds: it gets the applied ones whenever it will run. A start that
-    // only fits or bootstraps keeps the correction it has (handing over would delete it).
-    constexpr int rebuildsCorrection =
-        sorel::DataMgr::DatasetDependencies | sorel::DataMgr::EstimationDependencies;
-    if ((flags | dataMgr_->dirtyFlags()) & rebuildsCorrection)
+    // The estimation-dependency stage builds the correction from the curves it holds: it gets
+    // the applied ones whenever it runs in this start (also on a flag a cancelled run left).
+    // A start that only fits or bootstraps keeps the correction it has (handing over would
+    // delete it), and one that holds the stage back hands nothing over.
+    const int stages = (flags | dataMgr_->dirtyFlags()) & ~heldBack;
+    if (stages & sorel::DataMgr::EstimationDependencies)
         sorel::handOverSurvivalFunctions(dataMgr_);
     runner()->clearErrorMessage();
-    dataMgr_->start(flags);
+    dataMgr_->start(flags, heldBack);
 }
 
 void SorelWindow::updateData(int flags, bool force)
@@ -94,10 +103,14 @@ void SorelWindow::updateData(int flags, bool force)
         setSubWindowsEnabled(true);
         return;
     }
+    // Leaving the tag-life stages out holds them back whatever the data manager still has
+    // marked (a correction a cancel stopped waits for the next run that asks for it).
+    int heldBack = 0;
     const bool disabled = correctionsDisabled();
     if (!tagLifeCurvesAssigned() && !disabled) {
-        dataMgr_->clear(6);
-        flags &= ~6;
+        dataMgr_->clear(TagLifeStages);
+        flags &= ~TagLifeStages;
+        heldBack = TagLifeStages;
     }
     setActionsEnabled(false);
     setSubWindowsEnabled(false);
@@ -115,10 +128,12 @@ void SorelWindow::updateData(int flags, bool force)
         hideSubWindow(ConstrainParamsWindow);
         hideSubWindow(CommonParamsWindow);
     }
-    if (!TagLifeDatasetsController().estimatesExist() && !force && !disabled)
-        flags &= ~6;
+    if (!TagLifeDatasetsController().estimatesExist() && !force && !disabled) {
+        flags &= ~TagLifeStages;
+        heldBack = TagLifeStages;
+    }
     updateRan_ = true;
-    startDataMgr(flags);
+    startDataMgr(flags, heldBack);
 }
 
 void SorelWindow::onDataUpdated()

@@ -10,8 +10,8 @@ class DataMgr;
 void createWorkerModels();
 
 // Hands the fitted survival functions of the tag-life list model (kind 10, created when missing)
-// to the data manager, which keeps copies, deletes the results built from its previous curves
-// and marks the correction to be rebuilt. Called only before a start that runs the
+// to the data manager, which keeps copies and deletes the results built from its previous
+// curves. Called only before a start that runs the
 // estimation-dependency stage, which would otherwise build the correction from stale curves;
 // never before one that only fits or bootstraps the correction it has.
 void handOverSurvivalFunctions(DataMgr* dataMgr);

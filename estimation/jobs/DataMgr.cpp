@@ -64,11 +64,12 @@ void DataMgr::update(int flags)
     dirtyFlags_ |= flags;
 }
 
-void DataMgr::start(int flags)
+void DataMgr::start(int flags, int heldBack)
 {
     if (isRunning())
         return;
     update(flags);
+    heldBack_ = heldBack;
     status_ = 0;
     {
         std::lock_guard<std::mutex> lock(cancelMutex_);
@@ -118,7 +119,7 @@ void DataMgr::setDataset(int id)
 void DataMgr::run()
 {
     stopped_ = false;
-    const auto due = [this](int flags) { return (dirtyFlags_ & flags) != 0; };
+    const auto due = [this](int flags) { return (dirtyFlags_ & ~heldBack_ & flags) != 0; };
     if (due(DatasetDependencies))
         runStage(DatasetDependencies, &DataMgr::updateDatasetDependencies);
     // Flag 1 is still set here only when the statistics stage did not finish.
@@ -132,9 +133,9 @@ void DataMgr::run()
     if (stageHook_)
         stageHook_(0);
     decideCancel();
-    // A canceled run keeps its flags for the next one.
+    // A canceled run keeps its flags for the next one; held-back stages wait for theirs.
     if (!runCanceled_)
-        dirtyFlags_ = 0;
+        dirtyFlags_ &= heldBack_;
 }
 
 bool DataMgr::stopsForCancel()
@@ -231,7 +232,6 @@ void DataMgr::clearSurvivalFunctions()
     // The correction refits the curves it was run with; it must not outlive them.
     clearEstimationResults();
     survivalFunctions_.clear();
-    update(EstimationDependencies);
 }
 
 void DataMgr::updateModeledEstimates()

@@ -75,8 +75,10 @@ public:
     void update(int flags);
     // Adds the flags and starts a run; ignored while a run is active. The cancel requests of
     // this object and of the runner are cleared here, before the thread starts, so that a
-    // cancel made at any time after this call reaches the run.
-    void start(int flags);
+    // cancel made at any time after this call reaches the run. The stages of the heldBack
+    // flags do not run in this start, whatever the dirty flags hold; their dirty flags stay
+    // for a later start.
+    void start(int flags, int heldBack = 0);
     // Deletes result groups by mask: 1 the statistics and CJS estimates; 1 or 2 the correction,
     // the likelihood, the corrected and the modeled estimates (the release map, the environment
     // and the survival functions stay); 4 empties the stored tag-life correction tables.
@@ -89,9 +91,8 @@ public:
 
     // Stores clones of the fitted tag-life curves (tag-life dataset id to curve) for the next
     // estimation-dependency stage; the given curves are not kept. Hand them over before every
-    // start whose flags contain EstimationDependencies. The results built from the previous
-    // curves are deleted with them, as clear(2) does, and EstimationDependencies is marked, so
-    // that the next run rebuilds them from these.
+    // start that runs that stage. The results built from the previous curves are deleted with
+    // them, as clear(2) does; no flag is marked: the start's flags decide what is rebuilt.
     void setSurvivalFunctions(const std::map<int, const SurvivalFunction*>& functions);
     // Deletes the stored curves and, as setSurvivalFunctions does, the results built from them.
     void clearSurvivalFunctions();
@@ -190,6 +191,7 @@ private:
 
     zor::ThreadRunner* runner_;
     std::atomic<int> dirtyFlags_{0};
+    int heldBack_ = 0; // flags whose stages the current run leaves out
     int status_ = 0;
     // The cancel request of the current run, polled by its stages.
     std::atomic<bool> canceled_{false};

@@ -37,6 +37,14 @@ SorelSettings* settings()
     return SorelSettings::instance();
 }
 
+std::function<int(QDialog*)> iterations(int count)
+{
+    return [count](QDialog* dialog) {
+        qobject_cast<QInputDialog*>(dialog)->setIntValue(count);
+        return int(QDialog::Accepted);
+    };
+}
+
 // Holds the window's data-manager run at one stage (0: once its last stage has returned) until
 // the test opens the gate: a gate of the run's own.
 class StageGate {
@@ -101,6 +109,58 @@ protected:
             chooseCurve(scalar("SELECT id FROM tag_life_datasets").toInt(), NonParametricCurve));
     }
 };
+
+// With a curve chosen but no stored tag-life estimates, an update (after a load, a change of
+// sites, release roles or attribute groups) builds statistics and CJS estimates only: the
+// curves are not handed over and no correction is built.
+TEST_F(RunControlTest, AnUpdateWithoutStoredEstimatesBuildsNoCorrection)
+{
+    createWindow(TripleReleaseStudy);
+    loadCorrectionStudy();
+    const int done = count(QStringLiteral("Done."));
+    window->updateData(7, false);
+    ASSERT_TRUE(waitForDone(done));
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    EXPECT_TRUE(window->dataMgr()->survivalFunctions().empty());
+    EXPECT_FALSE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_FALSE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+    EXPECT_FALSE(output().contains(QStringLiteral("No tag life correction")));
+}
+
+// A correction stopped by a cancel stays marked, but an update that leaves the tag-life stages
+// out does not run it; the next run that asks for it builds it.
+TEST_F(RunControlTest, ACanceledCorrectionWaitsForTheNextRunThatAsksForIt)
+{
+    createWindow(TripleReleaseStudy);
+    loadCorrectionStudy();
+    const int done = count(QStringLiteral("Done."));
+    {
+        StageGate gate(window->dataMgr(), DataMgr::EstimationDependencies);
+        prompter.dialogs.enqueue(iterations(100));
+        window->calculateTagCorrectionTable();
+        ASSERT_TRUE(gate.waitUntilReached());
+        emit window->progressDialog()->canceled();
+        gate.open();
+        ASSERT_TRUE(waitForDone(done));
+    }
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Update canceled!")));
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    const int tagLifeStages = DataMgr::EstimationDependencies | DataMgr::StoredCorrections;
+    EXPECT_EQ(tagLifeStages, window->dataMgr()->dirtyFlags() & tagLifeStages);
+
+    window->updateData(7, false);
+    ASSERT_TRUE(waitForDone(done + 1));
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    EXPECT_FALSE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_EQ(tagLifeStages, window->dataMgr()->dirtyFlags() & tagLifeStages);
+
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForDone(done + 2));
+    EXPECT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+    EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
+}
 
 // A load that did not commit was rolled back, whatever error it kept: it ends with the
 // cancellation handling (its kept text, or "Data load canceled.", as an error line and in a

@@ -189,7 +189,7 @@ TEST_F(ComputeEdges, EnabledCorrectionsWithoutCurvesBuildNothing)
 }
 
 // The curves are kept as clones; replacing or clearing them deletes what was built from them
-// and marks the estimation dependencies for the next run.
+// and marks nothing: the next start's flags decide what is rebuilt.
 TEST_F(ComputeEdges, CurvesAreOwnedClones)
 {
     loadDesign(0, true, false);
@@ -208,7 +208,7 @@ TEST_F(ComputeEdges, CurvesAreOwnedClones)
     EXPECT_EQ(nullptr, manager->correction());
     EXPECT_EQ(nullptr, manager->likelihood());
     EXPECT_EQ(nullptr, manager->modeledEstimates());
-    EXPECT_EQ(DataMgr::EstimationDependencies, manager->dirtyFlags());
+    EXPECT_EQ(0, manager->dirtyFlags());
 }
 
 // A fit stage that cannot build a likelihood deletes the old one together with the modeled

@@ -234,6 +234,37 @@ TEST_F(DataManagerTest, ACancelAfterTheLastStageChangesNothing)
     EXPECT_FALSE(runner_.isCanceled());
 }
 
+// Held-back stages do not run, whatever the dirty flags hold, and their flags wait for a start
+// that does not hold them back; the other stages run and clear theirs.
+TEST_F(DataManagerTest, HeldBackStagesWaitForALaterStart)
+{
+    const int S = DataMgr::DatasetDependencies, E = DataMgr::EstimationDependencies,
+              C = DataMgr::StoredCorrections, M = DataMgr::ModeledEstimation;
+    const struct {
+        int dirty;
+        int flags;
+        int heldBack;
+        std::vector<int> stages;
+        int left;
+    } cases[] = {{E | C, S, E | C, {S}, E | C},
+                 {0, S | E | C, E | C, {S}, E | C},
+                 {E, S | M, E | C, {S, M}, E},
+                 {S, 0, S, {}, S},
+                 {E | C, S, 0, {S, E}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dirty " << c.dirty << ", flags " << c.flags
+                                        << ", held back " << c.heldBack);
+        run(0);
+        manager_.update(c.dirty);
+        manager_.stages.clear();
+        manager_.start(c.flags, c.heldBack);
+        ASSERT_TRUE(manager_.wait(60000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(c.stages, manager_.stages);
+        EXPECT_EQ(c.left, manager_.dirtyFlags());
+    }
+}
+
 // Any other design builds nothing, but the stage still ends: flag 1 goes, so the
 // estimation-dependency stage does not run, and the stage's signal is sent.
 TEST_F(DataManagerTest, UnknownStudyTypeBuildsNothing)
