@@ -314,6 +314,10 @@ private:
     sorel::MultiRunController* multiRun_ = nullptr;
     QList<zor::NavPanelItem*> tagLifeItems_;
     ProgressOwner progressOwner_ = ProgressOwner::None;
-    // Whether updateData started a run: an update without a dataset ends without one.
+    // The update in progress: whether updateData started a run (an update without a dataset
+    // ends without one), whether it was asked for the tag-life correction (a forced update),
+    // and whether it left the correction out for a tag-life dataset without a curve.
     bool updateRan_ = false;
+    bool correctionAsked_ = false;
+    bool curvesUnassigned_ = false;
 };

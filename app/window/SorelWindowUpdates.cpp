@@ -51,6 +51,32 @@ bool correctionsDisabled()
 constexpr int TagLifeStages =
     sorel::DataMgr::EstimationDependencies | sorel::DataMgr::StoredCorrections;
 
+// Why a run that was asked for a tag-life correction built none; empty when it built one, or
+// when the run already said why (its error, or the cancel).
+QString noCorrectionText(sorel::DataMgr::CorrectionGap gap)
+{
+    using Gap = sorel::DataMgr::CorrectionGap;
+    switch (gap) {
+    case Gap::NoStatistics:
+        return QStringLiteral("No tag life correction was built: the capture history "
+                              "statistics are not available.");
+    case Gap::NoCurves:
+        return QStringLiteral("No tag life correction was built: no tag life curve could be "
+                              "fit to the tag life data.");
+    case Gap::NoBins:
+        return QStringLiteral("No tag life correction was built: the dataset has no bins.");
+    case Gap::None:
+    case Gap::Failed:
+    case Gap::Canceled:
+        break;
+    }
+    return QString();
+}
+
+const QString CurvesNotAssignedText =
+    QStringLiteral("No tag life correction was built: a tag life dataset used by the dataset's "
+                   "bins has no tag life curve assigned.");
+
 } // namespace
 
 void SorelWindow::waitForReports()
@@ -82,8 +108,13 @@ void SorelWindow::startDataMgr(int flags, int heldBack)
     // A start that only fits or bootstraps keeps the correction it has (handing over would
     // delete it), and one that holds the stage back hands nothing over.
     const int stages = (flags | dataMgr_->dirtyFlags()) & ~heldBack;
-    if (stages & sorel::DataMgr::EstimationDependencies)
-        sorel::handOverSurvivalFunctions(dataMgr_);
+    if (stages & sorel::DataMgr::EstimationDependencies) {
+        const QStringList unfitted = sorel::handOverSurvivalFunctions(dataMgr_, currentDataset_);
+        for (const QString& name : unfitted)
+            err(QStringLiteral("The tag life curve of \"") + name +
+                QStringLiteral("\" cannot be fit: the dataset is left out of the tag life "
+                               "correction."));
+    }
     runner()->clearErrorMessage();
     dataMgr_->start(flags, heldBack);
 }
@@ -103,6 +134,9 @@ void SorelWindow::updateData(int flags, bool force)
         setSubWindowsEnabled(true);
         return;
     }
+    // A forced run was asked for the correction: when it ends without one it says why.
+    correctionAsked_ = force && (flags & sorel::DataMgr::EstimationDependencies);
+    curvesUnassigned_ = false;
     // Leaving the tag-life stages out holds them back whatever the data manager still has
     // marked (a correction a cancel stopped waits for the next run that asks for it).
     int heldBack = 0;
@@ -111,6 +145,7 @@ void SorelWindow::updateData(int flags, bool force)
         dataMgr_->clear(TagLifeStages);
         flags &= ~TagLifeStages;
         heldBack = TagLifeStages;
+        curvesUnassigned_ = true;
     }
     setActionsEnabled(false);
     setSubWindowsEnabled(false);
@@ -144,6 +179,12 @@ void SorelWindow::onDataUpdated()
     const bool ran = std::exchange(updateRan_, false);
     if (ran && dataMgr_->isCanceled())
         critical(QStringLiteral("Update canceled!"));
+    if (ran && std::exchange(correctionAsked_, false)) {
+        const QString why =
+            curvesUnassigned_ ? CurvesNotAssignedText : noCorrectionText(dataMgr_->correctionGap());
+        if (!why.isEmpty())
+            err(why);
+    }
     StudyIndex::instance()->refresh();
     updateDataModels();
     updateWidgets();

@@ -1,9 +1,14 @@
 #include "app/window/WorkerModels.h"
 
 #include "estimation/jobs/DataMgr.h"
+#include "panels/taglife/TagLifeCurveSet.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
+#include "studydb/queries/BinsController.h"
+#include "studydb/settings/TagLifeCurveType.h"
+
+#include <algorithm>
 
 namespace sorel {
 
@@ -14,12 +19,22 @@ void createWorkerModels()
         ModelRegistry::get(kind, true);
 }
 
-void handOverSurvivalFunctions(DataMgr* dataMgr)
+QStringList handOverSurvivalFunctions(DataMgr* dataMgr, int datasetId)
 {
-    if (!dataMgr)
-        return;
-    if (auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true))
-        dataMgr->setSurvivalFunctions(model->survivalFunctions());
+    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+    if (!dataMgr || !model)
+        return {};
+    const std::map<int, const SurvivalFunction*>& functions = model->survivalFunctions();
+    dataMgr->setSurvivalFunctions(functions);
+    QVector<int> used = BinsController().tagLifeDatasetIds(datasetId);
+    std::sort(used.begin(), used.end());
+    QStringList unfitted;
+    for (int id : used) {
+        const TagLifeCurveSet* set = model->curveSet(id);
+        if (set && set->curveType() != NoCurve && functions.count(id) == 0)
+            unfitted << set->name();
+    }
+    return unfitted;
 }
 
 int cachedTagLifeDatasetCount()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace sorel {
 
 class DataMgr;
@@ -11,10 +13,12 @@ void createWorkerModels();
 
 // Hands the fitted survival functions of the tag-life list model (kind 10, created when missing)
 // to the data manager, which keeps copies and deletes the results built from its previous
-// curves. Called only before a start that runs the
-// estimation-dependency stage, which would otherwise build the correction from stale curves;
-// never before one that only fits or bootstraps the correction it has.
-void handOverSurvivalFunctions(DataMgr* dataMgr);
+// curves. Called only before a start that runs the estimation-dependency stage, which would
+// otherwise build the correction from stale curves; never before one that only fits or
+// bootstraps the correction it has. Returns the names of the tag-life datasets used by the bins
+// of the dataset whose chosen curve could not be fitted, in id order: the correction leaves
+// them out.
+QStringList handOverSurvivalFunctions(DataMgr* dataMgr, int datasetId);
 
 // The number of tag-life datasets the tag-life list model holds (one row each), 0 when the
 // model is not cached; the model is not created here.

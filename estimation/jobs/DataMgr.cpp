@@ -250,15 +250,17 @@ bool DataMgr::isRunCanceled() const
 
 void DataMgr::updateEstimationDependencies()
 {
-    if (stopsForCancel())
+    correctionGap_ = CorrectionGap::None;
+    if (stopsForCancel()) {
+        correctionGap_ = CorrectionGap::Canceled;
         return;
+    }
     clear(EstimationDependencies);
     if (dirtyFlags_ & StoredCorrections)
         clear(StoredCorrections);
 
-    const bool disabled = SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool();
-    if (datasetId_ == -1 || (survivalFunctions_.empty() && !disabled) ||
-        BinsController().firstBinId(datasetId_) == 0)
+    correctionGap_ = missingCorrectionInput();
+    if (correctionGap_ != CorrectionGap::None)
         return;
 
     try {
@@ -269,6 +271,18 @@ void DataMgr::updateEstimationDependencies()
         failEstimationDependencies(QString::fromUtf8(e.what()));
     }
     endEstimationDependencies();
+}
+
+DataMgr::CorrectionGap DataMgr::missingCorrectionInput() const
+{
+    if (datasetId_ == -1)
+        return CorrectionGap::NoStatistics;
+    const bool disabled = SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool();
+    if (survivalFunctions_.empty() && !disabled)
+        return CorrectionGap::NoCurves;
+    if (BinsController().firstBinId(datasetId_) == 0)
+        return CorrectionGap::NoBins;
+    return CorrectionGap::None;
 }
 
 // The design is the study type's own when its statistics exist, else a later design whose
@@ -291,8 +305,10 @@ int DataMgr::builtDesign() const
 void DataMgr::buildEstimationDependencies()
 {
     const int design = builtDesign();
-    if (design < 0)
+    if (design < 0) {
+        correctionGap_ = CorrectionGap::NoStatistics;
         return;
+    }
     releaseMap_.reset();
     switch (design) {
     case SingleReleaseStudy:
@@ -361,6 +377,7 @@ void DataMgr::runCorrection(int design)
 
 void DataMgr::failEstimationDependencies(const QString& message)
 {
+    correctionGap_ = CorrectionGap::Failed;
     emit bootstrapFailureError(message);
     correctedEstimates_.reset();
     correction_.reset();
@@ -373,6 +390,7 @@ void DataMgr::failEstimationDependencies(const QString& message)
 void DataMgr::endEstimationDependencies()
 {
     if (stopsForCancel()) {
+        correctionGap_ = CorrectionGap::Canceled;
         clear(EstimationDependencies);
     } else {
         if (correction_ && !correctionComplete_)

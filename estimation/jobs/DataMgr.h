@@ -64,6 +64,10 @@ public:
     };
     // Bits of status().
     enum StatusBit : int { NumericalError = 0x2000000 };
+    // Why the estimation-dependency stage of the last run built no correction: None when it
+    // built one or did not run; Failed after an error it reported through
+    // bootstrapFailureError; Canceled when a cancel stopped it.
+    enum class CorrectionGap { None, NoStatistics, NoCurves, NoBins, Failed, Canceled };
 
     // runner: the window's job runner (not owned, must outlive this object), whose cancel flag
     // the numerical jobs poll and through whose signals they report. Creates the estimation and
@@ -122,6 +126,7 @@ public:
     const TagLifeCorrectionI* correction() const { return correction_.get(); }
     // The correction in use has a factor for every (bin, site) cell.
     bool correctionComplete() const { return correctionComplete_; }
+    CorrectionGap correctionGap() const { return correctionGap_; }
     const ReleaseMap* releaseMap() const { return releaseMap_.get(); }
     const CorrectedClosedFormEstimates* correctedEstimates() const
     {
@@ -176,6 +181,8 @@ private:
     void clearEstimationResults();
     // The parts of the estimation-dependency stage.
     int builtDesign() const;
+    // The input the correction lacks (no dataset counts as no statistics), or None.
+    CorrectionGap missingCorrectionInput() const;
     void buildEstimationDependencies();
     void runCorrection(int design);
     void failEstimationDependencies(const QString& message);
@@ -218,6 +225,7 @@ private:
     std::unique_ptr<TagLifeCorrectionI> correction_;
     TagLifeCorrection* tagLifeCorrection_ = nullptr; // correction_ when it is one, not owned
     bool correctionComplete_ = false;
+    CorrectionGap correctionGap_ = CorrectionGap::None;
     std::unique_ptr<CorrectedClosedFormEstimates> correctedEstimates_;
     std::vector<double> parameters_;
     std::unique_ptr<zor::Matrix<double>> covariance_;

@@ -90,6 +90,10 @@ public:
     }
 };
 
+const QString CurvesNotAssignedText =
+    QStringLiteral("No tag life correction was built: a tag life dataset used by the dataset's "
+                   "bins has no tag life curve assigned.");
+
 } // namespace
 
 class RunControlTest : public WindowTest {
@@ -323,4 +327,49 @@ TEST_F(RunControlTest, ACancelAfterTheLastStageChangesNothing)
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
     EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
     EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+}
+
+// "Calculate Tag Correction Table" and the corrections switch ask for a correction: a run that
+// ends without one says why. The curve that cannot be fit is named.
+TEST_F(RunControlTest, ARunAskedForACorrectionThatBuildsNoneSaysWhy)
+{
+    // A tag-life dataset without failure times: no curve can be fit to it.
+    const int empty = addTagLifeDataset(QStringLiteral("no times"));
+    createWindow(TripleReleaseStudy);
+    settings()->setValue(TagLifeBootstrapIterationsKey, 100);
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun,
+                     dataFile("estimation/taglife/correction_triple.csv")));
+    ASSERT_EQ(empty, scalar("SELECT DISTINCT tag_life_dataset_id FROM bins").toInt());
+    EXPECT_FALSE(output().contains(CurvesNotAssignedText));
+
+    // No curve chosen: the switch's forced update leaves the stages out and says so.
+    int done = count(QStringLiteral("Done."));
+    window->onTagLifeDisabledChanged();
+    ASSERT_TRUE(waitForDone(done));
+    EXPECT_EQ(1, count(CurvesNotAssignedText)) << output().toStdString();
+
+    ASSERT_TRUE(chooseCurve(empty, Weibull2Curve));
+    done = count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForDone(done));
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    const int updating = lines.lastIndexOf(QStringLiteral("Updating..."));
+    EXPECT_EQ(QStringList({QStringLiteral("The tag life curve of \"no times\" cannot be fit: the "
+                                          "dataset is left out of the tag life correction."),
+                           QStringLiteral("No tag life correction was built: no tag life curve "
+                                          "could be fit to the tag life data."),
+                           QStringLiteral("Done.")}),
+              lines.mid(updating + 1, 3))
+        << output().toStdString();
+
+    // An ordinary update that leaves the stages out stays silent.
+    done = count(QStringLiteral("Done."));
+    window->updateData(7, false);
+    ASSERT_TRUE(waitForDone(done));
+    const QStringList after = output().split(QLatin1Char('\n'));
+    EXPECT_EQ(QStringList({QStringLiteral("Updating..."), QStringLiteral("Done.")}),
+              after.mid(after.lastIndexOf(QStringLiteral("Updating...")), 2))
+        << output().toStdString();
 }

@@ -306,6 +306,37 @@ TEST_F(DataManagerTest, FailureInTheStatisticsStageIsReported)
     EXPECT_NE(nullptr, manager_.cjsEstimates());
 }
 
+// What the estimation-dependency stage of the last run lacked when it built no correction.
+TEST_F(DataManagerTest, TheCorrectionGapSaysWhatTheCorrectionLacked)
+{
+    using Gap = DataMgr::CorrectionGap;
+    run(DataMgr::DatasetDependencies | DataMgr::EstimationDependencies);
+    EXPECT_EQ(Gap::NoCurves, manager_.correctionGap());
+    EXPECT_EQ(nullptr, manager_.correction());
+
+    SorelSettings::instance()->setValue(sorel::TagLifeCorrectionsDisabledKey, true);
+    run(DataMgr::EstimationDependencies);
+    EXPECT_EQ(Gap::None, manager_.correctionGap());
+    EXPECT_NE(nullptr, manager_.correction());
+
+    // Flag 1 clears the correction; the stage that builds it again finds no statistics.
+    manager_.failWhileBuilding = true;
+    run(DataMgr::DatasetDependencies | DataMgr::EstimationDependencies);
+    manager_.failWhileBuilding = false;
+    EXPECT_EQ(Gap::NoStatistics, manager_.correctionGap());
+    EXPECT_EQ(nullptr, manager_.correction());
+
+    RecordingDataMgr fresh(&runner_);
+    fresh.start(DataMgr::EstimationDependencies);
+    ASSERT_TRUE(fresh.wait(60000));
+    EXPECT_EQ(Gap::NoStatistics, fresh.correctionGap());
+
+    manager_.cancelWhileBuilding = true;
+    run(DataMgr::DatasetDependencies | DataMgr::EstimationDependencies);
+    manager_.cancelWhileBuilding = false;
+    EXPECT_EQ(Gap::Canceled, manager_.correctionGap());
+}
+
 TEST_F(DataManagerTest, ClearDeletesResultGroupsByMask)
 {
     run(DataMgr::DatasetDependencies);
