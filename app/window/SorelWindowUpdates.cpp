@@ -240,8 +240,10 @@ void SorelWindow::estimateFullVariance()
     runType_ = BootstrapRun;
     setActionsEnabled(false);
     setSubWindowsEnabled(false);
-    // No dialog of its own: the bootstrap's progress reaches it through the load runner.
+    // The bootstrap's progress reaches the dialog through the load runner; its label is the
+    // job's status from the start, never that of an earlier run.
     progressOwner_ = ProgressOwner::DataManager;
+    setProgressLabel(sorel::VarianceBootstrapper::startStatus());
     waitForDataMgr();
     connectRunEnd(SLOT(onRunComplete()));
     dataMgr_->update(sorel::DataMgr::VarianceBootstrap);

@@ -215,6 +215,11 @@ void VarianceBootstrapper::run()
     }
 }
 
+QString VarianceBootstrapper::startStatus()
+{
+    return BootstrappingText;
+}
+
 bool VarianceBootstrapper::stopsAfterFailure(int& failures)
 {
     if (++failures < MaxConsecutiveFailures)

@@ -3,6 +3,8 @@
 #include "framework/jobs/ThreadRunnable.h"
 #include "numerics/statistics/Matrix.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace sorel {
@@ -53,6 +55,8 @@ public:
     void setIterations(int iterations) { iterations_ = iterations; }
 
     void run() override;
+    // The status line a run starts with.
+    static QString startStatus();
 
     // The last run finished every iteration and its results stand.
     bool isComplete() const { return complete_; }

@@ -373,3 +373,34 @@ TEST_F(RunControlTest, ARunAskedForACorrectionThatBuildsNoneSaysWhy)
               after.mid(after.lastIndexOf(QStringLiteral("Updating...")), 2))
         << output().toStdString();
 }
+
+// After a canceled full-variance run the next one's dialog does not show "Canceling...": it
+// shows the bootstrap's own status from the start.
+TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete.")));
+    {
+        StageGate gate(window->dataMgr(), DataMgr::VarianceBootstrap);
+        prompter.dialogs.enqueue(iterations(100));
+        window->estimateFullVariance();
+        ASSERT_TRUE(gate.waitUntilReached());
+        emit window->progressDialog()->canceled();
+        EXPECT_EQ(QStringLiteral("Canceling..."), window->progressDialog()->labelText());
+        gate.open();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isRunPending(); }, 60000));
+    }
+    StageGate gate(window->dataMgr(), DataMgr::VarianceBootstrap);
+    prompter.dialogs.enqueue(iterations(100));
+    window->estimateFullVariance();
+    EXPECT_EQ(QStringLiteral("Bootstrapping variance..."), window->progressDialog()->labelText());
+    ASSERT_TRUE(gate.waitUntilReached());
+    EXPECT_EQ(QStringLiteral("Bootstrapping variance..."), window->progressDialog()->labelText());
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isRunPending(); }, 60000));
+}
