@@ -128,11 +128,14 @@ void SorelWindow::onDeleteTagLifeData(int id)
     tagLife.removeDataset(id);
     assignDefaultTagLifeDataset(true);
     if (tagLife.count() == 0) {
-        // The panel's plots die with it; the registry forgets them so that new ones are made.
+        // The panel's plots die with it; the registry and the window data forget them so that
+        // new ones are made.
         removeSubWindow(TagLifeWindow);
-        for (int plot :
-             {sorel::TagLifeDataPlotKind, sorel::TagLifeByDetPlotKind, sorel::TagLifeByRelPlotKind})
+        for (int plot : {sorel::TagLifeDataPlotKind, sorel::TagLifeByDetPlotKind,
+                         sorel::TagLifeByRelPlotKind}) {
             sorel::PlotRegistry::forget(plot);
+            setWindowData(plot, nullptr);
+        }
     } else if (auto* panel = qobject_cast<TagLifeWidget*>(subWindowWidget(TagLifeWindow))) {
         if (panel->tagLifeDatasetId() == id)
             panel->setTagLifeDatasetId(tagLife.firstId());
@@ -184,6 +187,10 @@ bool SorelWindow::reset(bool all)
     closeAll();
     sorel::ModelRegistry::clear();
     sorel::PlotRegistry::clear(false);
+    // The panels' plots went with their sub-windows.
+    for (int plot : {sorel::MixingPlotKind, sorel::TagLifeDataPlotKind, sorel::TagLifeByDetPlotKind,
+                     sorel::TagLifeByRelPlotKind})
+        setWindowData(plot, nullptr);
 
     // Settings but the keep list (or all), every study table but settings, then the design
     // and the analysis defaults written back.

@@ -7,6 +7,7 @@
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/NavPanelView.h"
+#include "framework/mainwindow/Prompter.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
@@ -177,6 +178,6 @@ void SorelWindow::onNavContextMenuRequested(const QPoint& pos)
     const int tagLifeId = item->data().toInt();
     QMenu popup(this);
     QAction* remove = popup.addAction(QStringLiteral("delete"));
-    if (popup.exec(navView()->viewport()->mapToGlobal(pos)) == remove)
+    if (zor::prompter().popupMenu(&popup, navView()->viewport()->mapToGlobal(pos)) == remove)
         onDeleteTagLifeData(tagLifeId);
 }

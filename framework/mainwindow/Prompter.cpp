@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 
 namespace zor {
 
@@ -83,6 +84,11 @@ QString DialogPrompter::item(QWidget* parent, const QString& title, const QStrin
 int DialogPrompter::exec(QDialog* dialog)
 {
     return dialog->exec();
+}
+
+QAction* DialogPrompter::popupMenu(QMenu* menu, const QPoint& globalPos)
+{
+    return menu->exec(globalPos);
 }
 
 namespace {

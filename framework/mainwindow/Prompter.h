@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace zor {
@@ -44,6 +47,9 @@ public:
     // dialog's own done() value).
     virtual int exec(QDialog* dialog) = 0;
 
+    // A popup menu at a global position; returns the entry chosen, null when dismissed.
+    virtual QAction* popupMenu(QMenu* menu, const QPoint& globalPos) = 0;
+
     // Convenience forms of message().
     QMessageBox::StandardButton information(QWidget* parent, const QString& title,
                                             const QString& text);
@@ -76,6 +82,7 @@ public:
     QString item(QWidget* parent, const QString& title, const QString& label,
                  const QStringList& items, int current, bool* ok) override;
     int exec(QDialog* dialog) override;
+    QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;
 };
 
 // The prompter in use: a DialogPrompter unless one was set.

@@ -6,7 +6,9 @@
 
 #include "framework/mainwindow/Prompter.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -18,9 +20,11 @@ namespace sorel_test {
 class ScriptedPrompter : public zor::Prompter {
 public:
     struct Asked {
-        QString kind;  // "message", "open", "save", "folder", "text", "item", "exec"
+        QString kind;  // "message", "open", "save", "folder", "text", "item", "exec", "menu"
         QString title;
-        QString text;  // the message, label or caption; the dialog's class name for "exec"
+        // The message, label or caption; the dialog's class name for "exec"; the entries' texts,
+        // one a line, for "menu".
+        QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
 
@@ -31,6 +35,7 @@ public:
     QQueue<QString> files;    // answers to open, save and folder choices
     QQueue<QString> texts;    // answers to text and item choices
     QQueue<std::function<int(QDialog*)>> dialogs;  // each gets the dialog and returns its result
+    QQueue<QString> menuEntries;  // the text of the entry chosen in each popup menu
     QList<Asked> asked;
 
     QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title,
@@ -72,6 +77,21 @@ public:
         if (dialogs.isEmpty())
             return QDialog::Rejected;
         return dialogs.dequeue()(dialog);
+    }
+    QAction* popupMenu(QMenu* menu, const QPoint&) override
+    {
+        QStringList entries;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries << action->text();
+        asked.append({QStringLiteral("menu"), menu->title(), entries.join(QLatin1Char('\n'))});
+        if (menuEntries.isEmpty())
+            return nullptr;
+        const QString chosen = menuEntries.dequeue();
+        for (QAction* action : menu->actions())
+            if (action->text() == chosen)
+                return action;
+        return nullptr;
     }
 
     // The texts of the message boxes asked so far, in order.

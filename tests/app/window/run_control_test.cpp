@@ -404,3 +404,57 @@ TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
     gate.open();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isRunPending(); }, 60000));
 }
+
+// The tree's context menu goes through the prompter: "delete" on a tag-life dataset item
+// deletes it, closes the tag-life panel and drops its plots from the window data; other items
+// offer nothing. A reset drops the mixing plot too.
+TEST_F(RunControlTest, DeletingATagLifeDatasetFromTheTreeMenuDropsItsPanelAndPlots)
+{
+    createWindow(PairedReleaseStudy);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    window->navItem(SorelWindow::FitTagLifeNav)->trigger();
+    window->navItem(SorelWindow::ViewMixingNav)->trigger();
+    ASSERT_NE(nullptr, window->subWindow(SorelWindow::TagLifeWindow));
+    for (int plot :
+         {MixingPlotKind, TagLifeDataPlotKind, TagLifeByDetPlotKind, TagLifeByRelPlotKind})
+        ASSERT_NE(nullptr, window->windowData(plot)) << plot;
+
+    const auto rightClick = [this](zor::NavPanelItem* item) {
+        const QModelIndex index = window->navModel()->indexOf(item);
+        emit window->navView()->customContextMenuRequested(
+            window->navView()->visualRect(index).center());
+    };
+    const auto menus = [this] {
+        int shown = 0;
+        for (const auto& asked : prompter.asked)
+            shown += asked.kind == QLatin1String("menu") ? 1 : 0;
+        return shown;
+    };
+    zor::NavPanelItem* parent = window->navItem(SorelWindow::LoadTagLifeNav);
+    rightClick(parent);
+    EXPECT_EQ(0, menus());
+    ASSERT_EQ(1, parent->childCount());
+
+    const int done = count(QStringLiteral("Done."));
+    prompter.menuEntries.enqueue(QStringLiteral("delete"));
+    rightClick(parent->child(0));
+    ASSERT_EQ(1, menus());
+    EXPECT_EQ(QStringLiteral("menu"), prompter.asked.last().kind);
+    EXPECT_EQ(QStringLiteral("delete"), prompter.asked.last().text);
+    ASSERT_TRUE(waitForDone(done));
+    EXPECT_EQ(0, rowCount("tag_life_datasets"));
+    EXPECT_EQ(0, window->navItem(SorelWindow::LoadTagLifeNav)->childCount());
+    EXPECT_EQ(nullptr, window->subWindow(SorelWindow::TagLifeWindow));
+    for (int plot : {TagLifeDataPlotKind, TagLifeByDetPlotKind, TagLifeByRelPlotKind})
+        EXPECT_EQ(nullptr, window->windowData(plot)) << plot;
+    EXPECT_NE(nullptr, window->windowData(MixingPlotKind));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->onResetData();
+    EXPECT_EQ(nullptr, window->windowData(MixingPlotKind));
+}
