@@ -312,6 +312,8 @@ void ZorMainWindow::showSubWindow(int id, bool windowModal)
     if (QWidget* content = found->widget())
         content->show();
     found->raise();
+    // The window brought to the front is the one the actions work on.
+    m_mdiArea->setActiveSubWindow(found);
 }
 
 void ZorMainWindow::hideSubWindow(int id)

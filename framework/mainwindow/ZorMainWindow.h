@@ -83,6 +83,7 @@ public:
     QMdiSubWindow* createSubWindow(int id, QWidget* widget);
     QMdiSubWindow* subWindow(int id) const;
     QWidget* subWindowWidget(int id) const;
+    // Shows the sub-window and its content, brings it to the front and makes it the active one.
     void showSubWindow(int id, bool windowModal = false);
     void hideSubWindow(int id);
     // Deletes the sub-window with its content widget.

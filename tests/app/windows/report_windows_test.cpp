@@ -48,6 +48,34 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
     EXPECT_EQ(1, started.count());
 }
 
+// Opening a report that is already open brings its window to the front as the active one, the
+// one "Save as" and "Print" work on; so does opening a panel again.
+TEST_F(ReportWindowsTest, OpeningAnOpenReportMakesItTheActiveWindow)
+{
+    window->navItem(SorelWindow::CaptHistReportNav)->trigger();
+    ASSERT_TRUE(waitForIdle());
+    window->navItem(SorelWindow::CjsReportNav)->trigger();
+    ASSERT_TRUE(waitForIdle());
+    QMdiSubWindow* capture = window->subWindow(1);
+    QMdiSubWindow* cjs = window->subWindow(4);
+    ASSERT_TRUE(capture && cjs);
+    activate(cjs);
+    ASSERT_EQ(cjs, window->activeSubWindow());
+
+    window->navItem(SorelWindow::CaptHistReportNav)->trigger();
+    EXPECT_EQ(capture, window->activeSubWindow());
+    window->navItem(SorelWindow::CjsReportNav)->trigger();
+    EXPECT_EQ(cjs, window->activeSubWindow());
+
+    window->navItem(SorelWindow::SelectSitesNav)->trigger();
+    QMdiSubWindow* sites = window->subWindow(SorelWindow::SitesWindow);
+    ASSERT_NE(nullptr, sites);
+    activate(cjs);
+    window->navItem(SorelWindow::SelectSitesNav)->trigger();
+    EXPECT_EQ(sites, window->activeSubWindow());
+    EXPECT_FALSE(isEnabled(SorelWindow::SaveAsAction));
+}
+
 TEST_F(ReportWindowsTest, AHiddenReportIsMarkedDirtyByARefreshAndRunsWhenOpenedAgain)
 {
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
