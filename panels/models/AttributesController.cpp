@@ -1,9 +1,6 @@
 #include "panels/models/AttributesController.h"
 
-#include "framework/db/DbModel.h"
-#include "framework/db/SqliteDb.h"
-#include "studydb/queries/StudyTables.h"
-#include "studydb/schema/AttributeModel.h"
+#include "studydb/queries/DatasetAttributesController.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,16 +14,7 @@ AttributesController::AttributesController(int datasetId)
 
 QMap<int, QString> AttributesController::attributes(int datasetId) const
 {
-    StudyTables tables{AttributesTable};
-    if (!tables.isReady())
-        return {};
-    const zor::DbModel* table = tables.model(AttributesTable);
-    const int dataset = datasetId == -1 ? datasetId_ : datasetId;
-    return tables.db()->queryMap(
-        "SELECT " + table->qualifiedColumnName(AttributeModel::IdColumn) + ", " +
-        table->qualifiedColumnName(AttributeModel::NameColumn) + " FROM " + table->tableName() +
-        " WHERE " + table->qualifiedColumnName(AttributeModel::DatasetIdColumn) + " = " +
-        sqlInt(dataset) + " ORDER BY " + table->qualifiedColumnName(AttributeModel::IdColumn));
+    return DatasetAttributesController().attributes(datasetId == -1 ? datasetId_ : datasetId);
 }
 
 int AttributesController::attributeCount(int datasetId) const

@@ -1,11 +1,8 @@
 #include "reports/config/AttributeGroupChoice.h"
 
 #include "estimation/likelihood/CheckMap.h"
-#include "framework/db/DbModel.h"
-#include "framework/db/SqliteDb.h"
 #include "studydb/queries/AttributeGroupsController.h"
-#include "studydb/queries/StudyTables.h"
-#include "studydb/schema/AttributeModel.h"
+#include "studydb/queries/DatasetAttributesController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -48,17 +45,8 @@ AttributeGroupChoice AttributeGroupChoice::read(int datasetId)
             choice.selectedGroupNames.append(groupNames.value(choice.groupIds[row]));
         }
     }
-    const StudyTables tables{AttributesTable};
-    if (tables.isReady()) {
-        const zor::DbModel* attributes = tables.model(AttributesTable);
-        const QMap<int, QString> names = tables.db()->queryMap(
-            "SELECT " + attributes->qualifiedColumnName(AttributeModel::IdColumn) + ", " +
-            attributes->qualifiedColumnName(AttributeModel::NameColumn) + " FROM " +
-            attributes->tableName() + " WHERE " +
-            attributes->qualifiedColumnName(AttributeModel::DatasetIdColumn) + " = " +
-            sqlInt(datasetId));
-        choice.attributeName = names.value(choice.attributeId);
-    }
+    choice.attributeName =
+        DatasetAttributesController().attributes(datasetId).value(choice.attributeId);
     return choice;
 }
 

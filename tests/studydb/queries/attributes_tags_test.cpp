@@ -2,6 +2,7 @@
 
 #include "framework/db/SqliteQuery.h"
 #include "studydb/queries/AttributeGroupsController.h"
+#include "studydb/queries/DatasetAttributesController.h"
 #include "studydb/queries/TagsController.h"
 
 namespace {
@@ -65,6 +66,20 @@ TEST_F(AttributesTagsTest, GroupsOfOneAttributeOrOfAll)
     EXPECT_EQ(3, attributes.groupNames(-1).size());
     EXPECT_EQ(QList<int>({groupA, groupB}), attributes.groupIds(1));
     EXPECT_TRUE(attributes.groupIds(-1).isEmpty());
+}
+
+TEST_F(AttributesTagsTest, AttributesOfOneDatasetByIdWithNames)
+{
+    const int other = addDataset(QStringLiteral("e"));
+    insert("INSERT INTO attributes (id, dataset_id, name) VALUES (7, ?, 'size')", {dataset});
+    insert("INSERT INTO attributes (id, dataset_id, name) VALUES (4, ?, 'origin')", {dataset});
+    insert("INSERT INTO attributes (id, dataset_id, name) VALUES (5, ?, 'sex')", {other});
+    DatasetAttributesController controller;
+    const QMap<int, QString> names = controller.attributes(dataset);
+    EXPECT_EQ(QList<int>({4, 7}), names.keys());
+    EXPECT_EQ(QStringList({"origin", "size"}), QStringList(names.values()));
+    EXPECT_EQ(QList<int>({5}), controller.attributes(other).keys());
+    EXPECT_TRUE(controller.attributes(-1).isEmpty());
 }
 
 TEST_F(AttributesTagsTest, CountsLeaveOutWhatIsEmpty)
