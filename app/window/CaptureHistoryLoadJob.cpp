@@ -1,8 +1,9 @@
 #include "app/window/CaptureHistoryLoadJob.h"
 
-#include "app/window/StudyQueries.h"
 #include "studydb/loaders/DataLoader.h"
+#include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/schema/SorelDB.h"
 #include "studydb/schema/TableId.h"
 
@@ -26,7 +27,7 @@ void CaptureHistoryLoadJob::run()
     SorelDB* db = SorelDB::instance();
     for (int table : {AttributesTable, AttributeGroupsTable, AttributesGroupsTagsTable})
         db->clearTable(table);
-    assignDefaultTagLifeDataset(d, true);
+    TagLifeDatasetsController().assignFirstToDataset(d, true);
     setUp_ = true;
     // The study holds the new dataset: a cancel during the set-up came too late to stop it.
     setCanceled(false);

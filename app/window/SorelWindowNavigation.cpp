@@ -3,12 +3,12 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/window/NavigationRules.h"
-#include "app/window/StudyQueries.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/NavPanelView.h"
 #include "framework/mainwindow/Prompter.h"
 #include "studydb/queries/BinsController.h"
+#include "studydb/queries/DatasetAttributesController.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
@@ -97,7 +97,7 @@ void SorelWindow::updateNav()
         settings->setValue(sorel::IsEstimateActiveKey, false);
     state.estimateActive = settings->value(sorel::IsEstimateActiveKey).toBool();
     state.severalBins = BinsController().hasSeveralBinsPerRelease(d);
-    state.attributes = !sorel::attributeIdsOfDataset(d).isEmpty();
+    state.attributes = !DatasetAttributesController().attributes(d).isEmpty();
 
     setPrintActionsEnabled(false);
     const QSet<int> enabled = sorel::enabledNavItems(state);

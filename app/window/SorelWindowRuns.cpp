@@ -4,7 +4,6 @@
 
 #include "app/multirun/MultiRunController.h"
 #include "app/window/CaptureHistoryLoadJob.h"
-#include "app/window/StudyQueries.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/Prompter.h"
@@ -17,6 +16,8 @@
 #include "studydb/loaders/AttributeGroupDataLoader.h"
 #include "studydb/loaders/DataLoader.h"
 #include "studydb/loaders/TagLifeDataLoader.h"
+#include "studydb/queries/DatasetsController.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -358,5 +359,5 @@ void SorelWindow::clearAttributeData()
 
 void SorelWindow::assignDefaultTagLifeDataset(bool reassign)
 {
-    sorel::assignDefaultTagLifeDataset(currentDataset_, reassign);
+    TagLifeDatasetsController().assignFirstToDataset(currentDataset_, reassign);
 }

@@ -4,11 +4,12 @@
 
 #include "app/dialogs/StudyDesignDialog.h"
 #include "app/window/StudyDesignName.h"
-#include "app/window/StudyQueries.h"
 #include "framework/mainwindow/Prompter.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
+#include "studydb/queries/DatasetAttributesController.h"
+#include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -23,7 +24,7 @@ void SorelWindow::validateSelections()
 {
     SorelSettings* settings = SorelSettings::instance();
     int d = settings->value(sorel::CurrentDatsetKey).toInt();
-    if (!sorel::datasetExists(d))
+    if (!DatasetsController().exists(d))
         d = -1;
     settings->setValue(sorel::CurrentDatsetKey, d);
 
@@ -33,7 +34,7 @@ void SorelWindow::validateSelections()
         t = tagLifeIds.isEmpty() ? -1 : tagLifeIds.first();
     settings->setValue(sorel::CurrentTagLifeKey, t);
 
-    const QList<int> attributeIds = sorel::attributeIdsOfDataset(d);
+    const QList<int> attributeIds = DatasetAttributesController().attributes(d).keys();
     int a = settings->value(sorel::SelectedAttributeKey).toInt();
     if (!attributeIds.contains(a))
         a = attributeIds.isEmpty() ? -1 : attributeIds.first();

@@ -18,6 +18,9 @@
 
 #include <QTextCursor>
 #include <QTextTable>
+#include <QVector>
+
+#include <memory>
 
 namespace {
 
@@ -49,153 +52,128 @@ QString firstCommonSite(const sorel::CheckMap& marks, int column, int siteCount,
     return QStringLiteral("NA");
 }
 
+// One label of the table with its values, one table row each; the label's cell spans them.
+struct ConfigurationEntry {
+    QString label;
+    QStringList values;
+};
+
+// The table's entries for the dataset, read from the settings and the study database.
+QVector<ConfigurationEntry> readConfiguration(int dataset, int reportKind,
+                                              bool showBootstrapIterations)
+{
+    SorelSettings* settings = SorelSettings::instance();
+    GroupsReleasesController groupsReleases;
+    SitesController sites;
+    QVector<ConfigurationEntry> entries;
+    entries.append({QStringLiteral("Dataset"), {DatasetsController().name(dataset)}});
+
+    const sorel::AttributeGroupChoice attributeGroups = sorel::AttributeGroupChoice::read(dataset);
+    if (attributeGroups.namesGroups())
+        entries.append({QStringLiteral("Attribute Group"), {attributeGroups.text()}});
+
+    QStringList curves;
+    TagLifeDatasetsController tagLifeDatasets;
+    if (settings->value(sorel::TagLifeCorrectionsDisabledKey).toBool()) {
+        curves << QStringLiteral("NA");
+    } else if (tagLifeDatasets.count() > 0) {
+        LotsController lots;
+        const QMap<int, QString> lotNames = lots.lotNames(dataset);
+        for (int lot : lots.lotIds(dataset)) {
+            const int tagLifeId = lots.tagLifeDatasetId(lot);
+            curves << QStringLiteral("Lot ") + lotNames.value(lot) + QStringLiteral(" / ") +
+                          sorel::tagLifeDatasetName(tagLifeDatasets, tagLifeId) +
+                          QStringLiteral(": ") + tagLifeDatasets.curveName(tagLifeId);
+        }
+    }
+    entries.append({QStringLiteral("Tag Life Curves"), curves});
+
+    QStringList groups;
+    const QMap<int, QString> releaseNames = ReleasesController().releaseNameMap(dataset);
+    const QMap<int, QString> groupNames = GroupsController::groupNames();
+    for (int group : GroupsController().designGroups()) {
+        const QVector<int> releases = groupsReleases.releaseIds(dataset, group);
+        const QString prefix = groupNames.value(group) + QStringLiteral(": ");
+        if (releases.isEmpty())
+            groups << prefix + QStringLiteral("No releases defined");
+        for (int release : releases)
+            groups << prefix + releaseNames.value(release);
+    }
+    entries.append({QStringLiteral("Groups"), groups});
+
+    QStringList activeSites;
+    const QMap<int, QString> siteNames = sites.siteNameMap(dataset);
+    for (int id : sites.activeSiteIds(dataset))
+        activeSites << QStringLiteral("D%1: ").arg(activeSites.size()) + siteNames.value(id);
+    entries.append({QStringLiteral("Active Detection Sites"), activeSites});
+
+    const std::unique_ptr<zor::OptimizerI> optimizer =
+        zor::createOptimizerFromString(settings->stringValue(sorel::OptimizerKey));
+    entries.append(
+        {QStringLiteral("Optimizer"), {optimizer ? optimizer->description() : QString()}});
+
+    if (reportKind == 9)
+        entries.append(
+            {QStringLiteral("Number of Variance Bootstrap Iterations"),
+             {showBootstrapIterations
+                  ? QString::number(
+                        settings->value(sorel::FullVarianceBootstrapIterationsUsedKey).toInt())
+                  : QStringLiteral("NA")}});
+
+    const ConstraintLabeler labeler(settings->value(sorel::StudyTypeKey).toInt(),
+                                    settings->value(sorel::UsingVirtualReleaseKey).toBool(),
+                                    dataset);
+    entries.append({QStringLiteral("Survival parameters logististically constrained"),
+                    {constraintText(settings->value(sorel::ConstrainSurvivalParamsKey), labeler,
+                                    [&](int r, int c) { return labeler.survivalLabel(r, c); })}});
+    entries.append({QStringLiteral("Capture parameters fixed at 1.0"),
+                    {constraintText(settings->value(sorel::ConstrainCaptureParamsKey), labeler,
+                                    [&](int r, int) { return labeler.captureLabel(r); })}});
+
+    if (groupsReleases.groupReleasePairs().size() > 1) {
+        const sorel::CheckMap common =
+            sorel::checkMapFromVariantMap(settings->value(sorel::CommonParamsKey).toMap());
+        const QStringList allSiteNames = sites.siteNames(dataset);
+        const int siteCount = activeSites.size();
+        bool finalCommon = false;
+        for (auto it = common.cbegin(); it != common.cend(); ++it)
+            finalCommon = finalCommon || (it.value() && it.key().second > 1);
+        entries.append({QStringLiteral("First common survival site"),
+                        {firstCommonSite(common, 0, siteCount, allSiteNames)}});
+        entries.append({QStringLiteral("First common capture site"),
+                        {firstCommonSite(common, 1, siteCount, allSiteNames)}});
+        entries.append({QStringLiteral("Final product parameters"),
+                        {finalCommon ? QStringLiteral("common") : QStringLiteral("unique")}});
+    }
+    return entries;
+}
+
 } // namespace
 
 void SorelReport::writeConfiguration(QTextCursor* cursor, bool showBootstrapIterations)
 {
-    SorelSettings* settings = SorelSettings::instance();
-    const int dataset = settings->value(sorel::CurrentDatsetKey).toInt();
+    const int dataset = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
     if (dataset == -1)
         return;
+    const QVector<ConfigurationEntry> entries =
+        readConfiguration(dataset, reportKind(), showBootstrapIterations);
 
-    GroupsReleasesController groupsReleases;
-    SitesController sites;
-    LotsController lots;
-    TagLifeDatasetsController tagLifeDatasets;
-    const QVector<int> activeSites = sites.activeSiteIds(dataset);
-    const QMap<int, QString> siteNames = sites.siteNameMap(dataset);
-    const QMap<int, QString> releaseNames = ReleasesController().releaseNameMap(dataset);
-    const QMap<int, QString> groupNames = GroupsController::groupNames();
-    const QVector<int> designGroups = GroupsController().designGroups();
-    const int studyType = settings->value(sorel::StudyTypeKey).toInt();
-    const bool virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
-    const bool correctionsDisabled = settings->value(sorel::TagLifeCorrectionsDisabledKey).toBool();
-    const sorel::AttributeGroupChoice attributeGroups = sorel::AttributeGroupChoice::read(dataset);
-
-    const int attributeRows = attributeGroups.namesGroups() ? 1 : 0;
-    const QVector<int> lotIds = lots.lotIds(dataset);
-    int tagLifeRows = 0;
-    if (correctionsDisabled)
-        tagLifeRows = 1;
-    else if (tagLifeDatasets.count() > 0)
-        tagLifeRows = lotIds.size();
-    int groupRows = 0;
-    for (int group : designGroups)
-        groupRows += std::max(1, groupsReleases.releaseIds(dataset, group).size());
-    const int siteRows = activeSites.size();
-    const int bootstrapRows = reportKind() == 9 ? 1 : 0;
-    const int sharedRows = groupsReleases.groupReleasePairs().size() > 1 ? 3 : 0;
-
-    const int rows =
-        1 + attributeRows + tagLifeRows + groupRows + siteRows + 1 + bootstrapRows + 2 + sharedRows;
+    int rows = 0;
+    for (const ConfigurationEntry& entry : entries)
+        rows += entry.values.size();
     QTextTable* table = cursor->insertTable(rows, 2, tableFormat);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 2; ++c)
             table->cellAt(r, c).setFormat(paddedCellFormat);
-
     int row = 0;
-    auto label = [&](const QString& text) { writeCell(table, row, 0, text, boldCellFormat); };
-    auto value = [&](const QString& text) { writeCell(table, row, 1, text, cellFormat); };
-    // A label over count rows, merged when there are several.
-    auto block = [&](const QString& text, int count) {
-        label(text);
-        if (count > 1)
-            table->mergeCells(row, 0, count, 1);
-    };
-
-    label(QStringLiteral("Dataset"));
-    value(DatasetsController().name(dataset));
-    ++row;
-
-    if (attributeRows) {
-        label(QStringLiteral("Attribute Group"));
-        value(attributeGroups.text());
-        ++row;
-    }
-
-    if (correctionsDisabled) {
-        label(QStringLiteral("Tag Life Curves"));
-        value(QStringLiteral("NA"));
-        ++row;
-    } else if (tagLifeRows > 0) {
-        block(QStringLiteral("Tag Life Curves"), tagLifeRows);
-        const QMap<int, QString> lotNames = lots.lotNames(dataset);
-        for (int lot : lotIds) {
-            const int tagLifeId = lots.tagLifeDatasetId(lot);
-            value(QStringLiteral("Lot ") + lotNames.value(lot) + QStringLiteral(" / ") +
-                  sorel::tagLifeDatasetName(tagLifeDatasets, tagLifeId) + QStringLiteral(": ") +
-                  tagLifeDatasets.curveName(tagLifeId));
-            ++row;
-        }
-    }
-
-    if (groupRows > 0) {
-        block(QStringLiteral("Groups"), groupRows);
-        for (int group : designGroups) {
-            const QVector<int> releases = groupsReleases.releaseIds(dataset, group);
-            const QString prefix = groupNames.value(group) + QStringLiteral(": ");
-            if (releases.isEmpty()) {
-                value(prefix + QStringLiteral("No releases defined"));
-                ++row;
-            }
-            for (int release : releases) {
-                value(prefix + releaseNames.value(release));
-                ++row;
-            }
-        }
-    }
-
-    if (siteRows > 0) {
-        block(QStringLiteral("Active Detection Sites"), siteRows);
-        for (int i = 0; i < siteRows; ++i) {
-            value(QStringLiteral("D%1: ").arg(i) + siteNames.value(activeSites[i]));
-            ++row;
-        }
-    }
-
-    label(QStringLiteral("Optimizer"));
-    {
-        const std::unique_ptr<zor::OptimizerI> optimizer =
-            zor::createOptimizerFromString(settings->stringValue(sorel::OptimizerKey));
-        value(optimizer ? optimizer->description() : QString());
-    }
-    ++row;
-
-    if (bootstrapRows) {
-        label(QStringLiteral("Number of Variance Bootstrap Iterations"));
-        value(showBootstrapIterations
-                  ? QString::number(
-                        settings->value(sorel::FullVarianceBootstrapIterationsUsedKey).toInt())
-                  : QStringLiteral("NA"));
-        ++row;
-    }
-
-    const ConstraintLabeler labeler(studyType, virtualRelease, dataset);
-    label(QStringLiteral("Survival parameters logististically constrained"));
-    value(constraintText(settings->value(sorel::ConstrainSurvivalParamsKey), labeler,
-                         [&](int r, int c) { return labeler.survivalLabel(r, c); }));
-    ++row;
-    label(QStringLiteral("Capture parameters fixed at 1.0"));
-    value(constraintText(settings->value(sorel::ConstrainCaptureParamsKey), labeler,
-                         [&](int r, int) { return labeler.captureLabel(r); }));
-    ++row;
-
-    if (sharedRows) {
-        const sorel::CheckMap common =
-            sorel::checkMapFromVariantMap(settings->value(sorel::CommonParamsKey).toMap());
-        const QStringList allSiteNames = sites.siteNames(dataset);
-        label(QStringLiteral("First common survival site"));
-        value(firstCommonSite(common, 0, siteRows, allSiteNames));
-        ++row;
-        label(QStringLiteral("First common capture site"));
-        value(firstCommonSite(common, 1, siteRows, allSiteNames));
-        ++row;
-        bool finalCommon = false;
-        for (auto it = common.cbegin(); it != common.cend(); ++it)
-            finalCommon = finalCommon || (it.value() && it.key().second > 1);
-        label(QStringLiteral("Final product parameters"));
-        value(finalCommon ? QStringLiteral("common") : QStringLiteral("unique"));
-        ++row;
+    for (const ConfigurationEntry& entry : entries) {
+        if (entry.values.isEmpty())
+            continue;
+        writeCell(table, row, 0, entry.label, boldCellFormat);
+        if (entry.values.size() > 1)
+            table->mergeCells(row, 0, entry.values.size(), 1);
+        for (const QString& value : entry.values)
+            writeCell(table, row++, 1, value, cellFormat);
     }
     cursor->movePosition(QTextCursor::End);
 }

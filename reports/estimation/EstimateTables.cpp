@@ -2,7 +2,6 @@
 #include "reports/estimation/EstimationReport.h"
 
 #include "estimation/estimates/Estimates.h"
-#include "studydb/queries/GroupsReleasesController.h"
 
 #include <QTextCursor>
 #include <QTextTable>
@@ -76,11 +75,10 @@ void EstimationReport::writeTripleSurvival(QTextCursor& cursor)
     }
     QTextTable* table = insertPairTable(cursor, layout, titles, second);
     if (table) {
-        GroupsReleasesController groupsReleases;
         const QTextCharFormat flagged = flaggedCellFormat();
         const QString none = QStringLiteral("---");
         for (int k = 0; k < layout.releaseCount(); ++k) {
-            const bool v1 = groupsReleases.isVirtualRelease(layout.datasetId, layout.releaseIds[k]);
+            const bool v1 = layout.isVirtualRelease(k);
             for (int q = 0; q < pairs; ++q) {
                 int reach = -1;
                 if (v1 && q != 2)
@@ -139,10 +137,9 @@ void EstimationReport::writeTripleCapture(QTextCursor& cursor)
     QTextTable* table =
         insertPairTable(cursor, layout, titles, QVector<bool>(titles.size(), false));
     if (table) {
-        GroupsReleasesController groupsReleases;
         const QString none = QStringLiteral("---");
         for (int k = 0; k < layout.releaseCount(); ++k) {
-            const bool v1 = groupsReleases.isVirtualRelease(layout.datasetId, layout.releaseIds[k]);
+            const bool v1 = layout.isVirtualRelease(k);
             for (int t = 0; t < pairs; ++t) {
                 if (!v1 && t == 0) {
                     writePair(table, k, t, none, none, cellFormat);

@@ -65,7 +65,9 @@ EstimationReport::Layout EstimationReport::Layout::read()
     const QMap<int, QString> siteNames = sites.siteNameMap(layout.datasetId);
     for (int id : sites.activeSiteIds(layout.datasetId))
         layout.siteNames.append(siteNames.value(id));
-    layout.releaseIds = GroupsReleasesController().designReleaseIds(layout.datasetId);
+    GroupsReleasesController groupsReleases;
+    layout.releaseIds = groupsReleases.designReleaseIds(layout.datasetId);
+    layout.virtualReleaseIds = groupsReleases.virtualReleaseIds(layout.datasetId);
     const QMap<int, QString> releaseNames = ReleasesController().releaseNameMap(layout.datasetId);
     for (int id : layout.releaseIds)
         layout.releaseNames.append(releaseNames.value(id));

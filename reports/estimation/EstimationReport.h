@@ -62,14 +62,16 @@ public:
     void writePooledCumulativeSurvival(QTextCursor& cursor);
 
 protected:
-    // The active sites and design releases of the current dataset, with their names; a name
-    // outside the lists is empty.
+    // The active sites and design releases of the current dataset, with their names, and its V1
+    // releases; a name outside the lists is empty.
     struct Layout {
         static Layout read();
         QString site(int i) const { return siteNames.value(i); }
         QString release(int k) const { return releaseNames.value(k); }
         int siteCount() const { return siteNames.size(); }
         int releaseCount() const { return releaseIds.size(); }
+        // Whether design release k is one of the V1 releases.
+        bool isVirtualRelease(int k) const { return virtualReleaseIds.contains(releaseIds[k]); }
         // The reaches of the single-release survival table ("Release to A", "A to B", ...) and
         // of the cumulative table (from the release point to each site).
         QStringList survivalReachTitles() const;
@@ -80,6 +82,7 @@ protected:
         QStringList siteNames;
         QVector<int> releaseIds;
         QStringList releaseNames;
+        QVector<int> virtualReleaseIds;
     };
 
     // "NA" for -1, else fixed notation with the estimate decimals.

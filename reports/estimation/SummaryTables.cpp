@@ -3,7 +3,6 @@
 
 #include "estimation/estimates/Estimates.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
-#include "studydb/queries/GroupsReleasesController.h"
 
 #include <QTextCursor>
 #include <QTextTable>
@@ -39,7 +38,7 @@ void EstimationReport::writeDesignSurvival(QTextCursor& cursor)
 void EstimationReport::writeVirtualReleaseSummary(QTextCursor& cursor)
 {
     const Layout layout = Layout::read();
-    const int n = GroupsReleasesController().virtualReleaseIds(layout.datasetId).size();
+    const int n = layout.virtualReleaseIds.size();
     QTextTable* table = cursor.insertTable(4, 3, tableFormat);
     formatTable(table, false);
     writeCell(table, 0, 1, QStringLiteral("Estimate"), boldCellFormat);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextTable>
+#include <QVector>
 
 #include <cmath>
 
@@ -44,6 +45,96 @@ int correctionSite(int studyType, int group, int j)
 }
 
 } // namespace
+
+// What the correction tables, their notes and the fit summaries print from the settings and the
+// study database: the active sites, the design groups with their releases and bins, and the
+// tag-life datasets of the fitted curves.
+struct TagLifeCorrectionReport::Layout {
+    struct Bin {
+        QString name;
+        // The bin holds no active tag.
+        bool empty = false;
+    };
+    struct Release {
+        // The release's position among the design releases, as the correction numbers them.
+        int index = -1;
+        QString name;
+        QVector<Bin> bins;
+    };
+    struct Group {
+        int code = 0;
+        QString name;
+        // The group's releases that have bins.
+        QVector<Release> releases;
+        int binCount() const;
+    };
+    struct Fit {
+        QString datasetName;
+        QString curveName;
+    };
+
+    static Layout read(const std::map<int, std::unique_ptr<sorel::SurvivalFunction>>& functions);
+
+    int studyType = 0;
+    bool virtualRelease = false;
+    int siteCount = 0;
+    // The names of all of the dataset's sites, in id order.
+    QStringList siteNames;
+    // The bins of the design releases: the rows of the correction table below its header.
+    int binCount = 0;
+    QVector<Group> groups;
+    // By tag-life dataset id, for each fitted curve.
+    std::map<int, Fit> fits;
+    int bootstrapIterationsUsed = 0;
+};
+
+int TagLifeCorrectionReport::Layout::Group::binCount() const
+{
+    int count = 0;
+    for (const Release& release : releases)
+        count += release.bins.size();
+    return count;
+}
+
+TagLifeCorrectionReport::Layout TagLifeCorrectionReport::Layout::read(
+    const std::map<int, std::unique_ptr<sorel::SurvivalFunction>>& functions)
+{
+    Layout layout;
+    SorelSettings* settings = SorelSettings::instance();
+    const int dataset = settings->value(sorel::CurrentDatsetKey).toInt();
+    layout.studyType = settings->value(sorel::StudyTypeKey).toInt();
+    layout.virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
+    SitesController sites;
+    layout.siteCount = sites.activeSiteIds(dataset).size();
+    layout.siteNames = sites.siteNames(dataset);
+    GroupsReleasesController groupsReleases;
+    const QVector<int> designReleases = groupsReleases.designReleaseIds(dataset);
+    BinsController bins;
+    for (int release : designReleases)
+        layout.binCount += bins.binIds(release).size();
+    const QVector<int> activeBins = TagsController().activeBinIds(dataset);
+    const QMap<int, QString> releaseNames = ReleasesController().releaseNameMap(dataset);
+    const QMap<int, QString> groupNames = GroupsController::groupNames();
+    for (int code : GroupsController().designGroups()) {
+        Group group{code, groupNames.value(code), {}};
+        for (int id : groupsReleases.releaseIds(dataset, code)) {
+            Release release{designReleases.indexOf(id), releaseNames.value(id), {}};
+            const QMap<int, QString> binNames = bins.binNames(id);
+            for (int bin : bins.binIds(id))
+                release.bins.append({binNames.value(bin), !activeBins.contains(bin)});
+            if (!release.bins.isEmpty())
+                group.releases.append(release);
+        }
+        layout.groups.append(group);
+    }
+    TagLifeDatasetsController tagLifeDatasets;
+    for (const auto& entry : functions)
+        layout.fits[entry.first] = {sorel::tagLifeDatasetName(tagLifeDatasets, entry.first),
+                                    tagLifeDatasets.curveName(entry.first)};
+    layout.bootstrapIterationsUsed =
+        settings->value(sorel::TagLifeBootstrapIterationsUsedKey).toInt();
+    return layout;
+}
 
 TagLifeCorrectionReport::TagLifeCorrectionReport(zor::ThreadRunner* runner)
     : SorelReport(10, runner)
@@ -92,6 +183,8 @@ void TagLifeCorrectionReport::writeDocument()
 {
     emptyBin_ = false;
     correction_ = correctionSource_ ? correctionSource_() : nullptr;
+    const bool tables = state_ == Ready && correction_;
+    const Layout layout = tables ? Layout::read(survivalFunctions_) : Layout();
     QTextCursor cursor(document());
     cursor.setBlockFormat(sectionBlockFormat);
     cursor.insertText(QStringLiteral("Tag Correction Report"), titleFormat);
@@ -110,48 +203,38 @@ void TagLifeCorrectionReport::writeDocument()
                           errorFormat);
     else if (!correction_)
         cursor.insertText(QStringLiteral("Invalid tag life correction."), errorFormat);
-    else if (state_ == Ready)
-        writeCorrectionTables(cursor);
+    else if (tables)
+        writeCorrectionTables(cursor, layout);
 }
 
-void TagLifeCorrectionReport::writeCorrectionTables(QTextCursor& cursor)
+void TagLifeCorrectionReport::writeCorrectionTables(QTextCursor& cursor, const Layout& layout)
 {
-    SorelSettings* settings = SorelSettings::instance();
     cursor.setBlockFormat(paragraphFormat);
-    const int dataset = settings->value(sorel::CurrentDatsetKey).toInt();
-    const QVector<int> designReleases = GroupsReleasesController().designReleaseIds(dataset);
-    SitesController sites;
-    const int siteCount = sites.activeSiteIds(dataset).size();
-    BinsController bins;
-    int binCount = 0;
-    for (int release : designReleases)
-        binCount += bins.binIds(release).size();
-
+    const int siteCount = layout.siteCount;
     cursor.insertText(QStringLiteral("Detection Site Key:"), headingFormat);
-    const QStringList siteNames = sites.siteNames(dataset);
-    const bool virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
+    const bool virtualRelease = layout.virtualRelease;
     if (siteCount > 0) {
         QTextTable* key = cursor.insertTable(siteCount, 2, plainTableFormat);
         for (int i = 0; i < siteCount; ++i) {
             writeCell(key, i, 0, QStringLiteral("D%1: ").arg(virtualRelease ? i : i + 1),
                       boldFormat);
-            writeCell(key, i, 1, siteNames.value(i), textFormat);
+            writeCell(key, i, 1, layout.siteNames.value(i), textFormat);
         }
     }
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock(paragraphFormat);
 
-    QTextTable* table = cursor.insertTable(binCount + 2, siteCount + 3, tableFormat);
+    QTextTable* table = cursor.insertTable(layout.binCount + 2, siteCount + 3, tableFormat);
     writeTableHeader(table, siteCount, virtualRelease);
     int row = 2;
-    for (int group : GroupsController().designGroups())
-        row = writeGroupRows(table, row, group);
+    for (int group = 0; group < layout.groups.size(); ++group)
+        row = writeGroupRows(table, row, layout, group);
     cursor.movePosition(QTextCursor::End);
 
     if (virtualRelease) {
         cursor.insertBlock(flushBlockFormat);
         cursor.insertText(QStringLiteral("    ") + firstMark, textFormat);
-        if (settings->value(sorel::StudyTypeKey).toInt() == 2) {
+        if (layout.studyType == 2) {
             cursor.insertText(QStringLiteral(" For V1 only,  probabilities are conditional on tag "
                                              "being active at D0."),
                               italicFormat);
@@ -183,7 +266,7 @@ void TagLifeCorrectionReport::writeCorrectionTables(QTextCursor& cursor)
     }
     cursor.insertBlock(paragraphFormat);
     for (const auto& entry : survivalFunctions_)
-        writeFitSummary(cursor, entry.first);
+        writeFitSummary(cursor, layout, entry.first);
 }
 
 void TagLifeCorrectionReport::writeTableHeader(QTextTable* table, int siteCount,
@@ -224,62 +307,45 @@ void TagLifeCorrectionReport::writeTableHeader(QTextTable* table, int siteCount,
     }
 }
 
-int TagLifeCorrectionReport::writeGroupRows(QTextTable* table, int firstRow, int group)
+int TagLifeCorrectionReport::writeGroupRows(QTextTable* table, int firstRow, const Layout& layout,
+                                            int groupIndex)
 {
-    SorelSettings* settings = SorelSettings::instance();
-    const int dataset = settings->value(sorel::CurrentDatsetKey).toInt();
-    GroupsReleasesController groupsReleases;
-    const QVector<int> releases = groupsReleases.releaseIds(dataset, group);
-    const QVector<int> designReleases = groupsReleases.designReleaseIds(dataset);
-    const QVector<int> activeBins = TagsController().activeBinIds(dataset);
-    const int siteCount = SitesController().activeSiteIds(dataset).size();
-    const QMap<int, QString> releaseNames = ReleasesController().releaseNameMap(dataset);
-    const int estimateDecimals = settings->value(sorel::PrecisionEstKey).toInt();
-    const int errorDecimals = settings->value(sorel::PrecisionErrKey).toInt();
-    const int studyType = settings->value(sorel::StudyTypeKey).toInt();
-    BinsController bins;
-
-    int rows = 0;
-    for (int release : releases)
-        rows += bins.binIds(release).size();
+    const Layout::Group& group = layout.groups[groupIndex];
+    const int rows = group.binCount();
     if (rows == 0 || firstRow + rows > table->rows())
         return firstRow;
     if (rows > 1)
         table->mergeCells(firstRow, 0, rows, 1);
-    writeCell(table, firstRow, 0, GroupsController::groupNames().value(group), boldCellFormat);
+    writeCell(table, firstRow, 0, group.name, boldCellFormat);
 
+    const int studyType = layout.studyType;
     int row = firstRow;
-    for (int release : releases) {
-        const int releaseIndex = designReleases.indexOf(release);
-        const QVector<int> binIds = bins.binIds(release);
-        if (binIds.isEmpty())
-            continue;
-        if (binIds.size() > 1)
-            table->mergeCells(row, 1, binIds.size(), 1);
-        writeCell(table, row, 1, releaseNames.value(release), cellFormat);
-        const QMap<int, QString> binNames = bins.binNames(release);
-        for (int b = 0; b < binIds.size(); ++b, ++row) {
-            const bool empty = !activeBins.contains(binIds[b]);
+    for (const Layout::Release& release : group.releases) {
+        const QVector<Layout::Bin>& bins = release.bins;
+        if (bins.size() > 1)
+            table->mergeCells(row, 1, bins.size(), 1);
+        writeCell(table, row, 1, release.name, cellFormat);
+        for (int b = 0; b < bins.size(); ++b, ++row) {
+            const bool empty = bins[b].empty;
             if (empty)
                 emptyBin_ = true;
-            writeCell(table, row, 2,
-                      binNames.value(binIds[b]) + (empty ? QString(thirdMark) : QString()),
+            writeCell(table, row, 2, bins[b].name + (empty ? QString(thirdMark) : QString()),
                       cellFormat);
-            for (int j = 0; j < siteCount; ++j) {
+            for (int j = 0; j < layout.siteCount; ++j) {
                 QString text;
-                if (empty || (studyType == 2 && group != 1 && j < 2)) {
+                if (empty || (studyType == 2 && group.code != 1 && j < 2)) {
                     text = QStringLiteral("--");
                 } else {
-                    const int site = correctionSite(studyType, group, j);
-                    const double factor = correction_->correction(releaseIndex, b, site);
-                    const double variance = correction_->correctionVariance(releaseIndex, b, site);
+                    const int site = correctionSite(studyType, group.code, j);
+                    const double factor = correction_->correction(release.index, b, site);
+                    const double variance = correction_->correctionVariance(release.index, b, site);
                     if (factor == -1.0 || !std::isfinite(factor))
                         text = QStringLiteral("NA") + secondMark;
                     else
-                        text = QString::number(factor, 'f', estimateDecimals) +
+                        text = QString::number(factor, 'f', estimateDecimals_) +
                                QStringLiteral(" (") +
                                (variance >= 0.0 && std::isfinite(variance)
-                                    ? QString::number(std::sqrt(variance), 'f', errorDecimals)
+                                    ? QString::number(std::sqrt(variance), 'f', errorDecimals_)
                                     : QStringLiteral("NA")) +
                                QStringLiteral(")");
                 }
@@ -290,26 +356,20 @@ int TagLifeCorrectionReport::writeGroupRows(QTextTable* table, int firstRow, int
     return row;
 }
 
-void TagLifeCorrectionReport::writeFitSummary(QTextCursor& cursor, int id)
+void TagLifeCorrectionReport::writeFitSummary(QTextCursor& cursor, const Layout& layout, int id)
 {
     const sorel::SurvivalFunction* function = survivalFunctions_.at(id).get();
-    TagLifeDatasetsController tagLifeDatasets;
-    SorelSettings* settings = SorelSettings::instance();
+    const Layout::Fit& fitted = layout.fits.at(id);
     cursor.insertBlock(paragraphFormat);
-    cursor.insertText(QStringLiteral("Tag Life Dataset: ") +
-                          sorel::tagLifeDatasetName(tagLifeDatasets, id),
-                      headingFormat);
+    cursor.insertText(QStringLiteral("Tag Life Dataset: ") + fitted.datasetName, headingFormat);
     QTextTable* fit = cursor.insertTable(3, 2, plainTableFormat);
     writeCell(fit, 0, 0, QStringLiteral("Fit Curve: "), boldFormat);
-    writeCell(fit, 0, 1, tagLifeDatasets.curveName(id), textFormat);
+    writeCell(fit, 0, 1, fitted.curveName, textFormat);
     writeCell(fit, 1, 0, QStringLiteral("Log-Likelihood: "), boldFormat);
-    writeCell(fit, 1, 1,
-              QString::number(function->logLikelihood(), 'f',
-                              settings->value(sorel::PrecisionEstKey).toInt()),
+    writeCell(fit, 1, 1, QString::number(function->logLikelihood(), 'f', estimateDecimals_),
               textFormat);
     writeCell(fit, 2, 0, QStringLiteral("Bootstrap iterations: "), boldFormat);
-    writeCell(fit, 2, 1,
-              QString::number(settings->value(sorel::TagLifeBootstrapIterationsUsedKey).toInt()));
+    writeCell(fit, 2, 1, QString::number(layout.bootstrapIterationsUsed));
     cursor.movePosition(QTextCursor::End);
 
     cursor.insertBlock(paragraphFormat);

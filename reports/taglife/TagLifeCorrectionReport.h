@@ -15,7 +15,8 @@ class TagLifeCorrectionI;
 
 // The tag-life correction report (kind 10): the correction factor of every release, bin and
 // site with its standard error, notes, and a summary of each fitted tag-life curve. Until a
-// correction is ready it writes the text of its state instead.
+// correction is ready it writes the text of its state instead. What it prints from the
+// settings and the study database is read before it writes.
 class TagLifeCorrectionReport : public SorelReport {
     Q_OBJECT
 public:
@@ -41,11 +42,12 @@ protected:
     void writeDocument() override;
 
 private:
-    void writeCorrectionTables(QTextCursor& cursor);
+    struct Layout;
+    void writeCorrectionTables(QTextCursor& cursor, const Layout& layout);
     void writeTableHeader(QTextTable* table, int siteCount, bool virtualRelease);
-    // The group's rows from firstRow; returns the next free row.
-    int writeGroupRows(QTextTable* table, int firstRow, int group);
-    void writeFitSummary(QTextCursor& cursor, int id);
+    // The rows of the layout's group from firstRow; returns the next free row.
+    int writeGroupRows(QTextTable* table, int firstRow, const Layout& layout, int groupIndex);
+    void writeFitSummary(QTextCursor& cursor, const Layout& layout, int id);
 
     void copyCurves(const std::map<int, std::unique_ptr<sorel::SurvivalFunction>>& functions);
 

@@ -4,7 +4,7 @@
 
 // The tag-life data report (kind 11): the tag-life datasets with their chosen curve and
 // truncation, and how the current dataset's lots map to them. Reads the settings and the
-// study database only.
+// study database only, all of it before it writes.
 class TagLifeDataReport : public SorelReport {
     Q_OBJECT
 public:

@@ -41,3 +41,8 @@ QString DatasetsController::name(int id)
 {
     return names().value(id);
 }
+
+bool DatasetsController::exists(int id)
+{
+    return names().contains(id);
+}

@@ -19,4 +19,6 @@ public:
     // The dataset's name; empty when no dataset has that id (such as -1, the
     // current dataset before any load).
     QString name(int id);
+    // Whether a dataset has that id.
+    bool exists(int id);
 };

@@ -5,6 +5,8 @@
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
 #include "framework/db/TableData.h"
+#include "studydb/queries/BinsController.h"
+#include "studydb/queries/LotsController.h"
 #include "studydb/queries/StudyTables.h"
 #include "studydb/schema/TagLifeDatasetModel.h"
 #include "studydb/schema/TagLifeDatumModel.h"
@@ -148,4 +150,18 @@ void TagLifeDatasetsController::removeDataset(int id)
         datasets->qualifiedColumnName(TagLifeDatasetModel::IdColumn) + " = " + sqlInt(id)));
     tables.db()->exec(data->deleteSql(
         data->qualifiedColumnName(TagLifeDatumModel::TagLifeDatasetIdColumn) + " = " + sqlInt(id)));
+}
+
+void TagLifeDatasetsController::assignFirstToDataset(int datasetId, bool reassign)
+{
+    const int datasets = count();
+    if (datasets == 0 || reassign) {
+        BinsController().clearTagLifeDatasets(datasetId);
+        LotsController().clearTagLifeDatasets(datasetId);
+        if (datasets == 0)
+            return;
+    }
+    const int first = firstId();
+    BinsController().setDefaultTagLifeDataset(datasetId, first);
+    LotsController().setDefaultTagLifeDataset(datasetId, first);
 }

@@ -33,4 +33,8 @@ public:
     int firstId();
     // Deletes the dataset and its failure times.
     void removeDataset(int id);
+    // Gives the lots and bins of the capture-history dataset the first (smallest) tag-life
+    // dataset: all of them when reassign is true, else those without one; with no tag-life
+    // dataset, none has one.
+    void assignFirstToDataset(int datasetId, bool reassign);
 };

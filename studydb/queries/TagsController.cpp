@@ -7,7 +7,9 @@
 #include "studydb/queries/StudyTables.h"
 #include "studydb/schema/AttributeGroupTagModel.h"
 #include "studydb/schema/BinModel.h"
+#include "studydb/schema/DetModel.h"
 #include "studydb/schema/ReleaseModel.h"
+#include "studydb/schema/SiteModel.h"
 #include "studydb/schema/TagModel.h"
 
 using sorel::sqlInt;
@@ -54,6 +56,31 @@ QMap<int, int> TagsController::activeTagCounts(int datasetId)
     for (int row = 0; row < data.rows(); ++row)
         counts.insert(data.intValue(row, 0), data.intValue(row, 1));
     return counts;
+}
+
+QMap<int, int> TagsController::firstSiteDetectionCounts(int datasetId)
+{
+    const StudyTables tables{sorel::DetsTable, sorel::SitesTable, sorel::TagsTable,
+                             sorel::BinsTable};
+    if (!tables.isReady())
+        return {};
+    const zor::DbModel* dets = tables.model(sorel::DetsTable);
+    const zor::DbModel* sites = tables.model(sorel::SitesTable);
+    const zor::DbModel* tags = tables.model(sorel::TagsTable);
+    const zor::DbModel* bins = tables.model(sorel::BinsTable);
+    const std::string releaseId = bins->qualifiedColumnName(sorel::BinModel::ReleaseIdColumn);
+    return tables.db()->queryIntMap(
+        "SELECT " + releaseId + ", COUNT(*) AS count FROM " + dets->tableName() + " JOIN " +
+        sites->tableName() + " ON " + dets->qualifiedColumnName(DetModel::SiteIdColumn) + " = " +
+        sites->qualifiedColumnName(SiteModel::IdColumn) + " JOIN " + tags->tableName() + " ON " +
+        dets->qualifiedColumnName(DetModel::TagIdColumn) + " = " +
+        tags->qualifiedColumnName(TagModel::IdColumn) + " JOIN " + bins->tableName() + " ON " +
+        tags->qualifiedColumnName(TagModel::BinIdColumn) + " = " +
+        bins->qualifiedColumnName(sorel::BinModel::IdColumn) + " WHERE " +
+        sites->qualifiedColumnName(SiteModel::SequenceColumn) + " = 1 AND " +
+        dets->qualifiedColumnName(DetModel::HistColumn) + " = 1 AND " +
+        dets->qualifiedColumnName(DetModel::DatasetIdColumn) + " = " + sqlInt(datasetId) + " AND " +
+        tags->qualifiedColumnName(TagModel::ActiveColumn) + " = 1 GROUP BY " + releaseId);
 }
 
 int TagsController::setAllActive(int datasetId, bool active)

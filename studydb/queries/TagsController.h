@@ -19,6 +19,9 @@ public:
     int tagId(int datasetId, const QString& tagCode);
     // Release id to its number of active tags; releases without any are absent.
     QMap<int, int> activeTagCounts(int datasetId);
+    // Release id to the number of its active tags' detections with code 1 at the first site
+    // (sequence 1), that is the active tags seen there; releases without any are absent.
+    QMap<int, int> firstSiteDetectionCounts(int datasetId);
     // Makes every tag of the dataset active or inactive; the error type.
     int setAllActive(int datasetId, bool active);
     // In one transaction: every tag of the dataset inactive, then the tags of the

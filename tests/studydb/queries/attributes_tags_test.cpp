@@ -124,6 +124,26 @@ TEST_F(AttributesTagsTest, ActiveTagCountsAndBins)
     EXPECT_TRUE(tags.activeBinIds(dataset).isEmpty());
 }
 
+// Only code-1 detections of active tags at the site of sequence 1 count, per release.
+TEST_F(AttributesTagsTest, ActiveTagsSeenAtTheFirstSite)
+{
+    const int first = addSite(dataset, 1, QStringLiteral("Weir"));
+    const int second = addSite(dataset, 2, QStringLiteral("Mouth"));
+    const auto detect = [&](int tag, int site, const char* code) {
+        insert("INSERT INTO dets (dataset_id, tag_id, site_id, hist, time) VALUES (?, ?, ?, ?, 0)",
+               {dataset, tag, site, QString::fromLatin1(code)});
+    };
+    detect(tag1, first, "1");
+    detect(tag2, first, "1");
+    detect(tag2, second, "1");
+    detect(tag3, first, "2");
+    detect(tag3, second, "1");
+    EXPECT_EQ((QMap<int, int>{{release1, 2}}), tags.firstSiteDetectionCounts(dataset));
+    exec("UPDATE tags SET active = 0 WHERE id = " + std::to_string(tag1));
+    EXPECT_EQ((QMap<int, int>{{release1, 1}}), tags.firstSiteDetectionCounts(dataset));
+    EXPECT_TRUE(tags.firstSiteDetectionCounts(dataset + 1).isEmpty());
+}
+
 TEST_F(AttributesTagsTest, ActivatingGroupsLeavesOnlyTheirTagsActive)
 {
     EXPECT_EQ(zor::SQL_DONE, tags.activateAttributeGroup(dataset, groupA));

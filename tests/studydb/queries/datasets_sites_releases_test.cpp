@@ -21,6 +21,9 @@ TEST_F(DatasetsSitesReleasesTest, DatasetsAreAddedWithTheirTemplateAndKeyedById)
     EXPECT_EQ(QList<int>({zebra, apple}), names.keys());
     EXPECT_EQ(QStringLiteral("it's \"quoted\""), datasets.name(apple));
     EXPECT_EQ(QString(), datasets.name(-1));
+    EXPECT_TRUE(datasets.exists(zebra));
+    EXPECT_FALSE(datasets.exists(apple + 1));
+    EXPECT_FALSE(datasets.exists(-1));
 }
 
 TEST_F(DatasetsSitesReleasesTest, ADatasetThatCannotBeWrittenGivesMinusOne)

@@ -2,6 +2,7 @@
 
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/LotsController.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
 
 #include <algorithm>
 
@@ -104,6 +105,49 @@ TEST_F(LotsBinsTest, BinsTakeTheTagLifeDatasetOfTheLotOfTheSameName)
     EXPECT_EQ(9, tagLifeOfBin(binB1));
     EXPECT_EQ(9, tagLifeOfBin(binB2));
     EXPECT_EQ(8, tagLifeOfBin(binA1));
+}
+
+// The first tag-life dataset goes to the dataset's unmapped lots and bins, or with reassign to
+// all of them; without tag-life datasets every mapping of the dataset is removed. The other
+// dataset's bin is never touched.
+TEST_F(LotsBinsTest, FirstTagLifeDatasetAssignedToTheDataset)
+{
+    struct Case {
+        bool withTagLife;
+        bool reassign;
+        Pairs lots;
+        int binA1, binB1;
+    };
+    const int none = -1; // stands for "the first tag-life dataset" below
+    const Case cases[] = {
+        {false, false, {{lotB, 0}, {lotA, 0}}, 0, 0},
+        {false, true, {{lotB, 0}, {lotA, 0}}, 0, 0},
+        {true, false, {{lotB, none}, {lotA, 7}}, 7, none},
+        {true, true, {{lotB, none}, {lotA, none}}, none, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "tag life " << c.withTagLife << ", reassign " << c.reassign);
+        exec("DELETE FROM tag_life_datasets");
+        exec("UPDATE lots SET tag_life_dataset_id = 7 WHERE id = " + std::to_string(lotA));
+        exec("UPDATE bins SET tag_life_dataset_id = 7 WHERE id = " + std::to_string(binA1));
+        exec("UPDATE bins SET tag_life_dataset_id = 2 WHERE id = " + std::to_string(otherBin));
+        int first = 0;
+        if (c.withTagLife) {
+            first = addTagLifeDataset(QStringLiteral("t1"));
+            addTagLifeDataset(QStringLiteral("t2"));
+        }
+        const auto expected = [first, none](int id) { return id == none ? first : id; };
+        TagLifeDatasetsController().assignFirstToDataset(dataset, c.reassign);
+        Pairs lotsExpected;
+        for (const auto& pair : c.lots)
+            lotsExpected.append({pair.first, expected(pair.second)});
+        EXPECT_EQ(lotsExpected, lots.lotTagLifePairs(dataset));
+        EXPECT_EQ(expected(c.binA1), tagLifeOfBin(binA1));
+        EXPECT_EQ(expected(c.binB1), tagLifeOfBin(binB1));
+        EXPECT_EQ(expected(c.binB1), tagLifeOfBin(binB2));
+        EXPECT_EQ(2, tagLifeOfBin(otherBin));
+    }
 }
 
 } // namespace
