@@ -17,6 +17,11 @@ QTextDocument* SorelReport::document()
     return zor::QtReport::document();
 }
 
+sorel::EstimateTextRule SorelReport::estimateTextRule() const
+{
+    return {'f', estimateDecimals_, errorDecimals_, true, QString()};
+}
+
 void SorelReport::reloadDecimals()
 {
     SorelSettings* settings = SorelSettings::instance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimation/estimates/EstimateText.h"
 #include "framework/report/QtReport.h"
 
 #include <QChar>
@@ -49,6 +50,9 @@ public:
     int reportKind() const { return reportType; }
     int estimateDecimals() const { return estimateDecimals_; }
     int errorDecimals() const { return errorDecimals_; }
+    // How the reports write an estimate and its standard error: fixed notation with the
+    // estimate and error decimals; an infinite variance reads "NA".
+    sorel::EstimateTextRule estimateTextRule() const;
 
 protected:
     // The decimals of the current settings, for writers that reload them mid-run.

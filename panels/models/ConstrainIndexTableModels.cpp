@@ -3,7 +3,6 @@
 #include "estimation/estimates/Estimates.h"
 #include "panels/models/StudyIndex.h"
 #include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
 namespace {
 
@@ -21,12 +20,9 @@ QStringList releaseLabels(const StudyIndex* index)
 // error in brackets with precision_err decimals.
 QString valueText(const sorel::Estimates* estimates, double value, double variance)
 {
-    SorelSettings* settings = SorelSettings::instance();
-    QString text = QString::number(value, 'f', settings->value(sorel::PrecisionEstKey).toInt());
-    if (!estimates->varianceUnavailable())
-        text += QStringLiteral(" (") + ConstrainTableModel::standardErrorText(variance) +
-                QLatin1Char(')');
-    return text;
+    return sorel::formatEstimateWithError(value, variance,
+                                          ConstrainTableModel::estimateTextRule(QString()),
+                                          !estimates->varianceUnavailable());
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 #include <QColor>
 #include <QFont>
 
-#include <cmath>
-
 ConstrainTableModel::ConstrainTableModel(int datasetId, int settingsKey)
     : SorelTableModel(datasetId, settingsKey)
 {
@@ -32,20 +30,16 @@ bool ConstrainTableModel::isEditable(int row, int column) const
 
 QString ConstrainTableModel::estimateText(double value, double variance) const
 {
-    SorelSettings* settings = SorelSettings::instance();
-    const QString text =
-        QString::number(value, 'f', settings->value(sorel::PrecisionEstKey).toInt());
-    if (estimates_ && estimates_->varianceUnavailable())
-        return text + QStringLiteral(" (na)");
-    return text + QStringLiteral(" (") + standardErrorText(variance) + QLatin1Char(')');
+    return sorel::formatEstimateWithError(value, variance,
+                                          estimateTextRule(QStringLiteral(" (na)")),
+                                          !(estimates_ && estimates_->varianceUnavailable()));
 }
 
-QString ConstrainTableModel::standardErrorText(double variance)
+sorel::EstimateTextRule ConstrainTableModel::estimateTextRule(const QString& withoutVariances)
 {
-    if (!(variance >= 0.0))
-        return QStringLiteral("NA");
-    return QString::number(std::sqrt(variance), 'f',
-                           SorelSettings::instance()->value(sorel::PrecisionErrKey).toInt());
+    const SorelSettings* settings = SorelSettings::instance();
+    return {'f', settings->value(sorel::PrecisionEstKey).toInt(),
+            settings->value(sorel::PrecisionErrKey).toInt(), false, withoutVariances};
 }
 
 QVariant ConstrainTableModel::data(const QModelIndex& index, int role) const

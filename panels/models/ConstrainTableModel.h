@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimation/estimates/EstimateText.h"
 #include "panels/models/SorelTableModel.h"
 
 #include <QString>
@@ -37,9 +38,10 @@ public:
     // The value with precision_est decimals, then " (na)" when the estimates have no
     // variances, else its standard error in brackets with precision_err decimals.
     QString estimateText(double value, double variance) const;
-    // The square root of the variance with precision_err decimals; "NA" for a variance that is
-    // not available (-1), which has no root.
-    static QString standardErrorText(double variance);
+    // How the grids write an estimate and its standard error: precision_est and precision_err
+    // decimals, read at every call; "NA" for a variance that is not available (-1), which has
+    // no root. withoutVariances stands in for the standard error when there are no variances.
+    static sorel::EstimateTextRule estimateTextRule(const QString& withoutVariances);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,

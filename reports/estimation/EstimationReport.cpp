@@ -15,8 +15,6 @@
 #include <QTextCursor>
 #include <QTextTable>
 
-#include <cmath>
-
 using sorel::Estimates;
 using sorel::VarianceBootstrapper;
 
@@ -78,15 +76,14 @@ QString EstimationReport::estimateText(double value) const
 {
     if (value == -1.0)
         return QStringLiteral("NA");
-    return QString::number(value, 'f', estimateDecimals_);
+    return sorel::formatEstimate(value, estimateTextRule());
 }
 
 QString EstimationReport::errorText(double estimate, double variance) const
 {
-    if (estimate == -1.0 || !estimates_ || estimates_->varianceUnavailable() || variance == -1.0 ||
-        !(variance >= 0.0) || std::isinf(variance))
+    if (estimate == -1.0 || !estimates_ || estimates_->varianceUnavailable())
         return QStringLiteral("NA");
-    return QString::number(std::sqrt(variance), 'f', errorDecimals_);
+    return sorel::formatStandardError(variance, estimateTextRule());
 }
 
 double EstimationReport::bootstrapSurvivalVariance(int release, int reach) const

@@ -24,9 +24,11 @@
 namespace {
 
 // 'g' with 6 significant digits, as the fit summary prints its numbers.
+const sorel::EstimateTextRule GeneralRule{'g', 6, 6, true, QString()};
+
 QString general(double value)
 {
-    return QString::number(value, 'g', 6);
+    return sorel::formatEstimate(value, GeneralRule);
 }
 
 // The correction's site of column j, by design and group.
@@ -342,12 +344,7 @@ int TagLifeCorrectionReport::writeGroupRows(QTextTable* table, int firstRow, con
                     if (factor == -1.0 || !std::isfinite(factor))
                         text = QStringLiteral("NA") + secondMark;
                     else
-                        text = QString::number(factor, 'f', estimateDecimals_) +
-                               QStringLiteral(" (") +
-                               (variance >= 0.0 && std::isfinite(variance)
-                                    ? QString::number(std::sqrt(variance), 'f', errorDecimals_)
-                                    : QStringLiteral("NA")) +
-                               QStringLiteral(")");
+                        text = sorel::formatEstimateWithError(factor, variance, estimateTextRule());
                 }
                 writeCell(table, row, 3 + j, text, textFormat);
             }
@@ -380,14 +377,11 @@ void TagLifeCorrectionReport::writeFitSummary(QTextCursor& cursor, const Layout&
     if (!values.isEmpty()) {
         QTextTable* parameters = cursor.insertTable(values.size(), 2, plainTableFormat);
         for (int i = 0; i < values.size(); ++i) {
-            const double variance = variances.value(i, -1.0);
-            const QString error = variance >= 0.0 && std::isfinite(variance)
-                                      ? general(std::sqrt(variance))
-                                      : QStringLiteral("NA");
             writeCell(parameters, i, 0, names.value(i) + QStringLiteral(": "), boldFormat);
-            writeCell(parameters, i, 1,
-                      general(values[i]) + QStringLiteral(" (") + error + QStringLiteral(")"),
-                      textFormat);
+            writeCell(
+                parameters, i, 1,
+                sorel::formatEstimateWithError(values[i], variances.value(i, -1.0), GeneralRule),
+                textFormat);
         }
     }
     cursor.movePosition(QTextCursor::End);
