@@ -1,7 +1,6 @@
 #include "app/window/CaptureHistoryLoadJob.h"
 
 #include "studydb/loaders/DataLoader.h"
-#include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/schema/SorelDB.h"
