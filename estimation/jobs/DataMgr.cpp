@@ -256,20 +256,28 @@ void DataMgr::updateEstimationDependencies()
         return;
     }
     clear(EstimationDependencies);
-    if (dirtyFlags_ & StoredCorrections)
-        clear(StoredCorrections);
+    const bool replaceStored = dirtyFlags_ & StoredCorrections;
 
     correctionGap_ = missingCorrectionInput();
-    if (correctionGap_ != CorrectionGap::None)
+    if (correctionGap_ != CorrectionGap::None) {
+        if (replaceStored)
+            clear(StoredCorrections);
         return;
+    }
 
+    // A correction that is built replaces the stored tables in its own transaction, so that a
+    // crash leaves the earlier tables or the new ones; when none is built, or its transaction
+    // did not commit, the tables are emptied here, in a transaction of their own.
+    bool storedReplaced = false;
     try {
-        buildEstimationDependencies();
+        buildEstimationDependencies(replaceStored, &storedReplaced);
     } catch (const NR3::NRError& e) {
         failEstimationDependencies(QString::fromUtf8(e.message));
     } catch (const std::exception& e) {
         failEstimationDependencies(QString::fromUtf8(e.what()));
     }
+    if (replaceStored && !storedReplaced)
+        clear(StoredCorrections);
     endEstimationDependencies();
 }
 
@@ -302,7 +310,7 @@ int DataMgr::builtDesign() const
     return -1;
 }
 
-void DataMgr::buildEstimationDependencies()
+void DataMgr::buildEstimationDependencies(bool replaceStored, bool* storedReplaced)
 {
     const int design = builtDesign();
     if (design < 0) {
@@ -326,7 +334,7 @@ void DataMgr::buildEstimationDependencies()
         correction_ = std::make_unique<TagLifeCorrectionFixedAtOne>();
         correctionComplete_ = true;
     } else {
-        runCorrection(design);
+        runCorrection(design, replaceStored, storedReplaced);
     }
 
     switch (design) {
@@ -345,7 +353,7 @@ void DataMgr::buildEstimationDependencies()
     }
 }
 
-void DataMgr::runCorrection(int design)
+void DataMgr::runCorrection(int design, bool replaceStored, bool* storedReplaced)
 {
     std::unique_ptr<TagLifeCorrection> correction;
     switch (design) {
@@ -369,7 +377,9 @@ void DataMgr::runCorrection(int design)
     SurvivalFunctionMap functions;
     for (const auto& [id, function] : survivalFunctions_)
         functions.insert(id, function.get());
-    correction->run(functions);
+    correction->run(functions, replaceStored ? TagLifeCorrection::StoredTables::Replace
+                                             : TagLifeCorrection::StoredTables::Reuse);
+    *storedReplaced = replaceStored && correction->isStored();
     correctionComplete_ = correction->isComplete();
     tagLifeCorrection_ = correction.get();
     correction_ = std::move(correction);

@@ -183,8 +183,10 @@ private:
     int builtDesign() const;
     // The input the correction lacks (no dataset counts as no statistics), or None.
     CorrectionGap missingCorrectionInput() const;
-    void buildEstimationDependencies();
-    void runCorrection(int design);
+    // replaceStored: flag 4, the correction empties the stored tables first; storedReplaced
+    // tells whether it committed new ones.
+    void buildEstimationDependencies(bool replaceStored, bool* storedReplaced);
+    void runCorrection(int design, bool replaceStored, bool* storedReplaced);
     void failEstimationDependencies(const QString& message);
     void endEstimationDependencies();
     // The fit stage's helpers: a new likelihood of the design (the old one and the modeled

@@ -180,57 +180,61 @@ double TagLifeCorrection::cellEstimate(int binId, int siteId) const
 
 // ---------------------------------------------------------------------------- run
 
-void TagLifeCorrection::run(const SurvivalFunctionMap& functions)
+void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables stored)
 {
-    if (TagLifeDatasetsController().estimatesExist()) {
-        loadStored();
-        survivalFunctions_ = functions;
-        return;
-    }
-    prepare(TagsController().activeBinIds(currentDatasetId()));
-    compute(functions);
-}
-
-void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
-{
+    stored_ = false;
     survivalFunctions_ = functions;
     zor::SqliteDb* db = studyDb();
     db->transaction();
     try {
-        iterations_ = SorelSettings::instance()->value(TagLifeBootstrapIterationsKey).toInt();
-        clearResults();
-        binFunctions_.clear();
-        TagLifeDatasetsController datasets;
-        BinsController bins;
-        for (auto it = functions.cbegin(); it != functions.cend(); ++it) {
-            datasets.setCurve(it.key(), it.value()->name(), it.value()->truncationCount());
-            for (int binId : bins.binIdsOfTagLifeDataset(it.key()))
-                binFunctions_[binId] = it.value();
+        if (stored == StoredTables::Replace)
+            TagLifeCorrectionsController().clearInTransaction();
+        if (TagLifeDatasetsController().estimatesExist()) {
+            loadStored();
+            stored_ = db->commit() == 0;
+            if (!stored_)
+                db->rollback();
+            return;
         }
-        findNoDataCells();
-        computeEstimates();
-        const tagLifeFitting::SettingsSnapshot fitSettings;
-
-        CellMap tagLifeVariances;
-        CellMap fullVariances;
-        PairMap tagLifeCovariances;
-        PairMap fullCovariances;
-        tagLifeBootstrap(tagLifeVariances, tagLifeCovariances);
-        fullBootstrap(fullVariances, fullCovariances);
-        combineVariances(tagLifeVariances, fullVariances);
-        combineCovariances(tagLifeCovariances, fullCovariances);
-
+        prepare(TagsController().activeBinIds(currentDatasetId()));
+        compute(functions);
         storeResults();
-        if (db->commit() != 0)
+        storeIterationsUsed();
+        stored_ = db->commit() == 0;
+        if (!stored_)
             db->rollback();
-        else
-            SorelSettings::instance()->setValue(TagLifeBootstrapIterationsUsedKey, iterations_);
     } catch (...) {
         db->rollback();
         for (SurvivalFunction* function : survivalFunctions_)
             function->restore();
         throw;
     }
+}
+
+void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
+{
+    iterations_ = SorelSettings::instance()->value(TagLifeBootstrapIterationsKey).toInt();
+    clearResults();
+    binFunctions_.clear();
+    TagLifeDatasetsController datasets;
+    BinsController bins;
+    for (auto it = functions.cbegin(); it != functions.cend(); ++it) {
+        datasets.setCurve(it.key(), it.value()->name(), it.value()->truncationCount());
+        for (int binId : bins.binIdsOfTagLifeDataset(it.key()))
+            binFunctions_[binId] = it.value();
+    }
+    findNoDataCells();
+    computeEstimates();
+    const tagLifeFitting::SettingsSnapshot fitSettings;
+
+    CellMap tagLifeVariances;
+    CellMap fullVariances;
+    PairMap tagLifeCovariances;
+    PairMap fullCovariances;
+    tagLifeBootstrap(tagLifeVariances, tagLifeCovariances);
+    fullBootstrap(fullVariances, fullCovariances);
+    combineVariances(tagLifeVariances, fullVariances);
+    combineCovariances(tagLifeCovariances, fullCovariances);
 }
 
 void TagLifeCorrection::clearResults()
@@ -350,6 +354,11 @@ void TagLifeCorrection::storeResults()
                              covariance);
     for (const CorrectionCell& cell : noDataCells_)
         tables.addNoData(cell.bin, cell.site);
+}
+
+void TagLifeCorrection::storeIterationsUsed()
+{
+    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsUsedKey, iterations_);
 }
 
 void TagLifeCorrection::loadStored()

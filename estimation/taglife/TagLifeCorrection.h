@@ -61,13 +61,24 @@ public:
                                 int site2) const override;
     bool isComplete() const override { return noDataCells_.empty(); }
 
+    // What a run does with the stored tables: reads them while the tag-life datasets have
+    // estimates, or first empties them (the data manager's flag 4), in the run's own
+    // transaction, so that it computes and replaces them.
+    enum class StoredTables { Reuse, Replace };
+
     // Loads the stored results when the tag-life datasets have estimates; otherwise computes
-    // the factors and both bootstraps and stores everything in one transaction, which an
-    // exception rolls back before it passes on (NR3::NRError after too many failed refits or
-    // from an optimizer that gives up on a refit). A run is not cancellable.
+    // the factors and both bootstraps and stores everything, with the iteration count used, in
+    // one transaction, which an exception rolls back before it passes on (NR3::NRError after
+    // too many failed refits or from an optimizer that gives up on a refit). With Replace the
+    // tables are emptied in that transaction, so that a crash or a failure before its commit
+    // leaves the earlier tables. A run is not cancellable.
     // The functions are not owned; they must outlive the correction. Each is back at its own
     // fit afterwards.
-    virtual void run(const SurvivalFunctionMap& functions);
+    virtual void run(const SurvivalFunctionMap& functions,
+                     StoredTables stored = StoredTables::Reuse);
+    // After run: the results are those of the stored tables (read from them, or written by
+    // the run and committed).
+    bool isStored() const { return stored_; }
     // The capture probability of the cell from the design's closed-form records: at site index
     // s > 0 the detection probability at occasion s (lambda at the last site), at site index 0
     // (V1 rows) the detection probability at the first active site seen from the actual
@@ -175,6 +186,9 @@ private:
     void computeEstimates();
     double cellFactor(const CorrectionCell& cell, const SurvivalFunction& function);
     void storeResults();
+    // Records the iteration count in tag_life_bootstrap_iterations_used through the settings
+    // table, inside the open transaction, so that it is committed with the tables it describes.
+    void storeIterationsUsed();
     void loadStored();
     void clearResults();
 
@@ -201,6 +215,7 @@ private:
     CellMap variances_;
     PairMap covariances_;
     std::set<CorrectionCell> noDataCells_;
+    bool stored_ = false;
 
     // Read once per correction, reused by every replicate.
     std::map<int, std::unique_ptr<DatasetData>> datasetData_;

@@ -44,10 +44,23 @@ int TagLifeCorrectionsController::clear()
     if (!isReady())
         return -1;
     db_->transaction();
-    for (const zor::DbModel* table : {estimates_, variances_, covariances_, noData_})
-        db_->clearTable(table);
+    deleteRows();
     db_->commit();
     return TagLifeDatasetsController().setEstimatesExist(0);
+}
+
+int TagLifeCorrectionsController::clearInTransaction()
+{
+    if (!isReady())
+        return -1;
+    deleteRows();
+    return TagLifeDatasetsController().setEstimatesExist(0);
+}
+
+void TagLifeCorrectionsController::deleteRows()
+{
+    for (const zor::DbModel* table : {estimates_, variances_, covariances_, noData_})
+        db_->clearTable(table);
 }
 
 void TagLifeCorrectionsController::insertRow(zor::DbModel* table, std::initializer_list<int> ids,

@@ -23,6 +23,9 @@ public:
     // Empties the four tables in one transaction, then marks every tag-life
     // dataset as without estimates; that last update's error type.
     int clear();
+    // The same inside the caller's open transaction, so that the tables are
+    // emptied only when the caller commits (a correction that replaces them).
+    int clearInTransaction();
 
     // One row each, inside the caller's transaction; a failed insert is left out.
     void addEstimate(int binId, int siteId, double estimate);
@@ -40,6 +43,7 @@ public:
 
 private:
     bool isReady() const;
+    void deleteRows();
     // Inserts one row of ints followed by any doubles, all bound as text.
     void insertRow(zor::DbModel* table, std::initializer_list<int> ids,
                    std::initializer_list<double> values);

@@ -1,5 +1,6 @@
 #include "../support/StudyDbTest.h"
 
+#include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/queries/TagLifeDataController.h"
@@ -161,6 +162,33 @@ TEST_F(CorrectionsTest, ClearEmptiesTheTablesAndTheEstimatesFlags)
         EXPECT_EQ(0, rowCount(table)) << table;
     EXPECT_FALSE(datasets.estimatesExist());
     EXPECT_EQ(0, corrections.clear());
+}
+
+// Inside the caller's transaction the emptying lasts only if the caller commits: a rollback
+// brings the rows and the estimates flag back.
+TEST_F(CorrectionsTest, ClearInTransactionIsUndoneByTheCallersRollback)
+{
+    TagLifeCorrectionsController corrections;
+    TagLifeDatasetsController datasets;
+    const int tagLife = datasets.addDataset(QStringLiteral("t"));
+    datasets.setCurve(tagLife, QStringLiteral("Vitality"), 0);
+    corrections.addEstimate(bin, 1, 1.0);
+    corrections.addNoData(bin, 3);
+
+    ASSERT_EQ(0, db()->transaction());
+    EXPECT_EQ(0, corrections.clearInTransaction());
+    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
+    EXPECT_FALSE(datasets.estimatesExist());
+    ASSERT_EQ(0, db()->rollback());
+    EXPECT_EQ(1, rowCount("tag_life_correction_estimates"));
+    EXPECT_EQ(1, rowCount("tagLife_correction_no_data"));
+    EXPECT_TRUE(datasets.estimatesExist());
+
+    ASSERT_EQ(0, db()->transaction());
+    EXPECT_EQ(0, corrections.clearInTransaction());
+    ASSERT_EQ(0, db()->commit());
+    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
+    EXPECT_FALSE(datasets.estimatesExist());
 }
 
 } // namespace

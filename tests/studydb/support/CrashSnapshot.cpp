@@ -1,0 +1,107 @@
+#include "CrashSnapshot.h"
+
+#include "framework/db/SqliteDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace {
+
+const char* const snapshotFunction = "crash_snapshot";
+
+// Runs one statement on the copy (a connection of its own, which recovers the copy's journal
+// first) and hands each row to the receiver.
+template <typename Receive>
+bool readCopy(const QString& path, const std::string& sql, Receive receive)
+{
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &copy, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(copy);
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(copy, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            receive(statement);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(copy);
+    return true;
+}
+
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QStringLiteral("NULL");
+}
+
+} // namespace
+
+CrashSnapshot::CrashSnapshot(zor::SqliteDb* db, const QString& databasePath, const QString& folder,
+                             const std::string& table, const std::string& when)
+    : db_(db), databasePath_(databasePath),
+      copyPath_(QDir(folder).filePath(QStringLiteral("crash_copy.db"))),
+      trigger_("crash_at_" + table)
+{
+    std::lock_guard<std::recursive_mutex> lock(db_->mutex());
+    sqlite3* handle = db_->nativeHandle();
+    sqlite3_create_function(handle, snapshotFunction, 0, SQLITE_UTF8, this, &CrashSnapshot::take,
+                            nullptr, nullptr);
+    const std::string sql = "CREATE TEMP TRIGGER " + trigger_ + " AFTER INSERT ON main." + table +
+                            (when.empty() ? std::string() : " WHEN " + when) + " BEGIN SELECT " +
+                            snapshotFunction + "(); END";
+    sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+CrashSnapshot::~CrashSnapshot()
+{
+    std::lock_guard<std::recursive_mutex> lock(db_->mutex());
+    sqlite3* handle = db_->nativeHandle();
+    sqlite3_exec(handle, ("DROP TRIGGER IF EXISTS temp." + trigger_).c_str(), nullptr, nullptr,
+                 nullptr);
+    sqlite3_create_function(handle, snapshotFunction, 0, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                            nullptr);
+}
+
+void CrashSnapshot::take(sqlite3_context* context, int, sqlite3_value**)
+{
+    auto* snapshot = static_cast<CrashSnapshot*>(sqlite3_user_data(context));
+    sqlite3_result_null(context);
+    if (snapshot->taken_.exchange(true))
+        return;
+    for (const QString& suffix : {QString(), QStringLiteral("-journal")}) {
+        QFile::remove(snapshot->copyPath_ + suffix);
+        if (QFile::exists(snapshot->databasePath_ + suffix))
+            QFile::copy(snapshot->databasePath_ + suffix, snapshot->copyPath_ + suffix);
+    }
+}
+
+QVariant CrashSnapshot::scalar(const std::string& sql) const
+{
+    QVariant value;
+    if (taken())
+        readCopy(copyPath_, sql, [&](sqlite3_stmt* statement) {
+            if (!value.isValid())
+                value = columnText(statement, 0);
+        });
+    return value;
+}
+
+QString CrashSnapshot::rows(const std::string& sql) const
+{
+    QStringList lines;
+    if (taken())
+        readCopy(copyPath_, sql, [&](sqlite3_stmt* statement) {
+            QStringList columns;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                columns << columnText(statement, c);
+            lines << columns.join(QLatin1Char(','));
+        });
+    return lines.join(QLatin1Char('\n'));
+}
