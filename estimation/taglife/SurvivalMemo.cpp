@@ -2,99 +2,125 @@
 
 #include "estimation/taglife/SurvivalFunction.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace sorel {
 
 namespace {
-constexpr std::size_t initialSlots = 1024;
-
-std::size_t slotOf(std::uint64_t bits, std::size_t mask)
-{
-    // Mixes the bits (times often differ only in their low mantissa bits).
-    bits ^= bits >> 33;
-    bits *= 0xff51afd7ed558ccdULL;
-    bits ^= bits >> 33;
-    return static_cast<std::size_t>(bits) & mask;
-}
+// Times evaluated together: enough for a curve's side-by-side evaluation, few enough to stay
+// in the first-level cache.
+constexpr std::size_t batch = 256;
 } // namespace
 
 SurvivalMemo::SurvivalMemo(const SurvivalFunction& function)
-    : function_(&function), slots_(initialSlots)
+    : function_(&function), pendingTimes_(batch), pendingValues_(batch)
 {
+    pending_.reserve(batch);
 }
 
 void SurvivalMemo::clear()
 {
-    used_ = 0;
-    if (++generation_ == 0) {
-        slots_.assign(slots_.size(), Slot());
-        generation_ = 1;
+    for (TableValues& entry : tables_)
+        entry.table = nullptr;
+}
+
+void SurvivalMemo::newStamp(TableValues& entry)
+{
+    if (++entry.stamp == 0) {
+        std::fill(entry.stamps.begin(), entry.stamps.end(), 0u);
+        entry.stamp = 1;
     }
 }
 
-double SurvivalMemo::value(double t)
+SurvivalMemo::TableValues& SurvivalMemo::tableValues(const TimeTable* table)
 {
-    std::uint64_t bits;
-    std::memcpy(&bits, &t, sizeof bits);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = slotOf(bits, mask);; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (slot.generation != generation_) {
-            const double value = function_->value(t);
-            slot = Slot{bits, value, generation_};
-            if (++used_ * 2 > slots_.size())
-                grow();
-            return value;
-        }
-        if (slot.bits == bits)
-            return slot.value;
-    }
-}
-
-void SurvivalMemo::evaluate(const double* times, int count)
-{
-    // Room for every time first, so that the slots taken below stay where they are.
-    while ((used_ + static_cast<std::size_t>(count)) * 2 > slots_.size())
-        grow();
-    newTimes_.clear();
-    newSlots_.clear();
-    const std::size_t mask = slots_.size() - 1;
-    for (int n = 0; n < count; ++n) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &times[n], sizeof bits);
-        for (std::size_t i = slotOf(bits, mask);; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
-            if (slot.generation != generation_) {
-                slot = Slot{bits, 0.0, generation_};
-                ++used_;
-                newTimes_.push_back(times[n]);
-                newSlots_.push_back(i);
-                break;
-            }
-            if (slot.bits == bits)
-                break;
+    for (TableValues& entry : tables_) {
+        if (entry.table == table) {
+            entry.lastUse = ++uses_;
+            return entry;
         }
     }
-    newValues_.resize(newTimes_.size());
-    function_->values(newTimes_.data(), newValues_.data(), static_cast<int>(newTimes_.size()));
-    for (std::size_t k = 0; k < newSlots_.size(); ++k)
-        slots_[newSlots_[k]].value = newValues_[k];
+    TableValues& entry = tables_[0].lastUse <= tables_[1].lastUse ? tables_[0] : tables_[1];
+    entry.table = table;
+    entry.lastUse = ++uses_;
+    const std::size_t size = table->times.size();
+    if (entry.stamps.size() < size) {
+        entry.stamps.resize(size, 0u);
+        entry.values.resize(size);
+    }
+    newStamp(entry);
+    return entry;
 }
 
-void SurvivalMemo::grow()
+void SurvivalMemo::flush(TableValues& entry)
 {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.generation != generation_)
+    const std::size_t count = pending_.size();
+    for (std::size_t k = 0; k < count; ++k)
+        pendingTimes_[k] = entry.table->times[pending_[k]];
+    function_->values(pendingTimes_.data(), pendingValues_.data(), static_cast<int>(count));
+    for (std::size_t k = 0; k < count; ++k)
+        entry.values[pending_[k]] = pendingValues_[k];
+    pending_.clear();
+}
+
+const double* SurvivalMemo::valuesAt(const TimeIndexes& times)
+{
+    TableValues& entry = tableValues(times.table);
+    for (int i = 0; i < times.count; ++i) {
+        const std::uint32_t at = times.at[i];
+        if (entry.stamps[at] == entry.stamp)
             continue;
-        std::size_t i = slotOf(slot.bits, mask);
-        while (slots_[i].generation == generation_)
-            i = (i + 1) & mask;
-        slots_[i] = slot;
+        entry.stamps[at] = entry.stamp;
+        pending_.push_back(at);
+        if (pending_.size() == batch)
+            flush(entry);
     }
+    flush(entry);
+    return entry.values.data();
+}
+
+double SurvivalMemo::mean(const TimeIndexes& times)
+{
+    const double* values = valuesAt(times);
+    double sum = 0.0;
+    for (int i = 0; i < times.count; ++i)
+        sum += values[times.at[i]];
+    return sum / times.count;
+}
+
+double SurvivalMemo::meanRatio(const TimeIndexes& times, const TimeIndexes& toVirtual)
+{
+    const double* values = valuesAt(times);
+    const double* virtualValues = valuesAt(toVirtual);
+    double sum = 0.0;
+    for (int i = 0; i < times.count; ++i)
+        sum += values[times.at[i]] / virtualValues[toVirtual.at[i]];
+    return sum / times.count;
+}
+
+double SurvivalMemo::mean(const double* times, int count)
+{
+    double sum = 0.0;
+    for (int i = 0; i < count; i += static_cast<int>(batch)) {
+        const int n = std::min(static_cast<int>(batch), count - i);
+        function_->values(times + i, pendingValues_.data(), n);
+        for (int k = 0; k < n; ++k)
+            sum += pendingValues_[k];
+    }
+    return sum / count;
+}
+
+double SurvivalMemo::meanRatio(const double* times, const double* toVirtual, int count)
+{
+    double sum = 0.0;
+    for (int i = 0; i < count; i += static_cast<int>(batch)) {
+        const int n = std::min(static_cast<int>(batch), count - i);
+        function_->values(times + i, pendingValues_.data(), n);
+        function_->values(toVirtual + i, pendingTimes_.data(), n);
+        for (int k = 0; k < n; ++k)
+            sum += pendingValues_[k] / pendingTimes_[k];
+    }
+    return sum / count;
 }
 
 } // namespace sorel

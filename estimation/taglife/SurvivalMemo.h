@@ -1,5 +1,7 @@
 #pragma once
 
+#include "estimation/taglife/TimeTable.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -7,20 +9,28 @@ namespace sorel {
 
 class SurvivalFunction;
 
-// The values of one survival function within one replicate, each distinct argument evaluated
-// once: the fish of a cell share travel times, and resampled times repeat. Arguments are told
-// apart by their bits, so every value is exactly what the function gives. An open-addressing
-// table that clear() empties without touching its slots, so a replicate allocates nothing once
-// the table has grown to the replicate's size.
-// Cache-line aligned: each worker writes its own memo on every new argument.
+// The means of one survival function over the times of bootstrap cells, within one replicate:
+// each time of a table is evaluated once however many fish and cells share it (the fish of a
+// cell share travel times, resampled times repeat, the cells of a bin share the times to the
+// virtual release), several side by side, and the values are summed in the fish's order, so
+// every mean is exactly what the function's own values give.
+//
+// One per worker. It keeps the values of the two tables used last, so its memory follows the
+// largest table of the study, not the number of cells or replicates, and stays in the cache.
+// Cache-line aligned: each worker writes its own memo.
 class alignas(64) SurvivalMemo {
 public:
     explicit SurvivalMemo(const SurvivalFunction& function);
 
-    double value(double t);
-    // Evaluates the function at those of the times it has no value of yet, all at once (a
-    // curve may evaluate several side by side); value() then finds them.
-    void evaluate(const double* times, int count);
+    // The mean of S(t) over the times at the positions.
+    double mean(const TimeIndexes& times);
+    // The mean of S(t) / S(v) over parallel positions (the same count) of the times to the
+    // site and to the virtual release.
+    double meanRatio(const TimeIndexes& times, const TimeIndexes& toVirtual);
+    // The same over times given one by one (times that hardly repeat), evaluated as they come.
+    double mean(const double* times, int count);
+    double meanRatio(const double* times, const double* toVirtual, int count);
+
     // Forgets every value: for a refitted function.
     void clear();
     // Forgets every value and serves another function from now on.
@@ -31,22 +41,28 @@ public:
     }
 
 private:
-    struct Slot {
-        std::uint64_t bits = 0;
-        double value = 0.0;
-        std::uint32_t generation = 0;
+    // The values of one table: an entry is current when its stamp is the table's.
+    struct TableValues {
+        const TimeTable* table = nullptr;
+        std::uint32_t stamp = 0;
+        std::uint64_t lastUse = 0;
+        std::vector<std::uint32_t> stamps;
+        std::vector<double> values;
     };
 
-    void grow();
+    // The values of the table at the positions, evaluating those not known yet.
+    const double* valuesAt(const TimeIndexes& times);
+    TableValues& tableValues(const TimeTable* table);
+    void newStamp(TableValues& entry);
+    // Evaluates the pending times and stores their values in entry.
+    void flush(TableValues& entry);
 
     const SurvivalFunction* function_;
-    std::vector<Slot> slots_;
-    std::uint32_t generation_ = 1;
-    std::size_t used_ = 0;
-    // evaluate()'s new times, their slots and values.
-    std::vector<double> newTimes_;
-    std::vector<std::size_t> newSlots_;
-    std::vector<double> newValues_;
+    TableValues tables_[2];
+    std::uint64_t uses_ = 0;
+    std::vector<std::uint32_t> pending_;
+    std::vector<double> pendingTimes_;
+    std::vector<double> pendingValues_;
 };
 
 } // namespace sorel

@@ -3,6 +3,7 @@
 #include "estimation/environment/SorelEnvironment.h"
 #include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/CellReplicates.h"
+#include "estimation/taglife/CellTimeTables.h"
 #include "estimation/taglife/CorrectionBootstrap.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/ReplanningPool.h"
@@ -28,12 +29,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
-#include <type_traits>
 
 namespace sorel {
 
@@ -49,12 +51,9 @@ constexpr char tagLifeBootstrapFailures[] =
 const std::string fullBootstrapFailures =
     "Too many consecutive failures during full bootstrapping for ";
 
-// The mean of S(t) over the times; value is the curve or its memo, which evaluates the new
-// times all at once first.
-template <typename Curve> double meanSurvival(Curve& curve, const QVector<double>& times)
+// The mean of S(t) over the times.
+double meanSurvival(const SurvivalFunction& curve, const QVector<double>& times)
 {
-    if constexpr (std::is_same_v<Curve, SurvivalMemo>)
-        curve.evaluate(times.constData(), times.size());
     double sum = 0.0;
     for (double t : times)
         sum += curve.value(t);
@@ -62,14 +61,9 @@ template <typename Curve> double meanSurvival(Curve& curve, const QVector<double
 }
 
 // The mean of S(t) / S(v) over the parallel times to the site and to the virtual release.
-template <typename Curve>
-double meanSurvival(Curve& curve, const QVector<double>& times,
+double meanSurvival(const SurvivalFunction& curve, const QVector<double>& times,
                     const QVector<double>& timesToVirtual)
 {
-    if constexpr (std::is_same_v<Curve, SurvivalMemo>) {
-        curve.evaluate(times.constData(), times.size());
-        curve.evaluate(timesToVirtual.constData(), timesToVirtual.size());
-    }
     double sum = 0.0;
     for (int i = 0; i < times.size(); ++i)
         sum += curve.value(times[i]) / curve.value(timesToVirtual[i]);
@@ -86,11 +80,32 @@ zor::SqliteDb* studyDb()
     return SorelDB::instance()->sqliteDb();
 }
 
-// The times a replicate of a cell drew, holds added.
+// What a replicate of a cell drew: positions in its tables of times with the hold added, or,
+// where the fish's holds differ, the times themselves, holds added.
 struct CellDraws {
+    std::vector<std::uint32_t> travelAt;
+    std::vector<std::uint32_t> toVirtualAt;
     QVector<double> travel;
     QVector<double> toVirtual;
 };
+
+// Whether every hold is the same, to the bit.
+bool sameHolds(const QVector<double>& holds)
+{
+    return std::all_of(holds.begin(), holds.end(), [&](double hold) {
+        return std::memcmp(&hold, &holds.first(), sizeof hold) == 0;
+    });
+}
+
+// The times with the hold added, in their order.
+std::shared_ptr<const TimeTable> heldTimes(const QVector<double>& times, double hold)
+{
+    auto table = std::make_shared<TimeTable>();
+    table->times.reserve(static_cast<std::size_t>(times.size()));
+    for (double t : times)
+        table->times.push_back(t + hold);
+    return table;
+}
 
 } // namespace
 
@@ -385,12 +400,19 @@ void TagLifeCorrection::loadStored()
 
 // ---------------------------------------------------------------------------- bootstraps
 
-// What a full-bootstrap replicate of a cell draws from, once per correction.
+// What a full-bootstrap replicate of a cell draws from, once per correction. Where the fish's
+// holds are all alike (one activation and one release per lot) a drawn time plus the hold
+// depends only on the time drawn, so the sums are tables the memo evaluates once per replicate,
+// shared by the cells of a release and site with the same hold.
 struct TagLifeCorrection::ReplicateSource {
+    int releaseId = 0;
+    int siteId = 0;
     bool virtualRelease = false;
     QVector<double> holdTimes;
     QVector<double> pureTravelTimes;
     QVector<double> pureTimesToVirtual;
+    std::shared_ptr<const TimeTable> heldTravelTimes;
+    std::shared_ptr<const TimeTable> heldTimesToVirtual;
 
     bool drawable() const
     {
@@ -407,6 +429,12 @@ struct TagLifeCorrection::ReplicateSource {
         if (!drawable())
             return false;
         const int n = holdTimes.size();
+        if (heldTravelTimes) {
+            zor::resampleIndexes(pureTravelTimes.size(), draws.travelAt, n, generator);
+            if (virtualRelease)
+                zor::resampleIndexes(pureTimesToVirtual.size(), draws.toVirtualAt, n, generator);
+            return true;
+        }
         draws.travel.resize(0);
         zor::resample(pureTravelTimes, draws.travel, n, generator);
         for (int i = 0; i < n; ++i)
@@ -422,8 +450,38 @@ struct TagLifeCorrection::ReplicateSource {
 
     double factor(const CellDraws& draws, SurvivalMemo& memo) const
     {
-        return virtualRelease ? meanSurvival(memo, draws.travel, draws.toVirtual)
-                              : meanSurvival(memo, draws.travel);
+        const int n = holdTimes.size();
+        if (heldTravelTimes) {
+            const TimeIndexes travel{heldTravelTimes.get(), draws.travelAt.data(), n};
+            return virtualRelease ? memo.meanRatio(travel, {heldTimesToVirtual.get(),
+                                                            draws.toVirtualAt.data(), n})
+                                  : memo.mean(travel);
+        }
+        return virtualRelease
+                   ? memo.meanRatio(draws.travel.constData(), draws.toVirtual.constData(), n)
+                   : memo.mean(draws.travel.constData(), n);
+    }
+
+    // The tables of held times, those of another source of the same release, site and hold
+    // when there is one.
+    void makeHeldTimes(const std::map<CorrectionCell, std::unique_ptr<ReplicateSource>>& others)
+    {
+        if (!drawable() || !sameHolds(holdTimes))
+            return;
+        const double hold = holdTimes.first();
+        for (const auto& entry : others) {
+            const ReplicateSource* other = entry.second.get();
+            if (other && other != this && other->heldTravelTimes && other->releaseId == releaseId &&
+                other->siteId == siteId && other->virtualRelease == virtualRelease &&
+                std::memcmp(&other->holdTimes.first(), &hold, sizeof hold) == 0) {
+                heldTravelTimes = other->heldTravelTimes;
+                heldTimesToVirtual = other->heldTimesToVirtual;
+                return;
+            }
+        }
+        heldTravelTimes = heldTimes(pureTravelTimes, hold);
+        if (virtualRelease)
+            heldTimesToVirtual = heldTimes(pureTimesToVirtual, hold);
     }
 };
 
@@ -467,22 +525,21 @@ void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariance
         SurvivalFunction& function = *it.value();
         DatasetData& data = datasetData(it.key());
         std::vector<CorrectionCell> ownCells;
-        std::vector<std::pair<QVector<double>, QVector<double>>> cellTimes;
+        std::vector<CellTimeTables::Cell> ownTimes;
         TravelTimeData& times = timeData();
         for (const CorrectionCell& cell : cells_) {
             if (noDataCells_.count(cell) || functionOf(cell.bin) != &function)
                 continue;
             ownCells.push_back(cell);
-            cellTimes.emplace_back(times.totalTravelTimes(cell.bin, cell.site),
-                                   usesVirtualRelease(cell.bin, cell.site)
-                                       ? times.totalTimesToVirtual(cell.bin, cell.site)
-                                       : QVector<double>());
+            ownTimes.push_back({cell.bin, times.totalTravelTimes(cell.bin, cell.site),
+                                usesVirtualRelease(cell.bin, cell.site)
+                                    ? times.totalTimesToVirtual(cell.bin, cell.site)
+                                    : QVector<double>()});
         }
+        const CellTimeTables cellTimes(ownTimes);
         const auto evaluate = [&](SurvivalMemo& memo, Replicate& replicate) {
-            for (const auto& [travel, toVirtual] : cellTimes)
-                replicate.factors.push_back(toVirtual.isEmpty()
-                                                ? meanSurvival(memo, travel)
-                                                : meanSurvival(memo, travel, toVirtual));
+            for (int c = 0; c < cellTimes.size(); ++c)
+                replicate.factors.push_back(cellTimes.factor(c, memo));
         };
         FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
@@ -544,11 +601,14 @@ TagLifeCorrection::replicateSource(const CorrectionCell& cell)
         source = std::make_unique<ReplicateSource>();
         TravelTimeData& times = timeData();
         const int releaseId = environment_.releaseIdOfBin(cell.bin);
+        source->releaseId = releaseId;
+        source->siteId = cell.site;
         source->virtualRelease = usesVirtualRelease(cell.bin, cell.site);
         source->holdTimes = times.holdTimes(cell.bin, cell.site);
         source->pureTravelTimes = times.pureTravelTimes(releaseId, cell.site);
         if (source->virtualRelease)
             source->pureTimesToVirtual = times.pureTimesToVirtual(releaseId, cell.site);
+        source->makeHeldTimes(replicateSources_);
     }
     return *source;
 }

@@ -2,6 +2,9 @@
 
 #include <QVector>
 
+#include <cstdint>
+#include <vector>
+
 namespace zor {
 
 class RandomGenerator;
@@ -14,5 +17,10 @@ void resample(const QVector<double>& source, QVector<double>& destination, int n
 // the values the call above would draw, without its lock per draw.
 void resample(const QVector<double>& source, QVector<double>& destination, int n,
               RandomGenerator& generator);
+// The positions of those draws: replaces destination by the positions in a source of size
+// values of the n values the call above would draw (as many as size for n = 0; none for size
+// 0), taking the same values from the generator.
+void resampleIndexes(int size, std::vector<std::uint32_t>& destination, int n,
+                     RandomGenerator& generator);
 
 } // namespace zor

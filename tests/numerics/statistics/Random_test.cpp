@@ -118,3 +118,27 @@ TEST(ResampleTest, ZeroDrawsTheSourceSizeAndEmptySourceAppendsNothing)
     zor::resample({1.0}, destination, -2);
     EXPECT_EQ(destination.size(), 5);
 }
+
+// The positions are those of the values the value draw takes, and the generator moves on as
+// far: the draws after either call are the same.
+TEST(ResampleTest, IndexesArePositionsOfTheSameDraws)
+{
+    const QVector<double> source = {1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5};
+    for (int n : {0, 3, 12}) {
+        SCOPED_TRACE(n);
+        zor::RandomGenerator byValue(77);
+        zor::RandomGenerator byIndex(77);
+        QVector<double> values;
+        zor::resample(source, values, n, byValue);
+        std::vector<std::uint32_t> at = {99};
+        zor::resampleIndexes(source.size(), at, n, byIndex);
+        ASSERT_EQ(static_cast<std::size_t>(values.size()), at.size());
+        for (std::size_t i = 0; i < at.size(); ++i)
+            EXPECT_EQ(values[static_cast<int>(i)], source[static_cast<int>(at[i])]);
+        EXPECT_EQ(byValue.next(), byIndex.next());
+    }
+    zor::RandomGenerator generator(5);
+    std::vector<std::uint32_t> at = {1, 2};
+    zor::resampleIndexes(0, at, 4, generator);
+    EXPECT_TRUE(at.empty());
+}
