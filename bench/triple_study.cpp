@@ -45,6 +45,11 @@ double tagLife(double p)
 
 SimulatedStudy tripleStudy()
 {
+    return tripleStudy(3 * fishPerRelease, 6);
+}
+
+SimulatedStudy tripleStudy(int tags, int sites)
+{
     SimulatedStudy s;
     s.sites = {QStringLiteral("Dam"),   QStringLiteral("Spill"),  QStringLiteral("Bend"),
                QStringLiteral("Ferry"), QStringLiteral("Bridge"), QStringLiteral("Estuary")};
@@ -52,9 +57,19 @@ SimulatedStudy tripleStudy()
     s.detection = {0.95, 0.85, 0.8, 0.75, 0.8, 0.85};
     s.travelDays = {1.5, 2.0, 2.5, 3.0, 3.0, 3.5};
     s.tagLife = tagLife;
-    s.releases = {{QStringLiteral("Upper"), {{QStringLiteral("U"), fishPerRelease}}, 0},
-                  {QStringLiteral("Middle"), {{QStringLiteral("M"), fishPerRelease}}, 2},
-                  {QStringLiteral("Lower"), {{QStringLiteral("L"), fishPerRelease}}, 2}};
+    const QString furtherSites[] = {QStringLiteral("Bay"),    QStringLiteral("Sound"),
+                                    QStringLiteral("Strait"), QStringLiteral("Shelf"),
+                                    QStringLiteral("Slope"),  QStringLiteral("Ocean")};
+    for (int site = 6; site < sites && site < 12; ++site) {
+        s.sites.append(furtherSites[site - 6]);
+        s.survival.append(0.95);
+        s.detection.append(0.8);
+        s.travelDays.append(2.0);
+    }
+    const int fish = tags / 3;
+    s.releases = {{QStringLiteral("Upper"), {{QStringLiteral("U"), tags - 2 * fish}}, 0},
+                  {QStringLiteral("Middle"), {{QStringLiteral("M"), fish}}, 2},
+                  {QStringLiteral("Lower"), {{QStringLiteral("L"), fish}}, 2}};
     s.seed = 20240917;
     return s;
 }
@@ -78,14 +93,24 @@ bool writeFailureTimes(const QString& path)
     return true;
 }
 
+QString tripleStudyFile(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("triple.csv"));
+}
+
 const char* loadTripleStudy(const QString& folder, LoadedStudy* loaded)
+{
+    return loadTripleStudy(folder, tripleStudy(), loaded);
+}
+
+const char* loadTripleStudy(const QString& folder, const SimulatedStudy& study, LoadedStudy* loaded)
 {
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
     settings->setValue(sorel::UsingVirtualReleaseKey, true);
-    const QString studyFile = QDir(folder).filePath(QStringLiteral("triple.csv"));
+    const QString studyFile = tripleStudyFile(folder);
     const QString timesFile = QDir(folder).filePath(QStringLiteral("failures.csv"));
-    if (!tripleStudy().write(studyFile) || !writeFailureTimes(timesFile))
+    if (!study.write(studyFile) || !writeFailureTimes(timesFile))
         return "cannot write the input files";
     DataLoader studyLoader;
     studyLoader.setFile(QStringLiteral("triple"), studyFile);

@@ -14,6 +14,10 @@ constexpr int failureTimeCount = 80;
 // tag life of about 31 days): the time at which its survival function falls to 1 - p.
 double tagLife(double p);
 SimulatedStudy tripleStudy();
+// The same study at another size: tags fish in all, split over the three releases (the first
+// release takes what does not divide), at sites detection sites, 6 to 12: the six above, then
+// further sites downstream, each two days below the one before.
+SimulatedStudy tripleStudy(int tags, int sites);
 // The failureTimeCount failure times at the mid quantiles of the tag life, three decimals.
 QVector<double> failureTimes();
 // Writes failureTimes() one per line, as the tag-life loader reads them.
@@ -28,5 +32,9 @@ struct LoadedStudy {
 // study as the current dataset, every bin mapped to the tag-life dataset. Null on success,
 // otherwise what failed.
 const char* loadTripleStudy(const QString& folder, LoadedStudy* loaded);
+const char* loadTripleStudy(const QString& folder, const SimulatedStudy& study,
+                            LoadedStudy* loaded);
+// The capture-history file loadTripleStudy writes into folder.
+QString tripleStudyFile(const QString& folder);
 
 } // namespace bench
