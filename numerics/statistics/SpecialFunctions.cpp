@@ -60,8 +60,26 @@ double gammln(double x)
 
 namespace {
 
-// erfccheb at N arguments, their recurrences side by side; each argument's operations are
-// those of it alone.
+// Two arguments' recurrences in one vector register: each element's operations are the scalar
+// ones (no fused multiply-add), so each argument's result is its own.
+typedef double LanePair __attribute__((vector_size(16)));
+
+// The Clenshaw recurrence of N lanes (scalars or pairs) side by side, from d = dd = 0.
+template <typename Lane, int N> void recurrence(const Lane* ty, Lane* d, Lane* dd)
+{
+    for (int j = 27; j > 0; --j) {
+        // Unrolled, the lanes stay in registers.
+#pragma GCC unroll 8
+        for (int i = 0; i < N; ++i) {
+            const Lane tmp = d[i];
+            d[i] = ty[i] * d[i] - dd[i] + erfcCoefficients[j];
+            dd[i] = tmp;
+        }
+    }
+}
+
+// erfccheb at N arguments, their recurrences side by side, two to a register when N is even;
+// each argument's operations are those of it alone.
 template <int N> void erfcchebSideBySide(const double* z, double* out)
 {
     double t[N];
@@ -74,14 +92,22 @@ template <int N> void erfcchebSideBySide(const double* z, double* out)
         t[i] = 2.0 / (2.0 + z[i]);
         ty[i] = 4.0 * t[i] - 2.0;
     }
-    for (int j = 27; j > 0; --j) {
-        // Unrolled, the lanes stay in registers.
-#pragma GCC unroll 8
-        for (int i = 0; i < N; ++i) {
-            const double tmp = d[i];
-            d[i] = ty[i] * d[i] - dd[i] + erfcCoefficients[j];
-            dd[i] = tmp;
+    if constexpr (N % 2 == 0) {
+        constexpr int pairs = N / 2;
+        LanePair pairTy[pairs];
+        LanePair pairD[pairs] = {};
+        LanePair pairDd[pairs] = {};
+        for (int k = 0; k < pairs; ++k)
+            pairTy[k] = LanePair{ty[2 * k], ty[2 * k + 1]};
+        recurrence<LanePair, pairs>(pairTy, pairD, pairDd);
+        for (int k = 0; k < pairs; ++k) {
+            for (int lane = 0; lane < 2; ++lane) {
+                d[2 * k + lane] = pairD[k][lane];
+                dd[2 * k + lane] = pairDd[k][lane];
+            }
         }
+    } else {
+        recurrence<double, N>(ty, d, dd);
     }
     for (int i = 0; i < N; ++i)
         out[i] = t[i] * std::exp(-z[i] * z[i] + 0.5 * (erfcCoefficients[0] + ty[i] * d[i]) - dd[i]);
