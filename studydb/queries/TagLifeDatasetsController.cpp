@@ -89,10 +89,13 @@ bool TagLifeDatasetsController::estimatesExist()
     if (!tables.isReady())
         return false;
     const zor::DbModel* datasets = tables.model(sorel::TagLifeDatasetsTable);
-    zor::TableData data(
-        tables.db(), "select " + datasets->columnName(TagLifeDatasetModel::EstimatesExistColumn) +
-                         " from " + datasets->tableName());
-    return data.rows() > 0 && data.intValue(0, 0) == 1;
+    // A correction marks the datasets it used, which need not include the first one.
+    zor::TableData data(tables.db(),
+                        "select " + datasets->columnName(TagLifeDatasetModel::IdColumn) + " from " +
+                            datasets->tableName() + " where " +
+                            datasets->columnName(TagLifeDatasetModel::EstimatesExistColumn) +
+                            " = 1 limit 1");
+    return data.rows() > 0;
 }
 
 int TagLifeDatasetsController::setCurve(int id, const QString& curveName, int truncationCount)

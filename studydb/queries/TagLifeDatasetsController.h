@@ -23,7 +23,8 @@ public:
     QString name(int id);
     // The stored curve name; empty when no dataset has that id.
     QString curveName(int id);
-    // Whether the first row has estimates_exist 1; false for an empty table.
+    // Whether some row has estimates_exist 1: the stored correction's datasets (the datasets
+    // its bins were mapped to, not necessarily the first); false for an empty table.
     bool estimatesExist();
     // Stores a fitted curve and marks the estimates as existing; the error type.
     int setCurve(int id, const QString& curveName, int truncationCount);

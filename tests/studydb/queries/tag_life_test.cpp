@@ -70,6 +70,21 @@ TEST_F(TagLifeTest, CurveIsStoredWithItsTruncationAndMarksEstimates)
     EXPECT_FALSE(datasets.estimatesExist());
 }
 
+// The correction marks the datasets its lots are mapped to: stored estimates exist whichever of
+// the datasets they are, the first or a later one.
+TEST_F(TagLifeTest, EstimatesExistForAnyMarkedDataset)
+{
+    const int first = datasets.addDataset(QStringLiteral("weibull sample"));
+    const int second = datasets.addDataset(QStringLiteral("vitality sample"));
+    EXPECT_FALSE(datasets.estimatesExist());
+    EXPECT_EQ(0, datasets.setCurve(second, QStringLiteral("Vitality"), 0));
+    EXPECT_TRUE(datasets.estimatesExist());
+    EXPECT_EQ(0, datasets.setEstimatesExist(0));
+    EXPECT_FALSE(datasets.estimatesExist());
+    EXPECT_EQ(0, datasets.setCurve(first, QStringLiteral("Weibull2"), 0));
+    EXPECT_TRUE(datasets.estimatesExist());
+}
+
 TEST_F(TagLifeTest, FailureTimesComeAscendingPerDataset)
 {
     const int id = datasets.addDataset(QStringLiteral("t"));
