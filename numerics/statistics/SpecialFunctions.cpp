@@ -60,57 +60,69 @@ double gammln(double x)
 
 namespace {
 
-// Two arguments' recurrences in one vector register: each element's operations are the scalar
-// ones (no fused multiply-add), so each argument's result is its own.
-typedef double LanePair __attribute__((vector_size(16)));
+// Four arguments' recurrences in one vector (two registers without AVX): each element's
+// operations are the scalar ones (no fused multiply-add), so each argument's result is its own.
+typedef double LaneQuad __attribute__((vector_size(32)));
 
-// The Clenshaw recurrence of N lanes (scalars or pairs) side by side, from d = dd = 0.
-template <typename Lane, int N> void recurrence(const Lane* ty, Lane* d, Lane* dd)
+// The Clenshaw recurrence of lanes side by side (scalars or quads), from d = dd = 0.
+template <typename Lane, int N>
+[[gnu::always_inline]] inline void recurrence(const Lane (&ty)[N], Lane (&d)[N], Lane (&dd)[N])
 {
+    for (int i = 0; i < N; ++i) {
+        d[i] = Lane{} * 0.0;
+        dd[i] = Lane{} * 0.0;
+    }
     for (int j = 27; j > 0; --j) {
+        const Lane c = Lane{} + erfcCoefficients[j];
         // Unrolled, the lanes stay in registers.
 #pragma GCC unroll 8
         for (int i = 0; i < N; ++i) {
             const Lane tmp = d[i];
-            d[i] = ty[i] * d[i] - dd[i] + erfcCoefficients[j];
+            d[i] = ty[i] * d[i] - dd[i] + c;
             dd[i] = tmp;
         }
     }
 }
 
-// erfccheb at N arguments, their recurrences side by side, two to a register when N is even;
+// erfccheb at N arguments, their recurrences side by side, four to a vector when N allows;
 // each argument's operations are those of it alone.
-template <int N> void erfcchebSideBySide(const double* z, double* out)
+template <int N> [[gnu::always_inline]] inline void erfcchebSideBySide(const double* z, double* out)
 {
     double t[N];
     double ty[N];
-    double d[N] = {};
-    double dd[N] = {};
     for (int i = 0; i < N; ++i) {
         if (z[i] < 0.0)
             throw NR3::NRError(NR3::ErrorText::erfcchebNegativeArgument, 1);
         t[i] = 2.0 / (2.0 + z[i]);
         ty[i] = 4.0 * t[i] - 2.0;
     }
-    if constexpr (N % 2 == 0) {
-        constexpr int pairs = N / 2;
-        LanePair pairTy[pairs];
-        LanePair pairD[pairs] = {};
-        LanePair pairDd[pairs] = {};
-        for (int k = 0; k < pairs; ++k)
-            pairTy[k] = LanePair{ty[2 * k], ty[2 * k + 1]};
-        recurrence<LanePair, pairs>(pairTy, pairD, pairDd);
-        for (int k = 0; k < pairs; ++k) {
-            for (int lane = 0; lane < 2; ++lane) {
-                d[2 * k + lane] = pairD[k][lane];
-                dd[2 * k + lane] = pairDd[k][lane];
-            }
+    double d[N];
+    double dd[N];
+    if constexpr (N % 4 == 0) {
+        constexpr int quads = N / 4;
+        LaneQuad quadTy[quads];
+        LaneQuad quadD[quads];
+        LaneQuad quadDd[quads];
+        for (int k = 0; k < quads; ++k)
+            quadTy[k] = LaneQuad{ty[4 * k], ty[4 * k + 1], ty[4 * k + 2], ty[4 * k + 3]};
+        recurrence(quadTy, quadD, quadDd);
+        for (int i = 0; i < N; ++i) {
+            d[i] = quadD[i / 4][i % 4];
+            dd[i] = quadDd[i / 4][i % 4];
         }
     } else {
-        recurrence<double, N>(ty, d, dd);
+        recurrence(ty, d, dd);
     }
     for (int i = 0; i < N; ++i)
         out[i] = t[i] * std::exp(-z[i] * z[i] + 0.5 * (erfcCoefficients[0] + ty[i] * d[i]) - dd[i]);
+}
+
+// All lanes at once, also compiled for AVX2 (still without fused multiply-add) and chosen by
+// the processor when the program loads.
+__attribute__((target_clones("avx2", "default"))) void erfcchebAllLanes(const double* z,
+                                                                        double* out)
+{
+    erfcchebSideBySide<ErfcLanes>(z, out);
 }
 
 } // namespace
@@ -134,15 +146,18 @@ void erfcchebLanes(const double* z, double* out, int count)
     case 4:
         erfcchebSideBySide<4>(z, out);
         return;
+    case 8:
+        erfcchebSideBySide<8>(z, out);
+        return;
     case ErfcLanes:
-        erfcchebSideBySide<ErfcLanes>(z, out);
+        erfcchebAllLanes(z, out);
         return;
     default: {
         // Unused lanes run on z = 0.
         double lanes[ErfcLanes] = {};
         double values[ErfcLanes];
         std::copy(z, z + count, lanes);
-        erfcchebSideBySide<ErfcLanes>(lanes, values);
+        erfcchebAllLanes(lanes, values);
         std::copy(values, values + count, out);
     }
     }

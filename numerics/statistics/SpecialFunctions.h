@@ -9,7 +9,7 @@ double gammln(double x);
 double erfccheb(double z);
 
 // How many arguments erfcchebLanes takes at most.
-constexpr int ErfcLanes = 8;
+constexpr int ErfcLanes = 16;
 // erfccheb at count (1 to ErfcLanes) arguments at once, the same values bit for bit: the
 // arguments' recurrences run side by side, so that several cost about as much as one. Throws
 // as erfccheb when any argument is negative.
