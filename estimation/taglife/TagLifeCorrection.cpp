@@ -93,7 +93,7 @@ struct CellDraws {
 bool sameHolds(const QVector<double>& holds)
 {
     return std::all_of(holds.begin(), holds.end(), [&](double hold) {
-        return std::memcmp(&hold, &holds.first(), sizeof hold) == 0;
+        return std::memcmp(&hold, &holds.constFirst(), sizeof hold) == 0;
     });
 }
 
@@ -468,12 +468,12 @@ struct TagLifeCorrection::ReplicateSource {
     {
         if (!drawable() || !sameHolds(holdTimes))
             return;
-        const double hold = holdTimes.first();
+        const double hold = holdTimes.constFirst();
         for (const auto& entry : others) {
             const ReplicateSource* other = entry.second.get();
             if (other && other != this && other->heldTravelTimes && other->releaseId == releaseId &&
                 other->siteId == siteId && other->virtualRelease == virtualRelease &&
-                std::memcmp(&other->holdTimes.first(), &hold, sizeof hold) == 0) {
+                std::memcmp(&other->holdTimes.constFirst(), &hold, sizeof hold) == 0) {
                 heldTravelTimes = other->heldTravelTimes;
                 heldTimesToVirtual = other->heldTimesToVirtual;
                 return;

@@ -14,6 +14,13 @@ using namespace sorel;
 
 namespace {
 
+// Gives back what the vectors reserved while they grew: the times stay for the correction.
+void squeeze(QMap<QPair<int, int>, QVector<double>>& cache)
+{
+    for (QVector<double>& times : cache)
+        times.squeeze();
+}
+
 // " JOIN tags ON <table>.tag_id = tags.id"
 std::string joinTagsSql(const zor::DbModel* table, int tagColumn, const zor::DbModel* tags)
 {
@@ -106,6 +113,7 @@ void TravelTimeData::readHoldTimes()
             (!isVirtualBinKey(key.first, key.second) || rows.doubleValue(3) > 0.0))
             holdTimes_[key].append(rows.doubleValue(4));
     }
+    squeeze(holdTimes_);
 }
 
 // Rows of (key, time to virtual, time) in the order the fish were written: a fish counts when
@@ -126,6 +134,8 @@ void TravelTimeData::fillTravelTimes(zor::SqliteDb* db, const std::string& sql, 
         if (isVirtual)
             timesToVirtual[key].append(toVirtual);
     }
+    squeeze(times);
+    squeeze(timesToVirtual);
 }
 
 void TravelTimeData::readTotalTravelTimes()
