@@ -1,6 +1,12 @@
 #include "app/window/NavigationRules.h"
 
+#include "app/window/SorelWindow.h"
+
 namespace sorel {
+
+namespace {
+using N = SorelWindow;
+}
 
 bool estimationReady(const NavState& s)
 {
@@ -13,36 +19,55 @@ QSet<int> enabledNavItems(const NavState& s)
     const bool ready = estimationReady(s);
     const bool tagLife = !s.correctionsDisabled;
     const int T = s.tagLifeDatasets;
-    QSet<int> on{13, 0, 4, 1, 17, 16, 29};
+    QSet<int> on{N::CaptureHistoryDataNav,  N::AnalysisNav,
+                 N::CaptHistReportsNav,     N::ModeledReportsNav,
+                 N::ClosedFormEstimatesNav, N::ModeledEstimatesNav,
+                 N::ModelingProcessNav};
     auto enable = [&on](bool condition, std::initializer_list<int> ids) {
         if (condition)
             for (int id : ids)
                 on.insert(id);
     };
-    enable(s.hasDataset, {24, 37, 40, 7, 9, 11});
-    enable(s.attributes, {3});
-    enable(tagLife, {42, 25});
-    enable(T > 0 && tagLife, {44});
-    enable(s.hasDataset && T >= 2 && tagLife, {43});
-    enable(s.hasDataset && T > 0 && s.curvesAssigned && tagLife, {5});
-    enable(s.estimatesExist && tagLife, {12});
-    enable(s.hasDataset && !s.single, {26});
-    enable(s.hasDataset && s.single, {10, 8});
-    enable(ready && !s.severalBins, {35});
-    enable(s.single && ready && !s.severalBins, {36});
-    enable(ready, {14});
-    enable(ready && !s.oneRelease, {22});
-    enable(s.estimateActive && tagLife, {18});
-    enable(s.estimateActive, {33});
-    enable(s.single && s.estimateActive, {34, 28});
-    enable(s.attributes && tagLife, {30, 15});
+    enable(s.hasDataset, {N::LoadAttributeGroupNav, N::DefineReleaseGroupsNav, N::SelectSitesNav,
+                          N::CaptHistReportNav, N::CjsReportNav, N::ConstrainParamsNav});
+    enable(s.attributes, {N::SelectAttributeGroupNav});
+    enable(tagLife, {N::TagLifeDataNav, N::LoadTagLifeNav});
+    enable(T > 0 && tagLife, {N::FitTagLifeNav});
+    enable(s.hasDataset && T >= 2 && tagLife, {N::MapTagLifeNav});
+    enable(s.hasDataset && T > 0 && s.curvesAssigned && tagLife, {N::CalcTagCorrectionNav});
+    enable(s.estimatesExist && tagLife, {N::ViewTagCorrectionNav});
+    enable(s.hasDataset && !s.single, {N::ViewMixingNav});
+    enable(s.hasDataset && s.single, {N::CjsCumReportNav, N::CjsCovarReportNav});
+    enable(ready && !s.severalBins, {N::ClosedFormReportNav});
+    enable(s.single && ready && !s.severalBins, {N::ClosedFormCumReportNav});
+    enable(ready, {N::ComputeNav});
+    enable(ready && !s.oneRelease, {N::EquateParamsNav});
+    enable(s.estimateActive && tagLife, {N::FullVarianceNav});
+    enable(s.estimateActive, {N::ModeledReportNav});
+    enable(s.single && s.estimateActive, {N::ModeledCumReportNav, N::ModeledCovarReportNav});
+    enable(s.attributes && tagLife, {N::MultiRunModeNav, N::ConfigureAndRunNav});
     return on;
 }
 
 QSet<int> ruledNavItems()
 {
-    return {13, 0, 4, 1,  17, 16, 29, 24, 3,  42, 25, 44, 43, 5,  12, 26, 37,
-            40, 7, 9, 11, 10, 8,  35, 36, 14, 22, 18, 33, 34, 28, 30, 15};
+    return {N::CaptureHistoryDataNav,   N::AnalysisNav,
+            N::CaptHistReportsNav,      N::ModeledReportsNav,
+            N::ClosedFormEstimatesNav,  N::ModeledEstimatesNav,
+            N::ModelingProcessNav,      N::LoadAttributeGroupNav,
+            N::SelectAttributeGroupNav, N::TagLifeDataNav,
+            N::LoadTagLifeNav,          N::FitTagLifeNav,
+            N::MapTagLifeNav,           N::CalcTagCorrectionNav,
+            N::ViewTagCorrectionNav,    N::ViewMixingNav,
+            N::DefineReleaseGroupsNav,  N::SelectSitesNav,
+            N::CaptHistReportNav,       N::CjsReportNav,
+            N::ConstrainParamsNav,      N::CjsCumReportNav,
+            N::CjsCovarReportNav,       N::ClosedFormReportNav,
+            N::ClosedFormCumReportNav,  N::ComputeNav,
+            N::EquateParamsNav,         N::FullVarianceNav,
+            N::ModeledReportNav,        N::ModeledCumReportNav,
+            N::ModeledCovarReportNav,   N::MultiRunModeNav,
+            N::ConfigureAndRunNav};
 }
 
 } // namespace sorel

@@ -1,5 +1,7 @@
 #include "app/window/RunOutcome.h"
 
+#include "app/window/SorelWindow.h"
+
 namespace sorel {
 
 RunOutcome runOutcome(bool canceled, bool built)
@@ -11,7 +13,7 @@ RunOutcome runOutcome(bool canceled, bool built)
 
 QString runEndText(int runType, RunOutcome outcome, const QString& error)
 {
-    const bool bootstrap = runType == 0;
+    const bool bootstrap = runType == SorelWindow::BootstrapRun;
     const QString what = bootstrap ? QStringLiteral("Bootstrapping") : QStringLiteral("Estimation");
     switch (outcome) {
     case RunOutcome::Completed:

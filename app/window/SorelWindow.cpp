@@ -12,6 +12,7 @@
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/Prompter.h"
 #include "reports/SorelReport.h"
+#include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
 #include "resources/SorelResources.h"
 #include "studydb/loaders/AttributeGroupDataLoader.h"
@@ -130,30 +131,49 @@ void SorelWindow::createMenus()
 
 void SorelWindow::fillIdMaps()
 {
-    geometryMap_ = {{0, sorel::GeomAttributeSelectionKey},
+    geometryMap_ = {{AttributeSelectionWindow, sorel::GeomAttributeSelectionKey},
                     {1, sorel::GeomCapthistReportKey},
                     {2, sorel::GeomCumCfParamsReportKey},
                     {3, sorel::GeomCfParamReportKey},
                     {4, sorel::GeomCjsReportKey},
                     {5, sorel::GeomCjsCovarReportKey},
                     {6, sorel::GeomCjsCumReportKey},
-                    {7, sorel::GeomContrainParamsReportKey},
-                    {8, sorel::GeomFixReleasesKey},
-                    {9, sorel::GeomMixingKey},
+                    {ConstrainParamsWindow, sorel::GeomContrainParamsReportKey},
+                    {CommonParamsWindow, sorel::GeomFixReleasesKey},
+                    {MixingWindow, sorel::GeomMixingKey},
                     {10, sorel::GeomModeledCovarReportKey},
                     {11, sorel::GeomCumParamsKey},
                     {13, sorel::GeomParamReportKey},
-                    {14, sorel::GeomReleaseSiteMapperKey},
-                    {15, sorel::GeomReleaseSiteWizardKey},
-                    {18, sorel::GeomSitesKey},
-                    {20, sorel::GeomTagLifeKey},
-                    {21, sorel::GeomTagLifeMapperKey},
+                    {ReleaseSiteMappingWindow, sorel::GeomReleaseSiteMapperKey},
+                    {ReleaseSiteWizardWindow, sorel::GeomReleaseSiteWizardKey},
+                    {SitesWindow, sorel::GeomSitesKey},
+                    {TagLifeWindow, sorel::GeomTagLifeKey},
+                    {TagLifeMappingWindow, sorel::GeomTagLifeMapperKey},
                     {22, sorel::GeomTagLifeReportKey}};
-    reportWindowMap_ = {{0, 1}, {1, 3},  {2, 2},  {3, 4},  {4, 6},
-                        {5, 5}, {7, 10}, {8, 11}, {9, 13}, {10, 22}};
-    navReportMap_ = {{7, 0},  {8, 5},  {9, 3},  {10, 4}, {12, 10},
-                     {28, 7}, {33, 9}, {34, 8}, {35, 1}, {36, 2}};
-    navWindowMap_ = {{3, 0}, {11, 7}, {22, 8}, {26, 9}, {37, 14}, {40, 18}, {43, 21}, {44, 20}};
+    // The report windows' ids (1 to 6, 10, 11, 13, 22) are the keys of their geometry above.
+    reportWindowMap_ = {{sorel::CaptHistReportKind, 1},      {sorel::ClosedFormReportKind, 3},
+                        {sorel::ClosedFormCumReportKind, 2}, {sorel::CjsReportKind, 4},
+                        {sorel::CjsCumReportKind, 6},        {sorel::CjsCovarReportKind, 5},
+                        {sorel::ModeledCovarReportKind, 10}, {sorel::ModeledCumReportKind, 11},
+                        {sorel::ModeledReportKind, 13},      {sorel::TagLifeReportKind, 22}};
+    navReportMap_ = {{CaptHistReportNav, sorel::CaptHistReportKind},
+                     {CjsCovarReportNav, sorel::CjsCovarReportKind},
+                     {CjsReportNav, sorel::CjsReportKind},
+                     {CjsCumReportNav, sorel::CjsCumReportKind},
+                     {ViewTagCorrectionNav, sorel::TagLifeReportKind},
+                     {ModeledCovarReportNav, sorel::ModeledCovarReportKind},
+                     {ModeledReportNav, sorel::ModeledReportKind},
+                     {ModeledCumReportNav, sorel::ModeledCumReportKind},
+                     {ClosedFormReportNav, sorel::ClosedFormReportKind},
+                     {ClosedFormCumReportNav, sorel::ClosedFormCumReportKind}};
+    navWindowMap_ = {{SelectAttributeGroupNav, AttributeSelectionWindow},
+                     {ConstrainParamsNav, ConstrainParamsWindow},
+                     {EquateParamsNav, CommonParamsWindow},
+                     {ViewMixingNav, MixingWindow},
+                     {DefineReleaseGroupsNav, ReleaseSiteMappingWindow},
+                     {SelectSitesNav, SitesWindow},
+                     {MapTagLifeNav, TagLifeMappingWindow},
+                     {FitTagLifeNav, TagLifeWindow}};
 }
 
 void SorelWindow::onHelpAbout()

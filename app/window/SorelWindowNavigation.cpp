@@ -33,50 +33,77 @@ void SorelWindow::createNavItems()
         return addNavItem(id, type, text, parent < 0 ? nullptr : navItem(parent), m);
     };
 
-    add(13, NavSectionItem, tr("Capture History Data"), -1, nullptr);
-    add(23, NavWindowItem, QStringLiteral("Load Capture History Data"), 13, file);
-    add(37, NavWindowItem, QStringLiteral("Define Release Groups"), 13, setup);
-    add(26, NavWindowItem, QStringLiteral("View Mixing"), 13, setup);
-    add(40, NavWindowItem, QStringLiteral("Select Downstream Sites"), 13, setup);
-    add(4, NavGroupItem, QStringLiteral("Reports"), 13, nullptr);
-    add(7, NavReportItem, QStringLiteral("Capture History Report"), 4, output);
-    add(9, NavReportItem, QStringLiteral("CJS Report"), 4, output);
-    add(10, NavReportItem, QStringLiteral("Cumulative CJS Report"), 4, output);
-    add(2, NavGroupItem, tr("Attribute Grouping"), 13, nullptr);
-    add(24, NavWindowItem, QStringLiteral("Load Attribute Group File"), 2, file);
-    add(3, NavWindowItem, QStringLiteral("Select Attribute Group"), 2, setup);
-    add(42, NavSectionItem, tr("Tag Life Data"), -1, nullptr);
-    add(25, NavWindowItem, QStringLiteral("Load Tag Life Data"), 42, file);
-    add(41, NavGroupItem, QStringLiteral("Assign Tag Life Curves "), 42, nullptr);
+    add(CaptureHistoryDataNav, NavSectionItem, tr("Capture History Data"), -1, nullptr);
+    add(LoadCaptureHistoryNav, NavWindowItem, QStringLiteral("Load Capture History Data"),
+        CaptureHistoryDataNav, file);
+    add(DefineReleaseGroupsNav, NavWindowItem, QStringLiteral("Define Release Groups"),
+        CaptureHistoryDataNav, setup);
+    add(ViewMixingNav, NavWindowItem, QStringLiteral("View Mixing"), CaptureHistoryDataNav, setup);
+    add(SelectSitesNav, NavWindowItem, QStringLiteral("Select Downstream Sites"),
+        CaptureHistoryDataNav, setup);
+    add(CaptHistReportsNav, NavGroupItem, QStringLiteral("Reports"), CaptureHistoryDataNav,
+        nullptr);
+    add(CaptHistReportNav, NavReportItem, QStringLiteral("Capture History Report"),
+        CaptHistReportsNav, output);
+    add(CjsReportNav, NavReportItem, QStringLiteral("CJS Report"), CaptHistReportsNav, output);
+    add(CjsCumReportNav, NavReportItem, QStringLiteral("Cumulative CJS Report"), CaptHistReportsNav,
+        output);
+    add(AttributeGroupingNav, NavGroupItem, tr("Attribute Grouping"), CaptureHistoryDataNav,
+        nullptr);
+    add(LoadAttributeGroupNav, NavWindowItem, QStringLiteral("Load Attribute Group File"),
+        AttributeGroupingNav, file);
+    add(SelectAttributeGroupNav, NavWindowItem, QStringLiteral("Select Attribute Group"),
+        AttributeGroupingNav, setup);
+    add(TagLifeDataNav, NavSectionItem, tr("Tag Life Data"), -1, nullptr);
+    add(LoadTagLifeNav, NavWindowItem, QStringLiteral("Load Tag Life Data"), TagLifeDataNav, file);
+    add(AssignTagLifeCurvesNav, NavGroupItem, QStringLiteral("Assign Tag Life Curves "),
+        TagLifeDataNav, nullptr);
     setup->addSeparator();
-    add(44, NavWindowItem, QStringLiteral("Fit Tag Life Curves"), 41, setup);
-    add(43, NavWindowItem, QStringLiteral("Map Tag Life Data to Lots"), 41, setup);
-    add(5, NavCommandItem, QStringLiteral("Calculate Tag Correction Table"), 42, analysis);
+    add(FitTagLifeNav, NavWindowItem, QStringLiteral("Fit Tag Life Curves"), AssignTagLifeCurvesNav,
+        setup);
+    add(MapTagLifeNav, NavWindowItem, QStringLiteral("Map Tag Life Data to Lots"),
+        AssignTagLifeCurvesNav, setup);
+    add(CalcTagCorrectionNav, NavCommandItem, QStringLiteral("Calculate Tag Correction Table"),
+        TagLifeDataNav, analysis);
     output->addSeparator();
-    add(12, NavWindowItem, QStringLiteral("View Tag Life Correction Table"), 42, output);
-    add(0, NavSectionItem, analysis->title(), -1, nullptr);
-    add(17, NavGroupItem, QStringLiteral("Closed Form Estimates"), 0, nullptr);
+    add(ViewTagCorrectionNav, NavWindowItem, QStringLiteral("View Tag Life Correction Table"),
+        TagLifeDataNav, output);
+    add(AnalysisNav, NavSectionItem, analysis->title(), -1, nullptr);
+    add(ClosedFormEstimatesNav, NavGroupItem, QStringLiteral("Closed Form Estimates"), AnalysisNav,
+        nullptr);
     output->addSeparator();
-    add(35, NavReportItem, QStringLiteral("Closed Form Parameter Report"), 17, output);
-    add(36, NavReportItem, QStringLiteral("Cumulative Closed Form Survival Report"), 17, output);
-    add(16, NavGroupItem, QStringLiteral("Modeled Survival Estimates"), 0, nullptr);
-    add(29, NavGroupItem, QStringLiteral("Modeling Process"), 16, nullptr);
+    add(ClosedFormReportNav, NavReportItem, QStringLiteral("Closed Form Parameter Report"),
+        ClosedFormEstimatesNav, output);
+    add(ClosedFormCumReportNav, NavReportItem,
+        QStringLiteral("Cumulative Closed Form Survival Report"), ClosedFormEstimatesNav, output);
+    add(ModeledEstimatesNav, NavGroupItem, QStringLiteral("Modeled Survival Estimates"),
+        AnalysisNav, nullptr);
+    add(ModelingProcessNav, NavGroupItem, QStringLiteral("Modeling Process"), ModeledEstimatesNav,
+        nullptr);
     analysis->addSeparator();
-    add(22, NavCommandItem, QStringLiteral("Equate Parameters Across Releases"), 29, analysis);
-    add(11, NavCommandItem, QStringLiteral("Constrain Parameters"), 29, analysis);
+    add(EquateParamsNav, NavCommandItem, QStringLiteral("Equate Parameters Across Releases"),
+        ModelingProcessNav, analysis);
+    add(ConstrainParamsNav, NavCommandItem, QStringLiteral("Constrain Parameters"),
+        ModelingProcessNav, analysis);
     analysis->addSeparator();
-    add(14, NavCommandItem, QStringLiteral("Compute"), 29, analysis);
-    add(18, NavCommandItem, QStringLiteral("Estimate Full Variance"), 16, analysis);
-    add(1, NavGroupItem, QStringLiteral("Reports"), 16, nullptr);
+    add(ComputeNav, NavCommandItem, QStringLiteral("Compute"), ModelingProcessNav, analysis);
+    add(FullVarianceNav, NavCommandItem, QStringLiteral("Estimate Full Variance"),
+        ModeledEstimatesNav, analysis);
+    add(ModeledReportsNav, NavGroupItem, QStringLiteral("Reports"), ModeledEstimatesNav, nullptr);
     output->addSeparator();
-    add(33, NavReportItem, QStringLiteral("Parameter Report"), 1, output);
-    add(34, NavReportItem, QStringLiteral("Cumulative Survival Report"), 1, output);
-    add(30, NavSectionItem, tr("Multi-Run Mode"), -1, nullptr);
-    add(15, NavCommandItem, QStringLiteral("Configure and Run"), 30, nullptr);
+    add(ModeledReportNav, NavReportItem, QStringLiteral("Parameter Report"), ModeledReportsNav,
+        output);
+    add(ModeledCumReportNav, NavReportItem, QStringLiteral("Cumulative Survival Report"),
+        ModeledReportsNav, output);
+    add(MultiRunModeNav, NavSectionItem, tr("Multi-Run Mode"), -1, nullptr);
+    add(ConfigureAndRunNav, NavCommandItem, QStringLiteral("Configure and Run"), MultiRunModeNav,
+        nullptr);
     output->addSeparator();
     QMenu* diagnostics = addSubMenu(OutputMenu, DiagnosticsMenu, tr("Diagnostics"));
-    add(8, NavReportItem, QStringLiteral("CJS Covariance Report"), 4, diagnostics);
-    add(28, NavReportItem, QStringLiteral("Survival Covariance Report"), 1, diagnostics);
+    add(CjsCovarReportNav, NavReportItem, QStringLiteral("CJS Covariance Report"),
+        CaptHistReportsNav, diagnostics);
+    add(ModeledCovarReportNav, NavReportItem, QStringLiteral("Survival Covariance Report"),
+        ModeledReportsNav, diagnostics);
     navView()->expandAll();
 }
 
@@ -111,8 +138,31 @@ void SorelWindow::setActionsEnabled(bool on)
     for (int id : {EditMenu, SetupMenu, AnalysisMenu, OutputMenu})
         if (QMenu* m = menu(id))
             m->setEnabled(on);
-    for (int id : {9,  10, 8,  7,  35, 33, 28, 36, 34, 12, 23, 24, 3,
-                   25, 14, 11, 37, 44, 43, 5,  26, 22, 18, 40, 15})
+    for (int id : {CjsReportNav,
+                   CjsCumReportNav,
+                   CjsCovarReportNav,
+                   CaptHistReportNav,
+                   ClosedFormReportNav,
+                   ModeledReportNav,
+                   ModeledCovarReportNav,
+                   ClosedFormCumReportNav,
+                   ModeledCumReportNav,
+                   ViewTagCorrectionNav,
+                   LoadCaptureHistoryNav,
+                   LoadAttributeGroupNav,
+                   SelectAttributeGroupNav,
+                   LoadTagLifeNav,
+                   ComputeNav,
+                   ConstrainParamsNav,
+                   DefineReleaseGroupsNav,
+                   FitTagLifeNav,
+                   MapTagLifeNav,
+                   CalcTagCorrectionNav,
+                   ViewMixingNav,
+                   EquateParamsNav,
+                   FullVarianceNav,
+                   SelectSitesNav,
+                   ConfigureAndRunNav})
         setNavItemEnabled(id, on);
     setPrintActionsEnabled(false);
     updatePrintActions();

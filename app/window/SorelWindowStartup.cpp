@@ -4,6 +4,7 @@
 
 #include "app/dialogs/StudyDesignDialog.h"
 #include "app/window/StudyDesignName.h"
+#include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/Prompter.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
 #include "reports/registry/ModelRegistry.h"
@@ -83,7 +84,7 @@ void SorelWindow::initialize()
     applyStoredTagLifeChoices();
     setCurrentDataset();
     assignDefaultTagLifeDataset(false);
-    updateData(3, false);
+    updateData(sorel::DataMgr::DatasetAndEstimationDependencies, false);
 }
 
 void SorelWindow::showTagLifeWarning()

@@ -60,7 +60,13 @@ public:
         EstimationDependencies = 2, // release map, correction, corrected estimates
         StoredCorrections = 4,      // empty the stored correction tables before the correction
         ModeledEstimation = 8,      // likelihood, fit, covariance, modeled estimates
-        VarianceBootstrap = 0x10    // full-variance bootstrap
+        VarianceBootstrap = 0x10,   // full-variance bootstrap
+        // The combinations the window asks for.
+        DatasetAndEstimationDependencies = DatasetDependencies | EstimationDependencies,
+        // The tag-life correction afresh: its stage and the emptying of its stored tables.
+        CorrectionStages = EstimationDependencies | StoredCorrections,
+        // Everything a new dataset changes, the correction afresh included.
+        DatasetAndCorrectionStages = DatasetDependencies | CorrectionStages
     };
     // Bits of status().
     enum StatusBit : int { NumericalError = 0x2000000 };

@@ -2,6 +2,7 @@
 
 #include "numerics/linalg/NRError.h"
 #include "panels/taglife/TagLifeCurveKinds.h"
+#include "studydb/settings/TagLifeCurveType.h"
 
 #include <QBrush>
 #include <QPen>
@@ -82,23 +83,23 @@ TagLifeCurve* TagLifeCurveSet::createCurve(int type) const
 {
     std::unique_ptr<TagLifeCurve> curve;
     switch (type) {
-    case 1:
+    case NonParametricCurve:
         curve = std::make_unique<NonParametricTagLifeCurve>();
         break;
-    case 2:
+    case Weibull2Curve:
         curve = std::make_unique<Weibull2ParamTagLifeCurve>();
         break;
-    case 3:
+    case Weibull3Curve:
         curve = std::make_unique<Weibull3ParamTagLifeCurve>();
         break;
-    case 4:
+    case VitalityCurve:
         curve = std::make_unique<VitalityTagLifeCurve>();
         break;
     default:
         return nullptr;
     }
     try {
-        curve->setData(times_, type == 1 ? percents_ : remaining_, truncation_);
+        curve->setData(times_, type == NonParametricCurve ? percents_ : remaining_, truncation_);
     } catch (const NR3::NRError&) {
         return nullptr;
     } catch (const std::exception&) {

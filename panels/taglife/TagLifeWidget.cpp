@@ -13,6 +13,7 @@
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/TagLifeCurveType.h"
 
 #include <QCloseEvent>
 #include <QSignalBlocker>
@@ -204,7 +205,7 @@ void TagLifeWidget::onSelectTagLifeCurve(int type)
         set->setCurveType(type);
     else
         refuseCurve();
-    removeTagsSpinBox_->setEnabled(type != 1);
+    removeTagsSpinBox_->setEnabled(type != NonParametricCurve);
     applyButton_->setEnabled(model_->isModified());
     updateWidget(true);
 }
@@ -227,7 +228,7 @@ void TagLifeWidget::onRemoveTagsValueChanged(int value)
 
 bool TagLifeWidget::canFit(const TagLifeCurveSet* set, int type)
 {
-    if (type == 0)
+    if (type == NoCurve)
         return true;
     const std::unique_ptr<TagLifeCurve> trial(set->createCurve(type));
     return trial != nullptr;

@@ -6,6 +6,7 @@
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/TagLifeCurveType.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -112,7 +113,7 @@ QVariantMap TagLifeWidgetModel::truncations() const
 void TagLifeWidgetModel::setCurveTypes(const QVariantMap& types)
 {
     for (const auto& entry : curveSets_)
-        entry.second->setCurveType(types.value(QString::number(entry.first, 10), 0).toInt());
+        entry.second->setCurveType(types.value(QString::number(entry.first, 10), NoCurve).toInt());
 }
 
 void TagLifeWidgetModel::setTruncations(const QVariantMap& truncations)
@@ -187,7 +188,7 @@ const std::map<int, const SurvivalFunction*>& TagLifeWidgetModel::survivalFuncti
     const QMap<int, QString> names = TagLifeDatasetsController().names();
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
         TagLifeCurveSet* set = curveSet(it.key());
-        if (!set || set->curveType() == 0)
+        if (!set || set->curveType() == NoCurve)
             continue;
         // Curves drawn for an edit the user discarded are not the applied choice.
         if (!set->curvesAreCurrent() && !set->buildModelCurves())

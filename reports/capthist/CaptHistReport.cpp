@@ -6,6 +6,7 @@
 #include "estimation/statistics/SorelStatistics.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
 #include "numerics/statistics/HistoryCode.h"
+#include "reports/registry/OutputKinds.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/settings/SettingKey.h"
@@ -14,7 +15,8 @@
 #include <QTextCursor>
 #include <QTextTable>
 
-CaptHistReport::CaptHistReport(zor::ThreadRunner* runner) : SorelReport(0, runner)
+CaptHistReport::CaptHistReport(zor::ThreadRunner* runner)
+    : SorelReport(sorel::CaptHistReportKind, runner)
 {
 }
 

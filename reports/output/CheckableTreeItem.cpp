@@ -30,7 +30,7 @@ CheckableTreeItem* CheckableTreeItem::appendChild(const QString& text,
 
 void CheckableTreeItem::toggle()
 {
-    checkState_ = checkState_ == 2 ? 0 : 2;
+    checkState_ = checkState_ == Qt::Checked ? Qt::Unchecked : Qt::Checked;
     if (parent_)
         parent_->updateFromChildren();
     if (!children_.isEmpty()) {
@@ -59,13 +59,15 @@ void CheckableTreeItem::updateFromChildren()
     int checked = 0;
     int partial = 0;
     for (const CheckableTreeItem* c : children_) {
-        if (c->checkState_ == 2)
+        if (c->checkState_ == Qt::Checked)
             ++checked;
-        else if (c->checkState_ == 1)
+        else if (c->checkState_ == Qt::PartiallyChecked)
             ++partial;
     }
     // A partially checked child makes its parent partially checked.
-    const int state = checked == children_.size() ? 2 : (checked > 0 || partial > 0 ? 1 : 0);
+    const int state = checked == children_.size()
+                          ? Qt::Checked
+                          : (checked > 0 || partial > 0 ? Qt::PartiallyChecked : Qt::Unchecked);
     if (state == checkState_)
         return;
     checkState_ = state;
@@ -88,7 +90,7 @@ void CheckableTreeItem::setEnabled(bool enabled)
 void CheckableTreeItem::selectionString(QString& out) const
 {
     if (children_.isEmpty()) {
-        out += checkState_ == 2 ? QStringLiteral("1:") : QStringLiteral("0:");
+        out += checkState_ == Qt::Checked ? QStringLiteral("1:") : QStringLiteral("0:");
         return;
     }
     for (const CheckableTreeItem* c : children_)
@@ -98,7 +100,7 @@ void CheckableTreeItem::selectionString(QString& out) const
 void CheckableTreeItem::applySelectionString(QString& in)
 {
     if (children_.isEmpty()) {
-        checkState_ = !in.isEmpty() && in.at(0) == QLatin1Char('1') ? 2 : 0;
+        checkState_ = !in.isEmpty() && in.at(0) == QLatin1Char('1') ? Qt::Checked : Qt::Unchecked;
         in.remove(0, 2);
         return;
     }

@@ -59,7 +59,7 @@ private:
     QString text_;
     int row_;
     CheckableTreeItem* parent_;
-    int checkState_ = 0;
+    int checkState_ = Qt::Unchecked;
     bool enabled_ = true;
 };
 

@@ -31,7 +31,7 @@ void OutputSelectionItem::collect(int type, QList<int>& out) const
             static_cast<const OutputSelectionItem*>(child(r))->collect(type, out);
         return;
     }
-    if (outputType_ == type && isEnabled() && checkState() == 2)
+    if (outputType_ == type && isEnabled() && checkState() == Qt::Checked)
         out.append(outputId_);
 }
 

@@ -10,6 +10,7 @@
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 
+#include "studydb/settings/TagLifeCurveType.h"
 namespace sorel {
 
 namespace {
@@ -182,7 +183,7 @@ QList<int> OutputSelectionModel::selectedPlots() const
 void OutputSelectionModel::itemChanged(CheckableTreeItem* first, CheckableTreeItem* last)
 {
     if (mixingPlotItem_ && first && last) {
-        const bool mixingTicked = mixingPlotItem_->checkState() == 2;
+        const bool mixingTicked = mixingPlotItem_->checkState() == Qt::Checked;
         if (first != last) {
             if (mixingTicked && first->parent() == mixingPlotItem_->parent())
                 checkMixingOffsets();
@@ -212,7 +213,7 @@ bool OutputSelectionModel::everyTagLifeCurveChosen()
     if (curves.isEmpty())
         return false;
     for (const QVariant& curve : curves)
-        if (curve.toInt() == 0)
+        if (curve.toInt() == NoCurve)
             return false;
     return true;
 }

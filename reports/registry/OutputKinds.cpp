@@ -1,5 +1,7 @@
 #include "reports/registry/OutputKinds.h"
 
+#include <qwt_plot.h>
+
 namespace sorel {
 
 namespace {
@@ -36,9 +38,9 @@ QString plotAxisTitle(int kind, int axis)
 {
     if (kind < 0 || kind >= PlotKindCount)
         return QString();
-    if (axis == 0)
+    if (axis == QwtPlot::yLeft)
         return QStringLiteral("Percent");
-    if (axis == 2)
+    if (axis == QwtPlot::xBottom)
         return kind == MixingPlotKind ? QStringLiteral("Travel Time (Hours)")
                                       : QStringLiteral("Time (Days)");
     return QString();

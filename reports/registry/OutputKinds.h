@@ -52,7 +52,8 @@ QString reportShortName(int kind);
 QString plotShortName(int kind);
 // "Downstream Mixing" for the mixing plot; empty for the others.
 QString plotTitle(int kind);
-// The title of Qwt axis 0 (left) or 2 (bottom) of a plot kind; empty for other axes.
+// The title of Qwt axis QwtPlot::yLeft (0) or QwtPlot::xBottom (2) of a plot kind; empty for
+// other axes.
 QString plotAxisTitle(int kind, int axis);
 
 } // namespace sorel

@@ -21,11 +21,11 @@ void setUp(int kind, SorelPlot* plot)
     const QString title = plotTitle(kind);
     if (!title.isEmpty())
         plot->setTitle(title);
-    plot->setAxisTitle(0, plotAxisTitle(kind, 0));
-    plot->setAxisTitle(2, plotAxisTitle(kind, 2));
+    plot->setAxisTitle(QwtPlot::yLeft, plotAxisTitle(kind, QwtPlot::yLeft));
+    plot->setAxisTitle(QwtPlot::xBottom, plotAxisTitle(kind, QwtPlot::xBottom));
     plot->shortName = plotShortName(kind);
     plot->setAutoDelete(false);
-    plot->setGrid(2);
+    plot->setGrid(zor::ZorPlot::NoGrid);
 }
 
 } // namespace

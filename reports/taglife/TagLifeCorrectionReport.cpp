@@ -3,6 +3,7 @@
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
+#include "reports/registry/OutputKinds.h"
 #include "reports/taglife/TagLifeNames.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/GroupsController.h"
@@ -139,7 +140,7 @@ TagLifeCorrectionReport::Layout TagLifeCorrectionReport::Layout::read(
 }
 
 TagLifeCorrectionReport::TagLifeCorrectionReport(zor::ThreadRunner* runner)
-    : SorelReport(10, runner)
+    : SorelReport(sorel::TagLifeReportKind, runner)
 {
 }
 

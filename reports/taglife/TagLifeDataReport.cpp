@@ -1,5 +1,6 @@
 #include "reports/taglife/TagLifeDataReport.h"
 
+#include "reports/registry/OutputKinds.h"
 #include "reports/taglife/TagLifeNames.h"
 #include "studydb/queries/LotsController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
@@ -54,7 +55,8 @@ TagLifeData TagLifeData::read()
 
 } // namespace
 
-TagLifeDataReport::TagLifeDataReport(zor::ThreadRunner* runner) : SorelReport(11, runner)
+TagLifeDataReport::TagLifeDataReport(zor::ThreadRunner* runner)
+    : SorelReport(sorel::TagLifeDataReportKind, runner)
 {
 }
 
