@@ -3,6 +3,7 @@
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "panels/models/AttributesController.h"
 #include "studydb/queries/AttributeGroupsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -40,8 +41,7 @@ AttributeGroupSelectionPage::AttributeGroupSelectionPage(
 void AttributeGroupSelectionPage::loadAttributes()
 {
     SorelSettings* settings = SorelSettings::instance();
-    const QVariant current = settings->value(sorel::CurrentDatsetKey);
-    const int dataset = current.isValid() ? current.toInt() : -1;
+    const int dataset = sorel::currentDatasetId();
     if (!attributes_)
         return;
     attributes_->setDatasetId(dataset);

@@ -15,6 +15,7 @@
 #include "reports/registry/OutputKinds.h"
 #include "studydb/queries/AttributeGroupsController.h"
 #include "studydb/queries/TagsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -25,12 +26,6 @@ namespace sorel {
 namespace {
 
 const char* const CanceledText = "Multi-run canceled";
-
-int currentDataset()
-{
-    const QVariant value = SorelSettings::instance()->value(CurrentDatsetKey);
-    return value.isValid() ? value.toInt() : -1;
-}
 
 OutputSelectionModel* outputSelection(bool create)
 {
@@ -57,11 +52,11 @@ void MultiRunController::showMultiRunWizard()
     auto* attributes = ModelRegistry::get<AttributesController>(AttributesModelKind, true);
     SorelSettings* settings = SorelSettings::instance();
     if (groups && groupsCached) {
-        groups->setDatasetId(currentDataset());
+        groups->setDatasetId(currentDatasetId());
         groups->setAttributeId(settings->value(SelectedAttributeKey).toInt());
     }
     if (attributes)
-        attributes->setDatasetId(currentDataset());
+        attributes->setDatasetId(currentDatasetId());
 
     QList<int> queue;
     QString prefix;
@@ -121,7 +116,7 @@ void MultiRunController::runNextGroup()
         return;
     }
     const int group = queue_.first();
-    const int dataset = currentDataset();
+    const int dataset = currentDatasetId();
     if (group == PooledGroupId)
         TagsController().setAllActive(dataset, true);
     else

@@ -3,6 +3,7 @@
 #include "framework/mainwindow/Prompter.h"
 #include "reports/export/OutputFileName.h"
 #include "reports/output/OutputSelectionModel.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -50,8 +51,7 @@ void ReportSelectionPage::onDirectoryTool()
 
 void ReportSelectionPage::onDatasetChanged()
 {
-    const QVariant current = SorelSettings::instance()->value(sorel::CurrentDatsetKey);
-    datasetBaseName_ = sorel::datasetBaseName(current.isValid() ? current.toInt() : -1);
+    datasetBaseName_ = sorel::datasetBaseName(sorel::currentDatasetId());
 }
 
 } // namespace multi_run_wizard

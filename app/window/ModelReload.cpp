@@ -11,6 +11,7 @@
 #include "panels/models/TagLifeGroupMappingModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -70,7 +71,7 @@ void reloadModel(int kind, const DataMgr* dataMgr)
     QAbstractItemModel* cached = ModelRegistry::get(kind, false);
     if (!cached)
         return;
-    const ReloadInputs inputs{SorelSettings::instance()->value(CurrentDatsetKey).toInt(), dataMgr};
+    const ReloadInputs inputs{currentDatasetId(0), dataMgr};
     for (const auto& entry : reloads)
         if (entry.kind == kind)
             entry.reload(cached, inputs);

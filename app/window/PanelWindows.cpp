@@ -31,7 +31,7 @@
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
 #include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SorelSettings.h"
 
 #include <QAbstractButton>
@@ -255,7 +255,7 @@ void createPanelWindow(SorelWindow& window, int id)
 
 void refreshPanelWindow(SorelWindow& window, int id)
 {
-    const int dataset = SorelSettings::instance()->value(CurrentDatsetKey).toInt();
+    const int dataset = currentDatasetId(0);
     QWidget* panel = window.subWindowWidget(id);
     if (!panel)
         return;

@@ -11,6 +11,7 @@
 #include "studydb/queries/DatasetAttributesController.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -110,7 +111,7 @@ void SorelWindow::createNavItems()
 void SorelWindow::updateNav()
 {
     SorelSettings* settings = SorelSettings::instance();
-    const int d = settings->value(sorel::CurrentDatsetKey).toInt();
+    const int d = sorel::currentDatasetId(0);
     sorel::NavState state;
     state.hasDataset = d != -1;
     state.tagLifeDatasets = sorel::cachedTagLifeDatasetCount();

@@ -12,6 +12,7 @@
 #include "studydb/queries/DatasetAttributesController.h"
 #include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -24,7 +25,7 @@
 void SorelWindow::validateSelections()
 {
     SorelSettings* settings = SorelSettings::instance();
-    int d = settings->value(sorel::CurrentDatsetKey).toInt();
+    int d = sorel::currentDatasetId(0);
     if (!DatasetsController().exists(d))
         d = -1;
     settings->setValue(sorel::CurrentDatsetKey, d);

@@ -24,6 +24,7 @@
 #include "studydb/queries/TagsController.h"
 #include "studydb/queries/TravelTimeData.h"
 #include "studydb/schema/SorelDB.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -68,11 +69,6 @@ double meanSurvival(const SurvivalFunction& curve, const QVector<double>& times,
     for (int i = 0; i < times.size(); ++i)
         sum += curve.value(times[i]) / curve.value(timesToVirtual[i]);
     return sum / times.size();
-}
-
-int currentDatasetId()
-{
-    return SorelSettings::instance()->value(CurrentDatsetKey).toInt();
 }
 
 zor::SqliteDb* studyDb()
@@ -211,7 +207,7 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables s
                 db->rollback();
             return;
         }
-        prepare(TagsController().activeBinIds(currentDatasetId()));
+        prepare(TagsController().activeBinIds(currentDatasetId(0)));
         compute(functions);
         storeResults();
         storeIterationsUsed();
@@ -379,7 +375,7 @@ void TagLifeCorrection::storeIterationsUsed()
 void TagLifeCorrection::loadStored()
 {
     clearResults();
-    const int datasetId = currentDatasetId();
+    const int datasetId = currentDatasetId(0);
     TagLifeCorrectionsController tables;
     zor::SqliteDb* db = studyDb();
     zor::TableData rows;

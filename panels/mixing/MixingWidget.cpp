@@ -3,8 +3,7 @@
 #include "panels/plots/MixingPlot.h"
 #include "reports/export/CannotWriteBox.h"
 #include "studydb/queries/SitesController.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/CurrentDataset.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -67,7 +66,7 @@ void MixingWidget::drawSite(const QMap<int, int>& offsets)
 {
     if (!plot_)
         return;
-    const int dataset = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
+    const int dataset = sorel::currentDatasetId(0);
     SitesController sites;
     const QVector<int>& ids = sites.siteIds(dataset);
     const int index = siteCombo_->currentIndex();

@@ -1,16 +1,12 @@
 #include "panels/mixing/ReleaseMixingWidgets.h"
 
 #include "studydb/queries/ReleaseGroup.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 
 namespace {
-
-int currentDataset()
-{
-    return SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
-}
 
 void bindOffset(QSpinBox* spin, int key, MixingWidget* panel)
 {
@@ -24,7 +20,7 @@ SingleReleaseMixingWidget::SingleReleaseMixingWidget(sorel::MixingPlot* plot) : 
 {
     setupUi(this);
     setUpForm(plotFrame_, detectionSiteCombo_, doneButton_);
-    loadDataset(currentDataset());
+    loadDataset(sorel::currentDatasetId(0));
 }
 
 void SingleReleaseMixingWidget::updatePlot()
@@ -37,7 +33,7 @@ PairedReleaseMixingWidget::PairedReleaseMixingWidget(sorel::MixingPlot* plot) : 
     setupUi(this);
     bindOffset(r2OffsetSpin_, sorel::R2offsetKey, this);
     setUpForm(plotFrame_, detectionSiteCombo_, doneButton_);
-    loadDataset(currentDataset());
+    loadDataset(sorel::currentDatasetId(0));
 }
 
 void PairedReleaseMixingWidget::updatePlot()
@@ -51,7 +47,7 @@ TripleReleaseMixingWidget::TripleReleaseMixingWidget(sorel::MixingPlot* plot) : 
     bindOffset(r2OffsetSpin_, sorel::R2offsetKey, this);
     bindOffset(r3OffsetSpin_, sorel::R3offsetKey, this);
     setUpForm(plotFrame_, detectionSiteCombo_, doneButton_);
-    loadDataset(currentDataset());
+    loadDataset(sorel::currentDatasetId(0));
 }
 
 void TripleReleaseMixingWidget::updatePlot()

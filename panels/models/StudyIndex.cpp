@@ -5,6 +5,7 @@
 #include "studydb/queries/ReleaseGroup.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -21,7 +22,7 @@ StudyIndex* StudyIndex::instance()
 void StudyIndex::refresh()
 {
     SorelSettings* settings = SorelSettings::instance();
-    datasetId_ = settings->value(sorel::CurrentDatsetKey).toInt();
+    datasetId_ = sorel::currentDatasetId(0);
     SitesController sites;
     siteIds_ = sites.activeSiteIds(datasetId_);
     siteNames_ = sites.siteNameMap(datasetId_);

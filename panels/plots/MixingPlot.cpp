@@ -5,8 +5,7 @@
 #include "reports/export/OutputFileName.h"
 #include "studydb/queries/GroupsController.h"
 #include "studydb/queries/SitesController.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/CurrentDataset.h"
 
 #include <memory>
 
@@ -40,7 +39,7 @@ void MixingPlot::refresh()
 QStringList MixingPlot::exportImages(const QString& prefix, int width, int height)
 {
     QStringList failed;
-    const int dataset = SorelSettings::instance()->value(CurrentDatsetKey).toInt();
+    const int dataset = currentDatasetId(0);
     SitesController sites;
     const QVector<int> siteIds = sites.siteIds(dataset);
     const QMap<int, QString> siteNames = sites.siteNameMap(dataset);

@@ -1,7 +1,6 @@
 #include "panels/plots/TagLifeDetectionsPlot.h"
 
 #include "panels/traveltime/TravelTimeCurve.h"
-#include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
 namespace sorel {
@@ -13,11 +12,6 @@ TagLifeDetectionsPlot::TagLifeDetectionsPlot(TagLifeWidgetModel* model, int fitt
 }
 
 TagLifeDetectionsPlot::~TagLifeDetectionsPlot() = default;
-
-int TagLifeDetectionsPlot::currentDataset()
-{
-    return SorelSettings::instance()->value(CurrentDatsetKey).toInt();
-}
 
 void TagLifeDetectionsPlot::attachFittedCurve()
 {

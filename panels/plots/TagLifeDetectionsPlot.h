@@ -23,8 +23,6 @@ public:
     int detectionCurveCount() const { return static_cast<int>(curves_.size()); }
 
 protected:
-    // The capture-history dataset whose detections are drawn: the setting current_datset.
-    static int currentDataset();
     // Deletes the detection curves and restarts the colour and pen cycles.
     void clearDetectionCurves();
     // A detection curve of release releaseId at site siteId; drawn and kept only when it has

@@ -4,6 +4,7 @@
 #include "reports/export/OutputFileName.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 
 namespace sorel {
@@ -19,7 +20,7 @@ void TagLifeDetsPlot::refresh()
 
 void TagLifeDetsPlot::addSelectionCurves()
 {
-    const int dataset = currentDataset();
+    const int dataset = currentDatasetId(0);
     if (!SitesController().siteIds(dataset).contains(siteId_))
         return;
     const QMap<int, QString> releases = ReleasesController().releaseNameMap(dataset);
@@ -30,7 +31,7 @@ void TagLifeDetsPlot::addSelectionCurves()
 QStringList TagLifeDetsPlot::exportImages(const QString& prefix, int width, int height)
 {
     QStringList failed;
-    const int dataset = currentDataset();
+    const int dataset = currentDatasetId(0);
     SitesController sites;
     const QVector<int> siteIds = sites.siteIds(dataset);
     const QMap<int, QString> siteNames = sites.siteNameMap(dataset);

@@ -4,6 +4,7 @@
 #include "reports/export/OutputFileName.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 
 namespace sorel {
@@ -19,7 +20,7 @@ void TagLifeRelsPlot::refresh()
 
 void TagLifeRelsPlot::addSelectionCurves()
 {
-    const int dataset = currentDataset();
+    const int dataset = currentDatasetId(0);
     if (!ReleasesController().releaseIds(dataset).contains(releaseId_))
         return;
     const QMap<int, QString> sites = SitesController().siteNameMap(dataset);
@@ -30,7 +31,7 @@ void TagLifeRelsPlot::addSelectionCurves()
 QStringList TagLifeRelsPlot::exportImages(const QString& prefix, int width, int height)
 {
     QStringList failed;
-    const int dataset = currentDataset();
+    const int dataset = currentDatasetId(0);
     ReleasesController releases;
     const QVector<int> releaseIds = releases.releaseIds(dataset);
     const QMap<int, QString> releaseNames = releases.releaseNameMap(dataset);

@@ -2,6 +2,7 @@
 
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "panels/models/AttributesController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -113,7 +114,7 @@ void AttributeGroupSelectionWidget::discardEdits()
 void AttributeGroupSelectionWidget::updateWidget()
 {
     SorelSettings* settings = SorelSettings::instance();
-    const int dataset = settings->value(sorel::CurrentDatsetKey).toInt();
+    const int dataset = sorel::currentDatasetId(0);
     const int stored = settings->value(sorel::SelectedAttributeKey).toInt();
     int chosen = -1;
     if (attributes_) {

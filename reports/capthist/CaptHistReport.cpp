@@ -9,6 +9,7 @@
 #include "reports/registry/OutputKinds.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleasesController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -41,7 +42,7 @@ void CaptHistReport::writeDocument()
     QTextCursor cursor(document());
     cursor.setBlockFormat(sectionBlockFormat);
     cursor.insertText(QStringLiteral("Capture History Report"), titleFormat);
-    const int dataset = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
+    const int dataset = sorel::currentDatasetId(0);
     if (dataset == -1) {
         cursor.insertBlock();
         cursor.insertText(QStringLiteral("No datset set."), errorFormat);

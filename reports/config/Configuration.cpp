@@ -13,6 +13,7 @@
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -152,7 +153,7 @@ QVector<ConfigurationEntry> readConfiguration(int dataset, int reportKind,
 
 void SorelReport::writeConfiguration(QTextCursor* cursor, bool showBootstrapIterations)
 {
-    const int dataset = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
+    const int dataset = sorel::currentDatasetId(0);
     if (dataset == -1)
         return;
     const QVector<ConfigurationEntry> entries =

@@ -1,8 +1,7 @@
 #include "reports/estimation/CovarianceReport.h"
 
 #include "estimation/estimates/Estimates.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/CurrentDataset.h"
 
 #include <QTextCursor>
 #include <QTextTable>
@@ -21,7 +20,7 @@ QString CovarianceReport::covarianceLabel(int release, int reach)
 
 bool CovarianceReport::writeCovariance(QTextCursor& cursor)
 {
-    if (SorelSettings::instance()->value(CurrentDatsetKey).toInt() == -1) {
+    if (currentDatasetId(0) == -1) {
         writeStateText(cursor, QStringLiteral("No active dataset."));
         return false;
     }

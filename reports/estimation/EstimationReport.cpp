@@ -9,6 +9,7 @@
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -57,7 +58,7 @@ EstimationReport::Layout EstimationReport::Layout::read()
 {
     Layout layout;
     SorelSettings* settings = SorelSettings::instance();
-    layout.datasetId = settings->value(sorel::CurrentDatsetKey).toInt();
+    layout.datasetId = sorel::currentDatasetId(0);
     layout.virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
     SitesController sites;
     const QMap<int, QString> siteNames = sites.siteNameMap(layout.datasetId);
@@ -142,7 +143,7 @@ void EstimationReport::writeTitle(QTextCursor& cursor, const QString& title)
 
 bool EstimationReport::writeMissingInputs(QTextCursor& cursor)
 {
-    if (SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt() == -1) {
+    if (sorel::currentDatasetId(0) == -1) {
         writeStateText(cursor, QStringLiteral("No active dataset."));
         return true;
     }
@@ -155,7 +156,7 @@ bool EstimationReport::writeMissingInputs(QTextCursor& cursor)
 
 int EstimationReport::designReleaseCount()
 {
-    const int dataset = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
+    const int dataset = sorel::currentDatasetId(0);
     return GroupsReleasesController().designReleaseIds(dataset).size();
 }
 

@@ -6,20 +6,16 @@
 #include "reports/registry/OutputKinds.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
+#include "studydb/settings/TagLifeCurveType.h"
 
 #include "studydb/settings/TagLifeCurveType.h"
 namespace sorel {
 
 namespace {
-
-int currentDataset(zor::ZorSettings* settings)
-{
-    const QVariant value = settings->value(CurrentDatsetKey);
-    return value.isValid() ? value.toInt() : -1;
-}
 
 QList<QVariant> leaf(int type, int id)
 {
@@ -30,7 +26,7 @@ QList<QVariant> leaf(int type, int id)
 
 OutputSelectionModel::OutputSelectionModel(int settingsKey)
     : settings_(SorelSettings::instance()), settingsKey_(settingsKey),
-      datasetId_(currentDataset(settings_)), studyType_(settings_->value(StudyTypeKey).toInt()),
+      datasetId_(currentDatasetId()), studyType_(settings_->value(StudyTypeKey).toInt()),
       severalBinsPerRelease_(BinsController().hasSeveralBinsPerRelease(datasetId_)),
       correctionsDisabled_(settings_->value(TagLifeCorrectionsDisabledKey).toBool())
 {
@@ -114,7 +110,7 @@ void OutputSelectionModel::buildTree()
 
 void OutputSelectionModel::update()
 {
-    const int dataset = currentDataset(settings_);
+    const int dataset = currentDatasetId();
     const int studyType = settings_->value(StudyTypeKey).toInt();
     const bool severalBins = BinsController().hasSeveralBinsPerRelease(dataset);
     const bool disabled = settings_->value(TagLifeCorrectionsDisabledKey).toBool();
@@ -227,7 +223,7 @@ OutputSelectionModelSingle::OutputSelectionModelSingle()
 void OutputSelectionModelSingle::updateAvailability()
 {
     SorelSettings* settings = SorelSettings::instance();
-    captureHistoryGroup_->setEnabled(currentDataset(settings) >= 0);
+    captureHistoryGroup_->setEnabled(currentDatasetId() >= 0);
     if (!settings->value(TagLifeCorrectionsDisabledKey).toBool()) {
         if (tagLifeCurveGroup_)
             tagLifeCurveGroup_->setEnabled(everyTagLifeCurveChosen());
@@ -245,7 +241,7 @@ OutputSelectionModelMulti::OutputSelectionModelMulti()
 
 void OutputSelectionModelMulti::updateAvailability()
 {
-    captureHistoryGroup_->setEnabled(currentDataset(SorelSettings::instance()) >= 0);
+    captureHistoryGroup_->setEnabled(currentDatasetId() >= 0);
     const bool curves = everyTagLifeCurveChosen();
     if (tagLifeCurveGroup_)
         tagLifeCurveGroup_->setEnabled(curves);

@@ -3,6 +3,7 @@
 #include "framework/mainwindow/Prompter.h"
 #include "reports/export/OutputFileName.h"
 #include "reports/output/OutputSelectionModel.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -84,9 +85,7 @@ void ReportSelectionWidget::onDataChanged(const QModelIndex& topLeft,
 
 void ReportSelectionWidget::onDatasetChanged()
 {
-    const QVariant dataset = SorelSettings::instance()->value(CurrentDatsetKey);
-    const int id = dataset.isValid() ? dataset.toInt() : -1;
-    datasetBaseName_ = datasetBaseName(id);
+    datasetBaseName_ = datasetBaseName(currentDatasetId());
 }
 
 } // namespace sorel

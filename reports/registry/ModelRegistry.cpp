@@ -2,6 +2,7 @@
 
 #include "reports/registry/KindRegistry.h"
 #include "reports/registry/OutputKinds.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -33,9 +34,7 @@ QAbstractItemModel* get(int kind, bool create)
 QAbstractItemModel* create(int kind)
 {
     SorelSettings* settings = SorelSettings::instance();
-    // The dataset setting lives in the study database; without one there is no dataset.
-    const QVariant dataset = settings->value(CurrentDatsetKey);
-    const int datasetId = dataset.isValid() ? dataset.toInt() : -1;
+    const int datasetId = currentDatasetId();
     const bool usingVirtualRelease = settings->value(UsingVirtualReleaseKey).toBool();
     return models().getOrCreate(kind, [](QAbstractItemModel*) {}, datasetId,
                                 usingVirtualRelease);

@@ -12,6 +12,7 @@
 #include "studydb/queries/SitesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/queries/TagsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -104,7 +105,7 @@ TagLifeCorrectionReport::Layout TagLifeCorrectionReport::Layout::read(
 {
     Layout layout;
     SorelSettings* settings = SorelSettings::instance();
-    const int dataset = settings->value(sorel::CurrentDatsetKey).toInt();
+    const int dataset = sorel::currentDatasetId(0);
     layout.studyType = settings->value(sorel::StudyTypeKey).toInt();
     layout.virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
     SitesController sites;

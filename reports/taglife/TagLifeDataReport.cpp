@@ -4,6 +4,7 @@
 #include "reports/taglife/TagLifeNames.h"
 #include "studydb/queries/LotsController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -41,7 +42,7 @@ TagLifeData TagLifeData::read()
     data.correctionsDisabled = settings->value(sorel::TagLifeCorrectionsDisabledKey).toBool();
     data.curves = settings->value(sorel::TagLifeCurveKey).toMap();
     data.truncations = settings->value(sorel::TagLifeTruncationKey).toMap();
-    data.dataset = settings->value(sorel::CurrentDatsetKey).toInt();
+    data.dataset = sorel::currentDatasetId(0);
     if (data.correctionsDisabled || !data.showsMapping())
         return data;
     LotsController lots;

@@ -2,6 +2,7 @@
 
 #include "studydb/schema/SorelDB.h"
 #include "studydb/schema/TableId.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -160,3 +161,15 @@ TEST_F(SettingsKeysTest, DirectoryFallsBackToTheProgramsDocumentsFolder)
 }
 
 } // namespace
+
+TEST_F(SettingsKeysTest, CurrentDatasetIsTheStoredOneOrMinusOneWhenNoneIsStored)
+{
+    settings()->remove(sorel::CurrentDatsetKey);
+    EXPECT_EQ(-1, sorel::currentDatasetId());
+    EXPECT_EQ(-1, sorel::currentDatasetId(0));
+    settings()->setValue(sorel::CurrentDatsetKey, 3);
+    EXPECT_EQ(3, sorel::currentDatasetId());
+    EXPECT_EQ(3, sorel::currentDatasetId(0));
+    settings()->setValue(sorel::CurrentDatsetKey, 0);
+    EXPECT_EQ(0, sorel::currentDatasetId());
+}

@@ -1,0 +1,13 @@
+#include "studydb/settings/CurrentDataset.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <gtest/gtest.h>
+
+// No study database is opened in this program, so the database keys stay unregistered.
+TEST(UnregisteredSettingsTest, CurrentDatasetIsTheCallersUnsetValueBeforeTheDatabaseKeysExist)
+{
+    ASSERT_FALSE(SorelSettings::instance()->hasKey(sorel::CurrentDatsetKey));
+    EXPECT_EQ(-1, sorel::currentDatasetId());
+    EXPECT_EQ(0, sorel::currentDatasetId(0));
+}
