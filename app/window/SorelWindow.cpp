@@ -7,6 +7,7 @@
 #include "app/window/RegisterKinds.h"
 #include "app/window/ReportExport.h"
 #include "app/window/ReportWindows.h"
+#include "app/window/RunQueue.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -36,6 +37,9 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     reportRunner_ = new zor::ThreadRunner();
     connect(reportRunner_, &QThread::finished, this, &SorelWindow::onReportComplete);
     reports_ = new sorel::ReportWindows(*this);
+    runQueue_ = std::make_unique<sorel::RunQueue>([this] { return busyRunners(); });
+    connect(reportRunner_, &QThread::finished, this, [this] { onWorkerFinished(reportRunner_); });
+    connect(runner(), &QThread::finished, this, [this] { onWorkerFinished(runner()); });
     printAndSave_ = new sorel::PrintAndSave(*this);
     export_ = std::make_unique<sorel::ReportExport>(*this);
     SorelSettings* settings = SorelSettings::instance();
@@ -53,6 +57,7 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     fillIdMaps();
 
     dataMgr_ = new sorel::DataMgr(runner());
+    connect(dataMgr_, &QThread::finished, this, [this] { onWorkerFinished(dataMgr_); });
     connectDataMgr();
     createMultiRun();
 
@@ -74,6 +79,7 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
 SorelWindow::~SorelWindow()
 {
     // Every worker stops at its next cancel check; nothing they use is deleted before then.
+    runQueue_->clear();
     reportRunner_->cancel();
     reportRunner_->wait();
     // The registry outlives the window: none of its reports may keep this window's runner.
@@ -100,7 +106,27 @@ SorelWindow::~SorelWindow()
 
 bool SorelWindow::isWorking() const
 {
-    return runner()->isRunning() || dataMgr_->isRunning();
+    return runner()->isRunning() || dataMgr_->isRunning() || runQueue_->holdsStart();
+}
+
+int SorelWindow::busyRunners() const
+{
+    int busy = 0;
+    if (runner()->isRunning())
+        busy |= sorel::LoadRunner;
+    if (dataMgr_ && dataMgr_->isRunning())
+        busy |= sorel::DataManagerRunner;
+    if (reportRunner_->isRunning())
+        busy |= sorel::ReportRunner;
+    return busy;
+}
+
+void SorelWindow::onWorkerFinished(QThread* worker)
+{
+    // finished() comes just before the thread stops counting as running.
+    worker->wait();
+    QMetaObject::invokeMethod(
+        this, [this] { runQueue_->resume(); }, Qt::QueuedConnection);
 }
 
 void SorelWindow::createMenus()

@@ -24,6 +24,7 @@ class CaptureHistoryLoadJob;
 class DataMgr;
 class MultiRunController;
 class PrintAndSave;
+class RunQueue;
 class ReportExport;
 class ReportWindows;
 } // namespace sorel
@@ -126,8 +127,11 @@ public:
     int runType() const { return runType_; }
     sorel::DataMgr* dataMgr() const { return dataMgr_; }
     zor::ThreadRunner* reportRunner() const { return reportRunner_; }
-    // Whether the load runner or the data manager is working (closing is refused then).
+    // Whether the load runner or the data manager is working, or a start waits for them
+    // (closing is refused then).
     bool isWorking() const;
+    // The actions asked for while a worker they must not overlap was busy.
+    sorel::RunQueue* runQueue() const { return runQueue_.get(); }
     // Whether a load or data-manager run is working or its end is not handled yet.
     bool isRunPending() const;
 
@@ -151,7 +155,8 @@ public:
     void calculateTagCorrectionTable();
     bool isReleaseRolesDefined() const;
 
-    // Resets: empties the study and the settings (all of them, or all but the keep list).
+    // Resets: empties the study and the settings (all of them, or all but the keep list). Only
+    // while the workers are idle: the callers ask for it through the run queue.
     bool reset(bool all);
 
     // Sub-windows.
@@ -277,13 +282,24 @@ private:
     void startDataMgr(int flags) override;
     // Starts the data manager with the stages of heldBack left out of the run.
     void startDataMgr(int flags, int heldBack);
-    void waitForReports();
-    void waitForDataMgr();
+    // The mask of the workers busy now (sorel::Runner flags).
+    int busyRunners() const;
+    // After a worker's finished(): joins its thread and goes on with the kept actions once the
+    // run's end, posted before, has been handled.
+    void onWorkerFinished(QThread* worker);
+    // Ends a start a Cancel dropped before it ran, as its run would end canceled: an update
+    // (-1), an estimation or bootstrap run, or a load (its run type).
+    void endDroppedStart(int runType);
     // Stores a panel's applied choice: the writes (0 on success) run as one transaction of the
     // study database. A failure leaves the tables as they were; it is written as the error line
     // what + " could not be stored: " + the database's text, and the model of the kind is
     // reloaded, so its panel shows the stored choice again. Returns whether it was stored.
     bool storeChoice(const QString& what, int modelKind, const std::function<int()>& writes);
+    // Keeps a change slot's whole handling for when the workers it must not overlap are idle;
+    // answers whether it was kept (the slot returns then).
+    bool deferUpdate(const std::function<void()>& change);
+    // A reset with its output lines.
+    void resetWithTexts(bool all);
     // The checked pairs of the release-role model as the stored release roles (storeChoice).
     bool storeReleaseRoles();
     QMessageBox::StandardButton ask(const QString& text);
@@ -311,6 +327,7 @@ private:
     AttributeGroupDataLoader* attributeGroupLoader_ = nullptr;
     TagLifeDataLoader* tagLifeLoader_ = nullptr;
     std::unique_ptr<sorel::SorelExporter> exporter_;
+    std::unique_ptr<sorel::RunQueue> runQueue_;
     sorel::MultiRunController* multiRun_ = nullptr;
     QList<zor::NavPanelItem*> tagLifeItems_;
     ProgressOwner progressOwner_ = ProgressOwner::None;

@@ -4,6 +4,7 @@
 
 #include "app/multirun/MultiRunController.h"
 #include "app/window/CorrectionReportState.h"
+#include "app/window/RunQueue.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -33,11 +34,18 @@
 
 // Each change slot stores the panel model's applied choice in the study database, clears the
 // results that depend on it and rebuilds them; a choice that could not be stored changed
-// nothing, so nothing is rebuilt. The panels are disabled during runs; the waits
-// keep the database writes off a run that is still ending.
+// nothing, so nothing is rebuilt. The panels are disabled during runs; a change asked for while
+// a worker is still busy is kept whole and handled once it is idle, so that the database writes
+// and clears never meet a run.
+bool SorelWindow::deferUpdate(const std::function<void()>& change)
+{
+    return runQueue_->defer(sorel::RunAction::Update, change, [this] { endDroppedStart(-1); });
+}
+
 void SorelWindow::onActiveSitesChanged()
 {
-    waitForDataMgr();
+    if (deferUpdate([this] { onActiveSitesChanged(); }))
+        return;
     if (auto* model = sorel::ModelRegistry::get<SiteSelectionTableModel>(
             sorel::SiteSelectionModelKind, true)) {
         const int dataset = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
@@ -52,7 +60,8 @@ void SorelWindow::onActiveSitesChanged()
 
 void SorelWindow::onReleaseMappingChanged()
 {
-    waitForDataMgr();
+    if (deferUpdate([this] { onReleaseMappingChanged(); }))
+        return;
     if (!storeReleaseRoles())
         return;
     dataMgr_->clear(7);
@@ -83,7 +92,8 @@ bool SorelWindow::storeChoice(const QString& what, int modelKind,
 
 void SorelWindow::onAttributeGroupsSelectionChanged()
 {
-    waitForDataMgr();
+    if (deferUpdate([this] { onAttributeGroupsSelectionChanged(); }))
+        return;
     if (auto* model = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
             sorel::AttributeGroupSelectionModelKind, true))
         TagsController().activateAttributeGroups(currentDataset_, model->selectedGroups());
@@ -96,7 +106,8 @@ void SorelWindow::onAttributeGroupsSelectionChanged()
 // (curves missing for a used tag-life dataset, or no stored estimates yet).
 void SorelWindow::onTagLifeCurveChanged()
 {
-    waitForDataMgr();
+    if (deferUpdate([this] { onTagLifeCurveChanged(); }))
+        return;
     sorel::setCorrectionReportState(report(sorel::TagLifeReportKind),
                                     TagLifeCorrectionReport::FunctionChanged);
     dataMgr_->clear(6);
@@ -105,7 +116,8 @@ void SorelWindow::onTagLifeCurveChanged()
 
 void SorelWindow::onTagLifeGroupMappingChanged()
 {
-    waitForDataMgr();
+    if (deferUpdate([this] { onTagLifeGroupMappingChanged(); }))
+        return;
     if (auto* model = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, true)) {
         const QVector<TagLifeGroupMappingModel::LotTagLife> pairs = model->selectedPairs();
@@ -123,7 +135,8 @@ void SorelWindow::onTagLifeGroupMappingChanged()
 
 void SorelWindow::onDeleteTagLifeData(int id)
 {
-    waitForDataMgr();
+    if (deferUpdate([this, id] { onDeleteTagLifeData(id); }))
+        return;
     TagLifeDatasetsController tagLife;
     tagLife.removeDataset(id);
     assignDefaultTagLifeDataset(true);
@@ -162,24 +175,27 @@ void SorelWindow::onResetAll()
     if (ask(QStringLiteral("This will delete all loaded data and settings. Continue?")) !=
         QMessageBox::Ok)
         return;
-    out(QStringLiteral("Resetting..."));
-    if (reset(true))
-        out(QStringLiteral("Program reset."));
+    if (!runQueue_->defer(sorel::RunAction::Reset, [this] { resetWithTexts(true); }))
+        resetWithTexts(true);
 }
 
 void SorelWindow::onResetData()
 {
     if (ask(QStringLiteral("This will delete all loaded data. Continue?")) != QMessageBox::Ok)
         return;
+    if (!runQueue_->defer(sorel::RunAction::Reset, [this] { resetWithTexts(false); }))
+        resetWithTexts(false);
+}
+
+void SorelWindow::resetWithTexts(bool all)
+{
     out(QStringLiteral("Resetting..."));
-    if (reset(false))
-        out(QStringLiteral("Data reset."));
+    if (reset(all))
+        out(all ? QStringLiteral("Program reset.") : QStringLiteral("Data reset."));
 }
 
 bool SorelWindow::reset(bool all)
 {
-    waitForReports();
-    waitForDataMgr();
     currentDataset_ = -1;
     SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
 

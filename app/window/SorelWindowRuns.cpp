@@ -4,6 +4,7 @@
 
 #include "app/multirun/MultiRunController.h"
 #include "app/window/CaptureHistoryLoadJob.h"
+#include "app/window/RunQueue.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/Prompter.h"
@@ -94,6 +95,10 @@ void SorelWindow::finishRun()
 
 void SorelWindow::loadDataFile(int kind)
 {
+    if (runQueue_->defer(
+            sorel::RunAction::Load, [this, kind] { loadDataFile(kind); },
+            [this, kind] { endDroppedStart(kind); }))
+        return;
     setActionsEnabled(false);
     setSubWindowsEnabled(false);
     SorelSettings* settings = SorelSettings::instance();
@@ -158,8 +163,6 @@ void SorelWindow::loadDataFile(int kind)
     settings->setValue(kind == TagLifeLoadRun ? sorel::PrevTagLifeFileKey : sorel::PrevFileKey,
                        path);
     runType_ = kind;
-    // The data manager's jobs report through this runner too: nothing may share it now.
-    waitForDataMgr();
     runner()->start(QThread::InheritPriority);
 }
 
@@ -254,6 +257,9 @@ void SorelWindow::onRunTerminated()
 
 void SorelWindow::onDataLoaded()
 {
+    if (runQueue_->defer(sorel::RunAction::Update, [this] { onDataLoaded(); },
+                         [this] { endDroppedStart(-1); }))
+        return;
     SorelSettings* settings = SorelSettings::instance();
     // The default release roles, the emptied attribute tables and the lots' and bins' tag-life
     // datasets were written by the load job, after its commit.
@@ -263,7 +269,6 @@ void SorelWindow::onDataLoaded()
         showReleaseSiteWizard();
     clearAttributeData();
     resetDataModelSettings();
-    waitForDataMgr();
     dataMgr_->clear(7);
     updateData(7, false);
 }
@@ -300,11 +305,13 @@ void SorelWindow::onAttributeGroupsLoaded()
 
 void SorelWindow::onTagLifeDataLoaded()
 {
+    if (runQueue_->defer(sorel::RunAction::Update, [this] { onTagLifeDataLoaded(); },
+                         [this] { endDroppedStart(-1); }))
+        return;
     if (auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
             sorel::TagLifeWidgetModelKind, true))
         model->reload();
     assignDefaultTagLifeDataset(false);
-    waitForDataMgr();
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, false))
         mapping->setDatasetId(currentDataset_);
@@ -314,6 +321,8 @@ void SorelWindow::onTagLifeDataLoaded()
 
 void SorelWindow::onProgressCanceled()
 {
+    // A start still waiting for a worker is dropped and ends as its run's cancellation.
+    runQueue_->dropStarts();
     if (multiRun_->isRunning())
         multiRun_->cancel();
     if (runner()->isRunning())
@@ -335,11 +344,12 @@ void SorelWindow::onRunError(const QString& text)
 
 void SorelWindow::setCurrentDataset()
 {
+    if (runQueue_->defer(sorel::RunAction::DatasetSwitch, [this] { setCurrentDataset(); }))
+        return;
     const int d = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
     if (d == currentDataset_)
         return;
     currentDataset_ = d;
-    waitForDataMgr();
     dataMgr_->setDataset(d);
     SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
 }

@@ -3,6 +3,7 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/dialogs/StudyDesignDialog.h"
+#include "app/window/RunQueue.h"
 #include "app/window/StudyDesignName.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/Prompter.h"
@@ -99,6 +100,8 @@ void SorelWindow::showTagLifeWarning()
 
 void SorelWindow::setStudyDesign(int design)
 {
+    if (runQueue_->defer(sorel::RunAction::Reset, [this, design] { setStudyDesign(design); }))
+        return;
     SorelSettings* settings = SorelSettings::instance();
     const int old = settings->value(sorel::StudyTypeKey).toInt();
     if (design != old) {

@@ -5,6 +5,7 @@
 
 #include "app/window/ModelReload.h"
 #include "app/window/PanelWindows.h"
+#include "app/window/RunQueue.h"
 
 #include "reports/SorelReport.h"
 #include "reports/registry/OutputKinds.h"
@@ -53,7 +54,9 @@ void SorelWindow::saveSubWindowGeometry()
 void SorelWindow::closeReport(int reportKind)
 {
     // A report being generated must not be deleted under its runner.
-    waitForReports();
+    if (runQueue_->defer(sorel::RunAction::CloseReport,
+                         [this, reportKind] { closeReport(reportKind); }))
+        return;
     zor::ZorMainWindow::closeReport(reportKind);
     sorel::ReportRegistry::remove(reportKind, false);
 }

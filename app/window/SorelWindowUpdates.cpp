@@ -5,6 +5,7 @@
 
 #include "app/window/CorrectionReportState.h"
 #include "app/window/RunOutcome.h"
+#include "app/window/RunQueue.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
@@ -79,20 +80,6 @@ const QString CurvesNotAssignedText =
 
 } // namespace
 
-void SorelWindow::waitForReports()
-{
-    if (reportRunner_)
-        reportRunner_->wait();
-}
-
-void SorelWindow::waitForDataMgr()
-{
-    // Reports read the data manager's results on their runner: it must be idle too.
-    waitForReports();
-    if (dataMgr_)
-        dataMgr_->wait();
-}
-
 void SorelWindow::startDataMgr(int flags)
 {
     startDataMgr(flags, 0);
@@ -100,8 +87,9 @@ void SorelWindow::startDataMgr(int flags)
 
 void SorelWindow::startDataMgr(int flags, int heldBack)
 {
-    // Reports read the data manager's results on their runner: none may run into the rebuild.
-    waitForReports();
+    if (runQueue_->defer(sorel::RunAction::DataMgrStart,
+                         [this, flags, heldBack] { startDataMgr(flags, heldBack); }))
+        return;
     sorel::createWorkerModels();
     // The estimation-dependency stage builds the correction from the curves it holds: it gets
     // the applied ones whenever it runs in this start (also on a flag a cancelled run left).
@@ -121,7 +109,10 @@ void SorelWindow::startDataMgr(int flags, int heldBack)
 
 void SorelWindow::updateData(int flags, bool force)
 {
-    waitForDataMgr();
+    if (runQueue_->defer(
+            sorel::RunAction::Update, [this, flags, force] { updateData(flags, force); },
+            [this] { endDroppedStart(-1); }))
+        return;
     SorelSettings* settings = SorelSettings::instance();
     if (settings->value(sorel::CurrentDatsetKey).toInt() == -1) {
         onDataUpdated();
@@ -171,6 +162,27 @@ void SorelWindow::updateData(int flags, bool force)
     startDataMgr(flags, heldBack);
 }
 
+void SorelWindow::endDroppedStart(int runType)
+{
+    switch (runType) {
+    case -1:
+        critical(QStringLiteral("Update canceled!"));
+        break;
+    case EstimationRun:
+    case BootstrapRun:
+        err(sorel::runEndText(runType, sorel::RunOutcome::Canceled, QString()));
+        break;
+    default: {
+        const QString message = QStringLiteral("Data load canceled.");
+        err(message);
+        critical(message);
+        out(runType == AttributeGroupLoadRun ? QStringLiteral("Attribute groups load canceled.")
+                                             : QStringLiteral("Load canceled."));
+        break;
+    }
+    }
+}
+
 void SorelWindow::onDataUpdated()
 {
     stopRunProgress(ProgressOwner::DataManager);
@@ -203,6 +215,10 @@ bool SorelWindow::isReleaseRolesDefined() const
 
 void SorelWindow::estimate()
 {
+    if (runQueue_->defer(
+            sorel::RunAction::Estimation, [this] { estimate(); },
+            [this] { endDroppedStart(EstimationRun); }))
+        return;
     showRunProgress(ProgressOwner::DataManager, QStringLiteral("Estimating..."), true);
     if (!isReleaseRolesDefined()) {
         stopRunProgress(ProgressOwner::DataManager);
@@ -217,7 +233,6 @@ void SorelWindow::estimate()
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(sorel::IsEstimateActiveKey, false);
     settings->setValue(sorel::IsBootstrapActiveKey, false);
-    waitForDataMgr();
     connectRunEnd(SLOT(onRunComplete()));
     dataMgr_->update(sorel::DataMgr::ModeledEstimation);
     startDataMgr(0);
@@ -230,6 +245,10 @@ void SorelWindow::onEstimateComplete()
 
 void SorelWindow::estimateFullVariance()
 {
+    if (runQueue_->defer(
+            sorel::RunAction::Bootstrap, [this] { estimateFullVariance(); },
+            [this] { endDroppedStart(BootstrapRun); }))
+        return;
     SorelSettings* settings = SorelSettings::instance();
     int iterations = 0;
     if (!askIterations(this, programName_,
@@ -244,7 +263,6 @@ void SorelWindow::estimateFullVariance()
     // job's status from the start, never that of an earlier run.
     progressOwner_ = ProgressOwner::DataManager;
     setProgressLabel(sorel::VarianceBootstrapper::startStatus());
-    waitForDataMgr();
     connectRunEnd(SLOT(onRunComplete()));
     dataMgr_->update(sorel::DataMgr::VarianceBootstrap);
     startDataMgr(0);

@@ -1,6 +1,8 @@
 #include "WindowTest.h"
 
 #include "app/window/RegisterKinds.h"
+#include "app/window/ReportWindows.h"
+#include "app/window/RunQueue.h"
 #include "app/window/SorelWindow.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
 #include "reports/registry/ModelRegistry.h"
@@ -39,7 +41,7 @@ void WindowTest::SetUp()
 void WindowTest::TearDown()
 {
     if (window) {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isWorking(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
         delete window;
     }
     emptyRegistries();
@@ -52,6 +54,12 @@ void WindowTest::createWindow(int design)
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done.")));
 }
 
+bool WindowTest::idle() const
+{
+    return !window->isWorking() && !window->reportWindows()->isBusy() &&
+           window->runQueue()->isEmpty();
+}
+
 QString WindowTest::output() const
 {
     return window->outputDock()->textEdit()->toPlainText();
@@ -61,7 +69,7 @@ bool WindowTest::waitForOutput(const QString& line, int count)
 {
     return QTest::qWaitFor(
         [&] {
-            return !window->isWorking() && output().split(QLatin1Char('\n')).count(line) >= count;
+            return idle() && output().split(QLatin1Char('\n')).count(line) >= count;
         },
         60000);
 }

@@ -20,6 +20,9 @@ protected:
     void createWindow(int design);
     // The output pane's text.
     QString output() const;
+    // Whether no worker runs, no report waits and no action is kept for later: an action asked
+    // for now runs at once.
+    bool idle() const;
     // Waits (failsafe timeout) until the window is idle and the output holds line count times.
     bool waitForOutput(const QString& line, int count = 1);
     // Loads a file of the kind (3, 4 or 5) through the open-file dialog and waits for the

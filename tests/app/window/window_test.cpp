@@ -561,9 +561,8 @@ TEST_F(SorelWindowTest, ClosingIsRefusedDuringAnUpdateAndDeletingWaitsForTheWork
         1, prompter.messages().count(QStringLiteral(
                "Can't exit while processes are active. Please wait until updates are complete.")));
     // Deleting the window while the update still runs waits for it instead of stopping it.
-    ASSERT_TRUE(window->dataMgr()->wait(60000));
-    // The end of the run before is handled first: it lets go of the data manager's finished().
-    QCoreApplication::processEvents();
+    // The run before and the reports it refreshes end first.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
     QSignalSpy started(window->dataMgr(), &QThread::started);
     QSignalSpy ended(window->dataMgr(), &QThread::finished);
     window->updateData(7, false);
