@@ -20,12 +20,15 @@
 
 #include <QInputDialog>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace sorel;
@@ -457,4 +460,115 @@ TEST_F(RunControlTest, DeletingATagLifeDatasetFromTheTreeMenuDropsItsPanelAndPlo
     prompter.buttons.enqueue(QMessageBox::Ok);
     window->onResetData();
     EXPECT_EQ(nullptr, window->windowData(MixingPlotKind));
+}
+
+namespace {
+
+// Opens the gate from another thread after a while unless the test got there first: a GUI
+// thread that waited on the held run would otherwise wait for ever. Whether it had to is the
+// test's failure.
+class FailsafeOpener {
+public:
+    explicit FailsafeOpener(std::function<void()> open)
+        : thread_([this, open = std::move(open)] {
+              if (!done_.tryAcquire(1, 20000)) {
+                  fired_ = true;
+                  open();
+              }
+          })
+    {
+    }
+    ~FailsafeOpener() { stop(); }
+    // Answers whether the failsafe had to open the gate.
+    bool stop()
+    {
+        if (thread_.joinable()) {
+            done_.release();
+            thread_.join();
+        }
+        return fired_;
+    }
+
+private:
+    QSemaphore done_;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+// An update, a change slot and "Compute" asked for while an update run is held return at once:
+// each is kept whole and runs after the run, one after another, with its own texts in order.
+// Closing is refused while they wait.
+TEST_F(RunControlTest, ActionsAskedDuringARunReturnAtOnceAndRunAfterItInOrder)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    const int lines = output().split(QLatin1Char('\n')).size();
+    const int done = count(QStringLiteral("Done."));
+    const int updating = count(QStringLiteral("Updating..."));
+    {
+        StageGate gate(window->dataMgr(), DataMgr::DatasetDependencies);
+        window->updateData(7, false);
+        ASSERT_TRUE(gate.waitUntilReached());
+        FailsafeOpener failsafe([&gate] { gate.open(); });
+        window->updateData(7, false);
+        window->onActiveSitesChanged();
+        window->estimate();
+        EXPECT_FALSE(failsafe.stop()) << "the GUI thread waited for the held run";
+        EXPECT_TRUE(window->dataMgr()->isRunning());
+        // Only the held run has begun.
+        EXPECT_EQ(updating + 1, count(QStringLiteral("Updating...")));
+        EXPECT_EQ(done, count(QStringLiteral("Done.")));
+        EXPECT_FALSE(output().contains(QStringLiteral("Estimating parameters...")));
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(1, prompter.messages().count(
+                         QStringLiteral("Can't exit while processes are active. Please wait "
+                                        "until updates are complete.")));
+        // The gate holds every run at the stage: one pass for the held run and each kept one.
+        for (int run = 0; run < 3; ++run)
+            gate.open();
+        prompter.buttons.enqueue(QMessageBox::Ok);
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete.")))
+            << output().toStdString();
+    }
+    const QStringList after = output().split(QLatin1Char('\n')).mid(lines - 1);
+    const QStringList runs = after.filter(QRegularExpression(
+        QStringLiteral("^(Updating\\.\\.\\.|Done\\.|Estimating parameters\\.\\.\\.|"
+                       "Estimation complete\\.)$")));
+    EXPECT_EQ(QStringList({"Updating...", "Done.", "Updating...", "Done.", "Updating...", "Done.",
+                           "Estimating parameters...", "Estimation complete."}),
+              runs)
+        << output().toStdString();
+    EXPECT_EQ(done + 3, count(QStringLiteral("Done.")));
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+}
+
+// A Cancel while a start waits for the run before drops the start: it ends as that run's
+// cancellation and never runs.
+TEST_F(RunControlTest, ACancelDropsAStartThatWaitsForTheRunBefore)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    const int done = count(QStringLiteral("Done."));
+    {
+        StageGate gate(window->dataMgr(), DataMgr::DatasetDependencies);
+        window->updateData(7, false);
+        ASSERT_TRUE(gate.waitUntilReached());
+        FailsafeOpener failsafe([&gate] { gate.open(); });
+        window->estimate();
+        EXPECT_FALSE(failsafe.stop()) << "the GUI thread waited for the held run";
+        emit window->progressDialog()->canceled();
+        EXPECT_TRUE(output().contains(QStringLiteral("Estimation canceled.")));
+        gate.open();
+        ASSERT_TRUE(waitForDone(done));
+    }
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Update canceled!")));
+    EXPECT_FALSE(output().contains(QStringLiteral("Estimating parameters...")));
+    EXPECT_EQ(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_TRUE(window->close());
 }
