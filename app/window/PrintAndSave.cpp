@@ -61,13 +61,14 @@ void PrintAndSave::saveReport(int subWindowId, const QString& prefix)
     auto* report = qobject_cast<SorelReport*>(window_.report(kind));
     if (!report)
         return;
-    window_.reportRunner()->wait();
+    // Taken before the dialog: a report run may start while it is open.
+    const QString html = report->html();
     const QString file = zor::prompter().saveFileName(
         &window_, tr("Save Report"), prefix + report->shortName + QStringLiteral(".rtf"),
         QStringLiteral("Rich Text Format (*.rtf)"));
     if (file.isEmpty())
         return;
-    if (!SorelExporter::writeReportFile(file, report->html()))
+    if (!SorelExporter::writeReportFile(file, html))
         showCannotWrite(&window_, file);
     SorelSettings::instance()->setDirFromFile(PrevOutFileKey, file);
 }
@@ -113,7 +114,6 @@ void PrintAndSave::printWindow(int subWindowId, QPrinter* printer)
 {
     QWidget* content = window_.subWindowWidget(subWindowId);
     if (window_.isReportWindow(subWindowId)) {
-        window_.reportRunner()->wait();
         // Laid out at the printer's page width, wide tables scaled down to it.
         if (auto* text = qobject_cast<zor::QtRTextWidget*>(content))
             zor::printDocument(*text->textEdit()->document(), printer);

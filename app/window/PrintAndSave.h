@@ -10,7 +10,8 @@ namespace sorel {
 
 // The main window's print and save actions for its active sub-window: a report window's text,
 // or the plot of the mixing or tag-life panel. Everything runs on the GUI thread; a report's
-// text is taken only while the report runner is idle. Other sub-windows print and save nothing.
+// text is taken only while the report runner is idle (the window asks for these actions through
+// its run queue). Other sub-windows print and save nothing.
 class PrintAndSave : public QObject {
     Q_OBJECT
 

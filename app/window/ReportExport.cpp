@@ -37,9 +37,6 @@ void ReportExport::exportSelection(const QString& prefix)
     const QList<int> reports = selection->selectedReports();
     const QList<int> plots = selection->selectedPlots();
     sorel::DataMgr* dataMgr = window_.dataMgr();
-    // The exported reports read the data manager's results.
-    if (dataMgr)
-        dataMgr->wait();
     window_.createSelectedOutputs(reports, plots);
     SorelExporter exporter(window_.reportRunner());
     QStringList failed = exporter.exportReports(dataMgr, prefix, reports);

@@ -16,7 +16,8 @@ public:
     explicit ReportExport(SorelWindow& window);
 
     // The chosen outputs of the selection under the prefix, then "Reports Created" or the box
-    // naming the files that could not be written.
+    // naming the files that could not be written. Only while the data manager and the report
+    // runner are idle (the window asks for it through its run queue).
     void exportSelection(const QString& prefix);
     // The critical box "These files could not be written:" with the files.
     void showUnwrittenFiles(const QStringList& files);

@@ -195,7 +195,7 @@ void ReportWindows::onDataMgrFinished()
 void ReportWindows::attach(int reportKind)
 {
     watchDataMgr();
-    if (window_.isRunPending()) {
+    if (workersBusy()) {
         if (!attachWaiting_.contains(reportKind))
             attachWaiting_.append(reportKind);
         return;
@@ -205,8 +205,8 @@ void ReportWindows::attach(int reportKind)
 
 void ReportWindows::attachNow(int reportKind)
 {
-    // A report takes its inputs only between runs.
-    window_.reportRunner()->wait();
+    // A report takes its inputs only between runs: attach and startWaiting call this only
+    // while the workers are idle.
     for (int kind = 0; kind <= LastReportKind; ++kind) {
         if (reportKind != EveryReportKind && kind != reportKind)
             continue;
@@ -224,7 +224,6 @@ void ReportWindows::closeAll()
 
 void ReportWindows::dropReports(bool keepDocks)
 {
-    window_.reportRunner()->wait();
     for (int kind = 0; kind <= LastReportKind; ++kind) {
         SorelReport* report = ReportRegistry::get(kind, false);
         if (!report)

@@ -38,12 +38,14 @@ public:
     // others dirty. Then the output selections update their availability.
     void refresh();
     // Gives the data manager to the cached report of the kind; 12 means every cached report.
-    // While a run is pending, the reports take it before their next run instead.
+    // While a run is pending or a report run works, the reports take it before their next run
+    // instead.
     void attach(int reportKind);
     // Closes every report the window holds.
     void closeAll();
     // Takes every cached report out of the registry and deletes it (those the window holds
-    // through closeReport), but for the docks' reports with keepDocks, which stay cached.
+    // through closeReport), but for the docks' reports with keepDocks, which stay cached. Only
+    // while the report runner is idle.
     void dropReports(bool keepDocks);
     // Whether a run is going or waiting.
     bool isBusy() const;

@@ -13,11 +13,13 @@ int runnersToAvoid(RunAction action)
     case RunAction::Bootstrap:
     case RunAction::DatasetSwitch:
     case RunAction::Reset:
+    case RunAction::Export:
         // Reports read the data manager's results on their runner: none may run into a
         // rebuild, and the data manager runs one run at a time.
         return DataManagerRunner | ReportRunner;
     case RunAction::CloseReport:
-        // A report being generated must not be deleted under its runner.
+    case RunAction::SaveOrPrint:
+        // A report being generated must not be deleted or read under its runner.
         return ReportRunner;
     case RunAction::Load:
         // The data manager's jobs report through the load runner too: nothing may share it.
@@ -38,6 +40,8 @@ bool startsRun(RunAction action)
     case RunAction::DatasetSwitch:
     case RunAction::Reset:
     case RunAction::CloseReport:
+    case RunAction::SaveOrPrint:
+    case RunAction::Export:
         return false;
     }
     return false;

@@ -18,7 +18,9 @@ enum class RunAction {
     Load,          // a data-file load
     DatasetSwitch, // the data manager given another dataset
     Reset,         // "Clear Data", "Factory Reset", a design change
-    CloseReport    // a report window closed (its report deleted)
+    CloseReport,   // a report window closed, or the reports dropped (deleted)
+    SaveOrPrint,   // Save As, print: a report's text read on this thread
+    Export         // the report generator's export: reports run on this thread
 };
 
 // The runners whose work the action must not overlap: what it writes or clears is read by them.

@@ -6,6 +6,7 @@
 #include "app/window/PrintAndSave.h"
 #include "app/window/ReportExport.h"
 #include "app/window/ReportWindows.h"
+#include "app/window/RunQueue.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/report/QtRTextWidget.h"
@@ -92,6 +93,8 @@ void SorelWindow::updateReports()
 // which were built for the study design of their day.
 void SorelWindow::resetReports()
 {
+    if (runQueue_->defer(sorel::RunAction::CloseReport, [this] { resetReports(); }))
+        return;
     reports_->dropReports(true);
 }
 
@@ -105,19 +108,24 @@ void SorelWindow::onPrecisionChanged()
     updateReports();
 }
 
+// Save As, printing and the export run on this thread once the report runner (and for the
+// export the data manager) is idle.
 void SorelWindow::doActionSaveAs()
 {
-    printAndSave_->saveAs();
+    if (!runQueue_->defer(sorel::RunAction::SaveOrPrint, [this] { printAndSave_->saveAs(); }))
+        printAndSave_->saveAs();
 }
 
 void SorelWindow::doActionPrint()
 {
-    printAndSave_->print();
+    if (!runQueue_->defer(sorel::RunAction::SaveOrPrint, [this] { printAndSave_->print(); }))
+        printAndSave_->print();
 }
 
 void SorelWindow::doActionPrintPreview()
 {
-    printAndSave_->printPreview();
+    if (!runQueue_->defer(sorel::RunAction::SaveOrPrint, [this] { printAndSave_->printPreview(); }))
+        printAndSave_->printPreview();
 }
 
 void SorelWindow::printPreviewPaintRequested(QPrinter* printer)
@@ -133,7 +141,9 @@ void SorelWindow::printWindow(int subWindowId, QPrinter* printer)
 
 void SorelWindow::onExportRequested(const QString& prefix)
 {
-    export_->exportSelection(prefix);
+    if (!runQueue_->defer(sorel::RunAction::Export,
+                          [this, prefix] { export_->exportSelection(prefix); }))
+        export_->exportSelection(prefix);
 }
 
 void SorelWindow::createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds)

@@ -257,8 +257,8 @@ void SorelWindow::onRunTerminated()
 
 void SorelWindow::onDataLoaded()
 {
-    if (runQueue_->defer(sorel::RunAction::Update, [this] { onDataLoaded(); },
-                         [this] { endDroppedStart(-1); }))
+    if (runQueue_->defer(
+            sorel::RunAction::Update, [this] { onDataLoaded(); }, [this] { endDroppedStart(-1); }))
         return;
     SorelSettings* settings = SorelSettings::instance();
     // The default release roles, the emptied attribute tables and the lots' and bins' tag-life
@@ -305,8 +305,9 @@ void SorelWindow::onAttributeGroupsLoaded()
 
 void SorelWindow::onTagLifeDataLoaded()
 {
-    if (runQueue_->defer(sorel::RunAction::Update, [this] { onTagLifeDataLoaded(); },
-                         [this] { endDroppedStart(-1); }))
+    if (runQueue_->defer(
+            sorel::RunAction::Update, [this] { onTagLifeDataLoaded(); },
+            [this] { endDroppedStart(-1); }))
         return;
     if (auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
             sorel::TagLifeWidgetModelKind, true))

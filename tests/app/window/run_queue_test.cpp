@@ -26,6 +26,8 @@ const ActionCase ActionCases[] = {
     {RunAction::DatasetSwitch, DataManagerRunner | ReportRunner, false},
     {RunAction::Reset, DataManagerRunner | ReportRunner, false},
     {RunAction::CloseReport, ReportRunner, false},
+    {RunAction::SaveOrPrint, ReportRunner, false},
+    {RunAction::Export, DataManagerRunner | ReportRunner, false},
 };
 
 } // namespace
@@ -153,7 +155,8 @@ TEST_F(RunQueueOrderTest, OnlyAKeptStartHoldsTheWindowOpen)
     const Case cases[] = {{RunAction::Update, true},       {RunAction::Load, true},
                           {RunAction::Estimation, true},   {RunAction::Bootstrap, true},
                           {RunAction::CloseReport, false}, {RunAction::DatasetSwitch, false},
-                          {RunAction::Reset, false}};
+                          {RunAction::Reset, false},       {RunAction::SaveOrPrint, false},
+                          {RunAction::Export, false}};
     busy = DataManagerRunner | ReportRunner | LoadRunner;
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.action));

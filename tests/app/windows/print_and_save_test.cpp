@@ -2,10 +2,12 @@
 
 #include "app/window/PrintAndSave.h"
 #include "app/window/SorelWindow.h"
+#include "framework/jobs/ThreadRunner.h"
 #include "reports/SorelReport.h"
 #include "reports/registry/OutputKinds.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "tests/support/BlockingJob.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,7 +16,11 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
 
 using namespace sorel;
 
@@ -48,6 +54,38 @@ TEST_F(PrintAndSaveTest, SaveAsWritesTheReportFileOrSaysItCannot)
     const int asked = prompter.asked.size();
     window->action(SorelWindow::SaveAsAction)->trigger();
     EXPECT_EQ(asked + 1, prompter.asked.size());
+}
+
+// Save As asked for while a report run works returns at once and saves once the run has ended.
+TEST_F(PrintAndSaveTest, SaveAsDuringAReportRunReturnsAtOnceAndSavesAfterIt)
+{
+    QTemporaryDir folder;
+    window->navItem(SorelWindow::CjsReportNav)->trigger();
+    ASSERT_TRUE(waitForIdle());
+    activate(window->subWindow(4));
+    SorelReport* report = shownReport(CjsReportKind);
+
+    sorel_test::BlockingJob job;
+    window->reportRunner()->setRunnable(&job);
+    window->reportRunner()->start();
+    // A GUI thread that waited for the held run would wait for ever: this lets it go, late.
+    QSemaphore released;
+    std::thread failsafe([&] {
+        if (!released.tryAcquire(1, 20000))
+            job.gate.release();
+    });
+    const QString path = folder.filePath(QStringLiteral("cjs.rtf"));
+    prompter.files.enqueue(path);
+    const int asked = prompter.asked.size();
+    window->action(SorelWindow::SaveAsAction)->trigger();
+    EXPECT_TRUE(window->reportRunner()->isRunning()) << "the GUI thread waited for the run";
+    EXPECT_EQ(asked, prompter.asked.size());
+    released.release();
+    job.gate.release();
+    failsafe.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 60000));
+    EXPECT_EQ(QStringLiteral("Save Report"), prompter.asked.last().title);
+    EXPECT_EQ((report->html() + QLatin1Char('\n')).toUtf8(), contents(path));
 }
 
 TEST_F(PrintAndSaveTest, SavePrefixTakesTheDatasetNameUpToItsFirstDot)
