@@ -144,8 +144,10 @@ void MultiRunController::onRunNextGroupComplete()
         onMultiRunCanceled();
         return;
     }
-    exportGroup(group);
-    runNextGroup();
+    host_->whenReportsIdle([this, group] {
+        exportGroup(group);
+        runNextGroup();
+    });
 }
 
 void MultiRunController::exportGroup(int groupId)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace sorel {
 
 // What the multi-run loop asks of the main window that owns it. Every call comes on the GUI
@@ -31,6 +33,9 @@ public:
     // Starts the data manager with the flags as every run of the window starts it: after the
     // report runner, with the worker models created and the tag-life curves handed over.
     virtual void startDataMgr(int flags) = 0;
+    // Runs the step now when the report runner and the data manager are idle, otherwise once
+    // they are: an export runs reports on this thread.
+    virtual void whenReportsIdle(std::function<void()> step) = 0;
     // Creates the missing reports of the kinds (without a runner) and the missing plots.
     virtual void createSelectedOutputs(const QList<int>& reportKinds,
                                        const QList<int>& plotKinds) = 0;

@@ -38,7 +38,7 @@ void ReportExport::exportSelection(const QString& prefix)
     const QList<int> plots = selection->selectedPlots();
     sorel::DataMgr* dataMgr = window_.dataMgr();
     window_.createSelectedOutputs(reports, plots);
-    SorelExporter exporter(window_.reportRunner());
+    SorelExporter exporter;
     QStringList failed = exporter.exportReports(dataMgr, prefix, reports);
     failed += exporter.exportPlots(dataMgr, prefix, plots);
     redrawExportedPlots(plots);

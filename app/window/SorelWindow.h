@@ -187,6 +187,7 @@ public:
     void warning(const QString& text) override;
     void showUnwrittenFiles(const QStringList& files) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override;
+    void whenReportsIdle(std::function<void()> step) override;
     // Creates the report kinds the registry does not hold yet (without a runner) and the
     // missing plot kinds, in list order.
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;

@@ -4,11 +4,12 @@
 
 #include "app/multirun/MultiRunController.h"
 #include "app/window/ReportExport.h"
+#include "app/window/RunQueue.h"
 #include "framework/mainwindow/Prompter.h"
 
 void SorelWindow::createMultiRun()
 {
-    exporter_ = std::make_unique<sorel::SorelExporter>(reportRunner_);
+    exporter_ = std::make_unique<sorel::SorelExporter>();
     multiRun_ = new sorel::MultiRunController(dataMgr_, exporter_.get(), this, this);
 }
 
@@ -47,4 +48,10 @@ void SorelWindow::showUnwrittenFiles(const QStringList& files)
 void SorelWindow::redrawExportedPlots(const QList<int>& plotKinds)
 {
     export_->redrawExportedPlots(plotKinds);
+}
+
+void SorelWindow::whenReportsIdle(std::function<void()> step)
+{
+    if (!runQueue_->defer(sorel::RunAction::Export, step))
+        step();
 }

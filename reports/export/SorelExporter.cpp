@@ -1,6 +1,5 @@
 #include "reports/export/SorelExporter.h"
 
-#include "framework/jobs/ThreadRunner.h"
 #include "reports/SorelReport.h"
 #include "reports/export/OutputFileName.h"
 #include "reports/registry/PlotRegistry.h"
@@ -16,8 +15,6 @@
 #include <QTextStream>
 
 namespace sorel {
-
-SorelExporter::SorelExporter(zor::ThreadRunner* reportRunner) : reportRunner_(reportRunner) {}
 
 bool SorelExporter::makeFolder(const QString& prefix)
 {
@@ -48,9 +45,6 @@ QStringList SorelExporter::exportReports(DataMgr* dataMgr, const QString& prefix
     QStringList failed;
     if (reportKinds.isEmpty())
         return failed;
-    // A report the runner is still writing must not run here at the same time.
-    if (reportRunner_)
-        reportRunner_->wait();
     const bool folderMade = makeFolder(prefix);
     for (int kind : reportKinds) {
         SorelReport* report = ReportRegistry::get(kind, false);
@@ -65,8 +59,7 @@ QStringList SorelExporter::exportReports(DataMgr* dataMgr, const QString& prefix
     return failed;
 }
 
-QStringList SorelExporter::exportPlots(DataMgr*, const QString& prefix,
-                                       const QList<int>& plotKinds)
+QStringList SorelExporter::exportPlots(DataMgr*, const QString& prefix, const QList<int>& plotKinds)
 {
     QStringList failed;
     if (plotKinds.isEmpty())

@@ -4,10 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace zor {
-class ThreadRunner;
-}
-
 namespace sorel {
 
 class DataMgr;
@@ -17,13 +13,11 @@ class DataMgr;
 // here. The window is an exporter; the report generator and the multi-run mode use it.
 class SorelExporter {
 public:
-    // The report runner to wait for before a report is run here (not owned; may be null).
-    explicit SorelExporter(zor::ThreadRunner* reportRunner = nullptr);
-
     // For each kind in order: the registry's report takes its inputs from dataMgr, runs at once
     // and its HTML text and one line end are written as UTF-8 to prefix + "_" + short name +
     // ".rtf" (replacing a file there). The prefix's folder is created when missing. Returns the
-    // files that could not be written; empty when all were (or the list was empty).
+    // files that could not be written; empty when all were (or the list was empty). Only while
+    // no report of the kinds runs on a runner.
     QStringList exportReports(DataMgr* dataMgr, const QString& prefix,
                               const QList<int>& reportKinds);
     // For each kind in order: the registry's plot writes its images under the prefix, at the
@@ -40,8 +34,6 @@ public:
 private:
     // Creates the prefix's folder; false when it is missing and cannot be made.
     static bool makeFolder(const QString& prefix);
-
-    zor::ThreadRunner* reportRunner_;
 };
 
 } // namespace sorel

@@ -35,6 +35,7 @@ public:
     void warning(const QString& text) override;
     void showUnwrittenFiles(const QStringList& files) override;
     void startDataMgr(int flags) override;
+    void whenReportsIdle(std::function<void()> step) override { step(); }
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override { redrawnPlots << plotKinds; }
     void onAttributeGroupsSelectionChanged() override
