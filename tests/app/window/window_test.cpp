@@ -220,6 +220,37 @@ TEST_F(SorelWindowTest, ClosingIsRefusedWhileARunIsActive)
     EXPECT_TRUE(window.isNull());
 }
 
+// An update waiting for a report run refuses closing as a run does; a waiting report refresh
+// alone does not.
+TEST_F(SorelWindowTest, ClosingIsRefusedWhileAStartWaitsButNotForAWaitingRefresh)
+{
+    createWindow(PairedReleaseStudy);
+    const int done = output().split(QLatin1Char('\n')).count(QStringLiteral("Done."));
+    {
+        BlockingJob job;
+        window->reportRunner()->setRunnable(&job);
+        window->reportRunner()->start();
+        window->updateData(3, false);
+        EXPECT_FALSE(window->dataMgr()->isRunning());
+        EXPECT_TRUE(window->isWorking());
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(1, prompter.messages().count(QStringLiteral(
+                         "Can't exit while processes are active. Please wait until updates are "
+                         "complete.")));
+        job.gate.release();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    }
+    {
+        BlockingJob job;
+        window->reportRunner()->setRunnable(&job);
+        window->reportRunner()->start();
+        window->onPrecisionChanged();
+        EXPECT_FALSE(window->isWorking());
+        job.gate.release();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
+    }
+}
+
 TEST_F(SorelWindowTest, ClearDataKeepsTheKeepListAndWritesTheAnalysisDefaults)
 {
     createWindow(TripleReleaseStudy);
