@@ -39,7 +39,10 @@ class ReportWindows;
 // (SorelWindowMultiRun.cpp; the loop is sorel::MultiRunController).
 //
 // Three workers serve it: the base's load runner, the report runner and the data manager. The
-// window touches what they use only while they are idle, and waits for them before deleting it.
+// window touches what they use only while they are idle: an action asked for while a worker it
+// must not overlap is busy is kept whole in the run queue (RunQueue.h) and runs from that
+// worker's finished signal, so the GUI thread never waits for a worker but to join a thread
+// that has finished and, before deleting what they use, in the destructor.
 class SorelWindow : public zor::ZorMainWindow, public sorel::MultiRunHost {
     Q_OBJECT
 
