@@ -15,14 +15,6 @@
 
 namespace sorel {
 
-namespace {
-
-// Report kinds run from 0 to 11; 12 stands for all of them.
-constexpr int LastReportKind = 11;
-constexpr int EveryReportKind = 12;
-
-} // namespace
-
 ReportWindows::ReportWindows(SorelWindow& window) : QObject(&window), window_(window)
 {
 }
@@ -157,7 +149,7 @@ void ReportWindows::refresh()
     }
     refreshWaiting_ = false;
     QList<SorelReport*> jobs;
-    for (int kind = 0; kind <= LastReportKind; ++kind) {
+    for (int kind = 0; kind < ReportKindCount; ++kind) {
         auto* report = qobject_cast<SorelReport*>(window_.report(kind));
         if (!report)
             continue;
@@ -207,7 +199,7 @@ void ReportWindows::attachNow(int reportKind)
 {
     // A report takes its inputs only between runs: attach and startWaiting call this only
     // while the workers are idle.
-    for (int kind = 0; kind <= LastReportKind; ++kind) {
+    for (int kind = 0; kind < ReportKindCount; ++kind) {
         if (reportKind != EveryReportKind && kind != reportKind)
             continue;
         if (SorelReport* report = ReportRegistry::get(kind, false))
@@ -217,14 +209,14 @@ void ReportWindows::attachNow(int reportKind)
 
 void ReportWindows::closeAll()
 {
-    for (int kind = 0; kind <= LastReportKind; ++kind)
+    for (int kind = 0; kind < ReportKindCount; ++kind)
         if (window_.report(kind))
             window_.closeReport(kind);
 }
 
 void ReportWindows::dropReports(bool keepDocks)
 {
-    for (int kind = 0; kind <= LastReportKind; ++kind) {
+    for (int kind = 0; kind < ReportKindCount; ++kind) {
         SorelReport* report = ReportRegistry::get(kind, false);
         if (!report)
             continue;

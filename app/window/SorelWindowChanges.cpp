@@ -26,6 +26,7 @@
 #include "studydb/queries/StudyTransaction.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/queries/TagsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyDataReset.h"
@@ -48,14 +49,14 @@ void SorelWindow::onActiveSitesChanged()
         return;
     if (auto* model = sorel::ModelRegistry::get<SiteSelectionTableModel>(
             sorel::SiteSelectionModelKind, true)) {
-        const int dataset = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
+        const int dataset = sorel::currentDatasetId(0);
         if (!storeChoice(QStringLiteral("The active sites"), sorel::SiteSelectionModelKind, [&] {
                 return SitesController().setSitesActive(dataset, model->activeFlags());
             }))
             return;
     }
-    dataMgr_->clear(7);
-    updateData(7, false);
+    dataMgr_->clear(sorel::DataMgr::DatasetAndCorrectionStages);
+    updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
 }
 
 void SorelWindow::onReleaseMappingChanged()
@@ -64,8 +65,8 @@ void SorelWindow::onReleaseMappingChanged()
         return;
     if (!storeReleaseRoles())
         return;
-    dataMgr_->clear(7);
-    updateData(7, false);
+    dataMgr_->clear(sorel::DataMgr::DatasetAndCorrectionStages);
+    updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
 }
 
 bool SorelWindow::storeReleaseRoles()
@@ -97,8 +98,8 @@ void SorelWindow::onAttributeGroupsSelectionChanged()
     if (auto* model = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
             sorel::AttributeGroupSelectionModelKind, true))
         TagsController().activateAttributeGroups(currentDataset_, model->selectedGroups());
-    dataMgr_->clear(7);
-    updateData(7, false);
+    dataMgr_->clear(sorel::DataMgr::DatasetAndCorrectionStages);
+    updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
 }
 
 // The new curves reach the data manager with the update run, before its correction stage: a
@@ -110,8 +111,8 @@ void SorelWindow::onTagLifeCurveChanged()
         return;
     sorel::setCorrectionReportState(report(sorel::TagLifeReportKind),
                                     TagLifeCorrectionReport::FunctionChanged);
-    dataMgr_->clear(6);
-    updateData(6, false);
+    dataMgr_->clear(sorel::DataMgr::CorrectionStages);
+    updateData(sorel::DataMgr::CorrectionStages, false);
 }
 
 void SorelWindow::onTagLifeGroupMappingChanged()
@@ -129,8 +130,8 @@ void SorelWindow::onTagLifeGroupMappingChanged()
                 }))
             return;
     }
-    dataMgr_->clear(6);
-    updateData(6, false);
+    dataMgr_->clear(sorel::DataMgr::CorrectionStages);
+    updateData(sorel::DataMgr::CorrectionStages, false);
 }
 
 void SorelWindow::onDeleteTagLifeData(int id)
@@ -159,14 +160,14 @@ void SorelWindow::onDeleteTagLifeData(int id)
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, false))
         mapping->setDatasetId(currentDataset_);
-    dataMgr_->clear(6);
-    updateData(6, false);
+    dataMgr_->clear(sorel::DataMgr::CorrectionStages);
+    updateData(sorel::DataMgr::CorrectionStages, false);
 }
 
 void SorelWindow::onTagLifeDisabledChanged()
 {
     updateNav();
-    updateData(2, true);
+    updateData(sorel::DataMgr::EstimationDependencies, true);
     updateReports();
 }
 
@@ -213,7 +214,7 @@ bool SorelWindow::reset(bool all)
     sorel::resetStudyData(all);
 
     if (dataMgr_) {
-        dataMgr_->clear(3);
+        dataMgr_->clear(sorel::DataMgr::DatasetAndEstimationDependencies);
         // The curves belong to tag-life datasets whose ids the next study's datasets reuse.
         dataMgr_->clearSurvivalFunctions();
         // The tables restart their ids: the next dataset gets a fresh environment even when

@@ -19,6 +19,7 @@
 #include "studydb/loaders/TagLifeDataLoader.h"
 #include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -269,15 +270,15 @@ void SorelWindow::onDataLoaded()
         showReleaseSiteWizard();
     clearAttributeData();
     resetDataModelSettings();
-    dataMgr_->clear(7);
-    updateData(7, false);
+    dataMgr_->clear(sorel::DataMgr::DatasetAndCorrectionStages);
+    updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
 }
 
 void SorelWindow::onAttributeGroupsLoaded()
 {
     if (subWindow(AttributeSelectionWindow)) {
-        updateDataModel(0);
-        updateDataModel(1);
+        updateDataModel(sorel::AttributesModelKind);
+        updateDataModel(sorel::AttributeGroupSelectionModelKind);
         updateWidget(AttributeSelectionWindow);
     }
     information(QStringLiteral("Load compelete."));
@@ -316,8 +317,8 @@ void SorelWindow::onTagLifeDataLoaded()
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, false))
         mapping->setDatasetId(currentDataset_);
-    dataMgr_->clear(6);
-    updateData(6, false);
+    dataMgr_->clear(sorel::DataMgr::CorrectionStages);
+    updateData(sorel::DataMgr::CorrectionStages, false);
 }
 
 void SorelWindow::onProgressCanceled()
@@ -347,7 +348,7 @@ void SorelWindow::setCurrentDataset()
 {
     if (runQueue_->defer(sorel::RunAction::DatasetSwitch, [this] { setCurrentDataset(); }))
         return;
-    const int d = SorelSettings::instance()->value(sorel::CurrentDatsetKey).toInt();
+    const int d = sorel::currentDatasetId(0);
     if (d == currentDataset_)
         return;
     currentDataset_ = d;
@@ -358,12 +359,12 @@ void SorelWindow::setCurrentDataset()
 void SorelWindow::clearAttributeData()
 {
     hideSubWindow(AttributeSelectionWindow);
-    updateDataModel(0);
-    updateDataModel(1);
+    updateDataModel(sorel::AttributesModelKind);
+    updateDataModel(sorel::AttributeGroupSelectionModelKind);
     if (auto* multiRun = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
             sorel::MultiRunAttributeGroupSelectionModelKind, false)) {
         SorelSettings* settings = SorelSettings::instance();
-        multiRun->setDatasetId(settings->value(sorel::CurrentDatsetKey).toInt());
+        multiRun->setDatasetId(sorel::currentDatasetId(0));
         multiRun->setAttributeId(settings->value(sorel::SelectedAttributeKey).toInt());
     }
 }

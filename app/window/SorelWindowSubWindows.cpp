@@ -14,8 +14,10 @@
 #include "studydb/schema/SorelDB.h"
 #include "studydb/schema/TableId.h"
 #include "studydb/schema/TagLifeDatasetModel.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/TagLifeCurveType.h"
 
 #include <QMdiSubWindow>
 
@@ -100,11 +102,11 @@ void SorelWindow::updateTagLifeNavItems()
 bool SorelWindow::tagLifeCurvesAssigned() const
 {
     SorelSettings* settings = SorelSettings::instance();
-    const int d = settings->value(sorel::CurrentDatsetKey).toInt();
+    const int d = sorel::currentDatasetId(0);
     const QVariantMap curves = settings->value(sorel::TagLifeCurveKey).toMap();
     for (int id : BinsController().tagLifeDatasetIds(d)) {
         const auto it = curves.constFind(QString::number(id));
-        if (it != curves.constEnd() && it.value().toInt() == 0)
+        if (it != curves.constEnd() && it.value().toInt() == sorel::NoCurve)
             return false;
     }
     return true;

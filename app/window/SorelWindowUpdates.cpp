@@ -18,6 +18,7 @@
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -47,10 +48,6 @@ bool correctionsDisabled()
 {
     return SorelSettings::instance()->value(sorel::TagLifeCorrectionsDisabledKey).toBool();
 }
-
-// The tag-life stages of an update: the correction and the emptying of its stored tables.
-constexpr int TagLifeStages =
-    sorel::DataMgr::EstimationDependencies | sorel::DataMgr::StoredCorrections;
 
 // Why a run that was asked for a tag-life correction built none; empty when it built one, or
 // when the run already said why (its error, or the cancel).
@@ -114,7 +111,7 @@ void SorelWindow::updateData(int flags, bool force)
             [this] { endDroppedStart(-1); }))
         return;
     SorelSettings* settings = SorelSettings::instance();
-    if (settings->value(sorel::CurrentDatsetKey).toInt() == -1) {
+    if (sorel::currentDatasetId(0) == -1) {
         onDataUpdated();
         return;
     }
@@ -133,9 +130,9 @@ void SorelWindow::updateData(int flags, bool force)
     int heldBack = 0;
     const bool disabled = correctionsDisabled();
     if (!tagLifeCurvesAssigned() && !disabled) {
-        dataMgr_->clear(TagLifeStages);
-        flags &= ~TagLifeStages;
-        heldBack = TagLifeStages;
+        dataMgr_->clear(sorel::DataMgr::CorrectionStages);
+        flags &= ~sorel::DataMgr::CorrectionStages;
+        heldBack = sorel::DataMgr::CorrectionStages;
         curvesUnassigned_ = true;
     }
     setActionsEnabled(false);
@@ -148,15 +145,15 @@ void SorelWindow::updateData(int flags, bool force)
                                         TagLifeCorrectionReport::Updating);
         settings->setValue(sorel::IsEstimateActiveKey, false);
         settings->setValue(sorel::IsBootstrapActiveKey, false);
-        closeReport(9);
-        closeReport(7);
-        closeReport(8);
+        closeReport(sorel::ModeledReportKind);
+        closeReport(sorel::ModeledCovarReportKind);
+        closeReport(sorel::ModeledCumReportKind);
         hideSubWindow(ConstrainParamsWindow);
         hideSubWindow(CommonParamsWindow);
     }
     if (!TagLifeDatasetsController().estimatesExist() && !force && !disabled) {
-        flags &= ~TagLifeStages;
-        heldBack = TagLifeStages;
+        flags &= ~sorel::DataMgr::CorrectionStages;
+        heldBack = sorel::DataMgr::CorrectionStages;
     }
     updateRan_ = true;
     startDataMgr(flags, heldBack);
@@ -200,7 +197,7 @@ void SorelWindow::onDataUpdated()
     StudyIndex::instance()->refresh();
     updateDataModels();
     updateWidgets();
-    attachDataMgr(12);
+    attachDataMgr(sorel::EveryReportKind);
     finishRun();
     out(QStringLiteral("Done."));
 }
@@ -209,7 +206,7 @@ bool SorelWindow::isReleaseRolesDefined() const
 {
     SorelSettings* settings = SorelSettings::instance();
     return GroupsReleasesController().isGroupDefinitionComplete(
-        settings->value(sorel::CurrentDatsetKey).toInt(), design_,
+        sorel::currentDatasetId(0), design_,
         settings->value(sorel::UsingVirtualReleaseKey).toBool());
 }
 
@@ -321,7 +318,7 @@ void SorelWindow::calculateTagCorrectionTable()
         return;
     settings->setValue(sorel::TagLifeBootstrapIterationsKey, iterations);
     settings->setValue(sorel::IsEstimateActiveKey, false);
-    updateData(6, true);
+    updateData(sorel::DataMgr::CorrectionStages, true);
 }
 
 void SorelWindow::showOptimizerSettingsDialog()

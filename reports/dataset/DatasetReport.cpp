@@ -1,12 +1,14 @@
 #include "reports/dataset/DatasetReport.h"
 
 #include "reports/config/AttributeGroupChoice.h"
+#include "reports/registry/OutputKinds.h"
 #include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/GroupsController.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
 #include "studydb/queries/TagsController.h"
+#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyDesign.h"
@@ -73,7 +75,8 @@ int DatasetReport::Contents::groupRows() const
     return rows;
 }
 
-DatasetReport::DatasetReport(zor::ThreadRunner* runner) : SorelReport(6, runner)
+DatasetReport::DatasetReport(zor::ThreadRunner* runner)
+    : SorelReport(sorel::DatasetReportKind, runner)
 {
 }
 
@@ -89,7 +92,7 @@ void DatasetReport::writeDocument()
     cursor.setBlockFormat(paragraphFormat);
     cursor.insertText(QStringLiteral("Capture History Data"), titleFormat);
     const bool virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
-    const int dataset = settings->value(sorel::CurrentDatsetKey).toInt();
+    const int dataset = sorel::currentDatasetId(0);
     if (dataset == -1) {
         QTextBlockFormat none = paragraphFormat;
         none.setLeftMargin(20);

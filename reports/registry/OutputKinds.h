@@ -37,6 +37,9 @@ enum ReportKind {
     ReportKindCount = 12
 };
 
+// Where an operation takes a report kind, this one stands for every kind.
+constexpr int EveryReportKind = ReportKindCount;
+
 enum PlotKind {
     MixingPlotKind = 0,
     TagLifeDataPlotKind = 1,
