@@ -9,7 +9,6 @@
 #include "app/multirun/ReportSelectionPage.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
-#include "framework/db/SqliteDb.h"
 #include "framework/mainwindow/NavPanelItem.h"
 #include "panels/RegisterPanels.h"
 #include "reports/output/OutputSelectionModel.h"
@@ -20,6 +19,7 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
+#include "tests/support/HeldDataMgrRuns.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -31,8 +31,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 using namespace sorel;
 using multi_run_wizard::MultiRunWizard;
@@ -231,8 +229,8 @@ TEST_P(MultiRunCancelTest, CancelInTheFirstGroupEndsTheLoop)
     const int done = output().count(QStringLiteral("Done."));
     answerWizard();
     if (computing) {
-        // Holding the study database keeps the group's run from ending before the cancel.
-        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        // The group's held run cannot end before the cancel.
+        const sorel_test::HeldDataMgrRuns held(window->dataMgr());
         configureAndRun();
         ASSERT_TRUE(window->dataMgr()->isRunning());
         emit window->progressDialog()->canceled();

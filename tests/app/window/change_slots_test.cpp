@@ -6,7 +6,6 @@
 #include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
-#include "framework/db/SqliteDb.h"
 #include "framework/mainwindow/NavPanelItem.h"
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "panels/models/ReleaseSiteMappingModel.h"
@@ -29,6 +28,7 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
+#include "tests/support/HeldDataMgrRuns.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -39,8 +39,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextStream>
-
-#include <mutex>
 
 using namespace sorel;
 
@@ -375,8 +373,8 @@ TEST_F(ChangeSlotsTest, TheCorrectionReportFollowsTheCurveChange)
     GroupsReleasesController().setDefaultGroupReleases(dataset, PairedReleaseStudy);
     const int done = output().count(QStringLiteral("Done."));
     {
-        // Holding the study database keeps the run going while the state is read.
-        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        // The held run goes on while the state is read.
+        const sorel_test::HeldDataMgrRuns held(window->dataMgr());
         window->onTagLifeCurveChanged();
         ASSERT_TRUE(window->dataMgr()->isRunning());
         EXPECT_EQ(TagLifeCorrectionReport::Updating, report->state());

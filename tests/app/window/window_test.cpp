@@ -3,7 +3,6 @@
 #include "app/dialogs/StudyDesignDialog.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
-#include "framework/db/SqliteDb.h"
 #include "framework/jobs/ThreadRunnable.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/NavPanelItem.h"
@@ -13,6 +12,7 @@
 #include "studydb/settings/StudyType.h"
 #include "studydb/settings/TagLifeCurveType.h"
 #include "tests/support/BlockingJob.h"
+#include "tests/support/HeldDataMgrRuns.h"
 
 #include <QAction>
 #include <QFile>
@@ -25,7 +25,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <mutex>
 
 using namespace sorel;
 
@@ -487,8 +486,8 @@ TEST_F(SorelWindowTest, CanceledEstimationWritesItsCancelLineAndSetsNoFlag)
     ASSERT_TRUE(
         load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     {
-        // Holding the study database keeps the run from ending before the cancel.
-        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        // The held run cannot end before the cancel.
+        const sorel_test::HeldDataMgrRuns held(window->dataMgr());
         window->estimate();
         ASSERT_TRUE(window->dataMgr()->isRunning());
         emit window->progressDialog()->canceled();
@@ -515,7 +514,7 @@ TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
         load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     const int done = output().count(QStringLiteral("Done."));
     {
-        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        const sorel_test::HeldDataMgrRuns held(window->dataMgr());
         window->updateData(7, false);
         ASSERT_TRUE(window->dataMgr()->isRunning());
         emit window->progressDialog()->canceled();
@@ -583,7 +582,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedDuringAnUpdateAndDeletingWaitsForTheWork
     ASSERT_TRUE(
         load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     {
-        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        const sorel_test::HeldDataMgrRuns held(window->dataMgr());
         window->updateData(7, false);
         ASSERT_TRUE(window->dataMgr()->isRunning());
         EXPECT_FALSE(window->close());

@@ -3,11 +3,11 @@
 #include "app/window/ReportWindows.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
-#include "framework/db/SqliteDb.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "reports/SorelReport.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/ReportRegistry.h"
+#include "tests/support/HeldDataMgrRuns.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,8 +20,6 @@
 #include <initializer_list>
 #include <memory>
 #include <vector>
-
-#include <mutex>
 
 using namespace sorel;
 
@@ -50,11 +48,10 @@ TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
         window->onPrecisionChanged();
         window->navItem(SorelWindow::ModeledReportNav)->trigger();
     }
-    // The test holds the study database next, which no report may be waiting for.
     ASSERT_TRUE(waitForIdle());
     {
-        // Refused while an estimation runs: the study database is held so that it does.
-        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        // Refused while an estimation runs: the run is held so that it does.
+        const sorel_test::HeldDataMgrRuns held(window->dataMgr());
         window->estimate();
         window->onPrecisionChanged();
         ASSERT_TRUE(window->dataMgr()->isRunning());

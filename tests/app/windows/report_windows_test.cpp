@@ -3,19 +3,17 @@
 #include "app/window/ReportWindows.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
-#include "framework/db/SqliteDb.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "reports/SorelReport.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/ReportRegistry.h"
 #include "studydb/settings/StudyType.h"
 #include "tests/support/BlockingJob.h"
+#include "tests/support/HeldDataMgrRuns.h"
 
 #include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
-
-#include <mutex>
 
 using namespace sorel;
 using sorel_test::BlockingJob;
@@ -124,8 +122,8 @@ TEST_F(ReportWindowsTest, ReportsWaitForTheDataManagerBeforeTheyRun)
 {
     QSignalSpy started(window->reportRunner(), &QThread::started);
     {
-        // Holding the study database keeps the estimation going while reports are asked for.
-        std::lock_guard<std::recursive_mutex> hold(db()->mutex());
+        // The held estimation goes on while reports are asked for.
+        const sorel_test::HeldDataMgrRuns held(window->dataMgr());
         window->estimate();
         ASSERT_TRUE(window->dataMgr()->isRunning());
         window->onPrecisionChanged();
