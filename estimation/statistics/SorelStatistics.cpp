@@ -139,18 +139,21 @@ void SorelStatistics::readDatasetHistories(
                             " not indexed where " + id + " between (select min(" + id + ") from " +
                             table + " where " + inDataset + ") and (select max(" + id + ") from " +
                             table + " where " + inDataset + ") order by " + id;
-    zor::RowCursor rows(tables.db(), sql);
-    while (rows.next()) {
-        const auto slot = slotOfTag.constFind(rows.intValue(1));
-        if (slot == slotOfTag.constEnd())
-            continue;
-        const auto occasion = occasionOfSite.constFind(rows.intValue(0));
-        if (occasion == occasionOfSite.constEnd())
-            continue;
-        QVector<int>& history = histories[static_cast<std::size_t>(*slot)];
-        if (history.isEmpty())
-            history = releasedHistory(siteIds.size());
-        history[*occasion] = rows.intValue(2);
+    {
+        // The connection is held for the scan only: the caller's take runs without it.
+        zor::RowCursor rows(tables.db(), sql);
+        while (rows.next()) {
+            const auto slot = slotOfTag.constFind(rows.intValue(1));
+            if (slot == slotOfTag.constEnd())
+                continue;
+            const auto occasion = occasionOfSite.constFind(rows.intValue(0));
+            if (occasion == occasionOfSite.constEnd())
+                continue;
+            QVector<int>& history = histories[static_cast<std::size_t>(*slot)];
+            if (history.isEmpty())
+                history = releasedHistory(siteIds.size());
+            history[*occasion] = rows.intValue(2);
+        }
     }
     for (int slot = 0; slot < tagIds.size(); ++slot) {
         const QVector<int>& history = histories[static_cast<std::size_t>(slot)];

@@ -46,7 +46,8 @@ protected:
     void load(const std::string& tagSql, const QVector<int>& siteIds);
 
     // The row walk of load(): one history per tag selected by tagSql with a detection at one of
-    // the sites, handed to take(tagId, history) in tag-id order.
+    // the sites, handed to take(tagId, history) in tag-id order. take runs inside the scan, which
+    // holds the study connection: it reads no setting and no table.
     static void readHistories(const std::string& tagSql, const QVector<int>& siteIds,
                               const std::function<void(int, const QVector<int>&)>& take);
     // The same histories for tags known beforehand, all of one dataset: one pass over the

@@ -210,10 +210,12 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables s
         prepare(TagsController().activeBinIds(currentDatasetId(0)));
         compute(functions);
         storeResults();
-        storeIterationsUsed();
-        stored_ = db->commit() == 0;
+        const zor::ZorSettings::TransactionWrite used = storeIterationsUsed();
+        stored_ = used.written && db->commit() == 0;
         if (!stored_)
             db->rollback();
+        else
+            SorelSettings::instance()->publish(used);
     } catch (...) {
         db->rollback();
         for (SurvivalFunction* function : survivalFunctions_)
@@ -367,9 +369,10 @@ void TagLifeCorrection::storeResults()
         tables.addNoData(cell.bin, cell.site);
 }
 
-void TagLifeCorrection::storeIterationsUsed()
+zor::ZorSettings::TransactionWrite TagLifeCorrection::storeIterationsUsed()
 {
-    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsUsedKey, iterations_);
+    return SorelSettings::instance()->writeInTransaction(TagLifeBootstrapIterationsUsedKey,
+                                                         iterations_);
 }
 
 void TagLifeCorrection::loadStored()

@@ -3,6 +3,7 @@
 #include "estimation/taglife/CorrectionCell.h"
 #include "estimation/taglife/SurvivalFunctionMap.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
+#include "framework/settings/ZorSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -187,8 +188,9 @@ private:
     double cellFactor(const CorrectionCell& cell, const SurvivalFunction& function);
     void storeResults();
     // Records the iteration count in tag_life_bootstrap_iterations_used through the settings
-    // table, inside the open transaction, so that it is committed with the tables it describes.
-    void storeIterationsUsed();
+    // table, inside the open transaction, so that it is committed with the tables it describes;
+    // the settings show it once the write is published after the commit.
+    zor::ZorSettings::TransactionWrite storeIterationsUsed();
     void loadStored();
     void clearResults();
 

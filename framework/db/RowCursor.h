@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/db/ConnectionMutex.h"
+
 #include <mutex>
 #include <string>
 
@@ -32,7 +34,7 @@ public:
 
 private:
     SqliteDb* db_;
-    std::unique_lock<std::recursive_mutex> lock_;
+    std::unique_lock<ConnectionMutex> lock_;
     sqlite3_stmt* statement_ = nullptr;
     bool valid_ = false;
     // The statement's first row, stepped to when it ran and not yet taken by next().

@@ -20,7 +20,7 @@ namespace zor {
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<ConnectionMutex>;
 
 // Which instance registered each connection name, so that an instance only ever
 // unregisters its own connection.
@@ -122,10 +122,72 @@ sqlite3* SqliteDb::nativeHandle()
     Lock lock(mutex_);
     if (!ensureOpen())
         return nullptr;
-    const QVariant native = handle_.driver()->handle();
-    if (!native.isValid() || qstrcmp(native.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(native.data());
+    if (!native_) {
+        const QVariant native = handle_.driver()->handle();
+        if (!native.isValid() || qstrcmp(native.typeName(), "sqlite3*") != 0)
+            return nullptr;
+        native_ = *static_cast<sqlite3* const*>(native.data());
+    }
+    return native_;
+}
+
+bool SqliteDb::inTransaction()
+{
+    if (!native_ && (!handle_.isValid() || !handle_.isOpen()))
+        return false;
+    sqlite3* native = nativeHandle();
+    return native && sqlite3_get_autocommit(native) == 0;
+}
+
+bool SqliteDb::holdIfFree(std::unique_lock<ConnectionMutex>& hold)
+{
+    hold = std::unique_lock<ConnectionMutex>(mutex_, std::try_to_lock);
+    if (!hold.owns_lock())
+        return false;
+    if (mutex_.depth() == 1 && !inTransaction())
+        return true;
+    hold.unlock();
+    return false;
+}
+
+void SqliteDb::addIdleListener(const std::weak_ptr<IdleListener>& listener)
+{
+    std::lock_guard<std::mutex> lock(listenersMutex_);
+    listeners_.push_back(listener);
+}
+
+void SqliteDb::wantIdle()
+{
+    idleWanted_.store(true);
+}
+
+std::vector<std::shared_ptr<SqliteDb::IdleListener>> SqliteDb::liveListeners()
+{
+    std::vector<std::shared_ptr<IdleListener>> live;
+    std::lock_guard<std::mutex> lock(listenersMutex_);
+    for (auto it = listeners_.begin(); it != listeners_.end();) {
+        if (std::shared_ptr<IdleListener> listener = it->lock()) {
+            live.push_back(std::move(listener));
+            ++it;
+        } else {
+            it = listeners_.erase(it);
+        }
+    }
+    return live;
+}
+
+void SqliteDb::notifyIdle()
+{
+    if (!idleWanted_.exchange(false))
+        return;
+    for (const std::shared_ptr<IdleListener>& listener : liveListeners())
+        listener->connectionIdle(false);
+}
+
+void SqliteDb::notifyClosing()
+{
+    for (const std::shared_ptr<IdleListener>& listener : liveListeners())
+        listener->connectionIdle(true);
 }
 
 QSqlError SqliteDb::nativeError(const char* description, QSqlError::ErrorType type, int code)
@@ -143,7 +205,10 @@ void SqliteDb::release()
 {
     if (!handle_.isValid())
         return;
+    if (handle_.isOpen())
+        notifyClosing();
     finalizeStatements();
+    native_ = nullptr;
     std::lock_guard<std::mutex> registry(registryMutex());
     const bool own = owners().value(connectionName_) == this;
     if (own)
@@ -204,7 +269,9 @@ int SqliteDb::close()
     Lock lock(mutex_);
     if (!ensureOpen())
         return failureType(lastError_, QSqlError::ConnectionError);
+    notifyClosing();
     finalizeStatements();
+    native_ = nullptr;
     handle_.close();
     return 0;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "framework/db/ConnectionMutex.h"
+
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -108,7 +112,30 @@ public:
     // For the queries and models of this library: the handle, opened on first use, and
     // the mutex that guards it.
     QSqlDatabase handle();
-    std::recursive_mutex& mutex() const { return mutex_; }
+    ConnectionMutex& mutex() const { return mutex_; }
+
+    // Work that waits for the connection to be free: held by no thread and no transaction open
+    // on it (a statement run meanwhile would join the open transaction and share its fate).
+    class IdleListener {
+    public:
+        virtual ~IdleListener() = default;
+        // closing false: the connection became free after wantIdle(), and this runs on the
+        // thread that freed it, holding nothing. closing true: the connection is about to close
+        // or to open another file, and the calling thread holds it.
+        virtual void connectionIdle(bool closing) = 0;
+    };
+    // Kept as a weak reference: a listener that is gone is skipped.
+    void addIdleListener(const std::weak_ptr<IdleListener>& listener);
+    // The next release that leaves the connection free tells the listeners (once).
+    void wantIdle();
+    bool idleWanted() const { return idleWanted_.load(); }
+    // Whether a transaction is open on the connection; asked under mutex().
+    bool inTransaction();
+    // Takes the connection for the caller when it is free now: no thread holds it, the caller
+    // included, and no transaction is open. Never waits.
+    bool holdIfFree(std::unique_lock<ConnectionMutex>& hold);
+    // For ConnectionMutex: tells the listeners when wantIdle() asked for it.
+    void notifyIdle();
     // Keeps a failure as this connection's last error (returns its error type).
     int recordError(const QSqlError& error);
 
@@ -131,12 +158,20 @@ private:
     bool ensureOpen();
     void release();
     void finalizeStatements();
+    // Lets the listeners write what waits before the connection closes (held by the caller).
+    void notifyClosing();
+    std::vector<std::shared_ptr<IdleListener>> liveListeners();
 
     const QString connectionName_;
     QSqlDatabase handle_;
     QSqlError lastError_;
     std::unordered_set<sqlite3_stmt**> statements_;
-    mutable std::recursive_mutex mutex_;
+    // The SQLite handle of the open connection, once asked for; null while closed.
+    sqlite3* native_ = nullptr;
+    mutable ConnectionMutex mutex_{*this};
+    std::atomic<bool> idleWanted_{false};
+    std::mutex listenersMutex_;
+    std::vector<std::weak_ptr<IdleListener>> listeners_;
 };
 
 } // namespace zor

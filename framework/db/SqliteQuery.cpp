@@ -8,7 +8,7 @@ namespace zor {
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<ConnectionMutex>;
 
 QSqlError usageError(const QString& text)
 {
@@ -48,7 +48,7 @@ void SqliteQuery::setDatabase(SqliteDb* db)
     db_ = db;
 }
 
-std::recursive_mutex& SqliteQuery::mutex() const
+ConnectionMutex& SqliteQuery::mutex() const
 {
     return db_->mutex();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/db/ConnectionMutex.h"
+
 #include <QSqlError>
 
 #include <mutex>
@@ -47,7 +49,7 @@ public:
     int step();
     // The connection's lock: a caller that binds and steps many rows may hold it across a
     // row, so that each operation's own lock is only a recount.
-    std::recursive_mutex& mutex() const;
+    ConnectionMutex& mutex() const;
     // Releases the result so that the statement can run again; bound values stay.
     int reset();
     // Row id of the row the last step inserted.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/db/ConnectionMutex.h"
+
 #include <mutex>
 
 namespace zor {
@@ -23,7 +25,7 @@ public:
 
 private:
     SqliteDb* db_;
-    std::unique_lock<std::recursive_mutex> lock_;
+    std::unique_lock<ConnectionMutex> lock_;
     int begun_;
     bool open_;
 };

@@ -7,7 +7,7 @@
 
 namespace zor {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<ConnectionMutex>;
 
 TableData::TableData() = default;
 

@@ -1,84 +1,60 @@
 #include "framework/settings/SettingsController.h"
 
-#include "framework/db/DbModel.h"
-#include "framework/db/SqliteDb.h"
-#include "framework/db/SqliteQuery.h"
-#include "framework/db/TableData.h"
-#include "framework/settings/SettingModel.h"
-
 namespace zor {
 
 namespace {
 
-constexpr int KeyColumn = SettingModel::Key;
-constexpr int PositionColumn = SettingModel::Position;
-constexpr int ValueColumn = SettingModel::Value;
-
+// The text a value is stored as; an empty one is stored as an empty text, not as NULL.
 QString storedText(const QVariant& value)
 {
-    if (value.userType() == QMetaType::QByteArray)
-        return QString::fromUtf8(value.toByteArray().constData());
-    return value.toString();
+    QString text = value.userType() == QMetaType::QByteArray
+                       ? QString::fromUtf8(value.toByteArray().constData())
+                       : value.toString();
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+SettingChange plainValue(const QString& key, const QVariant& value)
+{
+    return {SettingChange::Set, key, 0, storedText(value)};
 }
 
 } // namespace
 
 SettingsController::SettingsController(SqliteDb* database, DbModel* model)
-    : DbController(database, model)
+    : DbController(database, model), writer_(SettingsWriter::create(database, model))
 {
 }
 
-std::string SettingsController::fullKey(const QString& key, bool inArray) const
+QString SettingsController::fullKey(const QString& key, bool inArray) const
 {
-    return (inArray ? group_ + QLatin1Char('_') + key : key).toStdString();
+    return inArray ? group_ + QLatin1Char('_') + key : key;
+}
+
+void SettingsController::submit(const SettingChange& change)
+{
+    writer_->change(change);
+    if (writeDepth_ == 0)
+        writer_->flush();
 }
 
 void SettingsController::setValue(const QString& key, const QVariant& value)
 {
-    if (!database_ || !model_)
-        return;
-    const std::string full = fullKey(key, writingArray_);
-    database_->exec("DELETE FROM " + model_->tableName() + " WHERE " +
-                        model_->qualifiedColumnName(KeyColumn) + " = ? AND " +
-                        model_->qualifiedColumnName(PositionColumn) + " = ?",
-                    {QString::fromStdString(full), position_});
-    SqliteQuery insert(database_);
-    if (database_->prepareInsert(model_, &insert) != 0)
-        return;
-    insert.bindString(1, full);
-    insert.bindInt(2, position_);
-    insert.bindString(3, storedText(value).toStdString());
-    insert.step();
+    submit({SettingChange::Set, fullKey(key, writingArray_), position_, storedText(value)});
     if (writingArray_ && position_ > lastWrittenPosition_)
         lastWrittenPosition_ = position_;
 }
 
 QVariant SettingsController::value(const QString& key, const QVariant& defaultValue)
 {
-    if (!database_ || !model_)
-        return defaultValue;
-    TableData data;
-    database_->query(&data,
-                     "SELECT " + model_->qualifiedColumnName(ValueColumn) + " FROM " +
-                         model_->tableName() + " WHERE " + model_->qualifiedColumnName(KeyColumn) +
-                         " = ? AND " + model_->qualifiedColumnName(PositionColumn) + " = ?",
-                     {QString::fromStdString(fullKey(key, readingArray_)), position_});
-    if (data.rows() <= 0)
-        return defaultValue;
-    return data.value(0, 0);
+    const QVariant stored = writer_->value(fullKey(key, readingArray_), position_);
+    return stored.isValid() ? stored : defaultValue;
 }
 
 int SettingsController::beginReadArray(const QString& prefix)
 {
     group_ = prefix;
     readingArray_ = true;
-    if (!database_ || !model_)
-        return 0;
-    const QVariant count = database_->scalar(
-        "SELECT COUNT (DISTINCT " + model_->qualifiedColumnName(PositionColumn) + ") FROM " +
-            model_->tableName() + " WHERE " + model_->qualifiedColumnName(KeyColumn) + " LIKE ?",
-        {prefix + QStringLiteral("_%")});
-    return count.toInt();
+    return writer_->countPositions(prefix + QStringLiteral("_%"));
 }
 
 void SettingsController::beginWriteArray(const QString& prefix, int)
@@ -93,23 +69,10 @@ void SettingsController::setArrayIndex(int index)
     position_ = index;
 }
 
-void SettingsController::removeArrayTail()
-{
-    if (!database_ || !model_)
-        return;
-    // The prefix is compared as it stands: in a LIKE pattern its "_" would match any character.
-    const QString prefix = group_ + QLatin1Char('_');
-    const std::string key = model_->qualifiedColumnName(KeyColumn);
-    database_->exec("DELETE FROM " + model_->tableName() + " WHERE substr(" + key +
-                        ", 1, length(?)) = ? AND " + model_->qualifiedColumnName(PositionColumn) +
-                        " > ?",
-                    {prefix, prefix, lastWrittenPosition_});
-}
-
 void SettingsController::endArray()
 {
     if (writingArray_)
-        removeArrayTail();
+        submit({SettingChange::RemoveTail, group_ + QLatin1Char('_'), lastWrittenPosition_, {}});
     writingArray_ = false;
     readingArray_ = false;
     position_ = 0;
@@ -117,11 +80,51 @@ void SettingsController::endArray()
 
 void SettingsController::remove(const QString& key)
 {
-    if (!database_ || !model_)
+    submit({SettingChange::RemoveLike, key, 0, {}});
+}
+
+void SettingsController::beginWrite()
+{
+    ++writeDepth_;
+    writer_->begin();
+}
+
+void SettingsController::endWrite()
+{
+    if (writeDepth_ == 0)
         return;
-    database_->exec("DELETE FROM " + model_->tableName() + " WHERE " +
-                        model_->qualifiedColumnName(KeyColumn) + " LIKE ?",
-                    {key});
+    --writeDepth_;
+    writer_->end();
+}
+
+void SettingsController::flush()
+{
+    writer_->flush();
+}
+
+quint64 SettingsController::writeCount() const
+{
+    return writer_->writeCount();
+}
+
+void SettingsController::whenWritten(quint64 after, std::function<void(bool)> done)
+{
+    writer_->whenWritten(after, std::move(done));
+}
+
+bool SettingsController::writeInTransaction(const QString& key, const QVariant& value)
+{
+    return writer_->writeNow(plainValue(key, value));
+}
+
+void SettingsController::publish(const QString& key, const QVariant& value)
+{
+    writer_->publish(plainValue(key, value));
+}
+
+void SettingsController::setRefusalHandler(RefusalHandler handler)
+{
+    writer_->setRefusalHandler(std::move(handler));
 }
 
 } // namespace zor

@@ -1,9 +1,11 @@
 #include "framework/settings/ZorSettings.h"
 
+#include "framework/settings/BufferedSettingsStore.h"
 #include "framework/settings/ZorQtSettingsProxy.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalMapper>
 #include <QStandardPaths>
 
@@ -11,9 +13,75 @@
 
 namespace zor {
 
-namespace {
+void ZorSettings::acquire() const
+{
+    mutex_.lock();
+    ++holds_;
+}
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+void ZorSettings::release() const
+{
+    const bool send = --holds_ == 0 && unsent_;
+    if (send)
+        unsent_ = false;
+    mutex_.unlock();
+    if (send)
+        flushStores();
+}
+
+// The settings' lock for a scope.
+class ZorSettings::Hold {
+public:
+    explicit Hold(const ZorSettings& settings) : settings_(settings) { settings_.acquire(); }
+    ~Hold() { settings_.release(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    const ZorSettings& settings_;
+};
+
+ZorSettings::WriteGroup::WriteGroup(ZorSettings& settings)
+    : settings_(settings), stores_(settings.bufferedStores())
+{
+    settings_.acquire();
+    settings_.unsent_ = true;
+    for (BufferedSettingsStore* store : stores_)
+        store->beginWrite();
+}
+
+ZorSettings::WriteGroup::~WriteGroup()
+{
+    for (BufferedSettingsStore* store : stores_)
+        store->endWrite();
+    settings_.release();
+}
+
+// One setting's write to its store, under the settings' lock: a buffered store takes the
+// store operations in between as one write.
+class ZorSettings::WriteBracket {
+public:
+    WriteBracket(const ZorSettings& settings, ZorSettingsProxy* store)
+        : store_(dynamic_cast<BufferedSettingsStore*>(store))
+    {
+        if (store_) {
+            store_->beginWrite();
+            settings.unsent_ = true;
+        }
+    }
+    ~WriteBracket()
+    {
+        if (store_)
+            store_->endWrite();
+    }
+    WriteBracket(const WriteBracket&) = delete;
+    WriteBracket& operator=(const WriteBracket&) = delete;
+
+private:
+    BufferedSettingsStore* store_;
+};
+
+namespace {
 
 const QString kArrayElementKey = QStringLiteral("data");
 
@@ -66,14 +134,18 @@ ZorSettings::~ZorSettings() = default;
 
 void ZorSettings::addProxy(ZorSettingsProxy* store)
 {
-    Lock lock(mutex_);
-    if (store)
-        stores_.append(store);
+    Hold hold(*this);
+    if (!store)
+        return;
+    stores_.append(store);
+    if (auto* buffered = dynamic_cast<BufferedSettingsStore*>(store))
+        buffered->setRefusalHandler(
+            [this](const QString& key, const QString& error) { emit writeRefused(key, error); });
 }
 
 void ZorSettings::registerSetting(int id, const QString& name, const QVariant& defaultValue)
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     names_.insert(id, name);
     storeOf_.insert(id, stores_.last());
     if (!defaultValue.isNull())
@@ -82,25 +154,25 @@ void ZorSettings::registerSetting(int id, const QString& name, const QVariant& d
 
 ZorSettingsProxy* ZorSettings::proxyFor(int id) const
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     return storeOf_.value(id, stores_.last());
 }
 
 bool ZorSettings::hasKey(int id) const
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     return names_.contains(id);
 }
 
 QVariant ZorSettings::defaultValue(int id) const
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     return defaults_.value(id);
 }
 
 QVariant ZorSettings::value(int id) const
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     if (!hasKey(id))
         return QVariant();
     return proxyFor(id)->value(names_.value(id), defaults_.value(id));
@@ -113,16 +185,22 @@ QString ZorSettings::stringValue(int id) const
 
 void ZorSettings::setValue(int id, const QVariant& value)
 {
-    Lock lock(mutex_);
-    if (hasKey(id))
-        proxyFor(id)->setValue(names_.value(id), value);
+    Hold hold(*this);
+    if (!hasKey(id))
+        return;
+    ZorSettingsProxy* store = proxyFor(id);
+    const WriteBracket write(*this, store);
+    store->setValue(names_.value(id), value);
 }
 
 void ZorSettings::remove(int id)
 {
-    Lock lock(mutex_);
-    if (hasKey(id))
-        proxyFor(id)->remove(names_.value(id));
+    Hold hold(*this);
+    if (!hasKey(id))
+        return;
+    ZorSettingsProxy* store = proxyFor(id);
+    const WriteBracket write(*this, store);
+    store->remove(names_.value(id));
 }
 
 void ZorSettings::setDirFromFile(int id, const QString& path)
@@ -132,7 +210,7 @@ void ZorSettings::setDirFromFile(int id, const QString& path)
 
 QList<QVariant> ZorSettings::arrayValue(int id) const
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     if (!hasKey(id))
         return {};
     ZorSettingsProxy* store = proxyFor(id);
@@ -148,12 +226,13 @@ QList<QVariant> ZorSettings::arrayValue(int id) const
 
 void ZorSettings::setArrayValue(int id, const QList<QVariant>& values)
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     // An unregistered id has no key: removing the empty key would empty the whole store.
     if (!hasKey(id))
         return;
     ZorSettingsProxy* store = proxyFor(id);
     const QString name = names_.value(id);
+    const WriteBracket write(*this, store);
     store->remove(name);
     store->beginWriteArray(name, values.size());
     for (int i = 0; i < values.size(); ++i) {
@@ -173,7 +252,10 @@ QVariant ZorSettings::arrayElement(int id, int index) const
 
 void ZorSettings::setArrayElement(int id, int index, const QVariant& value)
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
+    if (!hasKey(id))
+        return;
+    const WriteBracket write(*this, proxyFor(id));
     QList<QVariant> values = arrayValue(id);
     if (index >= 0 && index < values.size())
         values[index] = value;
@@ -182,7 +264,7 @@ void ZorSettings::setArrayElement(int id, int index, const QVariant& value)
 
 QVariant ZorSettings::elementValue(int id, int index) const
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     return hasKey(id) ? arrayElement(id, index) : QVariant();
 }
 
@@ -254,12 +336,12 @@ void ZorSettings::settingChanged(int mappedId)
 void ZorSettings::reset(bool all)
 {
     {
-        Lock lock(mutex_);
+        Hold hold(*this);
         for (auto it = names_.cbegin(); it != names_.cend(); ++it) {
             const bool kept =
                 std::find(keepIds_.begin(), keepIds_.end(), it.key()) != keepIds_.end();
             if (all || !kept)
-                proxyFor(it.key())->remove(it.value());
+                remove(it.key());
         }
         writeDefaults();
     }
@@ -268,28 +350,124 @@ void ZorSettings::reset(bool all)
 
 void ZorSettings::writeDefaults()
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     for (auto it = defaults_.cbegin(); it != defaults_.cend(); ++it) {
         if (!value(it.key()).isValid())
-            proxyFor(it.key())->setValue(names_.value(it.key()), it.value());
+            setValue(it.key(), it.value());
+    }
+}
+
+std::vector<BufferedSettingsStore*> ZorSettings::bufferedStores() const
+{
+    std::vector<BufferedSettingsStore*> buffered;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (ZorSettingsProxy* store : stores_) {
+        if (auto* bufferedStore = dynamic_cast<BufferedSettingsStore*>(store))
+            buffered.push_back(bufferedStore);
+    }
+    return buffered;
+}
+
+void ZorSettings::flushStores() const
+{
+    for (BufferedSettingsStore* store : bufferedStores())
+        store->flush();
+}
+
+ZorSettings::WriteMark ZorSettings::writeMark() const
+{
+    WriteMark mark;
+    for (const BufferedSettingsStore* store : bufferedStores())
+        mark.insert(store, store->writeCount());
+    return mark;
+}
+
+void ZorSettings::whenWritten(const WriteMark& mark, QObject* receiver,
+                              std::function<void(bool)> done)
+{
+    const std::vector<BufferedSettingsStore*> stores = bufferedStores();
+    if (stores.empty()) {
+        done(true);
+        return;
+    }
+    // The stores settle on whatever thread writes their last write; the answer goes to the
+    // receiver's thread, where its being alive is checked.
+    struct Tally {
+        std::mutex mutex;
+        std::size_t left;
+        bool written = true;
+    };
+    auto tally = std::make_shared<Tally>();
+    tally->left = stores.size();
+    const QPointer<QObject> target(receiver);
+    for (BufferedSettingsStore* store : stores) {
+        store->whenWritten(mark.value(store, 0), [this, tally, target, done](bool written) {
+            bool last = false;
+            bool all = false;
+            {
+                std::lock_guard<std::mutex> lock(tally->mutex);
+                tally->written = tally->written && written;
+                last = --tally->left == 0;
+                all = tally->written;
+            }
+            if (!last)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [target, done, all] {
+                    if (target)
+                        done(all);
+                },
+                Qt::AutoConnection);
+        });
+    }
+}
+
+ZorSettings::TransactionWrite ZorSettings::writeInTransaction(int id, const QVariant& value)
+{
+    BufferedSettingsStore* store = nullptr;
+    QString name;
+    {
+        Hold hold(*this);
+        if (!hasKey(id))
+            return {id, value, false};
+        store = dynamic_cast<BufferedSettingsStore*>(proxyFor(id));
+        if (!store) {
+            setValue(id, value);
+            return {id, value, true};
+        }
+        name = names_.value(id);
+    }
+    return {id, value, store->writeInTransaction(name, value)};
+}
+
+void ZorSettings::publish(const TransactionWrite& write)
+{
+    Hold hold(*this);
+    if (!write.written || !hasKey(write.id))
+        return;
+    if (auto* store = dynamic_cast<BufferedSettingsStore*>(proxyFor(write.id))) {
+        // A waiting earlier write of the setting may make the store write the value again.
+        unsent_ = true;
+        store->publish(names_.value(write.id), write.value);
     }
 }
 
 QString ZorSettings::errorText() const
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     return errorText_;
 }
 
 void ZorSettings::setKeepIds(const std::vector<int>& ids)
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     keepIds_ = ids;
 }
 
 void ZorSettings::setErrorText(const QString& text)
 {
-    Lock lock(mutex_);
+    Hold hold(*this);
     errorText_ = text;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,6 +16,7 @@ class QSignalMapper;
 
 namespace zor {
 
+class BufferedSettingsStore;
 class ZorQtSettingsProxy;
 class ZorSettingsProxy;
 
@@ -21,6 +24,11 @@ class ZorSettingsProxy;
 // default and the store added last before it. Values, arrays (all values of one id as a
 // numbered array of "data" elements) and widget bindings go through the id's store.
 // Reading and writing are safe from any thread; widgets are bound on the GUI thread.
+//
+// Each setting's write goes to its store as one write. A buffered store (the study database's)
+// takes it into its copy at once and writes its medium later when that is busy; such writes
+// are sent on their way when the settings' lock is let go, never while it is held, so the
+// settings never wait for the database under their own lock.
 class ZorSettings : public QObject {
     Q_OBJECT
 
@@ -43,6 +51,47 @@ public:
     bool hasKey(int id) const;
     // Invalid when the id is unregistered or has no default.
     QVariant defaultValue(int id) const;
+
+    // Writes made on this thread while it lives are one write to each buffered store: they
+    // reach it together or not at all. Holds the settings' lock meanwhile.
+    class WriteGroup {
+    public:
+        explicit WriteGroup(ZorSettings& settings);
+        ~WriteGroup();
+        WriteGroup(const WriteGroup&) = delete;
+        WriteGroup& operator=(const WriteGroup&) = delete;
+
+    private:
+        ZorSettings& settings_;
+        std::vector<BufferedSettingsStore*> stores_;
+    };
+
+    // The buffered stores' write counts: where a run of writes starts.
+    using WriteMark = QHash<const BufferedSettingsStore*, quint64>;
+    WriteMark writeMark() const;
+    // Calls done(written) on receiver's thread, which must be the settings' own, once every
+    // write made after mark has reached its store's medium or been refused: written is false
+    // when one was refused (its setting then reads its earlier value again). At once when
+    // nothing is outstanding; never when receiver is gone by then.
+    void whenWritten(const WriteMark& mark, QObject* receiver,
+                     std::function<void(bool written)> done);
+
+    // A write made inside the caller's own transaction on the study database, for a worker
+    // whose result and this setting must be stored together:
+    //     db->transaction(); ...
+    //     const TransactionWrite used = settings->writeInTransaction(id, value);
+    //     if (!used.written || db->commit() != 0) db->rollback();
+    //     else settings->publish(used);
+    // The value is in the table with the transaction and reads as before until publish();
+    // after a rollback it never shows. Waits for the connection, so no lock of the settings is
+    // held meanwhile. An id of a store that writes at once is written at once.
+    struct TransactionWrite {
+        int id = 0;
+        QVariant value;
+        bool written = false;
+    };
+    TransactionWrite writeInTransaction(int id, const QVariant& value);
+    void publish(const TransactionWrite& write);
 
     // Invalid for an unregistered id; else the stored value, or the default.
     QVariant value(int id) const;
@@ -97,6 +146,11 @@ public:
     // documentsFolder() + "/ZOR" [+ "/" + name].
     static QString documentsDir(const QString& name);
 
+signals:
+    // A store refused the write of key (its earlier value stands): error is the store's text.
+    // Emitted on the thread that tried the write.
+    void writeRefused(const QString& key, const QString& error);
+
 public slots:
     // Stores the value of the widget mapped under mappedId.
     virtual void settingChanged(int mappedId);
@@ -106,7 +160,20 @@ protected:
     void setErrorText(const QString& text);
 
 private:
+    class Hold;
+    class WriteBracket;
+    // The settings' lock, recursive. Its outermost release sends the writes made under it on
+    // their way, once the lock is let go.
+    void acquire() const;
+    void release() const;
+    // Writes the buffered stores' waiting writes; called holding no lock of the settings.
+    void flushStores() const;
+    std::vector<BufferedSettingsStore*> bufferedStores() const;
+
     mutable std::recursive_mutex mutex_;
+    // Holds of the thread that owns mutex_, and whether writes were made under them.
+    mutable int holds_ = 0;
+    mutable bool unsent_ = false;
     QMap<int, QString> names_;
     QMap<int, QVariant> defaults_;
     QMap<int, ZorSettingsProxy*> storeOf_;

@@ -47,7 +47,7 @@ public:
         if (!prepared_)
             return;
         // One lock for the row: the binds and the step then only recount it.
-        std::lock_guard<std::recursive_mutex> lock(statement_.mutex());
+        std::lock_guard<zor::ConnectionMutex> lock(statement_.mutex());
         {
             zor::SqliteBinder binder(&statement_);
             binder.bindInt(1, tagId);

@@ -87,7 +87,7 @@ void LoaderTest::setStudyType(int studyType)
 
 QStringList LoaderTest::rows(const std::string& sql)
 {
-    std::lock_guard<std::recursive_mutex> lock(db()->mutex());
+    std::lock_guard<zor::ConnectionMutex> lock(db()->mutex());
     QSqlQuery query(db()->handle());
     EXPECT_TRUE(query.exec(QString::fromStdString(sql))) << sql;
     QStringList result;
@@ -104,7 +104,7 @@ QStringList LoaderTest::rows(const std::string& sql)
 
 QString LoaderTest::studyDump()
 {
-    std::lock_guard<std::recursive_mutex> lock(db()->mutex());
+    std::lock_guard<zor::ConnectionMutex> lock(db()->mutex());
     QSqlQuery tables(db()->handle());
     EXPECT_TRUE(tables.exec(
         QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name")));

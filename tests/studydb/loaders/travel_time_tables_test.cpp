@@ -18,7 +18,7 @@ protected:
     // with 17 significant digits (enough to tell any two doubles apart).
     QStringList dumpTable(const QString& table)
     {
-        std::lock_guard<std::recursive_mutex> lock(db()->mutex());
+        std::lock_guard<zor::ConnectionMutex> lock(db()->mutex());
         QStringList columns;
         QSqlQuery info(db()->handle());
         EXPECT_TRUE(info.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)));

@@ -49,7 +49,7 @@ CrashSnapshot::CrashSnapshot(zor::SqliteDb* db, const QString& databasePath, con
       copyPath_(QDir(folder).filePath(QStringLiteral("crash_copy.db"))),
       trigger_("crash_at_" + table)
 {
-    std::lock_guard<std::recursive_mutex> lock(db_->mutex());
+    std::lock_guard<zor::ConnectionMutex> lock(db_->mutex());
     sqlite3* handle = db_->nativeHandle();
     sqlite3_create_function(handle, snapshotFunction, 0, SQLITE_UTF8, this, &CrashSnapshot::take,
                             nullptr, nullptr);
@@ -61,7 +61,7 @@ CrashSnapshot::CrashSnapshot(zor::SqliteDb* db, const QString& databasePath, con
 
 CrashSnapshot::~CrashSnapshot()
 {
-    std::lock_guard<std::recursive_mutex> lock(db_->mutex());
+    std::lock_guard<zor::ConnectionMutex> lock(db_->mutex());
     sqlite3* handle = db_->nativeHandle();
     sqlite3_exec(handle, ("DROP TRIGGER IF EXISTS temp." + trigger_).c_str(), nullptr, nullptr,
                  nullptr);

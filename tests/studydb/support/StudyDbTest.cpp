@@ -41,7 +41,7 @@ int StudyDbTest::rowCount(const std::string& table)
 
 int StudyDbTest::insert(const std::string& sql, const QVariantList& values)
 {
-    std::lock_guard<std::recursive_mutex> lock(db()->mutex());
+    std::lock_guard<zor::ConnectionMutex> lock(db()->mutex());
     QSqlQuery query(db()->handle());
     EXPECT_TRUE(query.prepare(QString::fromStdString(sql))) << sql;
     for (const QVariant& value : values)

@@ -1,0 +1,36 @@
+#include "framework/db/ConnectionMutex.h"
+
+#include "framework/db/SqliteDb.h"
+
+namespace zor {
+
+void ConnectionMutex::lock()
+{
+    mutex_.lock();
+    ++depth_;
+}
+
+bool ConnectionMutex::try_lock()
+{
+    if (!mutex_.try_lock())
+        return false;
+    ++depth_;
+    return true;
+}
+
+void ConnectionMutex::unlock()
+{
+    if (depth_ > 1 || !db_.idleWanted()) {
+        --depth_;
+        mutex_.unlock();
+        return;
+    }
+    // The connection is free once this hold ends, unless a transaction stays open.
+    const bool idle = !db_.inTransaction();
+    --depth_;
+    mutex_.unlock();
+    if (idle)
+        db_.notifyIdle();
+}
+
+} // namespace zor

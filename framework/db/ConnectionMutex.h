@@ -1,0 +1,33 @@
+#pragma once
+
+#include <mutex>
+
+namespace zor {
+
+class SqliteDb;
+
+// The lock of one connection: recursive, usable with std::lock_guard and std::unique_lock.
+// When a thread lets go of it for the last time while work waits for the connection to be
+// free (SqliteDb::wantIdle) and no transaction is open, the connection's idle listeners run
+// on that thread, right after the release.
+class ConnectionMutex {
+public:
+    explicit ConnectionMutex(SqliteDb& db) : db_(db) {}
+    ConnectionMutex(const ConnectionMutex&) = delete;
+    ConnectionMutex& operator=(const ConnectionMutex&) = delete;
+
+    void lock();
+    bool try_lock();
+    void unlock();
+
+    // How many holds the calling thread has; only meaningful while it holds the lock.
+    int depth() const { return depth_; }
+
+private:
+    SqliteDb& db_;
+    std::recursive_mutex mutex_;
+    // The owner's holds: changed and read only by the thread that holds the lock.
+    int depth_ = 0;
+};
+
+} // namespace zor
