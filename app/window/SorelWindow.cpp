@@ -44,6 +44,10 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     export_ = std::make_unique<sorel::ReportExport>(*this);
     SorelSettings* settings = SorelSettings::instance();
     programName_ = settings->stringValue(sorel::ProgramNameKey);
+    connect(settings, &zor::ZorSettings::writeRefused, this,
+            [this](const QString& key, const QString& error) {
+                err(QStringLiteral("Unable to save the setting \"%1\": %2").arg(key, error));
+            });
 
     validateSelections();
     setStudyDesign(design);

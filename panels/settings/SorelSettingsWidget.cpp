@@ -78,18 +78,32 @@ void SorelSettingsWidget::onApplyClicked()
     const bool precision = precisionDiffers();
     const bool disabled = disabledDiffers();
     SorelSettings* settings = SorelSettings::instance();
-    settings->setValue(PrecisionEstKey, precisionEstSpin_->value());
-    settings->setValue(PrecisionErrKey, precisionErrSpin_->value());
-    settings->setValue(GraphOutputHeightKey, graphHeightSpin_->value());
-    settings->setValue(GraphOutputWidthKey, graphWidthSpin_->value());
-    settings->setValue(TagLifeBootstrapIterationsKey, tagLifeBootIterationSpinBox_->value());
-    settings->setValue(FullVarianceBootstrapIterationsKey, fullVarianceIterationSpinBox_->value());
-    settings->setValue(TagLifeCorrectionsDisabledKey, disableTagsCheckBox_->isChecked());
+    const zor::ZorSettings::WriteMark mark = settings->writeMark();
+    {
+        // All stored or none, so that a refusal leaves nothing changed that is not signalled.
+        const zor::ZorSettings::WriteGroup apply(*settings);
+        settings->setValue(PrecisionEstKey, precisionEstSpin_->value());
+        settings->setValue(PrecisionErrKey, precisionErrSpin_->value());
+        settings->setValue(GraphOutputHeightKey, graphHeightSpin_->value());
+        settings->setValue(GraphOutputWidthKey, graphWidthSpin_->value());
+        settings->setValue(TagLifeBootstrapIterationsKey, tagLifeBootIterationSpinBox_->value());
+        settings->setValue(FullVarianceBootstrapIterationsKey,
+                           fullVarianceIterationSpinBox_->value());
+        settings->setValue(TagLifeCorrectionsDisabledKey, disableTagsCheckBox_->isChecked());
+    }
     applyButton_->setEnabled(false);
-    if (precision)
-        emit precisionChanged();
-    if (disabled)
-        emit tagLifeDisabledChanged();
+    // The signals tell of settings in the table: a refused write leaves every field's setting
+    // as it was and this panel with its edits to apply again.
+    settings->whenWritten(mark, this, [this, precision, disabled](bool written) {
+        if (!written) {
+            onSettingChanged();
+            return;
+        }
+        if (precision)
+            emit precisionChanged();
+        if (disabled)
+            emit tagLifeDisabledChanged();
+    });
 }
 
 void SorelSettingsWidget::onDoneClicked()

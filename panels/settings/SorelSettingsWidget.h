@@ -7,7 +7,9 @@
 // The "Settings" panel: report decimals, the pixel size of exported plots, bootstrap
 // iterations and the switch that turns tag-life corrections off. Edits stay in the fields
 // until Apply, which writes all of them; the stored values are read afresh for every
-// comparison.
+// comparison. Apply writes the fields together and signals a change once they are in the
+// study database; when the database refuses them it signals nothing and Apply is enabled
+// again.
 class SorelSettingsWidget : public QWidget, public Ui_SorelSettingsWidget {
     Q_OBJECT
 

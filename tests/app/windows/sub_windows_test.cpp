@@ -2,6 +2,7 @@
 
 #include "app/window/SorelWindow.h"
 #include "panels/models/ConstrainTableModel.h"
+#include "panels/settings/SorelSettingsWidget.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "studydb/settings/SettingKey.h"
@@ -113,6 +114,25 @@ TEST_F(SubWindowTest, ShowingAPanelAgainRaisesTheSameSubWindow)
     EXPECT_EQ(panel, window->subWindowWidget(SorelWindow::SettingsWindow));
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->windowIcon().isNull());
+}
+
+// A setting the study database refuses to store is an error line with the database's text.
+TEST_F(SubWindowTest, ASettingTheDatabaseRefusesIsAnErrorLine)
+{
+    window->showSettingsWidget();
+    auto* panel =
+        qobject_cast<SorelSettingsWidget*>(window->subWindowWidget(SorelWindow::SettingsWindow));
+    ASSERT_NE(nullptr, panel);
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'precision_err' BEGIN "
+         "SELECT RAISE(ABORT, 'database is full'); END");
+    const int stored = settings()->value(PrecisionErrKey).toInt();
+    panel->precisionErrSpin_->setValue(stored == 10 ? 9 : stored + 1);
+    panel->applyButton_->click();
+    EXPECT_TRUE(output().contains(
+        QStringLiteral("Unable to save the setting \"precision_err\": database is full")))
+        << output().toStdString();
+    EXPECT_EQ(stored, settings()->value(PrecisionErrKey).toInt());
+    EXPECT_TRUE(panel->applyButton_->isEnabled());
 }
 
 TEST_F(SubWindowTest, ConstraintSettingsAreEmptiedOnlyForCachedConstraintModels)

@@ -84,6 +84,47 @@ TEST_F(SettingsWidgetTest, ApplyWritesEverySettingAndSignalsOnlyWhatChanged)
               panel.disableTagsCheckBox_->isChecked());
 }
 
+// Apply stores its fields together: when the study database refuses one, none changes, the
+// panel signals nothing and can apply its edits again.
+TEST_F(SettingsWidgetTest, ARefusedApplySignalsNothingAndCanBeAppliedAgain)
+{
+    SorelSettings* settings = SorelSettings::instance();
+    settings->setValue(PrecisionEstKey, 7);
+    settings->setValue(TagLifeCorrectionsDisabledKey, false);
+    SorelSettingsWidget panel;
+    QList<QString> order;
+    QObject::connect(&panel, &SorelSettingsWidget::precisionChanged,
+                     [&] { order << QStringLiteral("precision"); });
+    QObject::connect(&panel, &SorelSettingsWidget::tagLifeDisabledChanged,
+                     [&] { order << QStringLiteral("disabled"); });
+    QSignalSpy refused(settings, &zor::ZorSettings::writeRefused);
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = "
+         "'tag_life_corrections_disabled' BEGIN SELECT RAISE(ABORT, 'database is full'); END");
+
+    panel.precisionEstSpin_->setValue(5);
+    panel.graphWidthSpin_->setValue(700);
+    panel.disableTagsCheckBox_->setChecked(true);
+    panel.applyButton_->click();
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_TRUE(panel.applyButton_->isEnabled());
+    EXPECT_EQ(stored(PrecisionEstKey), 7);
+    EXPECT_EQ(stored(GraphOutputWidthKey), 600);
+    EXPECT_FALSE(settings->value(TagLifeCorrectionsDisabledKey).toBool());
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'precision_est'").toString(),
+              QStringLiteral("7"));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused[0][0].toString(), QStringLiteral("tag_life_corrections_disabled"));
+    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("database is full"));
+
+    exec("DROP TRIGGER refuse");
+    panel.applyButton_->click();
+    EXPECT_EQ(order, (QList<QString>{QStringLiteral("precision"), QStringLiteral("disabled")}));
+    EXPECT_FALSE(panel.applyButton_->isEnabled());
+    EXPECT_EQ(stored(PrecisionEstKey), 5);
+    EXPECT_EQ(stored(GraphOutputWidthKey), 700);
+    EXPECT_TRUE(settings->value(TagLifeCorrectionsDisabledKey).toBool());
+}
+
 TEST_F(SettingsWidgetTest, AStoredValueOutOfRangeIsClampedAndCountsAsAChange)
 {
     SorelSettings::instance()->setValue(PrecisionEstKey, 12);
