@@ -52,10 +52,10 @@ DataMgr::DataMgr(zor::ThreadRunner* runner, QObject* parent)
 
 DataMgr::~DataMgr()
 {
-    if (isRunning()) {
+    if (isRunning())
         cancel();
-        wait();
-    }
+    // Also after a run that has just ended, so that its work is ordered before the clearing.
+    wait();
     clearEstimationResults();
 }
 
@@ -116,8 +116,17 @@ void DataMgr::setDataset(int id)
     environment_ = std::make_unique<SorelEnvironmentDb>(id);
 }
 
+bool DataMgr::wait(unsigned long time)
+{
+    if (!QThread::wait(time))
+        return false;
+    end_.joined();
+    return true;
+}
+
 void DataMgr::run()
 {
+    const zor::ThreadEnd::AtReturn ended(end_);
     stopped_ = false;
     const auto due = [this](int flags) { return (dirtyFlags_ & ~heldBack_ & flags) != 0; };
     if (due(DatasetDependencies))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/jobs/ThreadEnd.h"
 #include "numerics/statistics/Matrix.h"
 
 #include <QString>
@@ -144,6 +145,10 @@ public:
     // Present from construction; its full-variance results stand while isComplete().
     const VarianceBootstrapper* bootstrapper() const { return bootstrapper_.get(); }
 
+    // QThread::wait(); when it returns true, everything the run did is ordered before what
+    // follows, as zor::ThreadEnd says.
+    bool wait(unsigned long time = ULONG_MAX);
+
     // Test seam: called on the run's thread before each stage with the stage's flag, and with
     // 0 once the last stage has returned, before the run decides whether it was cancelled, so
     // that a test can hold a run with a gate of its own. Set it only between runs.
@@ -205,6 +210,7 @@ private:
     bool isRunCanceled() const;
 
     zor::ThreadRunner* runner_;
+    zor::ThreadEnd end_;
     std::atomic<int> dirtyFlags_{0};
     int heldBack_ = 0; // flags whose stages the current run leaves out
     int status_ = 0;

@@ -12,10 +12,11 @@ ThreadRunner::ThreadRunner(QObject* parent) : QThread(parent)
 
 ThreadRunner::~ThreadRunner()
 {
-    if (isRunning()) {
+    if (isRunning())
         cancel();
-        wait();
-    }
+    // Also after a run that has just ended, so that its work is ordered before what the owner
+    // deletes next.
+    wait();
 }
 
 void ThreadRunner::setRunnable(ThreadRunnable* job)
@@ -82,8 +83,17 @@ void ThreadRunner::cancel()
     canceled_ = true;
 }
 
+bool ThreadRunner::wait(unsigned long time)
+{
+    if (!QThread::wait(time))
+        return false;
+    end_.joined();
+    return true;
+}
+
 void ThreadRunner::run()
 {
+    const ThreadEnd::AtReturn ended(end_);
     canceled_ = false;
     if (jobs_.isEmpty())
         return;

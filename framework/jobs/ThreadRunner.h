@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/jobs/ThreadEnd.h"
+
 #include <QList>
 #include <QString>
 #include <QThread>
@@ -36,6 +38,10 @@ public:
     // total is 0 or less.
     void setProgress(int done);
 
+    // QThread::wait(); when it returns true, everything the run did is ordered before what
+    // follows, as ThreadEnd says.
+    bool wait(unsigned long time = ULONG_MAX);
+
     bool isCanceled() const { return canceled_.load(); }
     // The cancel flag itself, for numerical code that polls it.
     const std::atomic<bool>* canceledFlag() const { return &canceled_; }
@@ -68,6 +74,7 @@ private:
     int lastPercent_ = 0;
     mutable std::mutex errorMutex_;
     std::string errorText_;
+    ThreadEnd end_;
 };
 
 } // namespace zor
