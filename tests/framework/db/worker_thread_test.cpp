@@ -14,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -38,8 +39,10 @@ TEST(WorkerThread, PreparedInsertsInATransactionOffTheGuiThread)
     zor::SqliteDb* db = manager.sqliteDb();
     zor::DbModel* items = manager.model(0);
 
-    int committed = -1;
-    int readBack = 0;
+    // Atomic: QThread::wait() orders the worker's writes by Qt's own lock, which race
+    // detectors do not see.
+    std::atomic<int> committed{-1};
+    std::atomic<int> readBack{0};
     messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collect);
     std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -68,8 +71,8 @@ TEST(WorkerThread, PreparedInsertsInATransactionOffTheGuiThread)
     qInstallMessageHandler(previous);
     ASSERT_TRUE(finished);
 
-    EXPECT_EQ(committed, 0) << db->lastErrorText();
-    EXPECT_EQ(readBack, 500);
+    EXPECT_EQ(committed.load(), 0) << db->lastErrorText();
+    EXPECT_EQ(readBack.load(), 500);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM items").toInt(), 500);
     EXPECT_EQ(db->scalar("SELECT SUM(amount) FROM items").toDouble(), 0.5 * 499 * 500 / 2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
