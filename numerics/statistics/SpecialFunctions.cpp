@@ -118,9 +118,14 @@ template <int N> [[gnu::always_inline]] inline void erfcchebSideBySide(const dou
 }
 
 // All lanes at once, also compiled for AVX2 (still without fused multiply-add) and chosen by
-// the processor when the program loads.
-__attribute__((target_clones("avx2", "default"))) void erfcchebAllLanes(const double* z,
-                                                                        double* out)
+// the processor when the program loads. A ThreadSanitizer build takes the default only: the
+// choice is made before the sanitizer's runtime is set up, and crashes there.
+#if defined(__SANITIZE_THREAD__)
+#define SOREL_LANE_CLONES
+#else
+#define SOREL_LANE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+SOREL_LANE_CLONES void erfcchebAllLanes(const double* z, double* out)
 {
     erfcchebSideBySide<ErfcLanes>(z, out);
 }
