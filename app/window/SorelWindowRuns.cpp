@@ -88,10 +88,12 @@ void SorelWindow::disconnectRunEnd()
 void SorelWindow::finishRun()
 {
     updateNav();
-    updateReports();
     updateTagLifeNavItems();
     setActionsEnabled(true);
     setSubWindowsEnabled(true);
+    // Last: the reports' queries hold the study database for a while, and this thread has read
+    // what it needs of it by now.
+    updateReports();
 }
 
 void SorelWindow::loadDataFile(int kind)
