@@ -1,10 +1,11 @@
 #include "bench/window/WindowWatch.h"
 
 #include "app/window/ReportWindows.h"
+#include "app/window/RunQueue.h"
 #include "app/window/SorelWindow.h"
-#include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -13,31 +14,13 @@
 
 namespace bench {
 
-WindowWatch::WindowWatch(SorelWindow& window, WatchedPrompter& prompter) : window_(window)
+WindowWatch::WindowWatch(SorelWindow& window) : window_(window)
 {
     readLines();
-    connect(window.outputDock()->textEdit(), &QTextEdit::textChanged, this, [this] {
-        readLines();
-        check();
-    });
-    prompter.onPrompt = [this] { check(); };
-    connect(&window, &QWidget::windowTitleChanged, this, [this] { check(); });
-    // Queued, and connected after the window's own handlers of these ends: the check sees what
-    // the window made of them.
+    connect(window.outputDock()->textEdit(), &QTextEdit::textChanged, this,
+            &WindowWatch::readLines);
     connect(
-        window.reportRunner(), &QThread::finished, this,
-        [this] {
-            ++reportRunsEnded_;
-            check();
-        },
-        Qt::QueuedConnection);
-    connect(
-        window.dataMgr(), &QThread::finished, this, [this] { check(); }, Qt::QueuedConnection);
-    connect(
-        window.runner(), &zor::ThreadRunner::runComplete, this, [this] { check(); },
-        Qt::QueuedConnection);
-    connect(
-        window.runner(), &zor::ThreadRunner::runCanceled, this, [this] { check(); },
+        window.reportRunner(), &QThread::finished, this, [this] { ++reportRunsEnded_; },
         Qt::QueuedConnection);
 }
 
@@ -61,33 +44,24 @@ int WindowWatch::find(const QStringList& prefixes, int from) const
 bool WindowWatch::idle() const
 {
     return !window_.isWorking() && !window_.reportRunner()->isRunning() &&
-           !window_.reportWindows()->isBusy();
-}
-
-void WindowWatch::check()
-{
-    if (onChange_)
-        onChange_();
+           !window_.reportWindows()->isBusy() && window_.runQueue()->isEmpty();
 }
 
 bool WindowWatch::waitUntil(const std::function<bool()>& ended, int timeoutMs)
 {
-    if (ended() && idle())
-        return true;
     QEventLoop loop;
     bool done = false;
-    onChange_ = [&] {
+    const auto check = [&] {
         if (!done && ended() && idle()) {
             done = true;
             loop.quit();
         }
     };
-    // Once more after what is queued already: a worker may have ended before the watch began.
-    QMetaObject::invokeMethod(
-        this, [this] { check(); }, Qt::QueuedConnection);
+    const QMetaObject::Connection settled = connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, check);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    onChange_ = nullptr;
+    disconnect(settled);
     return done;
 }
 

@@ -34,6 +34,7 @@
 #include "bench/window/GapMeter.h"
 #include "bench/window/GuiStackSampler.h"
 #include "bench/window/WindowWatch.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include "app/dialogs/StudyDesignDialog.h"
 #include "app/window/ReportWindows.h"
@@ -173,7 +174,7 @@ public:
     }
     QString detections() const { return detections_; }
 
-    std::vector<Step> steps(SorelWindow* window, bench::WatchedPrompter* prompter,
+    std::vector<Step> steps(SorelWindow* window, sorel_test::ScriptedPrompter* prompter,
                             bench::WindowWatch* watch, const QString& screenshot)
     {
         window_ = window;
@@ -259,6 +260,8 @@ public:
         };
     }
 
+    const QList<sorel_test::ScriptedPrompter::Asked>& prompts() const { return prompter_->asked; }
+
     // Called before each step starts: its end is looked for in what follows.
     void markStart()
     {
@@ -340,7 +343,7 @@ private:
     QString failures_;
     QString detections_;
     SorelWindow* window_ = nullptr;
-    bench::WatchedPrompter* prompter_ = nullptr;
+    sorel_test::ScriptedPrompter* prompter_ = nullptr;
     bench::WindowWatch* watch_ = nullptr;
     QString screenshot_;
     int linesAtStart_ = 0;
@@ -362,8 +365,18 @@ Measured measure(const Step& step, Study& study, bench::GapMeter& meter,
     result.longest = meter.stop();
     result.seconds = clock.seconds();
     sampler.endStep();
-    if (!ended)
+    if (!ended) {
+        // What the window last wrote and asked, to tell why.
+        std::printf("  %s did not end; its last lines and prompts:\n", step.name);
+        for (const QString& line : watch.lines().mid(std::max(0, int(watch.lines().size()) - 5)))
+            std::printf("    line: %s\n", qPrintable(line));
+        const auto& prompts = study.prompts();
+        for (const auto& asked : prompts.mid(std::max(0, prompts.size() - 5)))
+            std::printf("    %s: %s\n", qPrintable(asked.kind), qPrintable(asked.text));
+        std::printf("    window %s\n", watch.idle() ? "idle" : "not idle");
+        std::fflush(stdout);
         qFatal("%s did not end", step.name);
+    }
     if (result.longest.lengthNs >= bench::GuiStackSampler::thresholdNs)
         result.where =
             sampler.describeGap(result.longest.startNs, printStacks ? &result.stacks : nullptr);
@@ -401,11 +414,11 @@ int runStudy(int scale, const QString& screenshot, bool printStacks)
     std::printf("  load average at start: %s\n", qPrintable(loadAverage()));
     std::fflush(stdout);
 
-    bench::WatchedPrompter prompter;
+    sorel_test::ScriptedPrompter prompter;
     auto* window = new SorelWindow(sorel::TripleReleaseStudy);
     window->resize(1200, 800);
     window->show();
-    bench::WindowWatch watch(*window, prompter);
+    bench::WindowWatch watch(*window);
     if (!watch.waitUntil([&] { return watch.count(QStringLiteral("Done.")) >= 1; }, stepTimeoutMs))
         qFatal("the window's first update did not end");
 
