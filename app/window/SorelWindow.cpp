@@ -125,7 +125,7 @@ int SorelWindow::busyRunners() const
     return busy;
 }
 
-void SorelWindow::onWorkerFinished(QThread* worker)
+template <class Worker> void SorelWindow::onWorkerFinished(Worker* worker)
 {
     // finished() comes just before the thread stops counting as running.
     worker->wait();

@@ -289,8 +289,9 @@ private:
     // The mask of the workers busy now (sorel::Runner flags).
     int busyRunners() const;
     // After a worker's finished(): joins its thread and goes on with the kept actions once the
-    // run's end, posted before, has been handled.
-    void onWorkerFinished(QThread* worker);
+    // run's end, posted before, has been handled. Worker is the worker's own class, whose wait()
+    // also orders the run's work before what follows (zor::ThreadEnd).
+    template <class Worker> void onWorkerFinished(Worker* worker);
     // Ends a start a Cancel dropped before it ran, as its run would end canceled: an update
     // (-1), an estimation or bootstrap run, or a load (its run type).
     void endDroppedStart(int runType);
