@@ -2,11 +2,10 @@
 
 #include "estimation/estimates/ModeledEstimates.h"
 #include "estimation/jobs/CorrectionReplicatorI.h"
-#include "estimation/jobs/ReplicateOutcomeLattice.h"
 #include "estimation/jobs/TagLifeCorrectionReplicates.h"
 #include "estimation/likelihood/SorelLikelihood.h"
+#include "estimation/taglife/BootstrapAttempts.h"
 #include "estimation/taglife/BootstrapThreads.h"
-#include "estimation/taglife/ReplanningPool.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/SurvivalMemo.h"
 #include "estimation/taglife/TagLifeCorrection.h"
@@ -17,15 +16,13 @@
 #include "numerics/optimize/Estimator.h"
 #include "numerics/optimize/OptimizerFactory.h"
 #include "numerics/optimize/OptimizerI.h"
-#include "numerics/statistics/Random.h"
 #include "numerics/statistics/SampleStatistics.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
 #include <QVector>
 
-#include <algorithm>
-#include <deque>
+#include <atomic>
 #include <exception>
 #include <vector>
 
@@ -274,18 +271,6 @@ int VarianceBootstrapper::replicateInTurn(ReplicateSums& sums, const Fitting& fi
 
 namespace {
 
-// One replicate on the run's path: its refits, then the fit of the likelihood to its factors.
-struct PathReplicate {
-    std::unique_ptr<TagLifeReplicate> tagLife;
-    // Handed to a worker or waiting for one; then evaluated (both set by the scheduler).
-    bool queued = false;
-    bool evaluated = false;
-    bool fitted = false;
-    std::vector<double> parameters;
-    zor::Matrix<double> covariance;
-    std::unique_ptr<ModeledEstimates> estimates;
-};
-
 // What one worker owns: its copies of the curves to refit, its replicate factors with the
 // likelihood that reads them, and its optimizer.
 struct VarianceWorker {
@@ -296,22 +281,25 @@ struct VarianceWorker {
     std::unique_ptr<SorelLikelihood> likelihood;
     std::unique_ptr<zor::OptimizerI> optimizer;
     std::unique_ptr<zor::Estimator> estimator;
-    std::unique_ptr<zor::CovarianceCalculator> calculator;
+};
+
+// What one attempt yields: its fit and the estimates that read it.
+struct VarianceAttempt {
+    std::vector<double> parameters;
+    zor::Matrix<double> covariance;
+    std::unique_ptr<ModeledEstimates> estimates;
 };
 
 } // namespace
 
-// The tag-life refits decide what is drawn next, so the workers refit the replicates the
-// sequential run most likely draws next (a lattice of positions); after every task the run's
-// thread walks the path as far as the refits reach, hands out the likelihood fits of the path's
-// replicates and further refits, and takes the results in the path's order, as the sequential
-// run takes them.
+// Each replicate is an attempt with a generator of its own: its refits, the factors they give
+// and the fit of the likelihood to them run on a worker, and the attempts are taken in their
+// order, as the sequential run takes them.
 int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting& fitting,
                                               TagLifeCorrection& correction, int threads)
 {
     correction.prepareReplicates();
     const int curveCount = correction.replicateCurveCount();
-    const std::atomic<bool>* cancel = canceledFlag();
     const int n = fitting.parameterCount;
 
     std::vector<VarianceWorker> workers(static_cast<size_t>(threads));
@@ -323,132 +311,74 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
         worker.optimizer = zor::createOptimizerFromString(fitting.optimizerText);
         worker.estimator =
             std::make_unique<zor::Estimator>(*worker.optimizer, fitting.endingCriterion);
-        worker.calculator = std::make_unique<zor::CovarianceCalculator>(cancel, HessianStep);
     }
 
-    const auto refit = [&](VarianceWorker& worker, TagLifeReplicate& replicate) {
-        const tagLifeFitting::SettingsSnapshot settings(fitting.optimizerText,
-                                                        fitting.endingCriterion);
-        const tagLifeFitting::AbandonScope abandon(&replicate.abandoned);
-        ReplicateOutcomeLattice::refit(correction, replicate, worker.curves, worker.sample);
-    };
-    const auto evaluate = [&](VarianceWorker& worker, PathReplicate& replicate) {
-        TagLifeReplicate& tagLife = *replicate.tagLife;
-        for (int curve = 0; curve < curveCount; ++curve) {
-            const SurvivalFunction& refitted = *tagLife.curves[static_cast<size_t>(curve)];
-            if (worker.memo)
-                worker.memo->rebind(refitted);
-            else
-                worker.memo = std::make_unique<SurvivalMemo>(refitted);
-            zor::RandomGenerator generator = tagLife.drawStarts[static_cast<size_t>(curve)];
-            correction.replicateFactors(curve, *worker.memo, generator, worker.factors->factors);
-        }
-        tagLife.curves.clear();
-        replicate.parameters.assign(static_cast<size_t>(n), 0.0);
-        replicate.covariance = zor::Matrix<double>(n, n, 0.0);
-        try {
-            worker.likelihood->startValues(replicate.parameters);
-            worker.estimator->estimate(*worker.likelihood, replicate.parameters, cancel);
-            worker.calculator->covariance(*worker.likelihood, replicate.parameters,
-                                          replicate.covariance);
-            replicate.fitted = !cancel->load();
-            if (replicate.fitted)
-                replicate.estimates =
-                    worker.likelihood->createEstimates(replicate.parameters, &replicate.covariance);
-        } catch (const NR3::NRError&) {
-            replicate.fitted = false;
-        } catch (const std::exception&) {
-            replicate.fitted = false;
-        }
-    };
-
-    zor::Random& random = zor::Random::instance();
-    ReplicateOutcomeLattice lattice(correction, random.state());
-    zor::RandomGenerator end = random.state();
-    // The path's replicates from the first not taken yet, in the sequential order.
-    std::deque<std::unique_ptr<PathReplicate>> path;
     int done = 0;
     int failures = 0;
-    bool stopped = false;
-
-    // After every task that ends the run's thread plans again: the likelihood fits of the
-    // path's replicates first, then the refits likeliest to be reached next.
-    const auto refitTask = [&](TagLifeReplicate* replicate) {
-        replicate->queued = true;
-        return ReplanningPool::Task{
-            [&, replicate](int worker) { refit(workers[static_cast<size_t>(worker)], *replicate); },
-            [replicate] { replicate->fitted = true; }};
-    };
-    const auto evaluationTask = [&](PathReplicate* replicate) {
-        replicate->queued = true;
-        return ReplanningPool::Task{[&, replicate](int worker) {
-                                        evaluate(workers[static_cast<size_t>(worker)], *replicate);
-                                    },
-                                    [replicate] { replicate->evaluated = true; }};
-    };
-    // The replicate a task not started yet was queued for, so that it can be handed out again.
-    std::deque<std::pair<TagLifeReplicate*, PathReplicate*>> queuedFor;
-    ReplanningPool::run(threads, [&](std::deque<ReplanningPool::Task>& queue, int idle) {
-        while (lattice.current().fitted) {
-            auto replicate = std::make_unique<PathReplicate>();
-            replicate->tagLife = lattice.takeCurrent();
-            path.push_back(std::move(replicate));
-        }
-        while (!path.empty() && !stopped && !isCanceled()) {
-            PathReplicate& replicate = *path.front();
-            const bool drawn = replicate.tagLife->reached == curveCount;
-            if (drawn && !replicate.evaluated)
-                break;
-            end = replicate.tagLife->after;
-            if (!drawn || !replicate.fitted) {
-                stopped = stopsAfterFailure(failures);
-            } else {
-                ++done;
-                failures = 0;
-                sums.add(*replicate.estimates);
-                setProgress(done);
-                stopped = done == iterations_;
+    bool tooManyFailures = false;
+    BootstrapAttemptSteps<VarianceAttempt> steps;
+    // A cancel abandons every attempt under way, so the attempts' fits poll their own flag.
+    steps.work = [&](int w, VarianceAttempt& attempt, zor::RandomGenerator& generator,
+                     const std::atomic<bool>& abandoned) {
+        VarianceWorker& worker = workers[static_cast<size_t>(w)];
+        {
+            const tagLifeFitting::SettingsSnapshot settings(fitting.optimizerText,
+                                                            fitting.endingCriterion);
+            const tagLifeFitting::AbandonScope abandon(&abandoned);
+            for (int curve = 0; curve < curveCount; ++curve) {
+                SurvivalFunction& refitted = *worker.curves[static_cast<size_t>(curve)];
+                correction.drawReplicateSample(curve, worker.sample, generator);
+                bool ok = false;
+                try {
+                    ok = refitted.fit(worker.sample);
+                } catch (const NR3::NRError&) {
+                } catch (const std::exception&) {
+                }
+                if (!ok)
+                    return false;
+                if (worker.memo)
+                    worker.memo->rebind(refitted);
+                else
+                    worker.memo = std::make_unique<SurvivalMemo>(refitted);
+                correction.replicateFactors(curve, *worker.memo, generator,
+                                            worker.factors->factors);
             }
-            path.pop_front();
         }
-        if (stopped || isCanceled()) {
-            lattice.abandonAll();
+        attempt.parameters.assign(static_cast<size_t>(n), 0.0);
+        attempt.covariance = zor::Matrix<double>(n, n, 0.0);
+        try {
+            worker.likelihood->startValues(attempt.parameters);
+            worker.estimator->estimate(*worker.likelihood, attempt.parameters, &abandoned);
+            zor::CovarianceCalculator calculator(&abandoned, HessianStep);
+            calculator.covariance(*worker.likelihood, attempt.parameters, attempt.covariance);
+        } catch (const NR3::NRError&) {
+            return false;
+        } catch (const std::exception&) {
             return false;
         }
-
-        // Tasks not started yet go back: the path may have moved on since they were queued.
-        for (std::size_t started = queuedFor.size() - queue.size(); started > 0; --started)
-            queuedFor.pop_front();
-        for (const auto& [refit, evaluation] : queuedFor) {
-            if (refit)
-                refit->queued = false;
-            else
-                evaluation->queued = false;
-        }
-        queue.clear();
-        queuedFor.clear();
-        int pending = 0;
-        for (const auto& replicate : path) {
-            if (replicate->tagLife->reached < curveCount || replicate->evaluated)
-                continue;
-            ++pending;
-            if (!replicate->queued) {
-                queue.push_back(evaluationTask(replicate.get()));
-                queuedFor.emplace_back(nullptr, replicate.get());
-            }
-        }
-        // Refits beyond what the run still needs would be wasted, and so would refits
-        // queued beyond the free workers: the path may have moved on when they start.
-        if (done + pending < iterations_) {
-            const int wanted = idle - static_cast<int>(queue.size());
-            for (TagLifeReplicate* replicate : lattice.next(std::max(wanted, 0))) {
-                queue.push_back(refitTask(replicate));
-                queuedFor.emplace_back(replicate, nullptr);
-            }
-        }
+        if (abandoned)
+            return false;
+        attempt.estimates =
+            worker.likelihood->createEstimates(attempt.parameters, &attempt.covariance);
         return true;
-    });
-    random.setState(end);
+    };
+    steps.take = [&](VarianceAttempt& attempt, bool succeeded) {
+        if (isCanceled())
+            return false;
+        if (!succeeded) {
+            tooManyFailures = ++failures >= MaxConsecutiveFailures;
+            return !tooManyFailures;
+        }
+        ++done;
+        failures = 0;
+        sums.add(*attempt.estimates);
+        return true;
+    };
+    steps.stopRequested = [this] { return isCanceled(); };
+    steps.progress = [this](int successes) { setProgress(successes); };
+    BootstrapAttempts<VarianceAttempt>::run(threads, iterations_, steps);
+    if (tooManyFailures)
+        status(TooManyFailuresText);
     return done;
 }
 

@@ -31,10 +31,12 @@ class TagLifeCorrection;
 // run that completed all iterations writes full_variance_bootstrap_iterations_used and sets
 // is_bootstrap_active, which every run clears first.
 //
-// With a tag-life correction's own replicate operations, the replicates are fitted on
-// bootstrapThreadCount() threads, each with its own copy of the likelihood, its optimizer and
-// its replicate factors, and every result (and the generator's position afterwards) is the one
-// the run on one thread gives.
+// Each replicate is an attempt that draws from a generator of its own, seeded from the
+// process-wide generator in attempt order (one value per replicateAll), and failures count in
+// that order. With a tag-life correction's own replicate operations, the attempts are fitted
+// on bootstrapThreadCount() threads, each with its own copy of the likelihood, its optimizer
+// and its replicate factors, and every result (and the generator's position afterwards) is the
+// one the run on one thread gives.
 class VarianceBootstrapper : public zor::ThreadRunnable {
     Q_OBJECT
 

@@ -1,12 +1,12 @@
 #include "estimation/taglife/TagLifeCorrection.h"
 
 #include "estimation/environment/SorelEnvironment.h"
+#include "estimation/taglife/BootstrapAttempts.h"
 #include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/CellReplicates.h"
 #include "estimation/taglife/CellTimeTables.h"
 #include "estimation/taglife/CorrectionBootstrap.h"
 #include "estimation/taglife/ReleaseMap.h"
-#include "estimation/taglife/ReplanningPool.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/SurvivalMemo.h"
 #include "estimation/taglife/TagLifeFitting.h"
@@ -29,20 +29,17 @@
 #include "studydb/settings/SorelSettings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <deque>
-#include <exception>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sorel {
 
 using correctionBootstrap::FitWorkers;
-using correctionBootstrap::Replicate;
-using correctionBootstrap::ReplicateLattice;
 
 namespace {
 
@@ -83,6 +80,11 @@ struct CellDraws {
     std::vector<std::uint32_t> toVirtualAt;
     QVector<double> travel;
     QVector<double> toVirtual;
+};
+
+// What one bootstrap attempt yields: the factors of the cells it replicates, in their order.
+struct AttemptFactors {
+    std::vector<double> factors;
 };
 
 // Whether every hold is the same, to the bit.
@@ -418,9 +420,6 @@ struct TagLifeCorrection::ReplicateSource {
         return !holdTimes.isEmpty() && !pureTravelTimes.isEmpty() &&
                (!virtualRelease || !pureTimesToVirtual.isEmpty());
     }
-    // How many values draw() takes from its generator.
-    int drawCount() const { return drawable() ? holdTimes.size() * (virtualRelease ? 2 : 1) : 0; }
-
     // Draws one time per hold with replacement, adding the holds; false, drawing nothing, for a
     // cell without holds or times to draw from.
     bool draw(CellDraws& draws, zor::RandomGenerator& generator) const
@@ -496,10 +495,11 @@ TagLifeCorrection::DatasetData& TagLifeCorrection::datasetData(int tagLifeDatase
     return *data;
 }
 
-bool TagLifeCorrection::refit(SurvivalFunction& function, DatasetData& data, QString* errorText)
+bool TagLifeCorrection::refit(SurvivalFunction& function, DatasetData& data,
+                              zor::RandomGenerator& generator, QString* errorText)
 {
     data.sample.resize(0);
-    zor::resample(data.failureTimes, data.sample, 0);
+    zor::resample(data.failureTimes, data.sample, 0, generator);
     // An optimizer that gives up on one resample fails that replicate, like a failed
     // covariance step.
     try {
@@ -514,12 +514,11 @@ bool TagLifeCorrection::refit(SurvivalFunction& function, DatasetData& data, QSt
     return false;
 }
 
-// The replicates are drawn in the sequential order and taken in that order, so the results
+// Each refit is an attempt with a generator of its own, taken in attempt order, so the results
 // and the generator's position afterwards do not depend on the number of threads. An optimizer
 // error in a refit ends the run.
 void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariances)
 {
-    zor::Random& random = zor::Random::instance();
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
         SurvivalFunction& function = *it.value();
         DatasetData& data = datasetData(it.key());
@@ -536,57 +535,32 @@ void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariance
                                     : QVector<double>()});
         }
         const CellTimeTables cellTimes(ownTimes);
-        const auto evaluate = [&](SurvivalMemo& memo, Replicate& replicate) {
-            for (int c = 0; c < cellTimes.size(); ++c)
-                replicate.factors.push_back(cellTimes.factor(c, memo));
-        };
         FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
-        int successes = 0;
         int failures = 0;
-        // Drawn and not taken yet, in the order drawn.
-        std::deque<std::unique_ptr<Replicate>> drawn;
-        ReplanningPool::run(
-            workers.threads(), [&](std::deque<ReplanningPool::Task>& queue, int idle) {
-                for (; !drawn.empty() && drawn.front()->done; drawn.pop_front()) {
-                    const Replicate& replicate = *drawn.front();
-                    if (replicate.error) {
-                        random.setState(replicate.afterSample);
-                        std::rethrow_exception(replicate.error);
-                    }
-                    if (!replicate.fitted) {
-                        if (++failures >= maxConsecutiveFailures) {
-                            random.setState(replicate.afterSample);
-                            throw NR3::NRError(tagLifeBootstrapFailures, 1);
-                        }
-                        continue;
-                    }
-                    ++successes;
-                    failures = 0;
-                    for (size_t c = 0; c < ownCells.size(); ++c)
-                        replicates.append(ownCells[c], replicate.factors[c]);
-                    if (successes == iterations_) {
-                        random.setState(replicate.afterSample);
-                        for (const std::unique_ptr<Replicate>& ahead : drawn)
-                            ahead->abandoned = true;
-                        return false;
-                    }
-                }
-                // The sequential run's draws, as far ahead as the run may still need.
-                const int ahead = std::min(workers.drawAhead(), iterations_ - successes);
-                for (int free = idle - static_cast<int>(queue.size());
-                     free > 0 && static_cast<int>(drawn.size()) < ahead; --free) {
-                    drawn.push_back(std::make_unique<Replicate>());
-                    Replicate* replicate = drawn.back().get();
-                    zor::resample(data.failureTimes, replicate->sample, 0);
-                    replicate->afterSample = random.state();
-                    queue.push_back({[&, replicate](int worker) {
-                                         workers.fitAndEvaluate(worker, *replicate, evaluate);
-                                     },
-                                     [replicate] { replicate->done = true; }});
-                }
+        BootstrapAttemptSteps<AttemptFactors> steps;
+        steps.work = [&](int worker, AttemptFactors& attempt, zor::RandomGenerator& generator,
+                         const std::atomic<bool>& abandoned) {
+            SurvivalMemo* memo = workers.refit(worker, data.failureTimes, generator, abandoned);
+            if (!memo)
+                return false;
+            attempt.factors.reserve(static_cast<std::size_t>(cellTimes.size()));
+            for (int c = 0; c < cellTimes.size(); ++c)
+                attempt.factors.push_back(cellTimes.factor(c, *memo));
+            return true;
+        };
+        steps.take = [&](AttemptFactors& attempt, bool succeeded) {
+            if (!succeeded) {
+                if (++failures >= maxConsecutiveFailures)
+                    throw NR3::NRError(tagLifeBootstrapFailures, 1);
                 return true;
-            });
+            }
+            failures = 0;
+            for (size_t c = 0; c < ownCells.size(); ++c)
+                replicates.append(ownCells[c], attempt.factors[c]);
+            return true;
+        };
+        BootstrapAttempts<AttemptFactors>::run(workers.threads(), iterations_, steps);
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
     }
@@ -614,16 +588,20 @@ TagLifeCorrection::replicateSource(const CorrectionCell& cell)
 
 bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
 {
+    zor::RandomGenerator generator(zor::Random::instance().next());
+    return bootstrapReplicate(tagLifeDatasetId, generator);
+}
+
+bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId, zor::RandomGenerator& generator)
+{
     SurvivalFunction* function = survivalFunctions_.value(tagLifeDatasetId);
     if (!function)
         return false;
     DatasetData& data = datasetData(tagLifeDatasetId);
-    if (!refit(*function, data, &replicateError_))
+    if (!refit(*function, data, generator, &replicateError_))
         return false;
     SurvivalMemo memo(*function);
     CellDraws draws;
-    zor::Random& random = zor::Random::instance();
-    zor::RandomGenerator generator = random.state();
     for (auto& [cell, factor] : estimates_) {
         if (!data.binIds.count(cell.bin))
             continue;
@@ -631,140 +609,65 @@ bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
         if (source.draw(draws, generator))
             factor = source.factor(draws, memo);
     }
-    random.setState(generator);
     return true;
 }
 
-// As the tag-life bootstrap, except that a failed refit draws no fish times, so what the next
-// replicate draws depends on the refit: after every task that ends, the planner takes the
-// refitted replicates in the order their outcomes choose, hands out the factors of those taken
-// and refits of the replicates the sequential run most likely draws next, one per free worker.
+// As the tag-life bootstrap, with the fish's times drawn after a successful refit from the
+// attempt's generator. A cell without times to draw keeps its point factor in every replicate.
 void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
 {
     saveEstimates();
-    zor::Random& random = zor::Random::instance();
     TagLifeDatasetsController datasets;
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
         SurvivalFunction& function = *it.value();
         const QString name = datasets.name(it.key());
         DatasetData& data = datasetData(it.key());
-        std::vector<std::pair<CorrectionCell, const double*>> ownEntries;
-        std::vector<std::pair<double*, const ReplicateSource*>> drawnEntries;
-        int drawCount = 0;
-        for (auto& [cell, factor] : estimates_) {
-            if (!noDataCells_.count(cell) && functionOf(cell.bin) == &function)
-                ownEntries.emplace_back(cell, &factor);
-            if (data.binIds.count(cell.bin)) {
-                drawnEntries.emplace_back(&factor, &replicateSource(cell));
-                drawCount += drawnEntries.back().second->drawCount();
-            }
-        }
-        const auto evaluate = [&](SurvivalMemo& memo, Replicate& replicate) {
-            zor::RandomGenerator generator = replicate.afterSample;
-            CellDraws draws;
-            replicate.drawn.resize(drawnEntries.size());
-            replicate.factors.resize(drawnEntries.size());
-            for (size_t e = 0; e < drawnEntries.size(); ++e) {
-                const ReplicateSource& source = *drawnEntries[e].second;
-                replicate.drawn[e] = source.draw(draws, generator);
-                if (replicate.drawn[e])
-                    replicate.factors[e] = source.factor(draws, memo);
-            }
+        // The entries of estimates a replicate redraws, in their order, and whether each is one
+        // of the function's own cells, whose factors the replicates collect.
+        struct Entry {
+            CorrectionCell cell;
+            double point;
+            const ReplicateSource* source;
+            bool own;
         };
+        std::vector<Entry> entries;
+        for (const auto& [cell, factor] : estimates_) {
+            if (data.binIds.count(cell.bin))
+                entries.push_back({cell, factor, &replicateSource(cell),
+                                   !noDataCells_.count(cell) && functionOf(cell.bin) == &function});
+        }
         FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
-        int successes = 0;
         int failures = 0;
-        int refits = 0;
-        int failedRefits = 0;
-        ReplicateLattice lattice(data.failureTimes, drawCount, iterations_);
-        lattice.start(random.state());
-        zor::RandomGenerator end = random.state();
-        // Successes on the run's path whose factors are computed by a task, in order.
-        std::deque<std::unique_ptr<Replicate>> taken;
-        int appended = 0;
-        const auto refitTask = [&](Replicate* replicate) {
-            replicate->queued = true;
-            return ReplanningPool::Task{
-                [&, replicate](int worker) { workers.refit(worker, *replicate); },
-                [replicate] {
-                    replicate->queued = false;
-                    replicate->done = true;
-                }};
-        };
-        const auto evaluationTask = [&](Replicate* replicate) {
-            replicate->queued = true;
-            return ReplanningPool::Task{
-                [&, replicate](int worker) { workers.evaluate(worker, *replicate, evaluate); },
-                [replicate] { replicate->evaluated = true; }};
-        };
-        // The replicates of the queued tasks, in the queue's order.
-        std::deque<Replicate*> queuedFor;
-        ReplanningPool::run(workers.threads(), [&](std::deque<ReplanningPool::Task>& queue,
-                                                   int idle) {
-            // Tasks not started yet go back: the path may have moved on since they were queued.
-            for (std::size_t started = queuedFor.size() - queue.size(); started > 0; --started)
-                queuedFor.pop_front();
-            for (Replicate* replicate : queuedFor)
-                replicate->queued = false;
-            queue.clear();
-            queuedFor.clear();
-
-            for (; !taken.empty() && taken.front()->evaluated; taken.pop_front()) {
-                const Replicate& replicate = *taken.front();
-                for (size_t e = 0; e < drawnEntries.size(); ++e) {
-                    if (replicate.drawn[e])
-                        *drawnEntries[e].first = replicate.factors[e];
-                }
-                for (const auto& [cell, factor] : ownEntries)
-                    replicates.append(cell, *factor);
-                ++appended;
-            }
-            if (appended == iterations_) {
-                lattice.abandonAll();
+        BootstrapAttemptSteps<AttemptFactors> steps;
+        steps.work = [&](int worker, AttemptFactors& attempt, zor::RandomGenerator& generator,
+                         const std::atomic<bool>& abandoned) {
+            SurvivalMemo* memo = workers.refit(worker, data.failureTimes, generator, abandoned);
+            if (!memo)
                 return false;
+            CellDraws drawn;
+            attempt.factors.reserve(entries.size());
+            for (const Entry& entry : entries)
+                attempt.factors.push_back(entry.source->draw(drawn, generator)
+                                              ? entry.source->factor(drawn, *memo)
+                                              : entry.point);
+            return true;
+        };
+        steps.take = [&](AttemptFactors& attempt, bool succeeded) {
+            if (!succeeded) {
+                if (++failures >= maxConsecutiveFailures)
+                    throw NR3::NRError(
+                        NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()), 1);
+                return true;
             }
-            for (Replicate* replicate = &lattice.current();
-                 replicate->done && successes < iterations_; replicate = &lattice.current()) {
-                if (replicate->error) {
-                    random.setState(replicate->afterSample);
-                    std::rethrow_exception(replicate->error);
-                }
-                ++refits;
-                if (!replicate->fitted) {
-                    ++failedRefits;
-                    end = replicate->afterSample;
-                    if (++failures >= maxConsecutiveFailures) {
-                        random.setState(end);
-                        throw NR3::NRError(
-                            NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()), 1);
-                    }
-                    lattice.advance(false);
-                    continue;
-                }
-                ++successes;
-                failures = 0;
-                end = replicate->afterDraws;
-                taken.push_back(lattice.advance(true));
-            }
-
-            for (const std::unique_ptr<Replicate>& replicate : taken) {
-                if (!replicate->evaluated && !replicate->queued) {
-                    queue.push_back(evaluationTask(replicate.get()));
-                    queuedFor.push_back(replicate.get());
-                }
-            }
-            if (successes < iterations_) {
-                const double failureChance = (failedRefits + 1.0) / (refits + 2.0);
-                const int wanted = std::max(idle - static_cast<int>(queue.size()), 0);
-                for (Replicate* replicate : lattice.next(wanted, failureChance)) {
-                    queue.push_back(refitTask(replicate));
-                    queuedFor.push_back(replicate);
-                }
+            failures = 0;
+            for (size_t e = 0; e < entries.size(); ++e) {
+                if (entries[e].own)
+                    replicates.append(entries[e].cell, attempt.factors[e]);
             }
             return true;
-        });
-        random.setState(end);
+        };
+        BootstrapAttempts<AttemptFactors>::run(workers.threads(), iterations_, steps);
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
     }
@@ -818,8 +721,9 @@ void TagLifeCorrection::saveEstimates()
 
 bool TagLifeCorrection::replicateAll(QString& errorText)
 {
+    zor::RandomGenerator generator(zor::Random::instance().next());
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
-        if (!bootstrapReplicate(it.key())) {
+        if (!bootstrapReplicate(it.key(), generator)) {
             errorText = replicateError_;
             return false;
         }
@@ -832,7 +736,6 @@ struct TagLifeCorrection::ReplicateCurve {
     const SurvivalFunction* function = nullptr;
     const DatasetData* data = nullptr;
     std::vector<std::pair<CorrectionCell, const ReplicateSource*>> cells;
-    int drawCount = 0;
 };
 
 void TagLifeCorrection::prepareReplicates()
@@ -848,7 +751,6 @@ void TagLifeCorrection::prepareReplicates()
                 continue;
             const ReplicateSource& source = replicateSource(entry.first);
             curve.cells.emplace_back(entry.first, &source);
-            curve.drawCount += source.drawCount();
         }
         replicateCurves_.push_back(std::move(curve));
     }
@@ -870,12 +772,6 @@ void TagLifeCorrection::drawReplicateSample(int curve, QVector<double>& sample,
     sample.resize(0);
     zor::resample(replicateCurves_[static_cast<size_t>(curve)].data->failureTimes, sample, 0,
                   generator);
-}
-
-void TagLifeCorrection::skipReplicateDraws(int curve, zor::RandomGenerator& generator) const
-{
-    for (int i = replicateCurves_[static_cast<size_t>(curve)].drawCount; i > 0; --i)
-        generator.next();
 }
 
 void TagLifeCorrection::replicateFactors(int curve, SurvivalMemo& memo,

@@ -91,9 +91,12 @@ public:
     // not the first active site, where the virtual release is formed.
     bool usesVirtualRelease(int binId, int siteId) const;
 
-    // Bootstraps (each refits the survival functions in place). Their replicates are fitted on
-    // bootstrapThreadCount() threads with the same results as on one; an optimizer error in a
-    // refit passes on.
+    // Bootstraps (each refits the survival functions in place). Every refit is an attempt that
+    // draws from a generator of its own, seeded from the process-wide generator in attempt
+    // order, so what it draws never depends on how the attempts before it ended; the attempts
+    // are fitted on bootstrapThreadCount() threads with the same results, and the same position
+    // of the process-wide generator afterwards, as on one. An optimizer error in a refit passes
+    // on.
     void tagLifeBootstrap(CellMap& variances, PairMap& covariances);
     void fullBootstrap(CellMap& variances, PairMap& covariances);
     void combineVariances(const CellMap& tagLifeVariances, const CellMap& fullVariances);
@@ -105,9 +108,14 @@ public:
     // replicates holds a tagLifeFitting::SettingsSnapshot around them, so that the refits read
     // the optimizer settings once.
     void saveEstimates();
+    // One attempt: draws from a generator seeded with the process-wide generator's next value.
     bool bootstrapReplicate(int tagLifeDatasetId);
-    // One replicate per tag-life dataset in id order; at the first failure, false with the
-    // failing fit's error text (or its optimizer's error).
+    // The replicate's draws from the given generator: the resample of the failure times, then,
+    // after a successful refit, the fish's times of the dataset's cells in cell order.
+    bool bootstrapReplicate(int tagLifeDatasetId, zor::RandomGenerator& generator);
+    // One attempt of the variance bootstrap: a replicate per tag-life dataset in id order, all
+    // drawn from one generator seeded with the process-wide generator's next value; at the
+    // first failure, false with the failing fit's error text (or its optimizer's error).
     bool replicateAll(QString& errorText);
     void restoreEstimates();
 
@@ -115,11 +123,12 @@ public:
     // with replicate values, as correction() reads estimates().
     double correctionIn(const CellMap& factors, int release, int bin, int site) const;
 
-    // replicateAll's work split up, so that replicates can be fitted side by side with exactly
-    // its draws: per tag-life curve in id order, a refit to a resample of the failure times, then
-    // the fish's times drawn for the curve's cells. prepareReplicates (on the run's thread, after
-    // run) reads what the replicates draw from; afterwards the operations below read only that
-    // and what they are given, so they may run on any thread at once.
+    // replicateAll's work split up, so that attempts can be fitted side by side with exactly
+    // its draws from their generators: per tag-life curve in id order, a refit to a resample of
+    // the failure times, then the fish's times drawn for the curve's cells. prepareReplicates
+    // (on the run's thread, after run) reads what the replicates draw from; afterwards the
+    // operations below read only that and what they are given, so they may run on any thread at
+    // once.
     void prepareReplicates();
     int replicateCurveCount() const;
     // A copy of the curve for one worker to refit.
@@ -127,8 +136,6 @@ public:
     // The curve's resample of its failure times, drawn from generator into sample.
     void drawReplicateSample(int curve, QVector<double>& sample,
                              zor::RandomGenerator& generator) const;
-    // Moves generator past the fish's times that replicateFactors draws for the curve.
-    void skipReplicateDraws(int curve, zor::RandomGenerator& generator) const;
     // Replaces the factors of the curve's cells in factors by the values of memo (the refitted
     // curve) at the fish's times drawn from generator.
     void replicateFactors(int curve, SurvivalMemo& memo, zor::RandomGenerator& generator,
@@ -196,8 +203,10 @@ private:
 
     DatasetData& datasetData(int tagLifeDatasetId);
     const ReplicateSource& replicateSource(const CorrectionCell& cell);
-    // Refits the function to a resample of the failure times; false when the fit fails.
-    bool refit(SurvivalFunction& function, DatasetData& data, QString* errorText);
+    // Refits the function to a resample of the failure times drawn from generator; false when
+    // the fit fails.
+    bool refit(SurvivalFunction& function, DatasetData& data, zor::RandomGenerator& generator,
+               QString* errorText);
     CorrectionCell cellOf(int release, int bin, int site) const;
     const SurvivalFunction* functionOf(int binId) const;
 

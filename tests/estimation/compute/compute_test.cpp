@@ -130,8 +130,12 @@ TEST_P(WholeCompute, EveryStageFromLoadedFiles)
     EXPECT_TRUE(SorelSettings::instance()->value(IsBootstrapActiveKey).toBool());
     EXPECT_EQ(fullVarianceIterations,
               SorelSettings::instance()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
-    // The full variance adds the spread of the replicate fits to the model variance.
-    EXPECT_GT(bootstrapper->survivalFullVariance(0, 1), modeled->survivalVariance(0, 1));
+    // The full variance adds the spread of the replicate fits to the model variance: at the
+    // first row's last reach, where the tags fail and the factors spread whatever is drawn (at
+    // the first reach of an actual release they hardly spread at all).
+    const int last = modeled->lastReach(0);
+    ASSERT_GE(last, 2);
+    EXPECT_GT(bootstrapper->survivalFullVariance(0, last), modeled->survivalVariance(0, last));
 }
 
 const QStringList singleRow{QStringLiteral("A"), QStringLiteral("B")};

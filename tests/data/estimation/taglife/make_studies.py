@@ -7,8 +7,11 @@ which holds, computed here in plain Python (math module only):
                                          curve of FAILURE_TIMES;
   variance / covariance <study> ...      the combined bootstrap variances and covariances of
                                          the "single" study, reproduced draw by draw with the
-                                         process generator's algorithm (Numerical Recipes'
-                                         Ran) seeded with SEED, over ITERATIONS replicates;
+                                         generator's algorithm (Numerical Recipes' Ran) over
+                                         ITERATIONS replicates: each replicate (an attempt)
+                                         draws from a generator of its own, seeded with the
+                                         next value of the process generator, which is seeded
+                                         with SEED;
   taglife_variance <study> ...           the tag-life bootstrap's variances alone, from the
                                          same draws.
 Every tag is activated 2010-4-1 0:00 and released 2010-4-2 0:00 (one day held); fish i of a
@@ -139,22 +142,26 @@ def single_bootstrap(out):
     capture = {('A', 1): 1.0, ('A', 2): 1.0, ('A', 3): 0.8, ('A', 4): 0.8}
     order = sorted(data, key=lambda c: (c[0], c[1]))  # bin A's id is below B's; sites ascending
     pairs = [(('A', k), ('A', l)) for k in range(1, 5) for l in range(k + 1, 5)]
+    # The process generator only seeds the attempts, one value per attempt in attempt order;
+    # the non-parametric refit never fails, so every attempt is a replicate.
     ran = Ran(SEED)
     # Tag-life bootstrap: only the failure times are resampled.
     tl = {c: [] for c in order}
     for _ in range(ITERATIONS):
-        sample = ran.resample(FAILURE_TIMES, len(FAILURE_TIMES))
+        attempt = Ran(ran.next())
+        sample = attempt.resample(FAILURE_TIMES, len(FAILURE_TIMES))
         for c in order:
             tl[c].append(sum(S(t, sample) for t in data[c]) / len(data[c]))
-    # Full bootstrap: per replicate the failure times, then per cell in (bin, site) order the
-    # release's pure travel times at the site (every active fish of Rel1, in tag order), each
-    # draw plus the hold time of the bin's fish.
+    # Full bootstrap: per replicate, from its own generator, the failure times, then per cell in
+    # (bin, site) order the release's pure travel times at the site (every active fish of Rel1,
+    # in tag order), each draw plus the hold time of the bin's fish.
     full = {c: [] for c in order}
     for _ in range(ITERATIONS):
-        sample = ran.resample(FAILURE_TIMES, len(FAILURE_TIMES))
+        attempt = Ran(ran.next())
+        sample = attempt.resample(FAILURE_TIMES, len(FAILURE_TIMES))
         for c in order:
             pure = [seen[c[1]] for _, _, seen in fish if c[1] in seen]
-            draws = ran.resample(pure, len(data[c]))
+            draws = attempt.resample(pure, len(data[c]))
             full[c].append(sum(S(d + HOLD, sample) for d in draws) / len(draws))
     for c in order:
         t = variance(tl[c])

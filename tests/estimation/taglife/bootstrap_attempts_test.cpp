@@ -1,0 +1,188 @@
+#include "estimation/taglife/BootstrapAttempts.h"
+
+#include "numerics/statistics/Random.h"
+#include "numerics/statistics/RandomGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using sorel::BootstrapAttempts;
+using sorel::BootstrapAttemptSteps;
+
+namespace {
+
+// An attempt records its first draw; it fails when the rule says so of that draw.
+struct Draw {
+    std::uint64_t first = 0;
+};
+
+struct Outcome {
+    std::vector<std::uint64_t> taken;
+    std::vector<bool> succeeded;
+    std::uint64_t nextDraw = 0;
+};
+
+// Runs attempts from the seed until `wanted` succeed, or failures in a row reach `limit`
+// (ending the run without an error).
+Outcome runAttempts(int threads, int wanted, int limit, bool (*fails)(std::uint64_t))
+{
+    zor::Random::instance().seed(99);
+    Outcome outcome;
+    int failures = 0;
+    std::atomic<int> badWorkers{0};
+    BootstrapAttemptSteps<Draw> steps;
+    steps.work = [&](int worker, Draw& draw, zor::RandomGenerator& generator,
+                     const std::atomic<bool>&) {
+        if (worker < 0 || worker >= threads)
+            ++badWorkers;
+        draw.first = generator.next();
+        // Uneven durations, so that attempts end out of their order.
+        if (draw.first % 3 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return !fails(draw.first);
+    };
+    steps.take = [&](Draw& draw, bool succeeded) {
+        outcome.taken.push_back(draw.first);
+        outcome.succeeded.push_back(succeeded);
+        failures = succeeded ? 0 : failures + 1;
+        return failures < limit;
+    };
+    BootstrapAttempts<Draw>::run(threads, wanted, steps);
+    outcome.nextDraw = zor::Random::instance().next();
+    EXPECT_EQ(0, badWorkers.load());
+    return outcome;
+}
+
+bool never(std::uint64_t)
+{
+    return false;
+}
+
+bool oneInThree(std::uint64_t draw)
+{
+    return draw % 3 == 1;
+}
+
+bool always(std::uint64_t)
+{
+    return true;
+}
+
+// What one thread takes, drawn by hand: attempt i draws from a generator seeded with the i-th
+// value of the process-wide generator, which stands after the seed of the last attempt taken.
+TEST(BootstrapAttempts, AttemptsDrawFromTheirOwnSeedsInOrder)
+{
+    const Outcome one = runAttempts(1, 20, 50, oneInThree);
+    zor::RandomGenerator seeds(99);
+    std::size_t successes = 0;
+    for (std::size_t i = 0; i < one.taken.size(); ++i) {
+        EXPECT_EQ(zor::RandomGenerator(seeds.next()).next(), one.taken[i]) << i;
+        successes += one.succeeded[i] ? 1 : 0;
+    }
+    EXPECT_EQ(20u, successes);
+    EXPECT_TRUE(one.succeeded.back());
+    EXPECT_GT(one.taken.size(), 20u);
+    EXPECT_EQ(seeds.next(), one.nextDraw);
+}
+
+TEST(BootstrapAttempts, AnyNumberOfThreadsTakesWhatOneThreadTakes)
+{
+    struct Case {
+        int wanted;
+        int limit;
+        bool (*fails)(std::uint64_t);
+    };
+    for (const Case& c : {Case{200, 50, never}, Case{150, 50, oneInThree}, Case{10, 7, always}}) {
+        const Outcome one = runAttempts(1, c.wanted, c.limit, c.fails);
+        for (int threads : {2, 3, 8}) {
+            const Outcome several = runAttempts(threads, c.wanted, c.limit, c.fails);
+            EXPECT_EQ(one.taken, several.taken) << threads;
+            EXPECT_EQ(one.succeeded, several.succeeded) << threads;
+            EXPECT_EQ(one.nextDraw, several.nextDraw) << threads;
+        }
+    }
+    // The failure limit ends the run at its seventh attempt.
+    EXPECT_EQ(7u, runAttempts(4, 10, 7, always).taken.size());
+}
+
+// An error passes on when its attempt's turn comes, whichever worker met it first; attempts
+// after it are abandoned and their seeds given back.
+TEST(BootstrapAttempts, AnErrorPassesOnInItsAttemptsTurn)
+{
+    for (int threads : {1, 4}) {
+        zor::Random::instance().seed(5);
+        std::atomic<int> attempts{0};
+        std::vector<int> taken;
+        BootstrapAttemptSteps<int> steps;
+        steps.work = [&](int, int& number, zor::RandomGenerator&, const std::atomic<bool>&) {
+            number = attempts++;
+            return true;
+        };
+        int order = 0;
+        steps.take = [&](int&, bool) {
+            if (++order == 30)
+                throw std::runtime_error("attempt 30");
+            taken.push_back(order);
+            return true;
+        };
+        EXPECT_THROW(BootstrapAttempts<int>::run(threads, 1000, steps), std::runtime_error);
+        EXPECT_EQ(29u, taken.size()) << threads;
+        zor::RandomGenerator seeds(5);
+        for (int i = 0; i < 30; ++i)
+            seeds.next();
+        EXPECT_EQ(seeds.next(), zor::Random::instance().next()) << threads;
+        EXPECT_LT(attempts.load(), 30 + 4 * threads + threads) << threads;
+    }
+}
+
+// Once the run has what it wants, the attempts under way are told to give up and are not taken.
+TEST(BootstrapAttempts, AttemptsTheRunNoLongerNeedsAreAbandoned)
+{
+    zor::Random::instance().seed(3);
+    std::atomic<int> abandoned{0};
+    int taken = 0;
+    BootstrapAttemptSteps<int> steps;
+    steps.work = [&](int, int&, zor::RandomGenerator& generator, const std::atomic<bool>& flag) {
+        // Every other attempt runs until it is abandoned.
+        if (generator.next() % 2 == 0)
+            return true;
+        while (!flag)
+            std::this_thread::yield();
+        ++abandoned;
+        return true;
+    };
+    steps.take = [&](int&, bool) {
+        ++taken;
+        return true;
+    };
+    // The first attempt that waits for its flag holds up the order, so the run takes what
+    // comes before it and stops on the request.
+    int checks = 0;
+    steps.stopRequested = [&] { return ++checks == 3; };
+    BootstrapAttempts<int>::run(4, 1000, steps);
+    EXPECT_GE(abandoned.load(), 1);
+    EXPECT_LT(taken, 1000);
+}
+
+TEST(BootstrapAttempts, NothingWantedRunsNothing)
+{
+    zor::Random::instance().seed(8);
+    int runs = 0;
+    BootstrapAttemptSteps<int> steps;
+    steps.work = [&](int, int&, zor::RandomGenerator&, const std::atomic<bool>&) {
+        ++runs;
+        return true;
+    };
+    steps.take = [](int&, bool) { return true; };
+    BootstrapAttempts<int>::run(3, 0, steps);
+    EXPECT_EQ(0, runs);
+    EXPECT_EQ(zor::RandomGenerator(8).next(), zor::Random::instance().next());
+}
+
+} // namespace
