@@ -7,11 +7,13 @@
 // Weibull 2-parameter and the vitality curve. Default 1000 bootstrap iterations per bootstrap.
 //
 // Each curve runs on one thread and on every core from the same seed; the two must agree to the
-// last bit.
+// last bit. Prints the ratio of the two times, the refits each run made for the ones it kept
+// (both bootstraps keep `iterations` each) and the machine's load average.
 //
 // Usage: taglife_bench [iterations (default 1000)] [fish per release (default 1000)]
-//                      [threads (default every core)]
+//                      [threads (default every core)] [curve: weibull, vitality or both (default)]
 #include "bench/bench_util.h"
+#include "bench/counting_curve.h"
 #include "bench/study_home.h"
 
 #include "estimation/environment/SorelEnvironmentDb.h"
@@ -158,6 +160,17 @@ int addTagLifeDataset(const QVector<double>& times)
     return id;
 }
 
+double loadAverage()
+{
+    double load = -1.0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(file);
+    }
+    return load;
+}
+
 struct CorrectionRun {
     double seconds = 0.0;
     sorel::TagLifeCorrection::CellMap estimates;
@@ -183,10 +196,11 @@ struct CorrectionRun {
 };
 
 // One computing run from the seed 1 on the given number of threads.
-CorrectionRun runCorrection(sorel::SurvivalFunction& curve, int tagLifeDataset, int datasetId,
-                            int threads)
+CorrectionRun runCorrection(sorel::SurvivalFunction& curve, bench::RefitCounts& refits,
+                            int tagLifeDataset, int datasetId, int threads, int iterations)
 {
     sorel::setBootstrapThreadCount(threads);
+    refits.reset();
     zor::Random::instance().seed(1);
     TagLifeCorrectionsController().clear();
     const sorel::SorelEnvironmentDb environment(datasetId);
@@ -199,10 +213,12 @@ CorrectionRun runCorrection(sorel::SurvivalFunction& curve, int tagLifeDataset, 
     correction.run(functions);
     CorrectionRun result{watch.seconds(), correction.estimates(), correction.variances(),
                          correction.covariances()};
-    std::printf("  %d thread(s): %.3f s (%zu cells, %zu pairs, complete %s, results %016llx)\n",
+    std::printf("  %d thread(s): %.3f s (%zu cells, %zu pairs, complete %s, results %016llx); "
+                "%ld refits made (%ld failed) for %d kept\n",
                 threads, result.seconds, correction.cells().size(), correction.pairs().size(),
                 correction.isComplete() ? "yes" : "no",
-                static_cast<unsigned long long>(result.fingerprint()));
+                static_cast<unsigned long long>(result.fingerprint()), refits.made.load(),
+                refits.failed.load(), 2 * iterations);
     return result;
 }
 
@@ -240,6 +256,7 @@ int run(int argc, char** argv)
     const int iterations = args.size() > 1 ? args[1].toInt() : 1000;
     const int fishPerRelease = args.size() > 2 ? args[2].toInt() : 1000;
     const int cores = args.size() > 3 ? args[3].toInt() : sorel::bootstrapThreadCount();
+    const QString only = args.size() > 4 ? args[4] : QStringLiteral("both");
 
     QTemporaryDir work;
     if (!bench::openStudyDatabase(work.filePath(QStringLiteral("study.db"))))
@@ -266,23 +283,33 @@ int run(int argc, char** argv)
                 fishPerRelease, siteCount, failureTimeCount, iterations);
     // The failure times do not depend on the study's size.
     Uniform failures(11);
-    sorel::Weibull2ParamSurvivalFunction weibull(0);
-    sorel::VitalitySurvivalFunction vitality(0);
+    bench::RefitCounts refits;
+    bench::CountingCurve<sorel::Weibull2ParamSurvivalFunction> weibull(0, refits);
+    bench::CountingCurve<sorel::VitalitySurvivalFunction> vitality(0, refits);
     const struct {
         sorel::SurvivalFunction* curve;
         QVector<double> times;
-    } runs[] = {{&weibull, weibullTimes(failures)}, {&vitality, vitalityTimes(failures)}};
+        const char* name;
+    } runs[] = {{&weibull, weibullTimes(failures), "weibull"},
+                {&vitality, vitalityTimes(failures), "vitality"}};
     for (const auto& run : runs) {
+        if (only != QLatin1String("both") && only != QLatin1String(run.name))
+            continue;
         const int tagLifeDataset = addTagLifeDataset(run.times);
         run.curve->fitAndStore(run.times);
         std::printf("\n%s curve:\n", qPrintable(run.curve->name()));
         const double perFit = secondsPerFit(*run.curve, run.times, 50);
         std::printf("  %.2f ms per refit alone, %.3f s of refits on one thread\n", perFit * 1e3,
                     2.0 * iterations * perFit);
-        const CorrectionRun one = runCorrection(*run.curve, tagLifeDataset, datasetId, 1);
-        const CorrectionRun all = runCorrection(*run.curve, tagLifeDataset, datasetId, cores);
-        std::printf("  speed-up on %d threads: %.2f, identical: %s\n", cores,
-                    one.seconds / all.seconds, all.sameValues(one) ? "yes" : "no");
+        const double loadBefore = loadAverage();
+        const CorrectionRun one =
+            runCorrection(*run.curve, refits, tagLifeDataset, datasetId, 1, iterations);
+        const CorrectionRun all =
+            runCorrection(*run.curve, refits, tagLifeDataset, datasetId, cores, iterations);
+        std::printf("  ratio (1 thread / %d threads): %.2f, identical: %s; load average (1 "
+                    "minute) before and after: %.2f, %.2f\n",
+                    cores, one.seconds / all.seconds, all.sameValues(one) ? "yes" : "no",
+                    loadBefore, loadAverage());
         if (run.curve == &vitality)
             std::printf("  vitality run on every core: %.3f s, %.2f times faster than the "
                         "reference %.1f s (goal %.1f s)\n",

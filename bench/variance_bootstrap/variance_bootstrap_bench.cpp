@@ -4,14 +4,15 @@
 // The bootstrap runs as the data manager runs it (the point fit first), on one thread and then
 // on every core (or the thread count given) from the same generator state. Prints the seconds
 // of both, their ratio, whether every result and the generator's position afterwards are
-// identical, the machine's load average; for the one-thread run the seconds per bootstrap
-// iteration, split into the tag-life replicate and the refit, the likelihood evaluations per
-// iteration and the seconds per evaluation, and the heap allocations per evaluation (counted by
-// this program's operator new).
+// identical, the refits each run made for the ones it kept, the machine's load average; for the
+// one-thread run the seconds per bootstrap iteration, split into the tag-life replicate and the
+// refit, the likelihood evaluations per iteration and the seconds per evaluation, and the heap
+// allocations per evaluation (counted by this program's operator new).
 //
 // Usage: variance_bootstrap_bench [iterations (default 100)] [tag-life bootstrap iterations of
 // the correction (default 100)] [threads (default every core)]
 #include "bench/bench_util.h"
+#include "bench/counting_curve.h"
 #include "bench/study_home.h"
 #include "bench/triple_study.h"
 #include "tests/support/AllocationCounter.h"
@@ -188,7 +189,8 @@ int run(int argc, char** argv)
 
     // The fitted curve, the correction and the point fit, as the data manager builds them.
     bench::Stopwatch setup;
-    VitalitySurvivalFunction curve(0);
+    bench::RefitCounts refits;
+    bench::CountingCurve<VitalitySurvivalFunction> curve(0, refits);
     curve.fitAndStore(bench::failureTimes());
     SurvivalFunctionMap functions;
     functions[tagLifeDatasetId] = &curve;
@@ -225,6 +227,7 @@ int run(int argc, char** argv)
     bootstrapper.setInputs(&likelihood, std::move(timed));
     bootstrapper.setIterations(iterations);
     counted.evaluations = 0;
+    refits.reset();
     setBootstrapThreadCount(1);
     const double loadBefore = loadAverage();
     bench::Stopwatch watch;
@@ -232,6 +235,9 @@ int run(int argc, char** argv)
     const double bootstrapSeconds = watch.seconds();
     const long bootstrapEvaluations = counted.evaluations;
     const std::vector<double> oneThread = results(bootstrapper, rows, reaches);
+    const long oneThreadRefits = refits.made;
+    const long oneThreadFailedRefits = refits.failed;
+    refits.reset();
 
     setBootstrapThreadCount(threads);
     const int threadCount = bootstrapThreadCount();
@@ -277,6 +283,10 @@ int run(int argc, char** argv)
                 (bootstrapSeconds - replicates->seconds) / iterations,
                 double(bootstrapEvaluations) / iterations);
     std::printf("  failed replicates: %d\n", replicates->failures);
+    std::printf("  refits made for the %d kept: %ld (%ld failed) on 1 thread, %ld (%ld failed) on "
+                "%d threads\n",
+                iterations, oneThreadRefits, oneThreadFailedRefits, refits.made.load(),
+                refits.failed.load(), threadCount);
     std::printf("  per likelihood evaluation: %.3g s in the bootstrap (everything but the "
                 "replicates), %.3g s alone; %.2f heap allocations\n",
                 (bootstrapSeconds - replicates->seconds) / bootstrapEvaluations, evaluationSeconds,
