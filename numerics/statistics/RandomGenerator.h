@@ -12,6 +12,13 @@ public:
 
     std::uint64_t next();
 
+    // Whether two generators stand at the same place of the same sequence.
+    bool operator==(const RandomGenerator& other) const
+    {
+        return u == other.u && v == other.v && w == other.w;
+    }
+    bool operator!=(const RandomGenerator& other) const { return !(*this == other); }
+
 private:
     std::uint64_t u;
     std::uint64_t v;

@@ -13,8 +13,8 @@ class RandomGenerator;
 // destination, keeping what destination already holds. n = 0 draws as many values as source
 // holds; an empty source appends nothing.
 void resample(const QVector<double>& source, QVector<double>& destination, int n);
-// The same draws from the given generator: with a copy of Random::instance's state, exactly
-// the values the call above would draw, without its lock per draw.
+// The same draws from the given generator, for a bootstrap attempt that draws from a generator
+// of its own; Random::instance is not used.
 void resample(const QVector<double>& source, QVector<double>& destination, int n,
               RandomGenerator& generator);
 // The positions of those draws: replaces destination by the positions in a source of size

@@ -2,6 +2,7 @@
 
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/taglife/BootstrapThreads.h"
+#include "estimation/taglife/NonParametricSurvivalFunction.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SingleReleaseTagLifeCorrection.h"
 #include "estimation/taglife/SurvivalFunction.h"
@@ -9,6 +10,7 @@
 #include "estimation/taglife/Weibull2ParamSurvivalFunction.h"
 #include "numerics/linalg/NRError.h"
 #include "numerics/statistics/Random.h"
+#include "numerics/statistics/RandomGenerator.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -73,6 +75,29 @@ public:
 
 private:
     std::function<bool(int)> succeeds_;
+};
+
+// An empirical curve that keeps every sample it is fitted to, in order, and fails the fit of
+// the number given (counted from 0).
+class RecordingCurve : public NonParametricSurvivalFunction {
+public:
+    RecordingCurve() : NonParametricSurvivalFunction(0) {}
+    std::unique_ptr<SurvivalFunction> clone() const override
+    {
+        return std::make_unique<RecordingCurve>(*this);
+    }
+    bool fit(const QVector<double>& times) override
+    {
+        samples.append(times);
+        if (samples.size() - 1 == failing) {
+            errorText_ = QStringLiteral("recorded failure");
+            return false;
+        }
+        return NonParametricSurvivalFunction::fit(times);
+    }
+
+    int failing = -1;
+    QVector<QVector<double>> samples;
 };
 
 } // namespace
@@ -208,6 +233,71 @@ TEST_F(SingleBootstrapTest, ReplicatesReplaceTheFactorsUntilRestored)
     EXPECT_FALSE(correction->replicateAll(errorText));
     EXPECT_EQ(QStringLiteral("scripted failure"), errorText);
     EXPECT_EQ(stored, correction->estimates());
+}
+
+// Each attempt draws from a generator of its own: whether an attempt's refit fails or not, the
+// attempt after it draws the same failure times and the same fish times, and the generator
+// stands at the same place afterwards.
+TEST_F(SingleBootstrapTest, AFailedAttemptDoesNotChangeWhatTheNextAttemptDraws)
+{
+    setLotActive(QStringLiteral("B"), false);
+    RecordingCurve curve;
+    curve.fitAndStore(failureTimes);
+    functions[curveDataset] = &curve;
+    rebuild();
+    runCorrection();
+
+    struct Second {
+        QVector<double> sample;
+        TagLifeCorrection::CellMap factors;
+        zor::RandomGenerator after{0};
+    };
+    // Two attempts of the full bootstrap (one replicate) or of the variance bootstrap (a
+    // replicate of every tag-life dataset), the first one failing or not.
+    const auto twoAttempts = [&](bool firstFails, bool ofEveryDataset) {
+        correction->saveEstimates();
+        zor::Random::instance().seed(seed);
+        curve.samples.clear();
+        curve.failing = firstFails ? 0 : -1;
+        QString text;
+        const auto attempt = [&] {
+            return ofEveryDataset ? correction->replicateAll(text)
+                                  : correction->bootstrapReplicate(curveDataset);
+        };
+        EXPECT_EQ(!firstFails, attempt());
+        EXPECT_TRUE(attempt());
+        Second second{curve.samples.value(1), correction->estimates(),
+                      zor::Random::instance().state()};
+        correction->restoreEstimates();
+        return second;
+    };
+    for (bool ofEveryDataset : {false, true}) {
+        SCOPED_TRACE(ofEveryDataset ? "replicateAll" : "bootstrapReplicate");
+        const Second afterSuccess = twoAttempts(false, ofEveryDataset);
+        const Second afterFailure = twoAttempts(true, ofEveryDataset);
+        ASSERT_EQ(failureTimes.size(), afterSuccess.sample.size());
+        EXPECT_EQ(afterSuccess.sample, afterFailure.sample);
+        EXPECT_NE(correction->estimates(), afterSuccess.factors);
+        EXPECT_EQ(afterSuccess.factors, afterFailure.factors);
+        EXPECT_TRUE(afterSuccess.after == afterFailure.after);
+    }
+
+    // The tag-life bootstrap: the refits after a failed one are those after a good one.
+    refitOnOneThread();
+    const auto samplesOfTheTagLifeBootstrap = [&](int failing) {
+        zor::Random::instance().seed(seed);
+        curve.samples.clear();
+        curve.failing = failing;
+        TagLifeCorrection::CellMap variances;
+        TagLifeCorrection::PairMap covariances;
+        correction->tagLifeBootstrap(variances, covariances);
+        return curve.samples;
+    };
+    const QVector<QVector<double>> good = samplesOfTheTagLifeBootstrap(-1);
+    const QVector<QVector<double>> failed = samplesOfTheTagLifeBootstrap(2);
+    ASSERT_EQ(iterations, good.size());
+    ASSERT_EQ(iterations + 1, failed.size());
+    EXPECT_EQ(good, failed.mid(0, iterations));
 }
 
 // A correction whose cells' capture probabilities the test sets.

@@ -3,14 +3,17 @@
 #include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/TagLifeCorrection.h"
 #include "estimation/taglife/Weibull2ParamSurvivalFunction.h"
+#include "framework/db/TableData.h"
 #include "numerics/linalg/NRError.h"
 #include "numerics/statistics/Random.h"
+#include "numerics/statistics/RandomGenerator.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace sorel;
 
@@ -56,8 +59,17 @@ struct Results {
     TagLifeCorrection::CellMap estimates;
     TagLifeCorrection::CellMap variances;
     TagLifeCorrection::PairMap covariances;
-    // The generator's next value after the run: the runs drew exactly as much.
-    std::uint64_t nextDraw = 0;
+    // Every row of the four correction tables, in storage order.
+    std::vector<std::vector<double>> stored;
+    // Where the generator stands after the run: the runs drew exactly as much.
+    zor::RandomGenerator after{0};
+};
+
+// Each bootstrap alone, after a run that set the correction up.
+struct BootstrapResults {
+    TagLifeCorrection::CellMap variances;
+    TagLifeCorrection::PairMap covariances;
+    zor::RandomGenerator after{0};
 };
 
 class CorrectionThreadsTest : public CorrectionTest {
@@ -78,7 +90,40 @@ protected:
         rebuild();
         runCorrection();
         return {correction->estimates(), correction->variances(), correction->covariances(),
-                zor::Random::instance().next()};
+                storedRows(), zor::Random::instance().state()};
+    }
+
+    std::vector<std::vector<double>> storedRows()
+    {
+        std::vector<std::vector<double>> rows;
+        for (const char* table :
+             {"tag_life_correction_estimates", "tag_life_correction_variances",
+              "tag_life_correction_covariances", "tagLife_correction_no_data"}) {
+            zor::TableData data(db(), std::string("SELECT * FROM ") + table + " ORDER BY id");
+            for (int row = 0; row < data.rows(); ++row) {
+                rows.emplace_back();
+                // After the row id.
+                for (int column = 1; column < data.columns(); ++column)
+                    rows.back().push_back(data.doubleValue(row, column));
+            }
+        }
+        return rows;
+    }
+
+    // The tag-life bootstrap (tagLife) or the full bootstrap alone on the given number of
+    // threads, from the fixture's seed, after a run on every core.
+    BootstrapResults bootstrapOn(int threads, SurvivalFunction& curve, bool tagLife)
+    {
+        runOn(0, curve);
+        const ThreadCount count(threads);
+        zor::Random::instance().seed(seed);
+        BootstrapResults results;
+        if (tagLife)
+            correction->tagLifeBootstrap(results.variances, results.covariances);
+        else
+            correction->fullBootstrap(results.variances, results.covariances);
+        results.after = zor::Random::instance().state();
+        return results;
     }
 
     void expectIdenticalOnOneAndSeveralThreads(SurvivalFunction& curve)
@@ -86,13 +131,27 @@ protected:
         const Results one = runOn(1, curve);
         ASSERT_FALSE(one.variances.empty());
         ASSERT_FALSE(one.covariances.empty());
+        ASSERT_FALSE(one.stored.empty());
         for (int threads : {2, 5}) {
             const Results several = runOn(threads, curve);
             // Exact comparisons: every value bit for bit.
             EXPECT_EQ(one.estimates, several.estimates) << threads << " threads";
             EXPECT_EQ(one.variances, several.variances) << threads << " threads";
             EXPECT_EQ(one.covariances, several.covariances) << threads << " threads";
-            EXPECT_EQ(one.nextDraw, several.nextDraw) << threads << " threads";
+            EXPECT_EQ(one.stored, several.stored) << threads << " threads";
+            EXPECT_TRUE(one.after == several.after) << threads << " threads";
+        }
+        for (bool tagLife : {true, false}) {
+            SCOPED_TRACE(tagLife ? "tag-life bootstrap" : "full bootstrap");
+            const BootstrapResults alone = bootstrapOn(1, curve, tagLife);
+            ASSERT_FALSE(alone.variances.empty());
+            EXPECT_TRUE(alone.after != zor::RandomGenerator(seed));
+            for (int threads : {2, 5}) {
+                const BootstrapResults several = bootstrapOn(threads, curve, tagLife);
+                EXPECT_EQ(alone.variances, several.variances) << threads << " threads";
+                EXPECT_EQ(alone.covariances, several.covariances) << threads << " threads";
+                EXPECT_TRUE(alone.after == several.after) << threads << " threads";
+            }
         }
     }
 };
@@ -117,9 +176,9 @@ TEST_F(CorrectionThreadsTest, VirtualReleaseDesignGivesTheSameValuesOnAnyNumberO
     expectIdenticalOnOneAndSeveralThreads(weibull);
 }
 
-// A refit that fails changes what the full bootstrap draws next (a failed replicate draws no
-// fish times): the runs on several threads still follow the sequential draws.
-TEST_F(CorrectionThreadsTest, FailedRefitsKeepTheSequentialDraws)
+// Failed refits count in attempt order: the runs on several threads fail and keep the same
+// attempts as the run on one.
+TEST_F(CorrectionThreadsTest, FailedRefitsCountInAttemptOrder)
 {
     loadCorrectionStudy(QStringLiteral("single"), 0, false);
     iterationsAre(60);
@@ -129,6 +188,35 @@ TEST_F(CorrectionThreadsTest, FailedRefitsKeepTheSequentialDraws)
     });
     curve.fitAndStore(failureTimes);
     expectIdenticalOnOneAndSeveralThreads(curve);
+}
+
+// Nearly every refit fails: the fiftieth failure in a row ends the run at the same attempt on
+// any number of threads, with the generator after that attempt's seed.
+TEST_F(CorrectionThreadsTest, FiftyFailuresInARowEndTheRunAtTheSameAttempt)
+{
+    loadCorrectionStudy(QStringLiteral("single"), 0, false);
+    RuledWeibull curve([](const QVector<double>& sample) {
+        return sample[0] == 25.0 && sample[1] == 25.0 ? RuledWeibull::Fit : RuledWeibull::Fail;
+    });
+    curve.fitAndStore(failureTimes);
+    functions[curveDataset] = &curve;
+    std::vector<zor::RandomGenerator> ends;
+    for (int threads : {1, 2, 5}) {
+        const ThreadCount count(threads);
+        TagLifeCorrectionsController().clear();
+        zor::Random::instance().seed(seed);
+        rebuild();
+        try {
+            runCorrection();
+            ADD_FAILURE() << "no error on " << threads << " threads";
+        } catch (const NR3::NRError& error) {
+            EXPECT_STREQ("Too many consecutive failures during taglife bootstrapping",
+                         error.message);
+        }
+        ends.push_back(zor::Random::instance().state());
+    }
+    EXPECT_TRUE(ends[0] == ends[1]);
+    EXPECT_TRUE(ends[0] == ends[2]);
 }
 
 // An optimizer that gives up on a refit ends the run: rolled back, the error passed on, the

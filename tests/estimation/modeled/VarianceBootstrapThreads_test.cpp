@@ -64,16 +64,15 @@ private:
     const Rule* rule_;
 };
 
-// Every value a run leaves, as bits, its last status, and the generator's next draw after it.
+// Every value a run leaves, as bits, its last status, and where the generator stands after it.
 struct Results {
     std::vector<std::uint64_t> values;
     QString lastStatus;
-    std::uint64_t nextDraw = 0;
+    zor::RandomGenerator after{0};
 
     bool operator==(const Results& other) const
     {
-        return values == other.values && lastStatus == other.lastStatus &&
-               nextDraw == other.nextDraw;
+        return values == other.values && lastStatus == other.lastStatus && after == other.after;
     }
 };
 
@@ -165,7 +164,7 @@ protected:
             results.values.push_back(bits(bootstrapper.cumulativeSurvivalFullVariance(0, j)));
         }
         results.lastStatus = status.isEmpty() ? QString() : status.last().at(0).toString();
-        results.nextDraw = zor::Random::instance().next();
+        results.after = zor::Random::instance().state();
         return results;
     }
 
@@ -198,6 +197,11 @@ TEST_P(VarianceBootstrapThreads, EveryResultIsTheOneOfOneThread)
     const Results one = run(1, 12);
     ASSERT_EQ(one.values[0], 1u);
     EXPECT_EQ(one.lastStatus, QStringLiteral("Done."));
+    // Twelve replicates without a failure: the generator gave one seed to each.
+    zor::RandomGenerator twelveSeeds = start;
+    for (int i = 0; i < 12; ++i)
+        twelveSeeds.next();
+    EXPECT_TRUE(one.after == twelveSeeds);
     for (int threads : {2, 5})
         EXPECT_TRUE(run(threads, 12) == one) << threads << " threads";
     EXPECT_EQ(factors(), pointFactors);

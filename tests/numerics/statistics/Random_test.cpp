@@ -54,6 +54,17 @@ TEST(RandomGeneratorTest, EqualSeedsGiveEqualSequences)
     EXPECT_TRUE(differs);
 }
 
+TEST(RandomGeneratorTest, EqualStatesAreTheSamePlaceOfTheSameSequence)
+{
+    RandomGenerator a(42ULL), b(42ULL);
+    EXPECT_TRUE(a == b);
+    a.next();
+    EXPECT_TRUE(a != b);
+    b.next();
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(RandomGenerator(42ULL) != RandomGenerator(43ULL));
+}
+
 TEST(RandomTest, IsOneInstanceThatSeedRestarts)
 {
     Random& random = Random::instance();
@@ -102,6 +113,20 @@ TEST(ResampleTest, DrawsWithReplacementFromTheLow32Bits)
     EXPECT_EQ(destination, QVector<double>({9.0, 5.5, 5.5, 5.5, 2.5, 1.5}));
     zor::resample(source, destination, 3);
     EXPECT_EQ(destination, QVector<double>({9.0, 5.5, 5.5, 5.5, 2.5, 1.5, 4.5, 1.5, 3.5}));
+}
+
+// The same indices as above from a generator of the caller's own; the process-wide generator
+// is left where it stands.
+TEST(ResampleTest, AGeneratorOfItsOwnDrawsTheSameWay)
+{
+    const QVector<double> source = {1.5, 2.5, 3.5, 4.5, 5.5};
+    QVector<double> destination = {9.0};
+    Random::instance().seed(5ULL);
+    RandomGenerator generator(20240601ULL);
+    zor::resample(source, destination, 0, generator);
+    zor::resample(source, destination, 3, generator);
+    EXPECT_EQ(destination, QVector<double>({9.0, 5.5, 5.5, 5.5, 2.5, 1.5, 4.5, 1.5, 3.5}));
+    EXPECT_TRUE(Random::instance().state() == RandomGenerator(5ULL));
 }
 
 TEST(ResampleTest, ZeroDrawsTheSourceSizeAndEmptySourceAppendsNothing)
