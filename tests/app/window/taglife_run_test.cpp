@@ -1,6 +1,7 @@
 // The window's runs with tag-life corrections on: a curve chosen through the tag-life list
 // model reaches the data manager before the correction is built, and "Compute" and a short
-// "Estimate Full Variance" finish on a simulated paired study, and a canceled one says so.
+// "Estimate Full Variance" finish on a simulated paired study whatever the bootstraps draw, and a
+// canceled one says so.
 #include "WindowTest.h"
 
 #include "../../estimation/modeled/SimulatedStudy.h"
@@ -8,8 +9,8 @@
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
+#include "estimation/taglife/TagLifeCorrectionI.h"
 #include "framework/mainwindow/NavPanelItem.h"
-#include "numerics/statistics/Random.h"
 #include "panels/plots/TagLifeDataPlot.h"
 #include "panels/plots/TagLifeDetsPlot.h"
 #include "panels/plots/TagLifeRelsPlot.h"
@@ -55,13 +56,16 @@ SorelSettings* settings()
     return SorelSettings::instance();
 }
 
-// Weibull tag life, scale 30 days, shape 3, at the lower-tail probability p.
+// Weibull tag life, scale 30 days, shape 3, displaced by 25 days, at the lower-tail
+// probability p: every tag outlasts the at most 20.2 days a fish of the study below travels.
 double tagLife(double p)
 {
-    return 30.0 * std::cbrt(-std::log(1.0 - p));
+    return 25.0 + 30.0 * std::cbrt(-std::log(1.0 - p));
 }
 
-// Two releases of 300 fish above four sites, four days per reach: tags fail along the way.
+// Two releases of 300 fish above four sites, four days per reach (each +-20 %). Every failure
+// time outlasts every travel time, so every correction factor of every bootstrap replicate is 1
+// whatever is drawn and every replicate refits the point fit, which succeeds.
 SimulatedStudy pairedStudy()
 {
     SimulatedStudy s;
@@ -175,15 +179,16 @@ TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
     EXPECT_FALSE(navEnabled(SorelWindow::ComputeNav));
 
     const int done = output().count(QStringLiteral("Done."));
-    // Seeded: the correction's bootstrap decides the factors the full-variance bootstrap refits
-    // with, and with them whether its refits fail.
-    zor::Random::instance().seed(2718);
     prompter.dialogs.enqueue(iterations(100));
     window->calculateTagCorrectionTable();
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
     ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
     ASSERT_EQ(1u, window->dataMgr()->survivalFunctions().count(tagLife));
     EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
+    for (int r = 0; r < 2; ++r) {
+        for (int s = 1; s <= 4; ++s)
+            EXPECT_EQ(1.0, window->dataMgr()->correction()->correction(r, 0, s)) << r << " " << s;
+    }
     EXPECT_TRUE(navEnabled(SorelWindow::ComputeNav));
     EXPECT_TRUE(navEnabled(SorelWindow::ViewTagCorrectionNav));
 
@@ -198,7 +203,6 @@ TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
     EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
     EXPECT_TRUE(navEnabled(SorelWindow::ModeledReportNav));
 
-    zor::Random::instance().seed(2718);
     prompter.dialogs.enqueue(iterations(100));
     prompter.buttons.enqueue(QMessageBox::Ok);
     window->navItem(SorelWindow::FullVarianceNav)->trigger();
@@ -327,7 +331,8 @@ TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
     for (const PlotView& view : before)
         EXPECT_TRUE(view.curves.filter(QStringLiteral("Tag Life Curve")).size() == 1) << view;
 
-    auto* selection = ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+    auto* selection =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
     ASSERT_NE(nullptr, selection);
     tickPlots(selection);
     ASSERT_EQ(4, selection->selectedPlots().size()); // the mixing plot too
@@ -348,7 +353,6 @@ TEST_F(TagLifeRunTest, CanceledFullVarianceSetsNoFlag)
     const int tagLife = loadStudy();
     ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
     const int done = output().count(QStringLiteral("Done."));
-    zor::Random::instance().seed(2718);
     prompter.dialogs.enqueue(iterations(100));
     window->calculateTagCorrectionTable();
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
@@ -359,7 +363,6 @@ TEST_F(TagLifeRunTest, CanceledFullVarianceSetsNoFlag)
     settings()->setValue(FullVarianceBootstrapIterationsUsedKey, 7);
     prompter.asked.clear();
 
-    zor::Random::instance().seed(2718);
     sorel_test::ProgressGate gate(window->runner(), 1);
     prompter.dialogs.enqueue(iterations(100));
     window->estimateFullVariance();

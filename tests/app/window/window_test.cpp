@@ -3,10 +3,11 @@
 #include "app/dialogs/StudyDesignDialog.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
+#include "estimation/taglife/ReleaseMap.h"
+#include "estimation/taglife/TagLifeCorrectionI.h"
 #include "framework/jobs/ThreadRunnable.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/NavPanelItem.h"
-#include "numerics/statistics/Random.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -529,7 +530,9 @@ TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
 TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSaysItFailed)
 {
     createWindow(TripleReleaseStudy);
-    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+    // Every failure time outlasts every fish's travel time, so every factor of every replicate
+    // is 1 whatever is drawn, and every replicate refits the point fit.
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("app/lasting_tag_lives.csv")));
     ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun,
                      dataFile("estimation/taglife/correction_triple.csv")));
     const int tagLife = scalar("SELECT id FROM tag_life_datasets").toInt();
@@ -549,6 +552,14 @@ TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSay
     ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
     ASSERT_EQ(1u, window->dataMgr()->survivalFunctions().size());
     EXPECT_EQ(1u, window->dataMgr()->survivalFunctions().count(tagLife));
+    const TagLifeCorrectionI* correction = window->dataMgr()->correction();
+    const ReleaseMap& map = *window->dataMgr()->releaseMap();
+    for (int r = 0; r < map.releaseCount(); ++r) {
+        for (int s = 1; s < map.releaseSiteIds()[r].size(); ++s) {
+            EXPECT_EQ(1.0, correction->correction(r, 0, s)) << r << " " << s;
+            EXPECT_EQ(0.0, correction->correctionVariance(r, 0, s)) << r << " " << s;
+        }
+    }
 
     prompter.buttons.enqueue(QMessageBox::Ok);
     window->estimate();
@@ -556,9 +567,10 @@ TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSay
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
     EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
 
-    zor::Random::instance().seed(2718);
-    // This small study's bootstrap stops on too many failed iterations: it reports the
-    // failure, never its completion, and sets no flag.
+    // Fish detected at every site they pass put detection probabilities on their bounds: the
+    // Hessian of the fit is singular, so every replicate fails and the bootstrap stops on too
+    // many failed iterations. It reports the failure, never its completion, and sets no flag.
+    EXPECT_TRUE(output().contains(QStringLiteral("Singular Hessian in calculating covariance")));
     prompter.dialogs.enqueue(iterations(100));
     window->estimateFullVariance();
     ASSERT_TRUE(QTest::qWaitFor(
