@@ -68,8 +68,10 @@ private:
 
     BootstrapAttempts(int threads, int wanted, const BootstrapAttemptSteps<Attempt>& steps)
         : steps_(steps), threads_(std::max(threads, 1)), wanted_(wanted),
-          // Attempts that ended ahead of a slow one wait to be taken; a few per worker.
-          ahead_(4 * threads_), seeds_(zor::Random::instance().state()), end_(seeds_),
+          // Attempts that ended ahead of a slow one (or of one whose worker the system put
+          // aside for a while) wait to be taken: room for many per worker, so that the others
+          // seldom wait for it.
+          ahead_(16 * threads_), seeds_(zor::Random::instance().state()), end_(seeds_),
           stopped_(wanted <= 0)
     {
     }
