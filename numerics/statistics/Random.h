@@ -9,8 +9,9 @@ namespace zor {
 
 // The process-wide random generator. Created on first use and seeded with the current time in
 // seconds, so every run draws a different sequence; seed() makes a run reproducible.
-// Draws and re-seeding are serialised by a mutex, so bootstraps on any worker thread may share
-// it; draws made by several threads at once interleave in no fixed order.
+// Draws and re-seeding are serialised by a mutex, so any thread may draw; draws made by several
+// threads at once interleave in no fixed order. The bootstraps draw one seed per attempt from
+// it, in attempt order, and their attempts draw from generators of their own.
 class Random {
 public:
     static Random& instance();
