@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +43,30 @@ inline std::uint64_t fingerprint(const std::vector<double>& values,
             hash = (hash ^ byte) * 1099511628211ull;
     }
     return hash;
+}
+
+// The one-minute load average of the machine (-1 where /proc/loadavg cannot be read): other
+// work on the machine slows the runs that are compared.
+inline double loadAverage()
+{
+    double load = -1.0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(file);
+    }
+    return load;
+}
+
+// The bootstraps' goal for the ratio of the one-thread time to the time on the given number of
+// threads: 7 on 8 threads, 11 on 15, 0.73 times the threads on any other count.
+inline double bootstrapScalingGoal(int threads)
+{
+    if (threads == 8)
+        return 7.0;
+    if (threads == 15)
+        return 11.0;
+    return 0.73 * threads;
 }
 
 } // namespace bench

@@ -7,8 +7,9 @@
 // Weibull 2-parameter and the vitality curve. Default 1000 bootstrap iterations per bootstrap.
 //
 // Each curve runs on one thread and on every core from the same seed; the two must agree to the
-// last bit. Prints the ratio of the two times, the refits each run made for the ones it kept
-// (both bootstraps keep `iterations` each) and the machine's load average.
+// last bit. Prints the ratio of the two times against the goal (7 on 8 threads, 11 on 15, 0.73
+// times the threads otherwise) and where the time goes, the refits each run made for the ones
+// it kept (both bootstraps keep `iterations` each) and the machine's load average.
 //
 // Usage: taglife_bench [iterations (default 1000)] [fish per release (default 1000)]
 //                      [threads (default every core)] [curve: weibull, vitality or both (default)]
@@ -160,19 +161,10 @@ int addTagLifeDataset(const QVector<double>& times)
     return id;
 }
 
-double loadAverage()
-{
-    double load = -1.0;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = -1.0;
-        std::fclose(file);
-    }
-    return load;
-}
-
 struct CorrectionRun {
     double seconds = 0.0;
+    // Summed over the threads.
+    double refitSeconds = 0.0;
     sorel::TagLifeCorrection::CellMap estimates;
     sorel::TagLifeCorrection::CellMap variances;
     sorel::TagLifeCorrection::PairMap covariances;
@@ -211,8 +203,10 @@ CorrectionRun runCorrection(sorel::SurvivalFunction& curve, bench::RefitCounts& 
     functions[tagLifeDataset] = &curve;
     bench::Stopwatch watch;
     correction.run(functions);
-    CorrectionRun result{watch.seconds(), correction.estimates(), correction.variances(),
-                         correction.covariances()};
+    CorrectionRun result{watch.seconds(), refits.seconds(), correction.estimates(),
+                         correction.variances(), correction.covariances()};
+    if (iterations == 1)
+        return result;
     std::printf("  %d thread(s): %.3f s (%zu cells, %zu pairs, complete %s, results %016llx); "
                 "%ld refits made (%ld failed) for %d kept\n",
                 threads, result.seconds, correction.cells().size(), correction.pairs().size(),
@@ -220,6 +214,26 @@ CorrectionRun runCorrection(sorel::SurvivalFunction& curve, bench::RefitCounts& 
                 static_cast<unsigned long long>(result.fingerprint()), refits.made.load(),
                 refits.failed.load(), 2 * iterations);
     return result;
+}
+
+// Where the time of the run on several threads goes, against the goal.
+void printGoal(const CorrectionRun& one, const CorrectionRun& all, const CorrectionRun& serial,
+               int threads)
+{
+    const double goal = bench::bootstrapScalingGoal(threads);
+    const double ratio = one.seconds / all.seconds;
+    std::printf("  goal: %.2f times on %d threads, reached %.2f: %s\n", goal, threads, ratio,
+                ratio >= goal ? "met" : "missed");
+    // A run of one iteration is the part that the threads do not share out (the point
+    // factors, the tables read and stored, the transaction).
+    const double rest = one.seconds - serial.seconds - one.refitSeconds;
+    const double ideal = serial.seconds + (one.refitSeconds + rest) / threads;
+    std::printf("  where the time goes: serial part %.3f s (a run of one iteration; alone it "
+                "caps the ratio at %.1f); refits %.3f s on one thread, %.3f s summed over %d "
+                "threads (%.2f times as long); the attempts' other work (factors, fish draws) "
+                "%.3f s on one thread; shared out perfectly %.3f s, measured %.3f s\n",
+                serial.seconds, one.seconds / serial.seconds, one.refitSeconds, all.refitSeconds,
+                threads, all.refitSeconds / one.refitSeconds, rest, ideal, all.seconds);
 }
 
 double secondsPerFit(sorel::SurvivalFunction& curve, const QVector<double>& times, int fits)
@@ -301,7 +315,7 @@ int run(int argc, char** argv)
         const double perFit = secondsPerFit(*run.curve, run.times, 50);
         std::printf("  %.2f ms per refit alone, %.3f s of refits on one thread\n", perFit * 1e3,
                     2.0 * iterations * perFit);
-        const double loadBefore = loadAverage();
+        const double loadBefore = bench::loadAverage();
         const CorrectionRun one =
             runCorrection(*run.curve, refits, tagLifeDataset, datasetId, 1, iterations);
         const CorrectionRun all =
@@ -309,7 +323,13 @@ int run(int argc, char** argv)
         std::printf("  ratio (1 thread / %d threads): %.2f, identical: %s; load average (1 "
                     "minute) before and after: %.2f, %.2f\n",
                     cores, one.seconds / all.seconds, all.sameValues(one) ? "yes" : "no",
-                    loadBefore, loadAverage());
+                    loadBefore, bench::loadAverage());
+        settings->setValue(sorel::TagLifeBootstrapIterationsKey, 1);
+        const CorrectionRun serial =
+            runCorrection(*run.curve, refits, tagLifeDataset, datasetId, cores, 1);
+        settings->setValue(sorel::TagLifeBootstrapIterationsKey, iterations);
+        // The goal is the vitality run's; the Weibull run's figures show the same split.
+        printGoal(one, all, serial, cores);
         if (run.curve == &vitality)
             std::printf("  vitality run on every core: %.3f s, %.2f times faster than the "
                         "reference %.1f s (goal %.1f s)\n",

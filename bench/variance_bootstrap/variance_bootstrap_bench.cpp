@@ -4,10 +4,11 @@
 // The bootstrap runs as the data manager runs it (the point fit first), on one thread and then
 // on every core (or the thread count given) from the same generator state. Prints the seconds
 // of both, their ratio, whether every result and the generator's position afterwards are
-// identical, the refits each run made for the ones it kept, the machine's load average; for the
-// one-thread run the seconds per bootstrap iteration, split into the tag-life replicate and the
-// refit, the likelihood evaluations per iteration and the seconds per evaluation, and the heap
-// allocations per evaluation (counted by this program's operator new).
+// identical, the refits each run made for the ones it kept, the ratio against the goal (7 on 8
+// threads, 11 on 15, 0.73 times the threads otherwise) and where the time goes, the machine's
+// load average; for the one-thread run the seconds per bootstrap iteration, split into the
+// tag-life replicate and the refit, the likelihood evaluations per iteration and the seconds per
+// evaluation, and the heap allocations per evaluation (counted by this program's operator new).
 //
 // Usage: variance_bootstrap_bench [iterations (default 100)] [tag-life bootstrap iterations of
 // the correction (default 100)] [threads (default every core)]
@@ -135,17 +136,6 @@ bool identical(const std::vector<double>& a, const std::vector<double>& b)
     return true;
 }
 
-double loadAverage()
-{
-    double load = -1.0;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = -1.0;
-        std::fclose(file);
-    }
-    return load;
-}
-
 int fail(const char* what)
 {
     std::fprintf(stderr, "variance_bootstrap_bench: %s\n", what);
@@ -229,7 +219,7 @@ int run(int argc, char** argv)
     counted.evaluations = 0;
     refits.reset();
     setBootstrapThreadCount(1);
-    const double loadBefore = loadAverage();
+    const double loadBefore = bench::loadAverage();
     bench::Stopwatch watch;
     bootstrapper.run();
     const double bootstrapSeconds = watch.seconds();
@@ -237,6 +227,7 @@ int run(int argc, char** argv)
     const std::vector<double> oneThread = results(bootstrapper, rows, reaches);
     const long oneThreadRefits = refits.made;
     const long oneThreadFailedRefits = refits.failed;
+    const double oneThreadRefitSeconds = refits.seconds();
     refits.reset();
 
     setBootstrapThreadCount(threads);
@@ -248,8 +239,20 @@ int run(int argc, char** argv)
     watch.restart();
     parallel.run();
     const double parallelSeconds = watch.seconds();
-    const double loadAfter = loadAverage();
+    const double loadAfter = bench::loadAverage();
     const bool same = identical(oneThread, results(parallel, rows, reaches));
+    const long parallelRefits = refits.made;
+    const long parallelFailedRefits = refits.failed;
+    const double parallelRefitSeconds = refits.seconds();
+
+    // What the threads do not share out: a run of one iteration on as many threads (the
+    // workers' copies of the likelihood and curves, the sums).
+    VarianceBootstrapper single(nullptr);
+    single.setInputs(&likelihood, &correction);
+    single.setIterations(1);
+    watch.restart();
+    single.run();
+    const double serialSeconds = watch.seconds();
 
     // Evaluations alone, at the estimates, with their heap allocations counted.
     const int probes = 100000;
@@ -285,8 +288,20 @@ int run(int argc, char** argv)
     std::printf("  failed replicates: %d\n", replicates->failures);
     std::printf("  refits made for the %d kept: %ld (%ld failed) on 1 thread, %ld (%ld failed) on "
                 "%d threads\n",
-                iterations, oneThreadRefits, oneThreadFailedRefits, refits.made.load(),
-                refits.failed.load(), threadCount);
+                iterations, oneThreadRefits, oneThreadFailedRefits, parallelRefits,
+                parallelFailedRefits, threadCount);
+    const double goal = bench::bootstrapScalingGoal(threadCount);
+    const double ratio = bootstrapSeconds / parallelSeconds;
+    std::printf("  goal: %.2f times on %d threads, reached %.2f: %s\n", goal, threadCount, ratio,
+                ratio >= goal ? "met" : "missed");
+    const double rest = bootstrapSeconds - serialSeconds - oneThreadRefitSeconds;
+    std::printf("  where the time goes: serial part %.3f s (a run of one iteration); refits %.3f s "
+                "on one thread, %.3f s summed over %d threads (%.2f times as long); the "
+                "attempts' other work (factors, fits of the likelihood) %.3f s on one thread; "
+                "shared out perfectly %.3f s, measured %.3f s\n",
+                serialSeconds, oneThreadRefitSeconds, parallelRefitSeconds, threadCount,
+                parallelRefitSeconds / oneThreadRefitSeconds, rest,
+                serialSeconds + (oneThreadRefitSeconds + rest) / threadCount, parallelSeconds);
     std::printf("  per likelihood evaluation: %.3g s in the bootstrap (everything but the "
                 "replicates), %.3g s alone; %.2f heap allocations\n",
                 (bootstrapSeconds - replicates->seconds) / bootstrapEvaluations, evaluationSeconds,
