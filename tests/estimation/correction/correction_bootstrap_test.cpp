@@ -293,8 +293,17 @@ TEST_F(SingleBootstrapTest, AFailedAttemptDoesNotChangeWhatTheNextAttemptDraws)
         correction->tagLifeBootstrap(variances, covariances);
         return curve.samples;
     };
+    // Afterwards the generator stands right after the seed of the last attempt taken.
+    const auto seedsDrawn = [](int count) {
+        zor::RandomGenerator generator(seed);
+        for (int i = 0; i < count; ++i)
+            generator.next();
+        return generator;
+    };
     const QVector<QVector<double>> good = samplesOfTheTagLifeBootstrap(-1);
+    EXPECT_TRUE(zor::Random::instance().state() == seedsDrawn(iterations));
     const QVector<QVector<double>> failed = samplesOfTheTagLifeBootstrap(2);
+    EXPECT_TRUE(zor::Random::instance().state() == seedsDrawn(iterations + 1));
     ASSERT_EQ(iterations, good.size());
     ASSERT_EQ(iterations + 1, failed.size());
     EXPECT_EQ(good, failed.mid(0, iterations));
