@@ -104,25 +104,37 @@ private:
     }
 
     // The calling thread: reports progress and passes on a stop request until the run ends.
+    // The workers take up no more than a few attempts per worker beyond those taken when the
+    // calling thread last looked, and a stop requested while a report is made is passed on
+    // before it looks again: a report handled at once (a cancel given then) holds the run much
+    // as it would hold the run on one thread.
     void watch()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!steps_.stopRequested && !steps_.progress) {
+        if (!watched()) {
             ended_.wait(lock, [this] { return stopped_; });
             return;
         }
         int reported = 0;
         while (!stopped_) {
             ended_.wait_for(lock, std::chrono::milliseconds(20));
+            if (stopped_)
+                break;
+            const int successes = successes_;
+            const int taken = taken_;
+            if (steps_.progress && successes != reported) {
+                reported = successes;
+                lock.unlock();
+                steps_.progress(successes);
+                lock.lock();
+            }
             if (steps_.stopRequested && steps_.stopRequested()) {
                 stop();
                 break;
             }
-            if (steps_.progress && successes_ != reported) {
-                reported = successes_;
-                lock.unlock();
-                steps_.progress(reported);
-                lock.lock();
+            if (taken != seen_) {
+                seen_ = taken;
+                planned_.notify_all();
             }
         }
     }
@@ -133,7 +145,8 @@ private:
         for (;;) {
             planned_.wait(lock, [this] {
                 return stopped_ || (successes_ + hopeful_ < wanted_ + threads_ - 1 &&
-                                    static_cast<int>(open_.size()) < ahead_);
+                                    static_cast<int>(open_.size()) < ahead_ &&
+                                    (!watched() || takenUp_ < seen_ + 4 * threads_));
             });
             if (stopped_)
                 return;
@@ -142,6 +155,7 @@ private:
             slot.generator = zor::RandomGenerator(seeds_.next());
             slot.afterSeed = seeds_;
             ++hopeful_;
+            ++takenUp_;
             lock.unlock();
             bool succeeded = false;
             std::exception_ptr error;
@@ -170,6 +184,7 @@ private:
             const std::unique_ptr<Slot> slot = std::move(open_.front());
             open_.pop_front();
             took = true;
+            ++taken_;
             end_ = slot->afterSeed;
             bool goOn = false;
             if (slot->error) {
@@ -188,9 +203,16 @@ private:
             if (!goOn || successes_ >= wanted_)
                 stop();
         }
-        if (took)
+        if (took) {
             planned_.notify_all();
+            // The calling thread looks at every attempt taken.
+            if (watched())
+                ended_.notify_one();
+        }
     }
+
+    // Whether the calling thread reports progress or passes on stop requests.
+    bool watched() const { return steps_.progress || steps_.stopRequested; }
 
     // With the lock held: no attempt is taken up or taken from now on.
     void stop()
@@ -209,7 +231,8 @@ private:
     const int wanted_;
     const int ahead_;
     std::mutex mutex_;
-    // Workers wait for an attempt to take up, the calling thread for the end.
+    // Workers wait for an attempt to take up, the calling thread for the end (or for attempts
+    // taken, when it watches the run).
     std::condition_variable planned_;
     std::condition_variable ended_;
     // Taken up and not taken yet, in attempt order; kept until the workers have ended.
@@ -218,6 +241,10 @@ private:
     zor::RandomGenerator end_;
     // Attempts taken up, not taken yet, and not known to have failed.
     int hopeful_ = 0;
+    // Attempts taken up and taken, and those taken when the calling thread last looked.
+    int takenUp_ = 0;
+    int taken_ = 0;
+    int seen_ = 0;
     int successes_ = 0;
     bool stopped_;
     std::exception_ptr error_;

@@ -170,6 +170,40 @@ TEST(BootstrapAttempts, AttemptsTheRunNoLongerNeedsAreAbandoned)
     EXPECT_LT(taken, 1000);
 }
 
+// A progress report that keeps the calling thread holds the run within a few attempts per
+// worker, and a stop asked for during it ends the run before the next attempts are taken up.
+TEST(BootstrapAttempts, AProgressReportHoldsTheRun)
+{
+    const int threads = 3;
+    zor::Random::instance().seed(4);
+    std::atomic<int> started{0};
+    int startedAfterReport = -1;
+    bool stopAsked = false;
+    int taken = 0;
+    BootstrapAttemptSteps<int> steps;
+    steps.work = [&](int, int&, zor::RandomGenerator&, const std::atomic<bool>&) {
+        ++started;
+        return true;
+    };
+    steps.take = [&](int&, bool) {
+        ++taken;
+        return true;
+    };
+    steps.progress = [&](int) {
+        if (startedAfterReport >= 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        startedAfterReport = started;
+        stopAsked = true;
+    };
+    steps.stopRequested = [&] { return stopAsked; };
+    BootstrapAttempts<int>::run(threads, 100000, steps);
+    EXPECT_GT(startedAfterReport, 0);
+    EXPECT_LE(startedAfterReport, 4 * threads);
+    EXPECT_LE(started.load(), 4 * threads);
+    EXPECT_LE(taken, 4 * threads);
+}
+
 TEST(BootstrapAttempts, NothingWantedRunsNothing)
 {
     zor::Random::instance().seed(8);
