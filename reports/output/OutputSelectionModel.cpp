@@ -12,7 +12,6 @@
 #include "studydb/settings/StudyType.h"
 #include "studydb/settings/TagLifeCurveType.h"
 
-#include "studydb/settings/TagLifeCurveType.h"
 namespace sorel {
 
 namespace {
