@@ -5,6 +5,7 @@
 // synchronise through futexes it does not see), so what one thread did before open() is seen
 // to happen before what the other does after wait().
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -22,6 +23,12 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         opened_.wait(lock, [this] { return open_; });
+    }
+    // Waits at most the time; whether the gate was opened.
+    bool waitFor(std::chrono::milliseconds time)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return opened_.wait_for(lock, time, [this] { return open_; });
     }
 
 private:

@@ -6,9 +6,9 @@
 // holding nothing the GUI thread takes: the connection's and the settings' locks stay free.
 
 #include "framework/jobs/ThreadRunner.h"
+#include "tests/support/Latch.h"
 
 #include <QObject>
-#include <QSemaphore>
 #include <QTest>
 
 #include <atomic>
@@ -25,9 +25,9 @@ public:
         connection_ = QObject::connect(
             runner, &zor::ThreadRunner::percentComplete, runner,
             [state, percent](int done) {
-                if (done < percent || state->opened || state->held.exchange(true))
+                if (done < percent || state->held.exchange(true))
                     return;
-                state->gate.acquire();
+                state->gate.wait();
             },
             Qt::DirectConnection);
     }
@@ -45,17 +45,12 @@ public:
         return QTest::qWaitFor([this] { return state_->held.load(); }, timeout);
     }
     // Lets the held job go on; later reports pass.
-    void open()
-    {
-        if (!state_->opened.exchange(true))
-            state_->gate.release();
-    }
+    void open() { state_->gate.open(); }
 
 private:
     struct State {
-        QSemaphore gate;
+        Latch gate;
         std::atomic<bool> held{false};
-        std::atomic<bool> opened{false};
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
     QMetaObject::Connection connection_;

@@ -17,6 +17,7 @@
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 #include "studydb/settings/TagLifeCurveType.h"
+#include "tests/support/FailsafeOpener.h"
 
 #include <QInputDialog>
 #include <QProgressDialog>
@@ -25,13 +26,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace sorel;
+using sorel_test::FailsafeOpener;
 
 namespace {
 
@@ -461,41 +461,6 @@ TEST_F(RunControlTest, DeletingATagLifeDatasetFromTheTreeMenuDropsItsPanelAndPlo
     window->onResetData();
     EXPECT_EQ(nullptr, window->windowData(MixingPlotKind));
 }
-
-namespace {
-
-// Opens the gate from another thread after a while unless the test got there first: a GUI
-// thread that waited on the held run would otherwise wait for ever. Whether it had to is the
-// test's failure.
-class FailsafeOpener {
-public:
-    explicit FailsafeOpener(std::function<void()> open)
-        : thread_([this, open = std::move(open)] {
-              if (!done_.tryAcquire(1, 20000)) {
-                  fired_ = true;
-                  open();
-              }
-          })
-    {
-    }
-    ~FailsafeOpener() { stop(); }
-    // Answers whether the failsafe had to open the gate.
-    bool stop()
-    {
-        if (thread_.joinable()) {
-            done_.release();
-            thread_.join();
-        }
-        return fired_;
-    }
-
-private:
-    QSemaphore done_;
-    std::atomic<bool> fired_{false};
-    std::thread thread_;
-};
-
-} // namespace
 
 // An update, a change slot and "Compute" asked for while an update run is held return at once:
 // each is kept whole and runs after the run, one after another, with its own texts in order.

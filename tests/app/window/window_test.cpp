@@ -209,7 +209,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedWhileARunIsActive)
             "Can't exit while processes are active. Please wait until updates are complete.")},
         prompter.messages());
     EXPECT_FALSE(settings()->value(CleanExitKey).toBool());
-    job.gate.release();
+    job.gate.open();
     ASSERT_TRUE(window->runner()->wait(60000));
     QCoreApplication::processEvents();
 
@@ -237,7 +237,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedWhileAStartWaitsButNotForAWaitingRefresh
         EXPECT_EQ(1, prompter.messages().count(QStringLiteral(
                          "Can't exit while processes are active. Please wait until updates are "
                          "complete.")));
-        job.gate.release();
+        job.gate.open();
         ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
     }
     {
@@ -246,7 +246,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedWhileAStartWaitsButNotForAWaitingRefresh
         window->reportRunner()->start();
         window->onPrecisionChanged();
         EXPECT_FALSE(window->isWorking());
-        job.gate.release();
+        job.gate.open();
         ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
     }
 }

@@ -8,6 +8,7 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "tests/support/BlockingJob.h"
+#include "tests/support/FailsafeOpener.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,11 +17,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <thread>
 
 using namespace sorel;
 
@@ -68,21 +66,15 @@ TEST_F(PrintAndSaveTest, SaveAsDuringAReportRunReturnsAtOnceAndSavesAfterIt)
     sorel_test::BlockingJob job;
     window->reportRunner()->setRunnable(&job);
     window->reportRunner()->start();
-    // A GUI thread that waited for the held run would wait for ever: this lets it go, late.
-    QSemaphore released;
-    std::thread failsafe([&] {
-        if (!released.tryAcquire(1, 20000))
-            job.gate.release();
-    });
+    sorel_test::FailsafeOpener failsafe([&job] { job.gate.open(); });
     const QString path = folder.filePath(QStringLiteral("cjs.rtf"));
     prompter.files.enqueue(path);
     const int asked = prompter.asked.size();
     window->action(SorelWindow::SaveAsAction)->trigger();
     EXPECT_TRUE(window->reportRunner()->isRunning()) << "the GUI thread waited for the run";
     EXPECT_EQ(asked, prompter.asked.size());
-    released.release();
-    job.gate.release();
-    failsafe.join();
+    failsafe.stop();
+    job.gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 60000));
     EXPECT_EQ(QStringLiteral("Save Report"), prompter.asked.last().title);
     EXPECT_EQ((report->html() + QLatin1Char('\n')).toUtf8(), contents(path));

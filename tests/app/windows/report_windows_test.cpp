@@ -112,7 +112,7 @@ TEST_F(ReportWindowsTest, ARefreshAskedWhileTheRunnerIsBusyRunsAfterIt)
     window->onPrecisionChanged();
     EXPECT_TRUE(window->reportRunner()->isRunning());
     EXPECT_TRUE(window->reportWindows()->isBusy());
-    job.gate.release();
+    job.gate.open();
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(2, started.count());
     EXPECT_FALSE(report->getDirty());
