@@ -18,11 +18,11 @@
 #include "studydb/settings/StudyType.h"
 #include "studydb/settings/TagLifeCurveType.h"
 #include "tests/support/FailsafeOpener.h"
+#include "tests/support/HeldDataMgrRuns.h"
 
 #include <QInputDialog>
 #include <QProgressDialog>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,6 +32,7 @@
 
 using namespace sorel;
 using sorel_test::FailsafeOpener;
+using sorel_test::HeldDataMgrRuns;
 
 namespace {
 
@@ -47,38 +48,6 @@ std::function<int(QDialog*)> iterations(int count)
         return int(QDialog::Accepted);
     };
 }
-
-// Holds the window's data-manager run at one stage (0: once its last stage has returned) until
-// the test opens the gate: a gate of the run's own.
-class StageGate {
-public:
-    StageGate(DataMgr* manager, int stage) : manager_(manager)
-    {
-        manager->setStageHook([this, stage](int reached) {
-            if (reached != stage)
-                return;
-            reached_.release();
-            open_.acquire();
-        });
-    }
-    ~StageGate()
-    {
-        open_.release();
-        manager_->wait(60000);
-        manager_->setStageHook(nullptr);
-    }
-    // Spins the event loop until the run has reached the stage.
-    bool waitUntilReached()
-    {
-        return QTest::qWaitFor([this] { return reached_.tryAcquire(); }, 60000);
-    }
-    void open() { open_.release(); }
-
-private:
-    DataMgr* manager_;
-    QSemaphore reached_;
-    QSemaphore open_;
-};
 
 // The loader clears its cancel flag at the commit; this one is set again right after it, as a
 // Cancel pressed while the load job writes the new dataset's set-up.
@@ -143,7 +112,7 @@ TEST_F(RunControlTest, ACanceledCorrectionWaitsForTheNextRunThatAsksForIt)
     loadCorrectionStudy();
     const int done = count(QStringLiteral("Done."));
     {
-        StageGate gate(window->dataMgr(), DataMgr::EstimationDependencies);
+        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::EstimationDependencies);
         prompter.dialogs.enqueue(iterations(100));
         window->calculateTagCorrectionTable();
         ASSERT_TRUE(gate.waitUntilReached());
@@ -278,7 +247,7 @@ TEST_F(RunControlTest, AnUpdateWithoutARunNeverSaysCanceled)
         load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     const int done = count(QStringLiteral("Done."));
     {
-        StageGate gate(window->dataMgr(), DataMgr::DatasetDependencies);
+        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::DatasetDependencies);
         window->updateData(7, false);
         ASSERT_TRUE(gate.waitUntilReached());
         emit window->progressDialog()->canceled();
@@ -303,7 +272,7 @@ TEST_F(RunControlTest, ACancelAfterTheLastStageChangesNothing)
         load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     const int done = count(QStringLiteral("Done."));
     {
-        StageGate gate(window->dataMgr(), 0);
+        HeldDataMgrRuns gate(window->dataMgr(), 0);
         window->updateData(7, false);
         ASSERT_TRUE(gate.waitUntilReached());
         emit window->progressDialog()->canceled();
@@ -317,7 +286,7 @@ TEST_F(RunControlTest, ACancelAfterTheLastStageChangesNothing)
     EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
 
     {
-        StageGate gate(window->dataMgr(), 0);
+        HeldDataMgrRuns gate(window->dataMgr(), 0);
         prompter.buttons.enqueue(QMessageBox::Ok);
         window->estimate();
         ASSERT_TRUE(gate.waitUntilReached());
@@ -389,7 +358,7 @@ TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
     window->estimate();
     ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete.")));
     {
-        StageGate gate(window->dataMgr(), DataMgr::VarianceBootstrap);
+        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::VarianceBootstrap);
         prompter.dialogs.enqueue(iterations(100));
         window->estimateFullVariance();
         ASSERT_TRUE(gate.waitUntilReached());
@@ -398,7 +367,7 @@ TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
         gate.open();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isRunPending(); }, 60000));
     }
-    StageGate gate(window->dataMgr(), DataMgr::VarianceBootstrap);
+    HeldDataMgrRuns gate(window->dataMgr(), DataMgr::VarianceBootstrap);
     prompter.dialogs.enqueue(iterations(100));
     window->estimateFullVariance();
     EXPECT_EQ(QStringLiteral("Bootstrapping variance..."), window->progressDialog()->labelText());
@@ -475,7 +444,7 @@ TEST_F(RunControlTest, ActionsAskedDuringARunReturnAtOnceAndRunAfterItInOrder)
     const int done = count(QStringLiteral("Done."));
     const int updating = count(QStringLiteral("Updating..."));
     {
-        StageGate gate(window->dataMgr(), DataMgr::DatasetDependencies);
+        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::DatasetDependencies);
         window->updateData(7, false);
         ASSERT_TRUE(gate.waitUntilReached());
         FailsafeOpener failsafe([&gate] { gate.open(); });
@@ -521,7 +490,7 @@ TEST_F(RunControlTest, ACancelDropsAStartThatWaitsForTheRunBefore)
         load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     const int done = count(QStringLiteral("Done."));
     {
-        StageGate gate(window->dataMgr(), DataMgr::DatasetDependencies);
+        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::DatasetDependencies);
         window->updateData(7, false);
         ASSERT_TRUE(gate.waitUntilReached());
         FailsafeOpener failsafe([&gate] { gate.open(); });
