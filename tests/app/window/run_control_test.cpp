@@ -73,6 +73,13 @@ protected:
     int count(const QString& line) const { return output().split(QLatin1Char('\n')).count(line); }
     bool waitForDone(int before) { return waitForOutput(QStringLiteral("Done."), before + 1); }
 
+    // A window of the paired design with the paired study loaded; whether the load went through.
+    bool openPairedStudy()
+    {
+        createWindow(PairedReleaseStudy);
+        return load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv"));
+    }
+
     // The triple study of the correction tests with its tag-life data, the non-parametric curve
     // chosen.
     void loadCorrectionStudy()
@@ -242,9 +249,7 @@ TEST_F(RunControlTest, ACommittedCaptureHistoryLoadCompletesWhateverALateCancel)
 // Without a run (no dataset) nothing was canceled, whatever the run before.
 TEST_F(RunControlTest, AnUpdateWithoutARunNeverSaysCanceled)
 {
-    createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(
-        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(openPairedStudy());
     const int done = count(QStringLiteral("Done."));
     {
         HeldDataMgrRuns gate(window->dataMgr(), DataMgr::DatasetDependencies);
@@ -267,9 +272,7 @@ TEST_F(RunControlTest, AnUpdateWithoutARunNeverSaysCanceled)
 TEST_F(RunControlTest, ACancelAfterTheLastStageChangesNothing)
 {
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
-    createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(
-        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(openPairedStudy());
     const int done = count(QStringLiteral("Done."));
     {
         HeldDataMgrRuns gate(window->dataMgr(), 0);
@@ -351,9 +354,7 @@ TEST_F(RunControlTest, ARunAskedForACorrectionThatBuildsNoneSaysWhy)
 TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
 {
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
-    createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(
-        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(openPairedStudy());
     prompter.buttons.enqueue(QMessageBox::Ok);
     window->estimate();
     ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete.")));
@@ -437,9 +438,7 @@ TEST_F(RunControlTest, DeletingATagLifeDatasetFromTheTreeMenuDropsItsPanelAndPlo
 TEST_F(RunControlTest, ActionsAskedDuringARunReturnAtOnceAndRunAfterItInOrder)
 {
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
-    createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(
-        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(openPairedStudy());
     const int lines = output().split(QLatin1Char('\n')).size();
     const int done = count(QStringLiteral("Done."));
     const int updating = count(QStringLiteral("Updating..."));
@@ -485,9 +484,7 @@ TEST_F(RunControlTest, ActionsAskedDuringARunReturnAtOnceAndRunAfterItInOrder)
 TEST_F(RunControlTest, ACancelDropsAStartThatWaitsForTheRunBefore)
 {
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
-    createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(
-        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(openPairedStudy());
     const int done = count(QStringLiteral("Done."));
     {
         HeldDataMgrRuns gate(window->dataMgr(), DataMgr::DatasetDependencies);
