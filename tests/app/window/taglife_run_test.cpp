@@ -157,6 +157,14 @@ protected:
         return scalar("SELECT id FROM tag_life_datasets").toInt();
     }
     bool navEnabled(int id) const { return window->navItem(id)->isEnabled(); }
+    // "Calculate Tag Correction Table" with 100 iterations, waited for to its "Done.".
+    bool calculateCorrection()
+    {
+        const int done = output().count(QStringLiteral("Done."));
+        prompter.dialogs.enqueue(iterations(100));
+        window->calculateTagCorrectionTable();
+        return waitForOutput(QStringLiteral("Done."), done + 1);
+    }
 };
 
 TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
@@ -178,10 +186,7 @@ TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
     EXPECT_TRUE(navEnabled(SorelWindow::CalcTagCorrectionNav));
     EXPECT_FALSE(navEnabled(SorelWindow::ComputeNav));
 
-    const int done = output().count(QStringLiteral("Done."));
-    prompter.dialogs.enqueue(iterations(100));
-    window->calculateTagCorrectionTable();
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    ASSERT_TRUE(calculateCorrection());
     ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
     ASSERT_EQ(1u, window->dataMgr()->survivalFunctions().count(tagLife));
     EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
@@ -242,10 +247,7 @@ TEST_F(TagLifeRunTest, CurvesOfAClearedStudyNeverCorrectTheNextOne)
     createWindow(PairedReleaseStudy);
     const int tagLife = loadStudy();
     ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
-    const int done = output().count(QStringLiteral("Done."));
-    prompter.dialogs.enqueue(iterations(100));
-    window->calculateTagCorrectionTable();
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    ASSERT_TRUE(calculateCorrection());
     ASSERT_TRUE(window->dataMgr()->correctionComplete());
 
     prompter.buttons.enqueue(QMessageBox::Ok);
@@ -352,10 +354,7 @@ TEST_F(TagLifeRunTest, CanceledFullVarianceSetsNoFlag)
     createWindow(PairedReleaseStudy);
     const int tagLife = loadStudy();
     ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
-    const int done = output().count(QStringLiteral("Done."));
-    prompter.dialogs.enqueue(iterations(100));
-    window->calculateTagCorrectionTable();
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    ASSERT_TRUE(calculateCorrection());
     ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
     prompter.buttons.enqueue(QMessageBox::Ok);
     window->estimate();
