@@ -10,9 +10,6 @@ namespace bench {
 constexpr int fishPerRelease = 1000;
 constexpr int failureTimeCount = 80;
 
-// Tag life in days from a vitality process (r 0.0263, s 0.0441, k 0.0086, u 0.0381: a mean
-// tag life of about 31 days): the time at which its survival function falls to 1 - p.
-double tagLife(double p);
 SimulatedStudy tripleStudy();
 // The same study at another size: tags fish in all, split over the three releases (the first
 // release takes what does not divide), at sites detection sites, 6 to 12: the six above, then
