@@ -26,9 +26,6 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -58,20 +55,17 @@ int main(int argc, char** argv)
 
 int run(int argc, char** argv)
 {
-    QTemporaryDir home;
-    bench::isolateUserFolders(home.path());
-    QCoreApplication app(argc, argv);
-    bench::setProgramNames();
+    const bench::BenchProcess process(argc, argv);
     const int firstSeed = argc > 1 ? std::atoi(argv[1]) : 1;
     const int seeds = argc > 2 ? std::atoi(argv[2]) : 30;
     const int tagLifeIterations = argc > 3 ? std::atoi(argv[3]) : 1000;
     const int iterations = argc > 4 ? std::atoi(argv[4]) : 1000;
 
-    if (!bench::openStudyDatabase(home.filePath(QStringLiteral("study.db"))))
+    if (!bench::openStudyDatabase(process.filePath(QStringLiteral("study.db"))))
         return fail("cannot open the study database");
     SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, tagLifeIterations);
     bench::LoadedStudy study;
-    if (const char* failed = bench::loadTripleStudy(home.path(), &study))
+    if (const char* failed = bench::loadTripleStudy(process.home(), &study))
         return fail(failed);
 
     VitalitySurvivalFunction curve(0);

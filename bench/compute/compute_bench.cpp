@@ -34,7 +34,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -285,19 +284,15 @@ int runScaled(const QStringList& args, const QString& work)
 int run(int argc, char** argv)
 {
     const bool child = argc > 1 && std::string(argv[1]).find("-child") != std::string::npos;
-    QTemporaryDir home;
-    if (!child)
-        bench::isolateUserFolders(home.path());
-    QCoreApplication app(argc, argv);
-    bench::setProgramNames();
-    const QStringList args = app.arguments();
+    const bench::BenchProcess process(argc, argv, !child);
+    const QStringList args = QCoreApplication::arguments();
     if (child && args[1] == QLatin1String("--load-child") && args.size() == 4)
         return loadChild(args[2], args[3].toInt());
     if (child && args[1] == QLatin1String("--compute-child") && args.size() >= 4)
         return computeChild(args[2], args[3].toInt(), args.size() > 4);
     if (args.size() > 2 && args[1] == QLatin1String("--tags"))
-        return runScaled(args, home.path());
-    return runDefault(args, home.path());
+        return runScaled(args, process.home());
+    return runDefault(args, process.home());
 }
 
 } // namespace

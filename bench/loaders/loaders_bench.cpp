@@ -219,12 +219,8 @@ double sqliteImportSeconds(const QString& loadedDb, const QString& folder, long 
 int main(int argc, char** argv)
 {
     const bool child = argc > 1 && argv[1][0] == '-' && argv[1][1] == '-';
-    QTemporaryDir home;
-    if (!child)
-        bench::isolateUserFolders(home.path());
-    QCoreApplication app(argc, argv);
-    bench::setProgramNames();
-    const QStringList args = app.arguments();
+    const bench::BenchProcess process(argc, argv, !child);
+    const QStringList args = QCoreApplication::arguments();
     if (child && args.size() == 4 && args[1].startsWith(QLatin1String("--load")))
         return loadChild(args[1], args[2], args[3]);
     if (child && args.size() == 3 && args[1] == QLatin1String("--create"))

@@ -19,9 +19,6 @@
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -62,20 +59,17 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    bench::isolateUserFolders(home.path());
-    QCoreApplication app(argc, argv);
-    bench::setProgramNames();
+    const bench::BenchProcess process(argc, argv);
     const int fish = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int repetitions = std::max(argc > 2 ? std::atoi(argv[2]) : 20, 1);
 
-    if (!bench::openStudyDatabase(home.filePath(QStringLiteral("study.db"))))
+    if (!bench::openStudyDatabase(process.filePath(QStringLiteral("study.db"))))
         return fail("cannot open the study database");
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(StudyTypeKey, SingleReleaseStudy);
     settings->setValue(UsingVirtualReleaseKey, false);
 
-    const QString studyFile = home.filePath(QStringLiteral("single.csv"));
+    const QString studyFile = process.filePath(QStringLiteral("single.csv"));
     if (!singleStudy(fish).write(studyFile))
         return fail("cannot write the study file");
     DataLoader loader;

@@ -262,11 +262,8 @@ int main(int argc, char** argv)
 
 int run(int argc, char** argv)
 {
-    QTemporaryDir home;
-    bench::isolateUserFolders(home.path());
-    QCoreApplication app(argc, argv);
-    bench::setProgramNames();
-    const QStringList args = app.arguments();
+    const bench::BenchProcess process(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
     const int iterations = args.size() > 1 ? args[1].toInt() : 1000;
     const int fishPerRelease = args.size() > 2 ? args[2].toInt() : 1000;
     const int cores = args.size() > 3 ? args[3].toInt() : sorel::bootstrapThreadCount();

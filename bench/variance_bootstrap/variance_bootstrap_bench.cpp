@@ -37,9 +37,6 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,22 +154,19 @@ int main(int argc, char** argv)
 
 int run(int argc, char** argv)
 {
-    QTemporaryDir home;
-    bench::isolateUserFolders(home.path());
-    QCoreApplication app(argc, argv);
-    bench::setProgramNames();
+    const bench::BenchProcess process(argc, argv);
     const int iterations = argc > 1 ? std::atoi(argv[1]) : 100;
     const int tagLifeIterations = argc > 2 ? std::atoi(argv[2]) : 100;
     const int threads = argc > 3 ? std::atoi(argv[3]) : 0;
 
-    if (!bench::openStudyDatabase(home.filePath(QStringLiteral("study.db"))))
+    if (!bench::openStudyDatabase(process.filePath(QStringLiteral("study.db"))))
         return fail("cannot open the study database");
     SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, tagLifeIterations);
     zor::Random::instance().seed(7);
 
     // The study, loaded as the application loads it.
     bench::LoadedStudy study;
-    if (const char* failed = bench::loadTripleStudy(home.path(), &study))
+    if (const char* failed = bench::loadTripleStudy(process.home(), &study))
         return fail(failed);
     const int datasetId = study.datasetId;
     const int tagLifeDatasetId = study.tagLifeDatasetId;
