@@ -1,4 +1,5 @@
 #include "triple_study.h"
+#include "study_home.h"
 
 #include "tests/estimation/modeled/VitalityTagLife.h"
 
@@ -106,6 +107,14 @@ const char* loadTripleStudy(const QString& folder, const SimulatedStudy& study, 
         return "the tag-life data load failed";
     BinsController().setDefaultTagLifeDataset(loaded->datasetId, loaded->tagLifeDatasetId);
     return nullptr;
+}
+
+const char* openTripleStudy(const QString& folder, int tagLifeIterations, LoadedStudy* loaded)
+{
+    if (!openStudyDatabase(QDir(folder).filePath(QStringLiteral("study.db"))))
+        return "cannot open the study database";
+    SorelSettings::instance()->setValue(sorel::TagLifeBootstrapIterationsKey, tagLifeIterations);
+    return loadTripleStudy(folder, loaded);
 }
 
 } // namespace bench

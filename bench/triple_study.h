@@ -31,6 +31,9 @@ struct LoadedStudy {
 const char* loadTripleStudy(const QString& folder, LoadedStudy* loaded);
 const char* loadTripleStudy(const QString& folder, const SimulatedStudy& study,
                             LoadedStudy* loaded);
+// Opens the study database in folder with the tag-life bootstrap iterations given and loads the
+// study into it as loadTripleStudy does. Null on success, otherwise what failed.
+const char* openTripleStudy(const QString& folder, int tagLifeIterations, LoadedStudy* loaded);
 // The capture-history file loadTripleStudy writes into folder.
 QString tripleStudyFile(const QString& folder);
 

@@ -23,8 +23,6 @@
 #include "numerics/linalg/NRError.h"
 #include "numerics/statistics/Random.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,11 +59,8 @@ int run(int argc, char** argv)
     const int tagLifeIterations = argc > 3 ? std::atoi(argv[3]) : 1000;
     const int iterations = argc > 4 ? std::atoi(argv[4]) : 1000;
 
-    if (!bench::openStudyDatabase(process.filePath(QStringLiteral("study.db"))))
-        return fail("cannot open the study database");
-    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, tagLifeIterations);
     bench::LoadedStudy study;
-    if (const char* failed = bench::loadTripleStudy(process.home(), &study))
+    if (const char* failed = bench::openTripleStudy(process.home(), tagLifeIterations, &study))
         return fail(failed);
 
     VitalitySurvivalFunction curve(0);

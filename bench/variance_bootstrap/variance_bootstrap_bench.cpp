@@ -34,8 +34,6 @@
 #include "numerics/linalg/NRError.h"
 #include "numerics/statistics/Random.h"
 #include "numerics/statistics/RandomGenerator.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -159,14 +157,11 @@ int run(int argc, char** argv)
     const int tagLifeIterations = argc > 2 ? std::atoi(argv[2]) : 100;
     const int threads = argc > 3 ? std::atoi(argv[3]) : 0;
 
-    if (!bench::openStudyDatabase(process.filePath(QStringLiteral("study.db"))))
-        return fail("cannot open the study database");
-    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, tagLifeIterations);
     zor::Random::instance().seed(7);
 
     // The study, loaded as the application loads it.
     bench::LoadedStudy study;
-    if (const char* failed = bench::loadTripleStudy(process.home(), &study))
+    if (const char* failed = bench::openTripleStudy(process.home(), tagLifeIterations, &study))
         return fail(failed);
     const int datasetId = study.datasetId;
     const int tagLifeDatasetId = study.tagLifeDatasetId;
