@@ -38,7 +38,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -78,13 +77,6 @@ std::uint64_t correctionFingerprint(const DataMgr& manager)
     for (const auto& entry : correction->covariances())
         values.push_back(entry.second);
     return bench::fingerprint(values);
-}
-
-double loadAverage()
-{
-    double load = 0.0;
-    std::ifstream("/proc/loadavg") >> load;
-    return load;
 }
 
 // The curve fitted on this thread and handed over, as the tag-life panel does; the seconds of
@@ -133,7 +125,7 @@ int runDefault(const QStringList& args, const QString& home)
 
     std::printf("Compute: triple-release study, 3 releases x %d fish, 6 sites, %d failure times, "
                 "vitality curve (load average %.1f)\n",
-                bench::fishPerRelease, bench::failureTimeCount, loadAverage());
+                bench::fishPerRelease, bench::failureTimeCount, bench::loadAverage());
     std::printf("  vitality fit (main thread): %.3f s\n", curveSeconds);
     std::printf("  whole Compute (statistics, release map, correction with %d tag-life bootstrap "
                 "iterations, corrected estimates, modeled fit): %.2f s, correction %016llx\n",
@@ -251,7 +243,7 @@ int runScaled(const QStringList& args, const QString& work)
     for (const int size : {0, tags / 4, tags}) {
         const QString folder = QDir(work).filePath(QStringLiteral("study_%1").arg(size));
         const double fileBytes = loadStudy(folder, size);
-        const double load = loadAverage();
+        const double load = bench::loadAverage();
         const QString output = runChild({QStringLiteral("--compute-child"), folder, iterations});
         const double seconds = valueOf(output, QStringLiteral("seconds"));
         const double peak = valueOf(output, QStringLiteral("peak"));
@@ -267,7 +259,7 @@ int runScaled(const QStringList& args, const QString& work)
                     load, qPrintable(textOf(output, QStringLiteral("results"))));
     }
     const QString folder = QDir(work).filePath(QStringLiteral("study_%1").arg(tags));
-    const double load = loadAverage();
+    const double load = bench::loadAverage();
     const QString output =
         runChild({QStringLiteral("--compute-child"), folder, iterations, QStringLiteral("cancel")});
     if (valueOf(output, QStringLiteral("seconds")) * 1000.0 < cancelAfterMs)
