@@ -112,11 +112,24 @@ protected:
             << db.lastErrorText();
     }
 
+    // Asks whenWritten about the writes made after mark: each answer is counted in answers and
+    // kept in written.
+    void askWhenWritten(zor::ZorSettings::WriteMark mark)
+    {
+        settings.whenWritten(mark, &receiver, [this](bool ok) {
+            ++answers;
+            written = ok;
+        });
+    }
+
     QTemporaryDir dir;
     zor::SqliteDb db{QStringLiteral("settings_writes")};
     std::unique_ptr<zor::SettingModel> model;
     std::unique_ptr<zor::SettingsController> store;
     TestSettings settings;
+    QObject receiver;
+    int answers = 0;
+    bool written = false;
 };
 
 // The write's removal of the old row and its insert of the new one are one transaction.
@@ -134,20 +147,12 @@ TEST_F(SettingsWritesTest, ARefusedWriteLeavesTheEarlierValueAndIsReported)
     EXPECT_EQ(refused[0][0].toString(), QStringLiteral("precision_est"));
     EXPECT_EQ(refused[0][1].toString(), QString::fromLatin1(ReadOnlyText));
 
-    QObject receiver;
-    int answers = 0;
-    bool written = true;
-    settings.whenWritten(mark, &receiver, [&](bool ok) {
-        ++answers;
-        written = ok;
-    });
+    written = true;
+    askWhenWritten(mark);
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(written);
     // A later mark does not count the refusal before it.
-    settings.whenWritten(settings.writeMark(), &receiver, [&](bool ok) {
-        ++answers;
-        written = ok;
-    });
+    askWhenWritten(settings.writeMark());
     EXPECT_EQ(answers, 2);
     EXPECT_TRUE(written);
 }
@@ -222,13 +227,7 @@ TEST_F(SettingsWritesTest, WaitingWritesReachTheTableInTheOrderMade)
     settings.setValue(Used, 5);
     settings.remove(Used);
 
-    QObject receiver;
-    int answers = 0;
-    bool written = false;
-    settings.whenWritten(mark, &receiver, [&](bool ok) {
-        ++answers;
-        written = ok;
-    });
+    askWhenWritten(mark);
     EXPECT_EQ(answers, 0);
     EXPECT_EQ(settings.value(Precision).toString(), QStringLiteral("2"));
     EXPECT_EQ(readArray(), QStringList{"x"});
@@ -256,13 +255,8 @@ TEST_F(SettingsWritesTest, AWaitingWriteThatIsRefusedLaterIsTakenBack)
     settings.setValue(Used, 9);
     EXPECT_EQ(settings.value(Precision).toString(), QStringLiteral("8"));
 
-    QObject receiver;
-    int answers = 0;
-    bool written = true;
-    settings.whenWritten(mark, &receiver, [&](bool ok) {
-        ++answers;
-        written = ok;
-    });
+    written = true;
+    askWhenWritten(mark);
     ASSERT_TRUE(worker.end());
     EXPECT_EQ(settings.value(Precision).toString(), QStringLiteral("7"));
     EXPECT_EQ(settings.value(Used).toString(), QStringLiteral("9"));
@@ -309,19 +303,19 @@ TEST_F(SettingsWritesTest, AWriteInTheCallersTransactionShowsOnlyWithItsCommit)
 TEST_F(SettingsWritesTest, ACommittedWriteStaysAfterAnEarlierWriteThatWaitedForTheCommit)
 {
     const QString key = QStringLiteral("tag_life_bootstrap_iterations_used");
-    sorel_test::Latch written;
+    sorel_test::Latch wroteInTransaction;
     sorel_test::Latch commit;
     bool committed = false;
     std::thread worker([&] {
         const bool began = db.transaction() == 0;
         const zor::ZorSettings::TransactionWrite used = settings.writeInTransaction(Used, 100);
-        written.open();
+        wroteInTransaction.open();
         commit.wait();
         committed = began && used.written && db.commit() == 0;
         if (committed)
             settings.publish(used);
     });
-    written.wait();
+    wroteInTransaction.wait();
     settings.setValue(Used, 5);
     EXPECT_EQ(settings.value(Used).toInt(), 5);
     commit.open();
