@@ -1,13 +1,8 @@
 // Arrays of values under one id, in the per-user store and in the database store.
-#include "framework/db/SqliteDb.h"
-#include "framework/settings/SettingModel.h"
-#include "framework/settings/SettingsController.h"
+#include "tests/framework/settings/database_store.h"
 #include "tests/framework/settings/memory_store.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using zor_test::TestSettings;
 
@@ -15,16 +10,13 @@ namespace {
 
 enum class Store { User, Database };
 
-class SettingsArray : public ::testing::TestWithParam<Store> {
+class SettingsArray : public ::testing::TestWithParam<Store>, protected zor_test::DatabaseStore {
 protected:
+    SettingsArray() : DatabaseStore(QStringLiteral("settings_array")) {}
     void SetUp() override
     {
         if (GetParam() == Store::Database) {
-            ASSERT_TRUE(dir.isValid());
-            ASSERT_EQ(db.open(dir.filePath(QStringLiteral("s.db")).toStdString()), 0);
-            model = std::make_unique<zor::SettingModel>(&db);
-            ASSERT_EQ(db.createTable(model.get()), 0);
-            store = std::make_unique<zor::SettingsController>(&db, model.get());
+            ASSERT_NO_FATAL_FAILURE(openStore(QStringLiteral("s.db")));
             settings.addProxy(store.get());
         }
         settings.registerSetting(5, QStringLiteral("release_site_mapping"));
@@ -39,10 +31,6 @@ protected:
         return list;
     }
 
-    QTemporaryDir dir;
-    zor::SqliteDb db{QStringLiteral("settings_array")};
-    std::unique_ptr<zor::SettingModel> model;
-    std::unique_ptr<zor::SettingsController> store;
     TestSettings settings;
 };
 

@@ -3,34 +3,21 @@
 #include "framework/db/TableData.h"
 #include "framework/settings/SettingModel.h"
 #include "framework/settings/SettingsController.h"
+#include "tests/framework/settings/database_store.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
-class SettingsControllerTest : public ::testing::Test {
+class SettingsControllerTest : public ::testing::Test, protected zor_test::DatabaseStore {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(db.open(dir.filePath(QStringLiteral("study.db")).toStdString()), 0);
-        model = std::make_unique<zor::SettingModel>(&db);
-        ASSERT_EQ(db.createTable(model.get()), 0);
-        store = std::make_unique<zor::SettingsController>(&db, model.get());
-    }
+    SettingsControllerTest() : DatabaseStore(QStringLiteral("settings_store")) {}
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openStore(QStringLiteral("study.db"))); }
 
     int rows(const std::string& where = "1")
     {
         return db.scalar("SELECT COUNT(*) FROM settings WHERE " + where).toInt();
     }
-
-    QTemporaryDir dir;
-    zor::SqliteDb db{QStringLiteral("settings_store")};
-    std::unique_ptr<zor::SettingModel> model;
-    std::unique_ptr<zor::SettingsController> store;
 };
 
 TEST(SettingModel, SchemaOfTheSettingsTable)

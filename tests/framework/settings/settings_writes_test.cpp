@@ -2,15 +2,12 @@
 // transaction, never inside another's, in the order made; refusals; writes inside the caller's
 // own transaction.
 #include "framework/db/RowCursor.h"
-#include "framework/db/SqliteDb.h"
-#include "framework/settings/SettingModel.h"
-#include "framework/settings/SettingsController.h"
+#include "tests/framework/settings/database_store.h"
 #include "tests/framework/settings/memory_store.h"
 #include "tests/support/Latch.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,16 +58,13 @@ private:
     std::thread thread_;
 };
 
-class SettingsWritesTest : public ::testing::Test {
+class SettingsWritesTest : public ::testing::Test, protected zor_test::DatabaseStore {
 protected:
+    SettingsWritesTest() : DatabaseStore(QStringLiteral("settings_writes")) {}
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(db.open(path()), 0);
-        model = std::make_unique<zor::SettingModel>(&db);
-        ASSERT_EQ(db.createTable(model.get()), 0);
+        ASSERT_NO_FATAL_FAILURE(openStore(QStringLiteral("s.db")));
         ASSERT_EQ(db.exec("CREATE TABLE results (v INTEGER)"), 0);
-        store = std::make_unique<zor::SettingsController>(&db, model.get());
         settings.addProxy(store.get());
         settings.registerSetting(Precision, QStringLiteral("precision_est"), 4);
         settings.registerSetting(Used, QStringLiteral("tag_life_bootstrap_iterations_used"), 0);
@@ -122,10 +116,6 @@ protected:
         });
     }
 
-    QTemporaryDir dir;
-    zor::SqliteDb db{QStringLiteral("settings_writes")};
-    std::unique_ptr<zor::SettingModel> model;
-    std::unique_ptr<zor::SettingsController> store;
     TestSettings settings;
     QObject receiver;
     int answers = 0;
