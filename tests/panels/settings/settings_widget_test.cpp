@@ -25,6 +25,19 @@ int stored(int key)
     return SorelSettings::instance()->value(key).toInt();
 }
 
+// The panel's change signals as they come: "precision" and "disabled". Made after the panel.
+struct SignalOrder : QList<QString> {
+    explicit SignalOrder(SorelSettingsWidget& panel)
+    {
+        QObject::connect(&panel, &SorelSettingsWidget::precisionChanged,
+                         [this] { *this << QStringLiteral("precision"); });
+        QObject::connect(&panel, &SorelSettingsWidget::tagLifeDisabledChanged,
+                         [this] { *this << QStringLiteral("disabled"); });
+    }
+    SignalOrder(const SignalOrder&) = delete;
+    SignalOrder& operator=(const SignalOrder&) = delete;
+};
+
 } // namespace
 
 class SettingsWidgetTest : public StudyDbTest {};
@@ -61,11 +74,7 @@ TEST_F(SettingsWidgetTest, ChangingAFieldBackDisablesApply)
 TEST_F(SettingsWidgetTest, ApplyWritesEverySettingAndSignalsOnlyWhatChanged)
 {
     SorelSettingsWidget panel;
-    QList<QString> order;
-    QObject::connect(&panel, &SorelSettingsWidget::precisionChanged,
-                     [&] { order << QStringLiteral("precision"); });
-    QObject::connect(&panel, &SorelSettingsWidget::tagLifeDisabledChanged,
-                     [&] { order << QStringLiteral("disabled"); });
+    SignalOrder order(panel);
 
     panel.graphHeightSpin_->setValue(500);
     panel.applyButton_->click();
@@ -92,11 +101,7 @@ TEST_F(SettingsWidgetTest, ARefusedApplySignalsNothingAndCanBeAppliedAgain)
     settings->setValue(PrecisionEstKey, 7);
     settings->setValue(TagLifeCorrectionsDisabledKey, false);
     SorelSettingsWidget panel;
-    QList<QString> order;
-    QObject::connect(&panel, &SorelSettingsWidget::precisionChanged,
-                     [&] { order << QStringLiteral("precision"); });
-    QObject::connect(&panel, &SorelSettingsWidget::tagLifeDisabledChanged,
-                     [&] { order << QStringLiteral("disabled"); });
+    SignalOrder order(panel);
     QSignalSpy refused(settings, &zor::ZorSettings::writeRefused);
     exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = "
          "'tag_life_corrections_disabled' BEGIN SELECT RAISE(ABORT, 'database is full'); END");
