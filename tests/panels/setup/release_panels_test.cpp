@@ -47,6 +47,16 @@ protected:
         return roles;
     }
 
+    // Shows the wizard and goes on from its first page with virtual or actual releases chosen.
+    static void goPastTheTypePage(ReleaseSiteMappingWizard& wizard, bool virtualRelease)
+    {
+        wizard.show();
+        auto* type = static_cast<ReleaseTypeSelectionPage*>(wizard.page(0));
+        (virtualRelease ? type->virtualReleaseRadioButton : type->actualReleaseRadioButton)
+            ->setChecked(true);
+        wizard.next();
+    }
+
     static QVector<ReleaseSiteMappingModel::RoleRelease>
     virtualPairs(const ReleaseSiteMappingModel& roles)
     {
@@ -139,10 +149,7 @@ TEST_F(ReleasePanelTest, AWizardClosedWithoutFinishGivesTheModelBack)
     ReleaseSiteMappingWidget panel(roles.get());
     {
         ReleaseSiteMappingWizard wizard(roles.get());
-        wizard.show();
-        static_cast<ReleaseTypeSelectionPage*>(wizard.page(0))
-            ->actualReleaseRadioButton->setChecked(true);
-        wizard.next();
+        goPastTheTypePage(wizard, false);
         ASSERT_EQ(roles->headerData(0, Qt::Horizontal).toString(), QStringLiteral("R1"));
         click(*roles, 1, 0);
         EXPECT_TRUE(wizard.close());
@@ -165,10 +172,7 @@ TEST_F(ReleasePanelTest, TheBoxFollowsAFinishedWizard)
     auto roles = virtualGroupOfThree();
     ReleaseSiteMappingWidget panel(roles.get());
     ReleaseSiteMappingWizard wizard(roles.get());
-    wizard.show();
-    static_cast<ReleaseTypeSelectionPage*>(wizard.page(0))
-        ->actualReleaseRadioButton->setChecked(true);
-    wizard.next();
+    goPastTheTypePage(wizard, false);
     wizard.next();
     wizard.button(QWizard::FinishButton)->click();
     ASSERT_EQ(wizard.result(), QDialog::Accepted);
@@ -234,10 +238,7 @@ TEST_F(ReleasePanelTest, WizardFinishStoresTheVirtualGroupAndTheFlag)
     auto roles = model(0, false);
     SorelSettings::instance()->setValue(sorel::UsingVirtualReleaseKey, false);
     ReleaseSiteMappingWizard wizard(roles.get());
-    wizard.show();
-    auto* type = static_cast<ReleaseTypeSelectionPage*>(wizard.page(0));
-    type->virtualReleaseRadioButton->setChecked(true);
-    wizard.next();
+    goPastTheTypePage(wizard, true);
     EXPECT_EQ(roles->headerData(0, Qt::Horizontal).toString(), QStringLiteral("V1"));
     click(*roles, 1, 0);
     click(*roles, 2, 0);
