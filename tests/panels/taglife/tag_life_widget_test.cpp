@@ -25,6 +25,10 @@ using namespace sorel;
 
 namespace {
 
+const QString CannotFitText =
+    QStringLiteral("This tag life curve cannot be fit properly under this distribution.\nTry "
+                   "truncating the last tag(s), or try another tag life function.");
+
 // Records the name each save question proposes.
 class SavePrompter : public sorel_test::ScriptedPrompter {
 public:
@@ -178,10 +182,7 @@ TEST_F(TagLifeWidgetTest, ACurveThatCannotBeFitIsRefusedOnce)
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Error"));
     EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(prompter.asked[0].text,
-              QStringLiteral("This tag life curve cannot be fit properly under this "
-                             "distribution.\nTry truncating the last tag(s), or try another tag "
-                             "life function."));
+    EXPECT_EQ(prompter.asked[0].text, CannotFitText);
     EXPECT_EQ(set(bad)->curveType(), 1);
     EXPECT_EQ(ui().tagLifeCurveCombo_->currentIndex(), 1);
     EXPECT_EQ(changed.count(), 1); // the user's choice only; the reset is silent
@@ -201,10 +202,7 @@ TEST_F(TagLifeWidgetTest, ATruncationTheCurveCannotBeFitUnderIsRefused)
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].title, QStringLiteral("Error"));
     EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(prompter.asked[0].text,
-              QStringLiteral("This tag life curve cannot be fit properly under this "
-                             "distribution.\nTry truncating the last tag(s), or try another tag "
-                             "life function."));
+    EXPECT_EQ(prompter.asked[0].text, CannotFitText);
     EXPECT_EQ(set(ten_)->truncation(), 1);
     EXPECT_EQ(spinBox->value(), 1);
     EXPECT_EQ(spinBox->maximum(), 5);
