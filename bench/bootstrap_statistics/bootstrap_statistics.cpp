@@ -8,11 +8,11 @@
 // Usage: bootstrap_statistics [first seed (default 1)] [seeds (default 30)]
 //                             [tag-life iterations (default 1000)]
 //                             [variance bootstrap iterations (default 1000)]
+#include "bench/point_fit.h"
 #include "bench/study_home.h"
 #include "bench/triple_study.h"
 
 #include "estimation/environment/SorelEnvironmentDb.h"
-#include "estimation/jobs/SorelEstimator.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "estimation/likelihood/ParameterMap.h"
 #include "estimation/likelihood/TripleReleaseLikelihood.h"
@@ -80,14 +80,9 @@ int run(int argc, char** argv)
             std::printf("%d factor_variance_%d_%d %.17g\n", seed, cell.bin, cell.site, variance);
 
         TripleReleaseLikelihood likelihood(study.datasetId, releaseMap, statistics, correction);
-        const int n = likelihood.parameterCount();
-        std::vector<double> parameters(static_cast<size_t>(n), 0.0);
-        zor::Matrix<double> covariance(n, n, 0.0);
-        likelihood.startValues(parameters);
-        SorelEstimator estimator(nullptr);
-        estimator.setFit(&likelihood, &parameters, &covariance);
-        estimator.run();
-        if (!estimator.covarianceComputed())
+        bench::PointFit fit(likelihood);
+        fit.estimator.run();
+        if (!fit.estimator.covarianceComputed())
             return fail("the point fit failed");
 
         VarianceBootstrapper bootstrapper(nullptr);

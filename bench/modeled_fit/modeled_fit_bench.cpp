@@ -5,10 +5,10 @@
 //
 // Usage: modeled_fit_bench [fish (default 2000)] [repetitions (default 20)]
 #include "bench/bench_util.h"
+#include "bench/point_fit.h"
 #include "bench/study_home.h"
 #include "tests/estimation/modeled/SimulatedStudy.h"
 
-#include "estimation/jobs/SorelEstimator.h"
 #include "estimation/likelihood/SingleReleaseLikelihood.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/taglife/SingleReleaseMapDb.h"
@@ -97,21 +97,17 @@ int main(int argc, char** argv)
         watch.restart();
         SingleReleaseLikelihood likelihood(datasetId, releaseMap, statistics, correction);
         parameterCount = likelihood.parameterCount();
-        std::vector<double> parameters(static_cast<size_t>(parameterCount), 0.0);
-        zor::Matrix<double> matrix(parameterCount, parameterCount, 0.0);
-        likelihood.startValues(parameters);
-        SorelEstimator estimator(nullptr);
-        estimator.setFit(&likelihood, &parameters, &matrix);
+        bench::PointFit fit(likelihood);
         buildMs.push_back(watch.seconds() * 1e3);
         watch.restart();
-        estimator.run();
+        fit.estimator.run();
         fitMs.push_back(watch.seconds() * 1e3);
-        covariance = covariance && estimator.covarianceComputed();
+        covariance = covariance && fit.estimator.covarianceComputed();
         // The estimates and their covariance, bit for bit.
-        std::vector<double> cells = parameters;
+        std::vector<double> cells = fit.parameters;
         for (int i = 0; i < parameterCount; ++i)
             for (int j = 0; j < parameterCount; ++j)
-                cells.push_back(matrix(i, j));
+                cells.push_back(fit.covariance(i, j));
         estimates = bench::fingerprint(cells);
         totalMs.push_back(statisticsMs.back() + buildMs.back() + fitMs.back());
     }

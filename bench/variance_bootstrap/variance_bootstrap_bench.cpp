@@ -14,13 +14,13 @@
 // the correction (default 100)] [threads (default every core)]
 #include "bench/bench_util.h"
 #include "bench/counting_curve.h"
+#include "bench/point_fit.h"
 #include "bench/study_home.h"
 #include "bench/triple_study.h"
 #include "tests/support/AllocationCounter.h"
 
 #include "estimation/environment/SorelEnvironmentDb.h"
 #include "estimation/jobs/CorrectionReplicatorI.h"
-#include "estimation/jobs/SorelEstimator.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "estimation/likelihood/GroupLogLikelihood.h"
 #include "estimation/likelihood/ParameterMap.h"
@@ -183,17 +183,12 @@ int run(int argc, char** argv)
     TripleReleaseLikelihood probe(datasetId, releaseMap, statistics, correction);
     CountingCorrection counted(correction, probe.group(0).occasionCount());
     TripleReleaseLikelihood likelihood(datasetId, releaseMap, statistics, counted);
-    const int n = likelihood.parameterCount();
-    std::vector<double> parameters(static_cast<size_t>(n), 0.0);
-    zor::Matrix<double> covariance(n, n, 0.0);
-    likelihood.startValues(parameters);
-    SorelEstimator estimator(nullptr);
-    estimator.setFit(&likelihood, &parameters, &covariance);
+    bench::PointFit fit(likelihood);
     setup.restart();
-    estimator.run();
+    fit.estimator.run();
     const double fitSeconds = setup.seconds();
     const long fitEvaluations = counted.evaluations;
-    if (!estimator.covarianceComputed())
+    if (!fit.estimator.covarianceComputed())
         return fail("the point fit failed");
 
     // The bootstrap on one thread, then on every core from the same generator state.
@@ -249,14 +244,15 @@ int run(int argc, char** argv)
     allocation_counter::start();
     watch.restart();
     for (int i = 0; i < probes; ++i)
-        sink += likelihood.value(parameters);
+        sink += likelihood.value(fit.parameters);
     const double evaluationSeconds = watch.seconds() / probes;
     const long allocations = allocation_counter::stop();
 
     std::printf("Variance bootstrap: triple-release study, 3 releases x %d fish, %d sites, %d "
                 "failure times, vitality curve\n",
                 fishPerRelease, 6, failureTimeCount);
-    std::printf("  likelihood: %d parameters, %d groups\n", n, likelihood.groupCount());
+    std::printf("  likelihood: %d parameters, %d groups\n", likelihood.parameterCount(),
+                likelihood.groupCount());
     std::printf("  set-up: vitality fit and correction (%d tag-life bootstrap iterations) %.2f s; "
                 "point fit with covariance %.3f s (%ld evaluations)\n",
                 tagLifeIterations, correctionSeconds, fitSeconds, fitEvaluations);
@@ -295,9 +291,10 @@ int run(int argc, char** argv)
                 "replicates), %.3g s alone; %.2f heap allocations\n",
                 (bootstrapSeconds - replicates->seconds) / bootstrapEvaluations, evaluationSeconds,
                 double(allocations) / probes);
-    std::printf("  full variance of the dam survival: %.6g (model variance %.6g)\n",
-                bootstrapper.fullVariance(),
-                likelihood.createEstimates(parameters, &covariance)->designSurvivalVariance());
+    std::printf(
+        "  full variance of the dam survival: %.6g (model variance %.6g)\n",
+        bootstrapper.fullVariance(),
+        likelihood.createEstimates(fit.parameters, &fit.covariance)->designSurvivalVariance());
     std::printf("  peak memory: %.1f MiB\n", bench::peakMemoryMiB());
     return sink == 0.0 ? 1 : 0;
 }
