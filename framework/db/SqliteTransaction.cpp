@@ -21,8 +21,9 @@ int SqliteTransaction::commit()
         return begun_;
     open_ = false;
     const int result = db_->commit();
-    // SQLite keeps a transaction open when its commit fails.
-    if (result != 0)
+    // SQLite keeps a transaction open when its commit fails, unless it rolled back itself (a
+    // full disk): then a rollback of ours would fail and hide why the commit did.
+    if (result != 0 && db_->inTransaction())
         db_->rollback();
     return result;
 }

@@ -5,6 +5,7 @@
 #include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 #include "tests/framework/db/test_models.h"
+#include "tests/support/FullDisk.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -176,6 +177,24 @@ TEST_F(SqliteDbTest, ATransactionLeftWithoutCommitIsRolledBack)
     EXPECT_EQ(db.scalar("SELECT group_concat(k) FROM t").toString(), QStringLiteral("1,2"));
     EXPECT_EQ(db.transaction(), 0) << "no transaction is left open";
     EXPECT_EQ(db.rollback(), 0);
+}
+
+TEST_F(SqliteDbTest, ACommitThatFindsTheDiskFullKeepsItsOwnError)
+{
+    exec("CREATE TABLE b (x BLOB)");
+    db.close();
+    ASSERT_EQ(db.open(path()), 0);
+    const qint64 size = QFileInfo(QString::fromStdString(path())).size();
+    {
+        zor::SqliteTransaction transaction(&db);
+        ASSERT_EQ(transaction.begun(), 0);
+        exec("INSERT INTO b VALUES (zeroblob(1000000))");
+        const sorel_test::FullDisk full(rlim_t(size) + 16384);
+        EXPECT_NE(transaction.commit(), 0);
+    }
+    // What is reported is why the commit failed, not what the clean-up after it met.
+    EXPECT_NE(db.lastErrorText().find("disk is full"), std::string::npos) << db.lastErrorText();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM b").toInt(), 0);
 }
 
 TEST_F(SqliteDbTest, SchemaOperations)

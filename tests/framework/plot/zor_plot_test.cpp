@@ -3,6 +3,7 @@
 #include "framework/plot/ZorCurve.h"
 #include "framework/plot/ZorPlot.h"
 
+#include "tests/support/FullDisk.h"
 #include "tests/support/ReadOnlyFolder.h"
 
 #include <QDir>
@@ -22,10 +23,8 @@
 #include <qwt_text.h>
 
 #include <cmath>
-#include <csignal>
 #include <memory>
 
-#include <sys/resource.h>
 
 using zor::ZorPlot;
 
@@ -44,31 +43,6 @@ QByteArray contents(const QString& file)
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// While alive, no file of this process grows past the limit: a write beyond it fails as on a
-// full disk (the signal the kernel sends then is ignored).
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 } // namespace
 
@@ -301,7 +275,7 @@ TEST(ZorPlot, ImageThatCannotBeWrittenIsReportedAndLeavesTheEarlierOne)
                                       QStringLiteral(".png"),
                                   600, 400));
     {
-        const FullDisk full(4096);
+        const sorel_test::FullDisk full(4096);
         EXPECT_FALSE(plot.exportImage(file, 600, 400));
     }
     EXPECT_EQ(contents(file), earlier);
