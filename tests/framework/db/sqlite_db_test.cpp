@@ -193,7 +193,11 @@ TEST_F(SqliteDbTest, ACommitThatFindsTheDiskFullKeepsItsOwnError)
         EXPECT_NE(transaction.commit(), 0);
     }
     // What is reported is why the commit failed, not what the clean-up after it met.
-    EXPECT_NE(db.lastErrorText().find("disk is full"), std::string::npos) << db.lastErrorText();
+    // (SQLite calls it a full disk or an I/O error, depending on which file it was writing.)
+    const std::string error = db.lastErrorText();
+    EXPECT_TRUE(error.find("disk is full") != std::string::npos ||
+                error.find("disk I/O error") != std::string::npos)
+        << error;
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM b").toInt(), 0);
 }
 
