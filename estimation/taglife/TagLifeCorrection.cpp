@@ -32,6 +32,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -103,6 +104,45 @@ std::shared_ptr<const TimeTable> heldTimes(const QVector<double>& times, double 
     for (double t : times)
         table->times.push_back(t + hold);
     return table;
+}
+
+// The factors of one attempt from the memo of its refitted curve, drawing further from the
+// attempt's generator.
+using FactorsOfAttempt = std::function<void(SurvivalMemo& memo, zor::RandomGenerator& generator,
+                                            std::vector<double>& factors)>;
+// Takes the factors of a successful attempt.
+using KeepFactors = std::function<void(const std::vector<double>& factors)>;
+
+// One bootstrap of a curve: attempts until `wanted` succeed, each a refit of a worker's copy of
+// the curve to a resample of the failure times drawn from the attempt's generator, then its
+// factors; the successful attempts' factors are kept in attempt order. Too many failed refits
+// in a row end it with NR3::NRError(failureText).
+void runBootstrapAttempts(SurvivalFunction& function, const QVector<double>& failureTimes,
+                          int wanted, const FactorsOfAttempt& factorsOf, const KeepFactors& keep,
+                          const std::string& failureText)
+{
+    FitWorkers workers(function, bootstrapThreadCount());
+    int failures = 0;
+    BootstrapAttemptSteps<AttemptFactors> steps;
+    steps.work = [&](int worker, AttemptFactors& attempt, zor::RandomGenerator& generator,
+                     const std::atomic<bool>& abandoned) {
+        SurvivalMemo* memo = workers.refit(worker, failureTimes, generator, abandoned);
+        if (!memo)
+            return false;
+        factorsOf(*memo, generator, attempt.factors);
+        return true;
+    };
+    steps.take = [&](AttemptFactors& attempt, bool succeeded) {
+        if (!succeeded) {
+            if (++failures >= TagLifeCorrection::maxConsecutiveFailures)
+                throw NR3::NRError(NR3::NRError::keepText(failureText), 1);
+            return true;
+        }
+        failures = 0;
+        keep(attempt.factors);
+        return true;
+    };
+    BootstrapAttempts<AttemptFactors>::run(workers.threads(), wanted, steps);
 }
 
 } // namespace
@@ -535,32 +575,19 @@ void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariance
                                     : QVector<double>()});
         }
         const CellTimeTables cellTimes(ownTimes);
-        FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
-        int failures = 0;
-        BootstrapAttemptSteps<AttemptFactors> steps;
-        steps.work = [&](int worker, AttemptFactors& attempt, zor::RandomGenerator& generator,
-                         const std::atomic<bool>& abandoned) {
-            SurvivalMemo* memo = workers.refit(worker, data.failureTimes, generator, abandoned);
-            if (!memo)
-                return false;
-            attempt.factors.reserve(static_cast<std::size_t>(cellTimes.size()));
-            for (int c = 0; c < cellTimes.size(); ++c)
-                attempt.factors.push_back(cellTimes.factor(c, *memo));
-            return true;
-        };
-        steps.take = [&](AttemptFactors& attempt, bool succeeded) {
-            if (!succeeded) {
-                if (++failures >= maxConsecutiveFailures)
-                    throw NR3::NRError(tagLifeBootstrapFailures, 1);
-                return true;
-            }
-            failures = 0;
-            for (size_t c = 0; c < ownCells.size(); ++c)
-                replicates.append(ownCells[c], attempt.factors[c]);
-            return true;
-        };
-        BootstrapAttempts<AttemptFactors>::run(workers.threads(), iterations_, steps);
+        runBootstrapAttempts(
+            function, data.failureTimes, iterations_,
+            [&](SurvivalMemo& memo, zor::RandomGenerator&, std::vector<double>& factors) {
+                factors.reserve(static_cast<std::size_t>(cellTimes.size()));
+                for (int c = 0; c < cellTimes.size(); ++c)
+                    factors.push_back(cellTimes.factor(c, memo));
+            },
+            [&](const std::vector<double>& factors) {
+                for (size_t c = 0; c < ownCells.size(); ++c)
+                    replicates.append(ownCells[c], factors[c]);
+            },
+            tagLifeBootstrapFailures);
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
     }
@@ -636,38 +663,24 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
                 entries.push_back({cell, factor, &replicateSource(cell),
                                    !noDataCells_.count(cell) && functionOf(cell.bin) == &function});
         }
-        FitWorkers workers(function, bootstrapThreadCount());
         CellReplicates replicates;
-        int failures = 0;
-        BootstrapAttemptSteps<AttemptFactors> steps;
-        steps.work = [&](int worker, AttemptFactors& attempt, zor::RandomGenerator& generator,
-                         const std::atomic<bool>& abandoned) {
-            SurvivalMemo* memo = workers.refit(worker, data.failureTimes, generator, abandoned);
-            if (!memo)
-                return false;
-            CellDraws drawn;
-            attempt.factors.reserve(entries.size());
-            for (const Entry& entry : entries)
-                attempt.factors.push_back(entry.source->draw(drawn, generator)
-                                              ? entry.source->factor(drawn, *memo)
-                                              : entry.point);
-            return true;
-        };
-        steps.take = [&](AttemptFactors& attempt, bool succeeded) {
-            if (!succeeded) {
-                if (++failures >= maxConsecutiveFailures)
-                    throw NR3::NRError(
-                        NR3::NRError::keepText(fullBootstrapFailures + name.toStdString()), 1);
-                return true;
-            }
-            failures = 0;
-            for (size_t e = 0; e < entries.size(); ++e) {
-                if (entries[e].own)
-                    replicates.append(entries[e].cell, attempt.factors[e]);
-            }
-            return true;
-        };
-        BootstrapAttempts<AttemptFactors>::run(workers.threads(), iterations_, steps);
+        runBootstrapAttempts(
+            function, data.failureTimes, iterations_,
+            [&](SurvivalMemo& memo, zor::RandomGenerator& generator, std::vector<double>& factors) {
+                CellDraws drawn;
+                factors.reserve(entries.size());
+                for (const Entry& entry : entries)
+                    factors.push_back(entry.source->draw(drawn, generator)
+                                          ? entry.source->factor(drawn, memo)
+                                          : entry.point);
+            },
+            [&](const std::vector<double>& factors) {
+                for (size_t e = 0; e < entries.size(); ++e) {
+                    if (entries[e].own)
+                        replicates.append(entries[e].cell, factors[e]);
+                }
+            },
+            fullBootstrapFailures + name.toStdString());
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
     }
