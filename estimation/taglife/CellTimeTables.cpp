@@ -70,8 +70,8 @@ double CellTimeTables::factor(int cell, SurvivalMemo& memo) const
 {
     const Entry& entry = cells_[static_cast<std::size_t>(cell)];
     if (!entry.toVirtual.table)
-        return memo.mean(entry.travel.indexes());
-    return memo.meanRatio(entry.travel.indexes(), entry.toVirtual.indexes());
+        return memo.meanOverTable(entry.travel.indexes());
+    return memo.meanRatioOverTables(entry.travel.indexes(), entry.toVirtual.indexes());
 }
 
 } // namespace sorel

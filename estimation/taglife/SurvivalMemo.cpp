@@ -26,6 +26,7 @@ void SurvivalMemo::clear()
 
 void SurvivalMemo::newStamp(TableValues& entry)
 {
+    entry.complete = false;
     if (++entry.stamp == 0) {
         std::fill(entry.stamps.begin(), entry.stamps.end(), 0u);
         entry.stamp = 1;
@@ -66,6 +67,8 @@ void SurvivalMemo::flush(TableValues& entry)
 const double* SurvivalMemo::valuesAt(const TimeIndexes& times)
 {
     TableValues& entry = tableValues(times.table);
+    if (entry.complete)
+        return entry.values.data();
     for (int i = 0; i < times.count; ++i) {
         const std::uint32_t at = times.at[i];
         if (entry.stamps[at] == entry.stamp)
@@ -79,23 +82,58 @@ const double* SurvivalMemo::valuesAt(const TimeIndexes& times)
     return entry.values.data();
 }
 
-double SurvivalMemo::mean(const TimeIndexes& times)
+const double* SurvivalMemo::allValues(const TimeTable* table)
 {
-    const double* values = valuesAt(times);
+    TableValues& entry = tableValues(table);
+    if (!entry.complete) {
+        function_->values(table->times.data(), entry.values.data(),
+                          static_cast<int>(table->times.size()));
+        entry.complete = true;
+    }
+    return entry.values.data();
+}
+
+namespace {
+
+double meanAt(const double* values, const TimeIndexes& times)
+{
     double sum = 0.0;
     for (int i = 0; i < times.count; ++i)
         sum += values[times.at[i]];
     return sum / times.count;
 }
 
-double SurvivalMemo::meanRatio(const TimeIndexes& times, const TimeIndexes& toVirtual)
+double meanRatioAt(const double* values, const TimeIndexes& times, const double* virtualValues,
+                   const TimeIndexes& toVirtual)
 {
-    const double* values = valuesAt(times);
-    const double* virtualValues = valuesAt(toVirtual);
     double sum = 0.0;
     for (int i = 0; i < times.count; ++i)
         sum += values[times.at[i]] / virtualValues[toVirtual.at[i]];
     return sum / times.count;
+}
+
+} // namespace
+
+double SurvivalMemo::mean(const TimeIndexes& times)
+{
+    return meanAt(valuesAt(times), times);
+}
+
+double SurvivalMemo::meanRatio(const TimeIndexes& times, const TimeIndexes& toVirtual)
+{
+    const double* values = valuesAt(times);
+    return meanRatioAt(values, times, valuesAt(toVirtual), toVirtual);
+}
+
+double SurvivalMemo::meanOverTable(const TimeIndexes& times)
+{
+    return meanAt(allValues(times.table), times);
+}
+
+double SurvivalMemo::meanRatioOverTables(const TimeIndexes& times, const TimeIndexes& toVirtual)
+{
+    const double* values = allValues(times.table);
+    return meanRatioAt(values, times, allValues(toVirtual.table), toVirtual);
 }
 
 double SurvivalMemo::mean(const double* times, int count)

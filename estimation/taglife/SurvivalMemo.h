@@ -27,6 +27,11 @@ public:
     // The mean of S(t) / S(v) over parallel positions (the same count) of the times to the
     // site and to the virtual release.
     double meanRatio(const TimeIndexes& times, const TimeIndexes& toVirtual);
+    // The same, every time of the tables evaluated at once without looking up which are known:
+    // for positions that take in (nearly) every time of their tables, as those of tables of
+    // distinct times made for them do.
+    double meanOverTable(const TimeIndexes& times);
+    double meanRatioOverTables(const TimeIndexes& times, const TimeIndexes& toVirtual);
     // The same over times given one by one (times that hardly repeat), evaluated as they come.
     double mean(const double* times, int count);
     double meanRatio(const double* times, const double* toVirtual, int count);
@@ -41,10 +46,12 @@ public:
     }
 
 private:
-    // The values of one table: an entry is current when its stamp is the table's.
+    // The values of one table: an entry is current when its stamp is the table's, every entry
+    // when the table is complete.
     struct TableValues {
         const TimeTable* table = nullptr;
         std::uint32_t stamp = 0;
+        bool complete = false;
         std::uint64_t lastUse = 0;
         std::vector<std::uint32_t> stamps;
         std::vector<double> values;
@@ -52,6 +59,8 @@ private:
 
     // The values of the table at the positions, evaluating those not known yet.
     const double* valuesAt(const TimeIndexes& times);
+    // The values of every time of the table.
+    const double* allValues(const TimeTable* table);
     TableValues& tableValues(const TimeTable* table);
     void newStamp(TableValues& entry);
     // Evaluates the pending times and stores their values in entry.

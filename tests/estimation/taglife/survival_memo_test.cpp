@@ -77,7 +77,8 @@ std::vector<double> timesAt(const TimeTable& t, const std::vector<std::uint32_t>
 
 // Every mean is the one the curve's own values give, to the bit, whether the times come as
 // positions (repeated, out of order, more than one batch, in tables that take turns beyond the
-// two the memo keeps) or one by one, after a refit (clear) and for another curve (rebind).
+// two the memo keeps), as whole tables or one by one, after a refit (clear) and for another
+// curve (rebind).
 TEST(SurvivalMemo, MeansAreTheCurvesOwnToTheBit)
 {
     VitalitySurvivalFunction curve(0);
@@ -111,6 +112,13 @@ TEST(SurvivalMemo, MeansAreTheCurvesOwnToTheBit)
                                                     static_cast<int>(times.size()))));
                 ASSERT_TRUE(
                     sameBits(plainRatio(function, times, times), memo.meanRatio(indexes, indexes)));
+                // Whole tables at once, after their times were looked up one by one and before.
+                ASSERT_TRUE(sameBits(plainMean(function, times), memo.meanOverTable(indexes)));
+                ASSERT_TRUE(sameBits(
+                    plainRatio(function, times, toVirtual),
+                    memo.meanRatioOverTables(indexes, {&tables[other], virtualAt.data(),
+                                                       static_cast<int>(virtualAt.size())})));
+                ASSERT_TRUE(sameBits(plainMean(function, times), memo.mean(indexes)));
             }
         }
     };
