@@ -31,11 +31,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sorel {
@@ -87,6 +89,21 @@ struct CellDraws {
 struct AttemptFactors {
     std::vector<double> factors;
 };
+
+// A time's bits, so that times are told apart and ordered to the bit.
+std::uint64_t bitsOf(double time)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &time, sizeof bits);
+    return bits;
+}
+
+double valueOf(std::uint64_t bits)
+{
+    double time;
+    std::memcpy(&time, &bits, sizeof time);
+    return time;
+}
 
 // Whether every hold is the same, to the bit.
 bool sameHolds(const QVector<double>& holds)
@@ -454,6 +471,9 @@ struct TagLifeCorrection::ReplicateSource {
     QVector<double> pureTimesToVirtual;
     std::shared_ptr<const TimeTable> heldTravelTimes;
     std::shared_ptr<const TimeTable> heldTimesToVirtual;
+    // Where each of pureTimesToVirtual lies in heldTimesToVirtual once that is a table shared
+    // with other sources (null while the table is the source's own, parallel to its times).
+    std::shared_ptr<const std::vector<std::uint32_t>> toVirtualPositions;
 
     bool drawable() const
     {
@@ -469,8 +489,13 @@ struct TagLifeCorrection::ReplicateSource {
         const int n = holdTimes.size();
         if (heldTravelTimes) {
             zor::resampleIndexes(pureTravelTimes.size(), draws.travelAt, n, generator);
-            if (virtualRelease)
+            if (virtualRelease) {
                 zor::resampleIndexes(pureTimesToVirtual.size(), draws.toVirtualAt, n, generator);
+                if (toVirtualPositions) {
+                    for (std::uint32_t& at : draws.toVirtualAt)
+                        at = (*toVirtualPositions)[at];
+                }
+            }
             return true;
         }
         draws.travel.resize(0);
@@ -514,12 +539,53 @@ struct TagLifeCorrection::ReplicateSource {
                 std::memcmp(&other->holdTimes.constFirst(), &hold, sizeof hold) == 0) {
                 heldTravelTimes = other->heldTravelTimes;
                 heldTimesToVirtual = other->heldTimesToVirtual;
+                toVirtualPositions = other->toVirtualPositions;
                 return;
             }
         }
         heldTravelTimes = heldTimes(pureTravelTimes, hold);
         if (virtualRelease)
             heldTimesToVirtual = heldTimes(pureTimesToVirtual, hold);
+    }
+
+    // Gives the sources of each release and hold that draw held times to the virtual release one
+    // table of those times, distinct, and each source the positions of its own times in it: a
+    // fish's time to the virtual release is the same at every site, so a replicate evaluates
+    // each once for all of the release's cells.
+    static void
+    shareTimesToVirtual(const std::map<CorrectionCell, std::unique_ptr<ReplicateSource>>& sources)
+    {
+        std::map<std::pair<int, std::uint64_t>, std::vector<ReplicateSource*>> groups;
+        for (const auto& entry : sources) {
+            ReplicateSource* source = entry.second.get();
+            if (source && source->heldTimesToVirtual && !source->toVirtualPositions)
+                groups[{source->releaseId, bitsOf(source->holdTimes.constFirst())}].push_back(
+                    source);
+        }
+        for (const auto& [key, members] : groups) {
+            const double hold = members.front()->holdTimes.constFirst();
+            std::vector<std::uint64_t> distinct;
+            for (const ReplicateSource* source : members) {
+                for (double t : source->pureTimesToVirtual)
+                    distinct.push_back(bitsOf(t + hold));
+            }
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            auto table = std::make_shared<TimeTable>();
+            table->times.reserve(distinct.size());
+            for (std::uint64_t bits : distinct)
+                table->times.push_back(valueOf(bits));
+            for (ReplicateSource* source : members) {
+                auto positions = std::make_shared<std::vector<std::uint32_t>>();
+                positions->reserve(static_cast<std::size_t>(source->pureTimesToVirtual.size()));
+                for (double t : source->pureTimesToVirtual)
+                    positions->push_back(static_cast<std::uint32_t>(
+                        std::lower_bound(distinct.begin(), distinct.end(), bitsOf(t + hold)) -
+                        distinct.begin()));
+                source->heldTimesToVirtual = table;
+                source->toVirtualPositions = std::move(positions);
+            }
+        }
     }
 };
 
@@ -663,6 +729,7 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
                 entries.push_back({cell, factor, &replicateSource(cell),
                                    !noDataCells_.count(cell) && functionOf(cell.bin) == &function});
         }
+        ReplicateSource::shareTimesToVirtual(replicateSources_);
         CellReplicates replicates;
         runBootstrapAttempts(
             function, data.failureTimes, iterations_,
@@ -767,6 +834,7 @@ void TagLifeCorrection::prepareReplicates()
         }
         replicateCurves_.push_back(std::move(curve));
     }
+    ReplicateSource::shareTimesToVirtual(replicateSources_);
 }
 
 int TagLifeCorrection::replicateCurveCount() const

@@ -4,12 +4,16 @@
 // a lot are alike when its fish were activated and released together, and differ otherwise.
 #include "CorrectionTest.h"
 
+#include "estimation/taglife/NonParametricSurvivalFunction.h"
 #include "estimation/taglife/SurvivalMemo.h"
 #include "numerics/statistics/RandomGenerator.h"
 #include "numerics/statistics/Resample.h"
 #include "studydb/queries/TravelTimeData.h"
 
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace sorel;
 
@@ -85,3 +89,73 @@ INSTANTIATE_TEST_SUITE_P(Holds, ReplicateDraws,
                                          ReplicateCase{"VirtualReleaseHoldsThatDiffer", true,
                                                        true}),
                          caseName);
+
+namespace {
+
+// The fixture's curve, counting the times its values are asked for.
+class CountingCurve : public NonParametricSurvivalFunction {
+public:
+    explicit CountingCurve(const NonParametricSurvivalFunction& curve)
+        : NonParametricSurvivalFunction(curve)
+    {
+    }
+    void values(const double* t, double* s, int count) const override
+    {
+        evaluated += count;
+        NonParametricSurvivalFunction::values(t, s, count);
+    }
+    mutable long evaluated = 0;
+};
+
+class ReplicateEvaluations : public CorrectionTest {};
+
+} // namespace
+
+// A fish's time to the virtual release is the same at every site: a replicate evaluates each
+// distinct held time to it once for all of a bin's cells, not once per cell that drew it.
+TEST_F(ReplicateEvaluations, TimesToTheVirtualReleaseAreEvaluatedOncePerBin)
+{
+    loadCorrectionStudy(QStringLiteral("single"), 0, true);
+    runCorrection();
+    correction->prepareReplicates();
+    CountingCurve curve(
+        dynamic_cast<const NonParametricSurvivalFunction&>(*functions.value(curveDataset)));
+    SurvivalMemo memo(curve);
+    TagLifeCorrection::CellMap factors = correction->estimates();
+    zor::RandomGenerator generator(7);
+    correction->replicateFactors(0, memo, generator, factors);
+
+    // The positions the replicate drew, replayed: those of distinct travel times per cell, and
+    // the distinct held times to the virtual release per bin and per cell.
+    zor::RandomGenerator draws(7);
+    TravelTimeData& times = correction->timeData();
+    long travelPositions = 0;
+    long virtualPerCell = 0;
+    std::map<int, std::set<double>> virtualPerBin;
+    for (const auto& entry : correction->estimates()) {
+        const CorrectionCell& cell = entry.first;
+        const int release = environment->releaseIdOfBin(cell.bin);
+        const QVector<double>& holds = times.holdTimes(cell.bin, cell.site);
+        const QVector<double>& travel = times.pureTravelTimes(release, cell.site);
+        const QVector<double>& virtualTimes = times.pureTimesToVirtual(release, cell.site);
+        const bool toVirtual = correction->usesVirtualRelease(cell.bin, cell.site);
+        if (holds.isEmpty() || travel.isEmpty() || (toVirtual && virtualTimes.isEmpty()))
+            continue;
+        std::vector<std::uint32_t> at;
+        zor::resampleIndexes(travel.size(), at, holds.size(), draws);
+        travelPositions += static_cast<long>(std::set<std::uint32_t>(at.begin(), at.end()).size());
+        if (!toVirtual)
+            continue;
+        zor::resampleIndexes(virtualTimes.size(), at, holds.size(), draws);
+        std::set<double> drawn;
+        for (std::uint32_t i : at)
+            drawn.insert(virtualTimes[static_cast<int>(i)] + holds.constFirst());
+        virtualPerCell += static_cast<long>(drawn.size());
+        virtualPerBin[cell.bin].insert(drawn.begin(), drawn.end());
+    }
+    long virtualPerBinCount = 0;
+    for (const auto& entry : virtualPerBin)
+        virtualPerBinCount += static_cast<long>(entry.second.size());
+    ASSERT_LT(virtualPerBinCount, virtualPerCell);
+    EXPECT_LE(curve.evaluated, travelPositions + virtualPerBinCount);
+}
