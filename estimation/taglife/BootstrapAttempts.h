@@ -37,6 +37,10 @@ template <typename Attempt> struct BootstrapAttemptSteps {
     // and the successes taken so far, whenever they change.
     std::function<bool()> stopRequested;
     std::function<void(int successes)> progress;
+    // Optional, on the calling thread once the workers have started: work of its own that does
+    // not touch what the attempts use (the next bootstrap's reading), done while they run. An
+    // exception ends the run and passes on from run.
+    std::function<void()> meanwhile;
 };
 
 template <typename Attempt> class BootstrapAttempts {
@@ -96,6 +100,8 @@ private:
             Workers workers{*this, {}};
             for (int worker = 0; worker < threads_; ++worker)
                 workers.threads.emplace_back([this, worker] { work(worker); });
+            if (steps_.meanwhile)
+                steps_.meanwhile();
             watch();
         }
         zor::Random::instance().setState(end_);

@@ -133,10 +133,12 @@ using KeepFactors = std::function<void(const std::vector<double>& factors)>;
 // One bootstrap of a curve: attempts until `wanted` succeed, each a refit of a worker's copy of
 // the curve to a resample of the failure times drawn from the attempt's generator, then its
 // factors; the successful attempts' factors are kept in attempt order. Too many failed refits
-// in a row end it with NR3::NRError(failureText).
+// in a row end it with NR3::NRError(failureText). The calling thread does `meanwhile` (when
+// given) while the attempts run.
 void runBootstrapAttempts(SurvivalFunction& function, const QVector<double>& failureTimes,
                           int wanted, const FactorsOfAttempt& factorsOf, const KeepFactors& keep,
-                          const std::string& failureText)
+                          const std::string& failureText,
+                          const std::function<void()>& meanwhile = {})
 {
     FitWorkers workers(function, bootstrapThreadCount());
     int failures = 0;
@@ -159,6 +161,7 @@ void runBootstrapAttempts(SurvivalFunction& function, const QVector<double>& fai
         keep(attempt.factors);
         return true;
     };
+    steps.meanwhile = meanwhile;
     BootstrapAttempts<AttemptFactors>::run(workers.threads(), wanted, steps);
 }
 
@@ -653,7 +656,7 @@ void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariance
                 for (size_t c = 0; c < ownCells.size(); ++c)
                     replicates.append(ownCells[c], factors[c]);
             },
-            tagLifeBootstrapFailures);
+            tagLifeBootstrapFailures, [this] { prepareReplicateSources(); });
         replicates.addVariances(variances);
         replicates.addCovariances(pairs_, covariances);
     }
@@ -677,6 +680,18 @@ TagLifeCorrection::replicateSource(const CorrectionCell& cell)
         source->makeHeldTimes(replicateSources_);
     }
     return *source;
+}
+
+void TagLifeCorrection::prepareReplicateSources()
+{
+    for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
+        const DatasetData& data = datasetData(it.key());
+        for (const auto& entry : estimates_) {
+            if (data.binIds.count(entry.first.bin))
+                replicateSource(entry.first);
+        }
+    }
+    ReplicateSource::shareTimesToVirtual(replicateSources_);
 }
 
 bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)

@@ -203,6 +203,9 @@ private:
 
     DatasetData& datasetData(int tagLifeDatasetId);
     const ReplicateSource& replicateSource(const CorrectionCell& cell);
+    // Reads what the full bootstrap's replicates draw from for every cell of a curve's bins, on
+    // the run's thread while the tag-life bootstrap's workers need none of it.
+    void prepareReplicateSources();
     // Refits the function to a resample of the failure times drawn from generator; false when
     // the fit fails.
     bool refit(SurvivalFunction& function, DatasetData& data, zor::RandomGenerator& generator,

@@ -220,3 +220,40 @@ TEST(BootstrapAttempts, NothingWantedRunsNothing)
 }
 
 } // namespace
+
+// The calling thread's own work runs while the workers take attempts: the attempts wait for it
+// (a while at most), and it sees one under way and none taken; an error of it ends the run and
+// passes on.
+TEST(BootstrapAttempts, TheCallersOwnWorkRunsAlongsideTheAttempts)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> started{0};
+    std::atomic<int> kept{0};
+    std::atomic<bool> done{false};
+    BootstrapAttemptSteps<Draw> steps;
+    steps.work = [&](int, Draw&, zor::RandomGenerator&, const std::atomic<bool>&) {
+        ++started;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done.load() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        done = true;
+        return true;
+    };
+    steps.take = [&](Draw&, bool) {
+        ++kept;
+        return true;
+    };
+    bool ranAlongside = false;
+    steps.meanwhile = [&] {
+        while (started.load() == 0)
+            std::this_thread::yield();
+        ranAlongside = std::this_thread::get_id() == caller && kept.load() == 0;
+        done = true;
+    };
+    BootstrapAttempts<Draw>::run(4, 100, steps);
+    EXPECT_TRUE(ranAlongside);
+    EXPECT_EQ(100, kept.load());
+
+    steps.meanwhile = [] { throw std::runtime_error("meanwhile"); };
+    EXPECT_THROW(BootstrapAttempts<Draw>::run(4, 100, steps), std::runtime_error);
+}
