@@ -52,12 +52,20 @@ constexpr char tagLifeBootstrapFailures[] =
 const std::string fullBootstrapFailures =
     "Too many consecutive failures during full bootstrapping for ";
 
+// The curve's values at the times, evaluated side by side.
+std::vector<double> valuesAt(const SurvivalFunction& curve, const QVector<double>& times)
+{
+    std::vector<double> values(static_cast<std::size_t>(times.size()));
+    curve.values(times.constData(), values.data(), times.size());
+    return values;
+}
+
 // The mean of S(t) over the times.
 double meanSurvival(const SurvivalFunction& curve, const QVector<double>& times)
 {
     double sum = 0.0;
-    for (double t : times)
-        sum += curve.value(t);
+    for (double s : valuesAt(curve, times))
+        sum += s;
     return sum / times.size();
 }
 
@@ -65,9 +73,11 @@ double meanSurvival(const SurvivalFunction& curve, const QVector<double>& times)
 double meanSurvival(const SurvivalFunction& curve, const QVector<double>& times,
                     const QVector<double>& timesToVirtual)
 {
+    const std::vector<double> values = valuesAt(curve, times);
+    const std::vector<double> virtualValues = valuesAt(curve, timesToVirtual);
     double sum = 0.0;
-    for (int i = 0; i < times.size(); ++i)
-        sum += curve.value(times[i]) / curve.value(timesToVirtual[i]);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        sum += values[i] / virtualValues[i];
     return sum / times.size();
 }
 
