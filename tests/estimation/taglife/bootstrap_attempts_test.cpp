@@ -137,7 +137,9 @@ TEST(BootstrapAttempts, AnErrorPassesOnInItsAttemptsTurn)
         for (int i = 0; i < 30; ++i)
             seeds.next();
         EXPECT_EQ(seeds.next(), zor::Random::instance().next()) << threads;
-        EXPECT_LT(attempts.load(), 30 + 4 * threads + threads) << threads;
+        // Beyond the failing one, no more than the room for attempts ended ahead of the one
+        // taken next (16 per worker) were taken up.
+        EXPECT_LE(attempts.load(), 30 + 16 * threads) << threads;
     }
 }
 
