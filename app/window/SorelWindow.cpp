@@ -3,6 +3,7 @@
 #include "app/dialogs/SorelInfo.h"
 #include "app/multirun/MultiRunController.h"
 #include "app/window/CaptureHistoryLoadJob.h"
+#include "app/window/LoadWithDisposal.h"
 #include "app/window/PrintAndSave.h"
 #include "app/window/RegisterKinds.h"
 #include "app/window/ReportExport.h"
@@ -78,6 +79,7 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
             zor::OutputDockWidget::Warning);
         QTimer::singleShot(1000, this, &SorelWindow::showTagLifeWarning);
     }
+    built_ = true;
 }
 
 SorelWindow::~SorelWindow()
@@ -115,6 +117,9 @@ bool SorelWindow::isWorking() const
 
 int SorelWindow::busyRunners() const
 {
+    // A reset empties what every worker and every action reads: nothing runs beside it.
+    if (resetting_)
+        return sorel::LoadRunner | sorel::DataManagerRunner | sorel::ReportRunner;
     int busy = 0;
     if (runner()->isRunning())
         busy |= sorel::LoadRunner;

@@ -21,6 +21,7 @@ class TagLifeDataLoader;
 
 namespace sorel {
 class CaptureHistoryLoadJob;
+class LoadWithDisposal;
 class DataMgr;
 class MultiRunController;
 class PrintAndSave;
@@ -135,6 +136,8 @@ public:
     bool isWorking() const;
     // The actions asked for while a worker they must not overlap was busy.
     sorel::RunQueue* runQueue() const { return runQueue_.get(); }
+    // The capture-history loader of the last load (null before the first).
+    DataLoader* dataLoader() const { return dataLoader_; }
     // Whether a load or data-manager run is working or its end is not handled yet.
     bool isRunPending() const;
 
@@ -305,6 +308,10 @@ private:
     bool deferUpdate(const std::function<void()>& change);
     // A reset with its output lines.
     void resetWithTexts(bool all);
+    // The reset's slow steps (StudyResetJob): on the load runner once the window is built, with
+    // the window disabled and the busy progress "Resetting...", this thread handling its events
+    // meanwhile; returns when they are done.
+    void emptyStudy(bool all);
     // The checked pairs of the release-role model as the stored release roles (storeChoice).
     bool storeReleaseRoles();
     QMessageBox::StandardButton ask(const QString& text);
@@ -329,6 +336,8 @@ private:
     sorel::DataMgr* dataMgr_ = nullptr;
     DataLoader* dataLoader_ = nullptr;
     sorel::CaptureHistoryLoadJob* dataLoadJob_ = nullptr;
+    // The last load's run: its job after the disposal of the loaders before it.
+    std::unique_ptr<sorel::LoadWithDisposal> loadRun_;
     AttributeGroupDataLoader* attributeGroupLoader_ = nullptr;
     TagLifeDataLoader* tagLifeLoader_ = nullptr;
     std::unique_ptr<sorel::SorelExporter> exporter_;
@@ -342,4 +351,7 @@ private:
     bool updateRan_ = false;
     bool correctionAsked_ = false;
     bool curvesUnassigned_ = false;
+    // Whether the constructor has ended, and whether a reset's job runs on the load runner.
+    bool built_ = false;
+    bool resetting_ = false;
 };

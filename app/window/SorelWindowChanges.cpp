@@ -5,6 +5,7 @@
 #include "app/multirun/MultiRunController.h"
 #include "app/window/CorrectionReportState.h"
 #include "app/window/RunQueue.h"
+#include "app/window/StudyResetJob.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -32,6 +33,7 @@
 #include "studydb/settings/StudyDataReset.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 
 // Each change slot stores the panel model's applied choice in the study database, clears the
 // results that depend on it and rebuilds them; a choice that could not be stored changed
@@ -209,12 +211,13 @@ bool SorelWindow::reset(bool all)
                      sorel::TagLifeByRelPlotKind})
         setWindowData(plot, nullptr);
 
-    // Settings but the keep list (or all), every study table but settings, then the design
-    // and the analysis defaults written back.
-    sorel::resetStudyData(all);
+    // Settings but the keep list (or all), every study table but settings and the data
+    // manager's results, then the design and the analysis defaults written back.
+    const QVariant design = SorelSettings::instance()->value(sorel::StudyTypeKey);
+    emptyStudy(all);
+    sorel::restoreStudyDefaults(design);
 
     if (dataMgr_) {
-        dataMgr_->clear(sorel::DataMgr::DatasetAndEstimationDependencies);
         // The curves belong to tag-life datasets whose ids the next study's datasets reuse.
         dataMgr_->clearSurvivalFunctions();
         // The tables restart their ids: the next dataset gets a fresh environment even when
@@ -227,6 +230,36 @@ bool SorelWindow::reset(bool all)
     updateReports();
     updateTagLifeNavItems();
     return true;
+}
+
+void SorelWindow::emptyStudy(bool all)
+{
+    sorel::StudyResetJob job(all, dataMgr_, runner());
+    // While the window is being built nothing is shown yet, and no worker has started.
+    if (!built_) {
+        job.run();
+        return;
+    }
+    setActionsEnabled(false);
+    setSubWindowsEnabled(false);
+    showRunProgress(ProgressOwner::LoadRunner, QStringLiteral("Resetting..."), true);
+    resetting_ = true;
+    // The runner's finished() ends the loop; until then this thread handles every event but
+    // the user's input, and every action asked for is kept (busyRunners).
+    QEventLoop loop;
+    connect(runner(), &QThread::finished, &loop, &QEventLoop::quit);
+    runner()->setRunnable(&job);
+    runner()->start(QThread::InheritPriority);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The join right after finished(): the job's work is ordered before what follows.
+    runner()->wait();
+    resetting_ = false;
+    stopRunProgress(ProgressOwner::LoadRunner);
+    setActionsEnabled(true);
+    setSubWindowsEnabled(true);
+    // What was kept meanwhile runs once the reset has ended.
+    QMetaObject::invokeMethod(
+        this, [this] { runQueue_->resume(); }, Qt::QueuedConnection);
 }
 
 void SorelWindow::closeEvent(QCloseEvent* event)

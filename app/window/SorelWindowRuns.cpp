@@ -4,6 +4,7 @@
 
 #include "app/multirun/MultiRunController.h"
 #include "app/window/CaptureHistoryLoadJob.h"
+#include "app/window/LoadWithDisposal.h"
 #include "app/window/RunQueue.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -27,7 +28,9 @@
 #include <QFile>
 #include <QProgressDialog>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,27 +144,34 @@ void SorelWindow::loadDataFile(int kind)
     }
 
     showRunProgress(ProgressOwner::LoadRunner, QString::fromLatin1(load.label), false);
+    // The kind's loaders of the last load go with the new run, to be deleted on its thread.
+    std::vector<std::unique_ptr<QObject>> spent;
+    const auto spend = [&spent](QObject* loader) {
+        if (loader)
+            spent.emplace_back(loader);
+    };
     zor::ThreadRunnable* job = nullptr;
     if (kind == CaptureHistoryLoadRun) {
-        delete dataLoadJob_;
-        delete dataLoader_;
+        spend(dataLoadJob_);
+        spend(dataLoader_);
         dataLoader_ = new DataLoader(runner());
         dataLoader_->setFile(name, path);
         dataLoadJob_ = new sorel::CaptureHistoryLoadJob(dataLoader_, design_, runner());
         job = dataLoadJob_;
     } else if (kind == AttributeGroupLoadRun) {
-        delete attributeGroupLoader_;
+        spend(attributeGroupLoader_);
         attributeGroupLoader_ = new AttributeGroupDataLoader(runner());
         attributeGroupLoader_->setDatasetId(currentDataset_);
         attributeGroupLoader_->setFile(name, path);
         job = attributeGroupLoader_;
     } else {
-        delete tagLifeLoader_;
+        spend(tagLifeLoader_);
         tagLifeLoader_ = new TagLifeDataLoader(runner());
         tagLifeLoader_->setFile(name, path);
         job = tagLifeLoader_;
     }
-    runner()->setRunnable(job);
+    loadRun_ = std::make_unique<sorel::LoadWithDisposal>(job, std::move(spent), runner());
+    runner()->setRunnable(loadRun_.get());
     setProgressLabel(QString::fromLatin1(load.label));
     settings->setValue(kind == TagLifeLoadRun ? sorel::PrevTagLifeFileKey : sorel::PrevFileKey,
                        path);
@@ -194,6 +204,9 @@ bool SorelWindow::loadCommitted() const
 // kept or reported; one that committed changed the study, whatever a late cancel asked.
 void SorelWindow::onRunComplete()
 {
+    // A reset's job ends with its own loop (emptyStudy).
+    if (resetting_)
+        return;
     const bool load = isLoadRun();
     if (load && !loadCommitted()) {
         onRunTerminated();
@@ -224,6 +237,8 @@ void SorelWindow::onRunComplete()
 
 void SorelWindow::onRunTerminated()
 {
+    if (resetting_)
+        return;
     if (isLoadRun() && loadCommitted()) {
         onRunComplete();
         return;

@@ -10,12 +10,22 @@ namespace sorel {
 
 void resetStudyData(bool all)
 {
+    const QVariant design = SorelSettings::instance()->value(StudyTypeKey);
+    emptyStudyData(all);
+    restoreStudyDefaults(design);
+}
+
+void emptyStudyData(bool all)
+{
+    SorelDB* db = SorelDB::instance();
+    SorelSettings::instance()->reset(all);
+    db->resetTables({db->model(SettingsTable)});
+}
+
+void restoreStudyDefaults(const QVariant& design)
+{
     SorelSettings* settings = SorelSettings::instance();
     SorelDB* db = SorelDB::instance();
-    const QVariant design = settings->value(StudyTypeKey);
-
-    settings->reset(all);
-    db->resetTables({db->model(SettingsTable)});
     db->createModels();
     db->createTables();
 
