@@ -1,17 +1,22 @@
 #include "app/dialogs/DesignRadioButtons.h"
 
+#include "studydb/settings/StudyType.h"
+
 #include <QRadioButton>
 
 int DesignRadioButtons::checkedDesign() const
 {
     if (single->isChecked())
-        return 0;
+        return sorel::SingleReleaseStudy;
     if (paired->isChecked())
-        return 1;
-    return 2;
+        return sorel::PairedReleaseStudy;
+    return sorel::TripleReleaseStudy;
 }
 
 void DesignRadioButtons::check(int design) const
 {
-    (design == 0 ? single : design == 1 ? paired : triple)->setChecked(true);
+    (design == sorel::SingleReleaseStudy   ? single
+     : design == sorel::PairedReleaseStudy ? paired
+                                           : triple)
+        ->setChecked(true);
 }

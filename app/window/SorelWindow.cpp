@@ -2,12 +2,11 @@
 
 #include "app/dialogs/SorelInfo.h"
 #include "app/multirun/MultiRunController.h"
-#include "app/window/CaptureHistoryLoadJob.h"
-#include "app/window/LoadWithDisposal.h"
 #include "app/window/PrintAndSave.h"
 #include "app/window/RegisterKinds.h"
 #include "app/window/ReportExport.h"
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/RunQueue.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
@@ -17,9 +16,6 @@
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
 #include "resources/SorelResources.h"
-#include "studydb/loaders/AttributeGroupDataLoader.h"
-#include "studydb/loaders/DataLoader.h"
-#include "studydb/loaders/TagLifeDataLoader.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -38,9 +34,8 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     reportRunner_ = new zor::ThreadRunner();
     connect(reportRunner_, &QThread::finished, this, &SorelWindow::onReportComplete);
     reports_ = new sorel::ReportWindows(*this);
-    runQueue_ = std::make_unique<sorel::RunQueue>([this] { return busyRunners(); });
-    connect(reportRunner_, &QThread::finished, this, [this] { onWorkerFinished(reportRunner_); });
-    connect(runner(), &QThread::finished, this, [this] { onWorkerFinished(runner()); });
+    sorel::RunHost* host = this;
+    runControl_ = std::make_unique<sorel::RunController>(runner(), reportRunner_, host);
     printAndSave_ = new sorel::PrintAndSave(*this);
     export_ = std::make_unique<sorel::ReportExport>(*this);
     SorelSettings* settings = SorelSettings::instance();
@@ -62,7 +57,7 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     fillIdMaps();
 
     dataMgr_ = new sorel::DataMgr(runner());
-    connect(dataMgr_, &QThread::finished, this, [this] { onWorkerFinished(dataMgr_); });
+    runControl_->setDataMgr(dataMgr_);
     connectDataMgr();
     createMultiRun();
 
@@ -79,13 +74,13 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
             zor::OutputDockWidget::Warning);
         QTimer::singleShot(1000, this, &SorelWindow::showTagLifeWarning);
     }
-    built_ = true;
+    runControl_->setBuilt();
 }
 
 SorelWindow::~SorelWindow()
 {
     // Every worker stops at its next cancel check; nothing they use is deleted before then.
-    runQueue_->clear();
+    runControl_->runQueue()->clear();
     reportRunner_->cancel();
     reportRunner_->wait();
     // The registry outlives the window: none of its reports may keep this window's runner.
@@ -98,10 +93,7 @@ SorelWindow::~SorelWindow()
         runner()->cancel();
         runner()->wait();
     }
-    delete dataLoadJob_;
-    delete dataLoader_;
-    delete attributeGroupLoader_;
-    delete tagLifeLoader_;
+    runControl_.reset();
     delete aboutBox_;
     delete dataMgr_;
     delete statusReport_;
@@ -112,30 +104,22 @@ SorelWindow::~SorelWindow()
 
 bool SorelWindow::isWorking() const
 {
-    return runner()->isRunning() || dataMgr_->isRunning() || runQueue_->holdsStart();
+    return runControl_->isWorking();
 }
 
-int SorelWindow::busyRunners() const
+sorel::RunQueue* SorelWindow::runQueue() const
 {
-    // A reset empties what every worker and every action reads: nothing runs beside it.
-    if (resetting_)
-        return sorel::LoadRunner | sorel::DataManagerRunner | sorel::ReportRunner;
-    int busy = 0;
-    if (runner()->isRunning())
-        busy |= sorel::LoadRunner;
-    if (dataMgr_ && dataMgr_->isRunning())
-        busy |= sorel::DataManagerRunner;
-    if (reportRunner_->isRunning())
-        busy |= sorel::ReportRunner;
-    return busy;
+    return runControl_->runQueue();
 }
 
-template <class Worker> void SorelWindow::onWorkerFinished(Worker* worker)
+int SorelWindow::runType() const
 {
-    // finished() comes just before the thread stops counting as running.
-    worker->wait();
-    QMetaObject::invokeMethod(
-        this, [this] { runQueue_->resume(); }, Qt::QueuedConnection);
+    return runControl_->runType();
+}
+
+DataLoader* SorelWindow::dataLoader() const
+{
+    return runControl_->dataLoader();
 }
 
 void SorelWindow::createMenus()
@@ -167,30 +151,34 @@ void SorelWindow::createMenus()
 void SorelWindow::fillIdMaps()
 {
     geometryMap_ = {{AttributeSelectionWindow, sorel::GeomAttributeSelectionKey},
-                    {1, sorel::GeomCapthistReportKey},
-                    {2, sorel::GeomCumCfParamsReportKey},
-                    {3, sorel::GeomCfParamReportKey},
-                    {4, sorel::GeomCjsReportKey},
-                    {5, sorel::GeomCjsCovarReportKey},
-                    {6, sorel::GeomCjsCumReportKey},
+                    {CaptHistReportWindow, sorel::GeomCapthistReportKey},
+                    {ClosedFormCumReportWindow, sorel::GeomCumCfParamsReportKey},
+                    {ClosedFormReportWindow, sorel::GeomCfParamReportKey},
+                    {CjsReportWindow, sorel::GeomCjsReportKey},
+                    {CjsCovarReportWindow, sorel::GeomCjsCovarReportKey},
+                    {CjsCumReportWindow, sorel::GeomCjsCumReportKey},
                     {ConstrainParamsWindow, sorel::GeomContrainParamsReportKey},
                     {CommonParamsWindow, sorel::GeomFixReleasesKey},
                     {MixingWindow, sorel::GeomMixingKey},
-                    {10, sorel::GeomModeledCovarReportKey},
-                    {11, sorel::GeomCumParamsKey},
-                    {13, sorel::GeomParamReportKey},
+                    {ModeledCovarReportWindow, sorel::GeomModeledCovarReportKey},
+                    {ModeledCumReportWindow, sorel::GeomCumParamsKey},
+                    {ModeledReportWindow, sorel::GeomParamReportKey},
                     {ReleaseSiteMappingWindow, sorel::GeomReleaseSiteMapperKey},
                     {ReleaseSiteWizardWindow, sorel::GeomReleaseSiteWizardKey},
                     {SitesWindow, sorel::GeomSitesKey},
                     {TagLifeWindow, sorel::GeomTagLifeKey},
                     {TagLifeMappingWindow, sorel::GeomTagLifeMapperKey},
-                    {22, sorel::GeomTagLifeReportKey}};
-    // The report windows' ids (1 to 6, 10, 11, 13, 22) are the keys of their geometry above.
-    reportWindowMap_ = {{sorel::CaptHistReportKind, 1},      {sorel::ClosedFormReportKind, 3},
-                        {sorel::ClosedFormCumReportKind, 2}, {sorel::CjsReportKind, 4},
-                        {sorel::CjsCumReportKind, 6},        {sorel::CjsCovarReportKind, 5},
-                        {sorel::ModeledCovarReportKind, 10}, {sorel::ModeledCumReportKind, 11},
-                        {sorel::ModeledReportKind, 13},      {sorel::TagLifeReportKind, 22}};
+                    {TagLifeReportWindow, sorel::GeomTagLifeReportKey}};
+    reportWindowMap_ = {{sorel::CaptHistReportKind, CaptHistReportWindow},
+                        {sorel::ClosedFormReportKind, ClosedFormReportWindow},
+                        {sorel::ClosedFormCumReportKind, ClosedFormCumReportWindow},
+                        {sorel::CjsReportKind, CjsReportWindow},
+                        {sorel::CjsCumReportKind, CjsCumReportWindow},
+                        {sorel::CjsCovarReportKind, CjsCovarReportWindow},
+                        {sorel::ModeledCovarReportKind, ModeledCovarReportWindow},
+                        {sorel::ModeledCumReportKind, ModeledCumReportWindow},
+                        {sorel::ModeledReportKind, ModeledReportWindow},
+                        {sorel::TagLifeReportKind, TagLifeReportWindow}};
     navReportMap_ = {{CaptHistReportNav, sorel::CaptHistReportKind},
                      {CjsCovarReportNav, sorel::CjsCovarReportKind},
                      {CjsReportNav, sorel::CjsReportKind},

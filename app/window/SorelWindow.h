@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/multirun/MultiRunHost.h"
+#include "app/window/RunHost.h"
 #include "framework/mainwindow/ZorMainWindow.h"
 #include "reports/export/SorelExporter.h"
 
@@ -12,19 +13,16 @@
 #include <functional>
 #include <memory>
 
-class AttributeGroupDataLoader;
 class DataLoader;
 class QPrinter;
 class SorelInfo;
 class SorelReport;
-class TagLifeDataLoader;
 
 namespace sorel {
-class CaptureHistoryLoadJob;
-class LoadWithDisposal;
 class DataMgr;
 class MultiRunController;
 class PrintAndSave;
+class RunController;
 class RunQueue;
 class ReportExport;
 class ReportWindows;
@@ -32,8 +30,10 @@ class ReportWindows;
 
 // The application's main window and controller. The slices of its work live in files of their
 // own: construction and menus here, navigation (SorelWindowNavigation.cpp, rules in
-// NavigationRules.h), start-up and designs (SorelWindowStartup.cpp), run control
-// (SorelWindowRuns.cpp), update and estimation runs (SorelWindowUpdates.cpp), change handling,
+// NavigationRules.h), start-up and designs (SorelWindowStartup.cpp), run control (loads,
+// updates, estimation and bootstrap runs, the progress dialog's owner and the kept starts:
+// sorel::RunController, behind sorel::RunHost; the window's side in SorelWindowRuns.cpp and
+// SorelWindowUpdates.cpp), change handling,
 // resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp, panels
 // built in PanelWindows.h), reports (SorelWindowReports.cpp: run by ReportWindows.h, saved and
 // printed by PrintAndSave.h, exported by ReportExport.h) and the multi-run mode's host
@@ -44,7 +44,7 @@ class ReportWindows;
 // must not overlap is busy is kept whole in the run queue (RunQueue.h) and runs from that
 // worker's finished signal, so the GUI thread never waits for a worker but to join a thread
 // that has finished and, before deleting what they use, in the destructor.
-class SorelWindow : public zor::ZorMainWindow, public sorel::MultiRunHost {
+class SorelWindow : public zor::ZorMainWindow, public sorel::MultiRunHost, private sorel::RunHost {
     Q_OBJECT
 
 public:
@@ -100,10 +100,19 @@ public:
     // Sub-windows.
     enum WindowId {
         AttributeSelectionWindow = 0,
+        CaptHistReportWindow = 1,
+        ClosedFormCumReportWindow = 2,
+        ClosedFormReportWindow = 3,
+        CjsReportWindow = 4,
+        CjsCovarReportWindow = 5,
+        CjsCumReportWindow = 6,
         ConstrainParamsWindow = 7,
         CommonParamsWindow = 8,
         MixingWindow = 9,
+        ModeledCovarReportWindow = 10,
+        ModeledCumReportWindow = 11,
         MultiRunWizardWindow = 12,
+        ModeledReportWindow = 13,
         ReleaseSiteMappingWindow = 14,
         ReleaseSiteWizardWindow = 15,
         ReportGeneratorWindow = 16,
@@ -111,7 +120,9 @@ public:
         SitesWindow = 18,
         StudyDesignWindow = 19,
         TagLifeWindow = 20,
-        TagLifeMappingWindow = 21
+        TagLifeMappingWindow = 21,
+        TagLifeReportWindow = 22,
+        LastWindowId = TagLifeReportWindow
     };
     enum MenuId {
         EditMenu = 8,
@@ -126,18 +137,19 @@ public:
     // Waits for every worker before deleting what they use; never terminates a thread.
     ~SorelWindow() override;
 
-    int studyDesign() const { return design_; }
-    int currentDataset() const { return currentDataset_; }
-    int runType() const { return runType_; }
+    int studyDesign() const override { return design_; }
+    int currentDataset() const override { return currentDataset_; }
+    int runType() const;
     sorel::DataMgr* dataMgr() const { return dataMgr_; }
     zor::ThreadRunner* reportRunner() const { return reportRunner_; }
     // Whether the load runner or the data manager is working, or a start waits for them
     // (closing is refused then).
     bool isWorking() const;
-    // The actions asked for while a worker they must not overlap was busy.
-    sorel::RunQueue* runQueue() const { return runQueue_.get(); }
+    // The run control, and the actions it keeps while a worker they must not overlap is busy.
+    sorel::RunController* runControl() const { return runControl_.get(); }
+    sorel::RunQueue* runQueue() const;
     // The capture-history loader of the last load (null before the first).
-    DataLoader* dataLoader() const { return dataLoader_; }
+    DataLoader* dataLoader() const;
     // Whether a load or data-manager run is working or its end is not handled yet.
     bool isRunPending() const;
 
@@ -166,13 +178,13 @@ public:
     bool reset(bool all);
 
     // Sub-windows.
-    bool tagLifeCurvesAssigned() const;
-    void setSubWindowsEnabled(bool enabled);
+    bool tagLifeCurvesAssigned() const override;
+    void setSubWindowsEnabled(bool enabled) override;
     void updateTagLifeNavItems();
     void restoreWindowGeometry();
     void saveSubWindowGeometry();
     void closeReport(int reportKind) override;
-    void setActionsEnabled(bool on);
+    void setActionsEnabled(bool on) override;
     // Sub-window id to the setting id of its stored geometry; report kind to its sub-window.
     const QMap<int, int>& geometryMap() const { return geometryMap_; }
     const QMap<int, int>& reportWindowMap() const { return reportWindowMap_; }
@@ -259,9 +271,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Who showed the progress dialog: a run's end stops it only when that run owns it.
-    enum class ProgressOwner { None, LoadRunner, DataManager };
-
     void createMenus();
     void createNavItems();
     void fillIdMaps();
@@ -277,27 +286,17 @@ private:
     void updatePrintActions();
     void setPrintActionsEnabled(bool enabled);
 
-    void showRunProgress(ProgressOwner owner, const QString& label, bool busy);
-    void stopRunProgress(ProgressOwner owner);
-    void connectRunEnd(const char* slot);
-    void disconnectRunEnd();
-    void finishRun();
-    // Whether the run type is a load's, and whether that load committed.
-    bool isLoadRun() const;
-    bool loadCommitted() const;
-    void endEstimationRun(int kind);
     void startDataMgr(int flags) override;
-    // Starts the data manager with the stages of heldBack left out of the run.
-    void startDataMgr(int flags, int heldBack);
-    // The mask of the workers busy now (sorel::Runner flags).
-    int busyRunners() const;
-    // After a worker's finished(): joins its thread and goes on with the kept actions once the
-    // run's end, posted before, has been handled. Worker is the worker's own class, whose wait()
-    // also orders the run's work before what follows (zor::ThreadEnd).
-    template <class Worker> void onWorkerFinished(Worker* worker);
-    // Ends a start a Cancel dropped before it ran, as its run would end canceled: an update
-    // (-1), an estimation or bootstrap run, or a load (its run type).
-    void endDroppedStart(int runType);
+    // What the run control asks of the window (RunHost.h).
+    QWidget* dialogParent() override { return this; }
+    void showRunProgress(const QString& label, bool busy) override;
+    void setRunProgressLabel(const QString& label) override;
+    void stopRunProgress() override;
+    void prepareEstimationRebuild() override;
+    void takeUpdatedResults() override;
+    void takeEstimationResults(bool bootstrap) override;
+    void onLoadCompleted(int runType) override;
+    void finishRun() override;
     // Stores a panel's applied choice: the writes (0 on success) run as one transaction of the
     // study database. A failure leaves the tables as they were; it is written as the error line
     // what + " could not be stored: " + the database's text, and the model of the kind is
@@ -308,17 +307,12 @@ private:
     bool deferUpdate(const std::function<void()>& change);
     // A reset with its output lines.
     void resetWithTexts(bool all);
-    // The reset's slow steps (StudyResetJob): on the load runner once the window is built, with
-    // the window disabled and the busy progress "Resetting...", this thread handling its events
-    // meanwhile; returns when they are done.
-    void emptyStudy(bool all);
     // The checked pairs of the release-role model as the stored release roles (storeChoice).
     bool storeReleaseRoles();
     QMessageBox::StandardButton ask(const QString& text);
-    void critical(const QString& text);
-    void information(const QString& text);
+    void critical(const QString& text) override;
+    void information(const QString& text) override;
 
-    int runType_ = -1;
     int design_ = 2;
     int currentDataset_ = -1;
     SorelReport* statusReport_ = nullptr;
@@ -334,24 +328,8 @@ private:
     QMap<int, int> navReportMap_;
     QMap<int, int> reportWindowMap_;
     sorel::DataMgr* dataMgr_ = nullptr;
-    DataLoader* dataLoader_ = nullptr;
-    sorel::CaptureHistoryLoadJob* dataLoadJob_ = nullptr;
-    // The last load's run: its job after the disposal of the loaders before it.
-    std::unique_ptr<sorel::LoadWithDisposal> loadRun_;
-    AttributeGroupDataLoader* attributeGroupLoader_ = nullptr;
-    TagLifeDataLoader* tagLifeLoader_ = nullptr;
     std::unique_ptr<sorel::SorelExporter> exporter_;
-    std::unique_ptr<sorel::RunQueue> runQueue_;
+    std::unique_ptr<sorel::RunController> runControl_;
     sorel::MultiRunController* multiRun_ = nullptr;
     QList<zor::NavPanelItem*> tagLifeItems_;
-    ProgressOwner progressOwner_ = ProgressOwner::None;
-    // The update in progress: whether updateData started a run (an update without a dataset
-    // ends without one), whether it was asked for the tag-life correction (a forced update),
-    // and whether it left the correction out for a tag-life dataset without a curve.
-    bool updateRan_ = false;
-    bool correctionAsked_ = false;
-    bool curvesUnassigned_ = false;
-    // Whether the constructor has ended, and whether a reset's job runs on the load runner.
-    bool built_ = false;
-    bool resetting_ = false;
 };

@@ -4,8 +4,8 @@
 
 #include "app/multirun/MultiRunController.h"
 #include "app/window/CorrectionReportState.h"
-#include "app/window/RunQueue.h"
-#include "app/window/StudyResetJob.h"
+#include "app/window/RunController.h"
+#include "app/window/RunRules.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -33,7 +33,6 @@
 #include "studydb/settings/StudyDataReset.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 
 // Each change slot stores the panel model's applied choice in the study database, clears the
 // results that depend on it and rebuilds them; a choice that could not be stored changed
@@ -42,7 +41,7 @@
 // and clears never meet a run.
 bool SorelWindow::deferUpdate(const std::function<void()>& change)
 {
-    return runQueue_->defer(sorel::RunAction::Update, change, [this] { endDroppedStart(-1); });
+    return runControl_->deferStart(sorel::RunAction::Update, change, sorel::UpdateStart);
 }
 
 void SorelWindow::onActiveSitesChanged()
@@ -178,7 +177,7 @@ void SorelWindow::onResetAll()
     if (ask(QStringLiteral("This will delete all loaded data and settings. Continue?")) !=
         QMessageBox::Ok)
         return;
-    if (!runQueue_->defer(sorel::RunAction::Reset, [this] { resetWithTexts(true); }))
+    if (!runControl_->defer(sorel::RunAction::Reset, [this] { resetWithTexts(true); }))
         resetWithTexts(true);
 }
 
@@ -186,7 +185,7 @@ void SorelWindow::onResetData()
 {
     if (ask(QStringLiteral("This will delete all loaded data. Continue?")) != QMessageBox::Ok)
         return;
-    if (!runQueue_->defer(sorel::RunAction::Reset, [this] { resetWithTexts(false); }))
+    if (!runControl_->defer(sorel::RunAction::Reset, [this] { resetWithTexts(false); }))
         resetWithTexts(false);
 }
 
@@ -214,7 +213,7 @@ bool SorelWindow::reset(bool all)
     // Settings but the keep list (or all), every study table but settings and the data
     // manager's results, then the design and the analysis defaults written back.
     const QVariant design = SorelSettings::instance()->value(sorel::StudyTypeKey);
-    emptyStudy(all);
+    runControl_->emptyStudy(all);
     sorel::restoreStudyDefaults(design);
 
     if (dataMgr_) {
@@ -230,36 +229,6 @@ bool SorelWindow::reset(bool all)
     updateReports();
     updateTagLifeNavItems();
     return true;
-}
-
-void SorelWindow::emptyStudy(bool all)
-{
-    sorel::StudyResetJob job(all, dataMgr_, runner());
-    // While the window is being built nothing is shown yet, and no worker has started.
-    if (!built_) {
-        job.run();
-        return;
-    }
-    setActionsEnabled(false);
-    setSubWindowsEnabled(false);
-    showRunProgress(ProgressOwner::LoadRunner, QStringLiteral("Resetting..."), true);
-    resetting_ = true;
-    // The runner's finished() ends the loop; until then this thread handles every event but
-    // the user's input, and every action asked for is kept (busyRunners).
-    QEventLoop loop;
-    connect(runner(), &QThread::finished, &loop, &QEventLoop::quit);
-    runner()->setRunnable(&job);
-    runner()->start(QThread::InheritPriority);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // The join right after finished(): the job's work is ordered before what follows.
-    runner()->wait();
-    resetting_ = false;
-    stopRunProgress(ProgressOwner::LoadRunner);
-    setActionsEnabled(true);
-    setSubWindowsEnabled(true);
-    // What was kept meanwhile runs once the reset has ended.
-    QMetaObject::invokeMethod(
-        this, [this] { runQueue_->resume(); }, Qt::QueuedConnection);
 }
 
 void SorelWindow::closeEvent(QCloseEvent* event)

@@ -4,7 +4,7 @@
 
 #include "app/multirun/MultiRunController.h"
 #include "app/window/ReportExport.h"
-#include "app/window/RunQueue.h"
+#include "app/window/RunController.h"
 #include "framework/mainwindow/Prompter.h"
 
 void SorelWindow::createMultiRun()
@@ -20,12 +20,12 @@ void SorelWindow::showMultiRunWizard()
 
 void SorelWindow::showBusyProgress(const QString& label)
 {
-    showRunProgress(ProgressOwner::DataManager, label, true);
+    runControl_->showProgress(sorel::RunController::ProgressOwner::DataManager, label, true);
 }
 
 void SorelWindow::cancelProgress()
 {
-    progressOwner_ = ProgressOwner::None;
+    runControl_->releaseProgress();
     zor::ZorMainWindow::cancelProgress();
 }
 
@@ -52,6 +52,6 @@ void SorelWindow::redrawExportedPlots(const QList<int>& plotKinds)
 
 void SorelWindow::whenReportsIdle(std::function<void()> step)
 {
-    if (!runQueue_->defer(sorel::RunAction::Export, step))
+    if (!runControl_->defer(sorel::RunAction::Export, step))
         step();
 }

@@ -6,7 +6,7 @@
 #include "app/window/PrintAndSave.h"
 #include "app/window/ReportExport.h"
 #include "app/window/ReportWindows.h"
-#include "app/window/RunQueue.h"
+#include "app/window/RunController.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/report/QtRTextWidget.h"
@@ -63,19 +63,14 @@ void SorelWindow::openReport(int reportKind)
 
 bool SorelWindow::isRunPending() const
 {
-    // The data manager is made after the first reset of the constructor.
-    return runner()->isRunning() || (dataMgr_ && dataMgr_->isRunning()) ||
-           progressOwner_ != ProgressOwner::None;
+    return runControl_->isRunPending();
 }
 
 void SorelWindow::runReport(int reportKind)
 {
     if (!report(reportKind))
         return;
-    // The run type steers the end of a load or data-manager run: while one is pending it
-    // stays that run's.
-    if (!isRunPending())
-        runType_ = ReportRun;
+    runControl_->noteReportRun(ReportRun);
     reports_->run(reportKind);
 }
 
@@ -93,7 +88,7 @@ void SorelWindow::updateReports()
 // which were built for the study design of their day.
 void SorelWindow::resetReports()
 {
-    if (runQueue_->defer(sorel::RunAction::CloseReport, [this] { resetReports(); }))
+    if (runControl_->defer(sorel::RunAction::CloseReport, [this] { resetReports(); }))
         return;
     reports_->dropReports(true);
 }
@@ -112,19 +107,20 @@ void SorelWindow::onPrecisionChanged()
 // export the data manager) is idle.
 void SorelWindow::doActionSaveAs()
 {
-    if (!runQueue_->defer(sorel::RunAction::SaveOrPrint, [this] { printAndSave_->saveAs(); }))
+    if (!runControl_->defer(sorel::RunAction::SaveOrPrint, [this] { printAndSave_->saveAs(); }))
         printAndSave_->saveAs();
 }
 
 void SorelWindow::doActionPrint()
 {
-    if (!runQueue_->defer(sorel::RunAction::SaveOrPrint, [this] { printAndSave_->print(); }))
+    if (!runControl_->defer(sorel::RunAction::SaveOrPrint, [this] { printAndSave_->print(); }))
         printAndSave_->print();
 }
 
 void SorelWindow::doActionPrintPreview()
 {
-    if (!runQueue_->defer(sorel::RunAction::SaveOrPrint, [this] { printAndSave_->printPreview(); }))
+    if (!runControl_->defer(sorel::RunAction::SaveOrPrint,
+                            [this] { printAndSave_->printPreview(); }))
         printAndSave_->printPreview();
 }
 
@@ -141,8 +137,8 @@ void SorelWindow::printWindow(int subWindowId, QPrinter* printer)
 
 void SorelWindow::onExportRequested(const QString& prefix)
 {
-    if (!runQueue_->defer(sorel::RunAction::Export,
-                          [this, prefix] { export_->exportSelection(prefix); }))
+    if (!runControl_->defer(sorel::RunAction::Export,
+                            [this, prefix] { export_->exportSelection(prefix); }))
         export_->exportSelection(prefix);
 }
 

@@ -3,7 +3,7 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/dialogs/StudyDesignDialog.h"
-#include "app/window/RunQueue.h"
+#include "app/window/RunController.h"
 #include "app/window/StudyDesignName.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/Prompter.h"
@@ -100,7 +100,7 @@ void SorelWindow::showTagLifeWarning()
 
 void SorelWindow::setStudyDesign(int design)
 {
-    if (runQueue_->defer(sorel::RunAction::Reset, [this, design] { setStudyDesign(design); }))
+    if (runControl_->defer(sorel::RunAction::Reset, [this, design] { setStudyDesign(design); }))
         return;
     SorelSettings* settings = SorelSettings::instance();
     const int old = settings->value(sorel::StudyTypeKey).toInt();

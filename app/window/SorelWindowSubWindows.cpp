@@ -5,7 +5,7 @@
 
 #include "app/window/ModelReload.h"
 #include "app/window/PanelWindows.h"
-#include "app/window/RunQueue.h"
+#include "app/window/RunController.h"
 
 #include "reports/SorelReport.h"
 #include "reports/registry/OutputKinds.h"
@@ -20,13 +20,6 @@
 #include "studydb/settings/TagLifeCurveType.h"
 
 #include <QMdiSubWindow>
-
-namespace {
-
-// Sub-window ids run from 0 to 22.
-constexpr int LastWindowId = 22;
-
-} // namespace
 
 void SorelWindow::setSubWindowsEnabled(bool enabled)
 {
@@ -56,8 +49,8 @@ void SorelWindow::saveSubWindowGeometry()
 void SorelWindow::closeReport(int reportKind)
 {
     // A report being generated must not be deleted under its runner.
-    if (runQueue_->defer(sorel::RunAction::CloseReport,
-                         [this, reportKind] { closeReport(reportKind); }))
+    if (runControl_->defer(sorel::RunAction::CloseReport,
+                           [this, reportKind] { closeReport(reportKind); }))
         return;
     zor::ZorMainWindow::closeReport(reportKind);
     sorel::ReportRegistry::remove(reportKind, false);

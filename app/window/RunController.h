@@ -1,0 +1,138 @@
+#pragma once
+
+#include "app/window/RunQueue.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class AttributeGroupDataLoader;
+class DataLoader;
+class TagLifeDataLoader;
+
+namespace zor {
+class ThreadRunner;
+}
+
+namespace sorel {
+
+class CaptureHistoryLoadJob;
+class DataMgr;
+class LoadWithDisposal;
+class RunHost;
+
+// The run control of the main window: the data-file loads on the load runner, the update,
+// estimation and bootstrap runs of the data manager, the reset's slow steps, who owns the
+// progress dialog, and the actions kept in the run queue while a worker they must not overlap
+// is busy. Its decisions are the pure functions of RunRules.h; what it asks of the window is
+// RunHost.
+//
+// The GUI thread never waits for a worker here but to join a thread right after its
+// finished(): a kept action runs from that worker's finished signal, once the run's end has been
+// handled. A reset's job runs with this thread handling its events meanwhile.
+class RunController : public QObject {
+    Q_OBJECT
+
+public:
+    // Who showed the progress dialog: a run's end stops it only when that run owns it.
+    enum class ProgressOwner { None, LoadRunner, DataManager };
+
+    // None owned; all must outlive this object. The data manager comes later (setDataMgr).
+    RunController(zor::ThreadRunner* loadRunner, zor::ThreadRunner* reportRunner, RunHost* host,
+                  QObject* parent = nullptr);
+    // Deletes the loaders: the load runner must have stopped by then.
+    ~RunController() override;
+
+    // The data manager, made after the window's first reset; its runs end here from then on.
+    void setDataMgr(DataMgr* dataMgr);
+    // The window is built: a reset's job runs on the load runner from now on.
+    void setBuilt() { built_ = true; }
+
+    // The run queue (RunQueue.h); defer keeps an action that is not a start, deferStart one
+    // whose drop by a Cancel ends as the run of dropRunType would end canceled.
+    RunQueue* runQueue() const { return queue_.get(); }
+    bool defer(RunAction action, std::function<void()> run);
+    bool deferStart(RunAction action, std::function<void()> run, int dropRunType);
+    // The mask of the workers busy now (sorel::Runner flags); all of them during a reset.
+    int busyRunners() const;
+    // Whether the load runner or the data manager is working, or a start waits for them
+    // (closing is refused then).
+    bool isWorking() const;
+    // Whether a load or data-manager run is working or its end is not handled yet.
+    bool isRunPending() const;
+
+    // The progress dialog, shown for a run of owner; stopped only by its owner; claimed
+    // without being shown again (a bootstrap's progress comes through the load runner);
+    // given up (the multi-run loop cancels it).
+    void showProgress(ProgressOwner owner, const QString& label, bool busy);
+    void stopProgress(ProgressOwner owner);
+    void claimProgress(ProgressOwner owner) { progressOwner_ = owner; }
+    void releaseProgress() { progressOwner_ = ProgressOwner::None; }
+
+    // SorelWindow::RunType of the run last started; a report run is noted only while no load
+    // or data-manager run is pending, whose end the run type steers.
+    int runType() const { return runType_; }
+    void noteReportRun(int reportRunType);
+    // The capture-history loader of the last load (null before the first).
+    DataLoader* dataLoader() const { return dataLoader_; }
+
+    // SorelWindow's members of the same names.
+    void loadDataFile(int kind);
+    void onRunComplete();
+    void onRunTerminated();
+    void updateData(int flags, bool force);
+    void startDataMgr(int flags, int heldBack);
+    void onDataUpdated();
+    bool isReleaseRolesDefined() const;
+    void estimate();
+    void estimateFullVariance();
+    // The end of a run started by estimate (kind EstimationRun) or estimateFullVariance
+    // (BootstrapRun).
+    void endEstimationRun(int kind);
+    // A Cancel: drops the kept starts (each ends as its run's cancellation), then asks the
+    // running workers to stop; alsoCancel runs between the two (the multi-run loop's).
+    void cancel(const std::function<void()>& alsoCancel);
+
+    // The reset's slow steps (StudyResetJob): once the window is built, on the load runner with
+    // the window disabled and the busy progress "Resetting...", this thread handling every
+    // event but the user's input meanwhile; returns when they are done.
+    void emptyStudy(bool all);
+
+private:
+    // After a worker's finished(): joins its thread and goes on with the kept actions once the
+    // run's end, posted before, has been handled. Worker is the worker's own class, whose wait()
+    // also orders the run's work before what follows (zor::ThreadEnd).
+    template <class Worker> void onWorkerFinished(Worker* worker);
+    // The data manager's next finished() ends the run with end.
+    void connectRunEnd(void (RunController::*end)());
+    void disconnectRunEnd();
+    bool isLoadRun() const;
+    bool loadCommitted() const;
+    QString loadErrorMessage() const;
+    void endDroppedStart(int runType);
+
+    zor::ThreadRunner* loadRunner_;
+    zor::ThreadRunner* reportRunner_;
+    RunHost* host_;
+    DataMgr* dataMgr_ = nullptr;
+    std::unique_ptr<RunQueue> queue_;
+    ProgressOwner progressOwner_ = ProgressOwner::None;
+    int runType_ = -1;
+    DataLoader* dataLoader_ = nullptr;
+    CaptureHistoryLoadJob* dataLoadJob_ = nullptr;
+    AttributeGroupDataLoader* attributeGroupLoader_ = nullptr;
+    TagLifeDataLoader* tagLifeLoader_ = nullptr;
+    // The last load's run: its job after the disposal of the loaders before it.
+    std::unique_ptr<LoadWithDisposal> loadRun_;
+    // The update in progress: whether updateData started a run (an update without a dataset
+    // ends without one), whether it was asked for the tag-life correction (a forced update),
+    // and whether it left the correction out for a tag-life dataset without a curve.
+    bool updateRan_ = false;
+    bool correctionAsked_ = false;
+    bool curvesUnassigned_ = false;
+    bool built_ = false;
+    bool resetting_ = false;
+};
+
+} // namespace sorel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace sorel {
+
+// What the run control asks of the main window that owns it. Every call comes on the GUI
+// thread.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    // The window: the parent of the dialogs the runs ask through the prompter, its design and
+    // its current dataset.
+    virtual QWidget* dialogParent() = 0;
+    virtual int studyDesign() const = 0;
+    virtual int currentDataset() const = 0;
+    // The window's actions and navigation items; the widgets of every sub-window.
+    virtual void setActionsEnabled(bool enabled) = 0;
+    virtual void setSubWindowsEnabled(bool enabled) = 0;
+    // Lines of the output pane, and message boxes titled with the program name (button Ok).
+    virtual void out(const QString& text) = 0;
+    virtual void err(const QString& text) = 0;
+    virtual void critical(const QString& text) = 0;
+    virtual void information(const QString& text) = 0;
+    // The progress dialog: reset and shown with the label, indeterminate (busy) or from 0 to
+    // 100; its label alone; stopped.
+    virtual void showRunProgress(const QString& label, bool busy) = 0;
+    virtual void setRunProgressLabel(const QString& label) = 0;
+    virtual void stopRunProgress() = 0;
+
+    // Whether every tag-life dataset the current dataset's bins use has a curve.
+    virtual bool tagLifeCurvesAssigned() const = 0;
+    // Before an update that rebuilds the estimation dependencies: the tag-life correction
+    // report shows it is updating, and the modeled results' reports and panels go.
+    virtual void prepareEstimationRebuild() = 0;
+    // After an update run: the study index, models, panels and every report take the new
+    // results.
+    virtual void takeUpdatedResults() = 0;
+    // After a completed estimation (or bootstrap) run: its reports take the new results.
+    virtual void takeEstimationResults(bool bootstrap) = 0;
+    // The end of a completed load of the run type (SorelWindow's onDataLoaded,
+    // onAttributeGroupsLoaded, onTagLifeDataLoaded).
+    virtual void onLoadCompleted(int runType) = 0;
+    // After every run's end: the navigation, the actions and sub-windows enabled again, and
+    // the reports refreshed.
+    virtual void finishRun() = 0;
+};
+
+} // namespace sorel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+namespace sorel {
+
+// The decisions of the window's run control, as pure functions of what they look at.
+
+// A data-file load of a run type (SorelWindow::RunType 3, 4 or 5): its progress label and the
+// settings of the folders its file dialog opens in, the first one that is set. A null label
+// for any other run type.
+struct LoadKind {
+    const char* label;
+    int firstFolder;
+    int secondFolder;
+};
+LoadKind loadKind(int runType);
+
+// The update flags of SorelWindow::updateData and what it does around them. flags: those asked
+// for; force: a forced run (it asks for the tag-life correction); curvesAssigned: every
+// tag-life dataset the dataset's bins use has a curve; disabled: tag-life corrections are
+// switched off; estimatesExist: tag-life correction estimates are stored.
+struct UpdatePlan {
+    int flags = 0;    // the stages the run asks for
+    int heldBack = 0; // the stages left out whatever the data manager has marked
+    // The run asked for the correction: when it ends without one it says why.
+    bool correctionAsked = false;
+    // The correction is left out for want of curves: its results are cleared first.
+    bool curvesUnassigned = false;
+    // The estimation dependencies are rebuilt: the modeled results go first.
+    bool rebuildsEstimation = false;
+};
+UpdatePlan planUpdate(int flags, bool force, bool curvesAssigned, bool disabled,
+                      bool estimatesExist);
+
+// Whether a run on the load runner ends as completed: a load by its commit alone, whichever
+// signal its runner ended with; any other run by the signal (completed: runComplete()).
+bool runEndsCompleted(bool loadRun, bool committed, bool completed);
+
+// The run type of an update start in the run queue's drops (update runs have none of their own).
+constexpr int UpdateStart = -1;
+
+// The texts that end a start a Cancel dropped before it ran, as its run would end canceled:
+// an update (UpdateStart), an estimation or bootstrap run, or a load (its run type). Empty where
+// nothing is shown.
+struct DroppedStartTexts {
+    QString critical; // a critical message box
+    QString err;      // an error line
+    QString out;      // an output line, after the others
+};
+DroppedStartTexts droppedStartTexts(int runType);
+
+// The output line of a load of the run type that ended canceled or failed.
+QString loadCanceledText(int runType);
+
+} // namespace sorel
