@@ -34,6 +34,9 @@ namespace sorel {
 
 namespace {
 
+// No update flag: a start that runs only the stages the data manager has marked.
+constexpr int NoStages = 0;
+
 bool correctionsDisabled()
 {
     return SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool();
@@ -461,7 +464,7 @@ void RunController::estimate()
     settings->setValue(IsBootstrapActiveKey, false);
     connectRunEnd(&RunController::onRunComplete);
     dataMgr_->update(DataMgr::ModeledEstimation);
-    startDataMgr(0, 0);
+    startDataMgr(NoStages, NoStages);
 }
 
 void RunController::estimateFullVariance()
@@ -484,7 +487,7 @@ void RunController::estimateFullVariance()
     host_->setRunProgressLabel(VarianceBootstrapper::startStatus());
     connectRunEnd(&RunController::onRunComplete);
     dataMgr_->update(DataMgr::VarianceBootstrap);
-    startDataMgr(0, 0);
+    startDataMgr(NoStages, NoStages);
 }
 
 // The end of an estimation or bootstrap run: only a run that built its result reports its
