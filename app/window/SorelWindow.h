@@ -158,7 +158,8 @@ public:
     void initialize();
     void setStudyDesign(int design);
 
-    // Run control.
+    // Run control: loadDataFile, updateData, estimate, estimateFullVariance,
+    // isReleaseRolesDefined and the run-end slots forward to sorel::RunController.
     void loadDataFile(int kind);
     void setCurrentDataset();
     // Forgets the attribute data after a new capture-history file (the load job emptied its
@@ -174,7 +175,8 @@ public:
     bool isReleaseRolesDefined() const;
 
     // Resets: empties the study and the settings (all of them, or all but the keep list). Only
-    // while the workers are idle: the callers ask for it through the run queue.
+    // while the workers are idle: the callers ask for it through the run queue. Its slow steps
+    // run on the load runner (RunController::emptyStudy).
     bool reset(bool all);
 
     // Sub-windows.
@@ -279,7 +281,8 @@ private:
     void createDockWidgets();
     void updateReports();
     void openReport(int reportKind);
-    // Gives the data manager to the cached report of the kind; 12 means every kind.
+    // Gives the data manager to the cached report of the kind; sorel::EveryReportKind means
+    // every kind.
     void attachDataMgr(int reportKind);
     void createWindow(int id);
     void updateWidget(int id);
