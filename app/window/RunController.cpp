@@ -22,6 +22,7 @@
 #include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyDataReset.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -290,7 +291,7 @@ QString RunController::loadErrorMessage() const
 // kept or reported; one that committed changed the study, whatever a late cancel asked.
 void RunController::onRunComplete()
 {
-    // A reset's job ends with its own loop (emptyStudy).
+    // A reset's job ends with its own loop (resetStudy).
     if (resetting_)
         return;
     const bool load = isLoadRun();
@@ -517,9 +518,10 @@ void RunController::endEstimationRun(int kind)
     host_->finishRun();
 }
 
-void RunController::emptyStudy(bool all)
+void RunController::resetStudy(bool all, const QVariant& design)
 {
-    StudyResetJob job(all, dataMgr_, loadRunner_);
+    remakeStudyModels();
+    StudyResetJob job(all, design, dataMgr_, loadRunner_);
     // While the window is being built nothing is shown yet, and no worker has started.
     if (!built_) {
         job.run();

@@ -3,6 +3,7 @@
 #include "app/window/RunQueue.h"
 
 #include <QObject>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -94,10 +95,11 @@ public:
     // running workers to stop; alsoCancel runs between the two (the multi-run loop's).
     void cancel(const std::function<void()>& alsoCancel);
 
-    // The reset's slow steps (StudyResetJob): once the window is built, on the load runner with
-    // the window disabled and the busy progress "Resetting...", this thread handling every
-    // event but the user's input meanwhile; returns when they are done.
-    void emptyStudy(bool all);
+    // The reset's database steps: the table models made again here, then the rest
+    // (StudyResetJob) once the window is built on the load runner, with the window disabled and
+    // the busy progress "Resetting...", this thread handling every event but the user's input
+    // meanwhile; returns when they are done. design: the study_type to write back.
+    void resetStudy(bool all, const QVariant& design);
 
 private:
     // After a worker's finished(): joins its thread and goes on with the kept actions once the

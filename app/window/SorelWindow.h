@@ -176,7 +176,7 @@ public:
 
     // Resets: empties the study and the settings (all of them, or all but the keep list). Only
     // while the workers are idle: the callers ask for it through the run queue. Its slow steps
-    // run on the load runner (RunController::emptyStudy).
+    // run on the load runner (RunController::resetStudy).
     bool reset(bool all);
 
     // Sub-windows.

@@ -30,7 +30,6 @@
 #include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
-#include "studydb/settings/StudyDataReset.h"
 
 #include <QCloseEvent>
 
@@ -210,11 +209,9 @@ bool SorelWindow::reset(bool all)
                      sorel::TagLifeByRelPlotKind})
         setWindowData(plot, nullptr);
 
-    // Settings but the keep list (or all), every study table but settings and the data
-    // manager's results, then the design and the analysis defaults written back.
-    const QVariant design = SorelSettings::instance()->value(sorel::StudyTypeKey);
-    runControl_->emptyStudy(all);
-    sorel::restoreStudyDefaults(design);
+    // Settings but the keep list (or all), every study table but settings, the design and the
+    // analysis defaults written back, and the data manager's results.
+    runControl_->resetStudy(all, SorelSettings::instance()->value(sorel::StudyTypeKey));
 
     if (dataMgr_) {
         // The curves belong to tag-life datasets whose ids the next study's datasets reuse.

@@ -5,14 +5,15 @@
 
 namespace sorel {
 
-StudyResetJob::StudyResetJob(bool all, DataMgr* dataMgr, zor::ThreadRunner* runner)
-    : zor::ThreadRunnable(runner), all_(all), dataMgr_(dataMgr)
+StudyResetJob::StudyResetJob(bool all, const QVariant& design, DataMgr* dataMgr,
+                             zor::ThreadRunner* runner)
+    : zor::ThreadRunnable(runner), all_(all), design_(design), dataMgr_(dataMgr)
 {
 }
 
 void StudyResetJob::run()
 {
-    emptyStudyData(all_);
+    resetStudyTables(all_, design_);
     if (dataMgr_)
         dataMgr_->clear(DataMgr::DatasetAndEstimationDependencies);
 }

@@ -2,26 +2,31 @@
 
 #include "framework/jobs/ThreadRunnable.h"
 
+#include <QVariant>
+
 namespace sorel {
 
 class DataMgr;
 
 // The slow steps of a reset, run on the load runner while the other workers are idle: the
-// settings reset and the study tables dropped and created again (emptyStudyData), then the data
-// manager's dataset and estimation results cleared. Dropping tables of millions of rows takes
+// settings reset, the study tables dropped and created again and the design and analysis
+// defaults written back (resetStudyTables), then the data manager's dataset and estimation
+// results cleared. Dropping tables of millions of rows takes
 // seconds, which the window spends handling its events instead. A reset cancels nothing and is
 // not cancelled: the job never looks at the cancel flag.
 class StudyResetJob : public zor::ThreadRunnable {
     Q_OBJECT
 
 public:
-    // dataMgr: not owned; may be null (a reset while the window is being built).
-    StudyResetJob(bool all, DataMgr* dataMgr, zor::ThreadRunner* runner);
+    // design: the study_type to write back. dataMgr: not owned; may be null (a reset while the
+    // window is being built).
+    StudyResetJob(bool all, const QVariant& design, DataMgr* dataMgr, zor::ThreadRunner* runner);
 
     void run() override;
 
 private:
     bool all_;
+    QVariant design_;
     DataMgr* dataMgr_;
 };
 

@@ -11,22 +11,22 @@ namespace sorel {
 void resetStudyData(bool all)
 {
     const QVariant design = SorelSettings::instance()->value(StudyTypeKey);
-    emptyStudyData(all);
-    restoreStudyDefaults(design);
+    remakeStudyModels();
+    resetStudyTables(all, design);
 }
 
-void emptyStudyData(bool all)
+void remakeStudyModels()
 {
-    SorelDB* db = SorelDB::instance();
-    SorelSettings::instance()->reset(all);
-    db->resetTables({db->model(SettingsTable)});
+    // The models describe the tables only; those they replace stay alive for their users.
+    SorelDB::instance()->createModels();
 }
 
-void restoreStudyDefaults(const QVariant& design)
+void resetStudyTables(bool all, const QVariant& design)
 {
     SorelSettings* settings = SorelSettings::instance();
     SorelDB* db = SorelDB::instance();
-    db->createModels();
+    settings->reset(all);
+    db->resetTables({db->model(SettingsTable)});
     db->createTables();
 
     settings->setValue(StudyTypeKey, design);

@@ -11,13 +11,12 @@ namespace sorel {
 // triple design, optimizer from optimizer_default and an ending criterion of 0.0001.
 void resetStudyData(bool all);
 
-// resetStudyData in its two parts, for a caller that runs the first on a worker thread.
-// The slow part: the settings reset and every study table but settings dropped and created
-// again. No table model is made here, so any thread may run it.
-void emptyStudyData(bool all);
-// The rest, on the thread that owns the database's table models (it makes them again): the
-// missing tables with their indexes and groups rows, then design (the study_type read before
-// emptyStudyData) and the analysis defaults written back.
-void restoreStudyDefaults(const QVariant& design);
+// resetStudyData in its two parts, for a caller that runs the second on a worker thread.
+// First, on the thread that owns the database's table models: the models made again.
+void remakeStudyModels();
+// Then the slow part, on any thread: the settings reset, every study table but settings
+// dropped and created again with its indexes and groups rows, and design (the study_type read
+// before) and the analysis defaults written back.
+void resetStudyTables(bool all, const QVariant& design);
 
 } // namespace sorel
