@@ -1,0 +1,219 @@
+#include "app/window/RunController.h"
+
+#include "app/window/IterationsQuestion.h"
+#include "app/window/RunHost.h"
+#include "app/window/RunOutcome.h"
+#include "app/window/RunRules.h"
+#include "app/window/SorelWindow.h"
+#include "app/window/WorkerModels.h"
+#include "estimation/jobs/DataMgr.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+#include "framework/jobs/ThreadRunner.h"
+#include "studydb/queries/GroupsReleasesController.h"
+#include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/CurrentDataset.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <utility>
+
+namespace sorel {
+
+namespace {
+
+// No update flag: a start that runs only the stages the data manager has marked.
+constexpr int NoStages = 0;
+
+bool correctionsDisabled()
+{
+    return SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool();
+}
+
+// Why a run that was asked for a tag-life correction built none; empty when it built one, or
+// when the run already said why (its error, or the cancel).
+QString noCorrectionText(DataMgr::CorrectionGap gap)
+{
+    using Gap = DataMgr::CorrectionGap;
+    switch (gap) {
+    case Gap::NoStatistics:
+        return QStringLiteral("No tag life correction was built: the capture history "
+                              "statistics are not available.");
+    case Gap::NoCurves:
+        return QStringLiteral("No tag life correction was built: no tag life curve could be "
+                              "fit to the tag life data.");
+    case Gap::NoBins:
+        return QStringLiteral("No tag life correction was built: the dataset has no bins.");
+    case Gap::None:
+    case Gap::Failed:
+    case Gap::Canceled:
+        break;
+    }
+    return QString();
+}
+
+const QString CurvesNotAssignedText =
+    QStringLiteral("No tag life correction was built: a tag life dataset used by the dataset's "
+                   "bins has no tag life curve assigned.");
+
+} // namespace
+
+void RunController::startDataMgr(int flags, int heldBack)
+{
+    if (defer(RunAction::DataMgrStart, [this, flags, heldBack] { startDataMgr(flags, heldBack); }))
+        return;
+    createWorkerModels();
+    // The estimation-dependency stage builds the correction from the curves it holds: it gets
+    // the applied ones whenever it runs in this start (also on a flag a cancelled run left).
+    // A start that only fits or bootstraps keeps the correction it has (handing over would
+    // delete it), and one that holds the stage back hands nothing over.
+    const int stages = (flags | dataMgr_->dirtyFlags()) & ~heldBack;
+    if (stages & DataMgr::EstimationDependencies) {
+        const QStringList unfitted = handOverSurvivalFunctions(dataMgr_, host_->currentDataset());
+        for (const QString& name : unfitted)
+            host_->err(QStringLiteral("The tag life curve of \"") + name +
+                       QStringLiteral("\" cannot be fit: the dataset is left out of the tag life "
+                                      "correction."));
+    }
+    loadRunner_->clearErrorMessage();
+    dataMgr_->start(flags, heldBack);
+}
+
+void RunController::updateData(int flags, bool force)
+{
+    if (deferStart(
+            RunAction::Update, [this, flags, force] { updateData(flags, force); }, UpdateStart))
+        return;
+    SorelSettings* settings = SorelSettings::instance();
+    if (currentDatasetId(0) == -1) {
+        onDataUpdated();
+        return;
+    }
+    if (!GroupsReleasesController().isGroupDefinitionComplete(
+            host_->currentDataset(), host_->studyDesign(),
+            settings->value(UsingVirtualReleaseKey).toBool())) {
+        host_->err(QStringLiteral("Release group definition is incomplete or invalid."));
+        host_->setActionsEnabled(true);
+        host_->setSubWindowsEnabled(true);
+        return;
+    }
+    const bool disabled = correctionsDisabled();
+    const bool assigned = host_->tagLifeCurvesAssigned();
+    // The stored estimates matter only to an unforced run with the corrections on.
+    const bool estimatesExist = force || disabled || TagLifeDatasetsController().estimatesExist();
+    const UpdatePlan plan = planUpdate(flags, force, assigned, disabled, estimatesExist);
+    correctionAsked_ = plan.correctionAsked;
+    curvesUnassigned_ = plan.curvesUnassigned;
+    if (plan.curvesUnassigned)
+        dataMgr_->clear(DataMgr::CorrectionStages);
+    host_->setActionsEnabled(false);
+    host_->setSubWindowsEnabled(false);
+    host_->out(QStringLiteral("Updating..."));
+    connectRunEnd(&RunController::onDataUpdated);
+    showProgress(ProgressOwner::DataManager, QStringLiteral("Updating..."), true);
+    if (plan.rebuildsEstimation)
+        host_->prepareEstimationRebuild();
+    updateRan_ = true;
+    startDataMgr(plan.flags, plan.heldBack);
+}
+
+void RunController::onDataUpdated()
+{
+    stopProgress(ProgressOwner::DataManager);
+    disconnectRunEnd();
+    // Without a run (no dataset) the cancel flag is an earlier run's.
+    const bool ran = std::exchange(updateRan_, false);
+    if (ran && dataMgr_->isCanceled())
+        host_->critical(QStringLiteral("Update canceled!"));
+    if (ran && std::exchange(correctionAsked_, false)) {
+        const QString why =
+            curvesUnassigned_ ? CurvesNotAssignedText : noCorrectionText(dataMgr_->correctionGap());
+        if (!why.isEmpty())
+            host_->err(why);
+    }
+    host_->takeUpdatedResults();
+    host_->finishRun();
+    host_->out(QStringLiteral("Done."));
+}
+
+bool RunController::isReleaseRolesDefined() const
+{
+    return GroupsReleasesController().isGroupDefinitionComplete(
+        currentDatasetId(0), host_->studyDesign(),
+        SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool());
+}
+
+void RunController::estimate()
+{
+    if (deferStart(
+            RunAction::Estimation, [this] { estimate(); }, SorelWindow::EstimationRun))
+        return;
+    showProgress(ProgressOwner::DataManager, QStringLiteral("Estimating..."), true);
+    if (!isReleaseRolesDefined()) {
+        stopProgress(ProgressOwner::DataManager);
+        host_->critical(QStringLiteral("Roles are not completely defined."));
+        host_->err(QStringLiteral("Roles are not completely defined."));
+        return;
+    }
+    host_->out(QStringLiteral("Estimating parameters..."));
+    runType_ = SorelWindow::EstimationRun;
+    host_->setActionsEnabled(false);
+    host_->setSubWindowsEnabled(false);
+    SorelSettings* settings = SorelSettings::instance();
+    settings->setValue(IsEstimateActiveKey, false);
+    settings->setValue(IsBootstrapActiveKey, false);
+    connectRunEnd(&RunController::onRunComplete);
+    dataMgr_->update(DataMgr::ModeledEstimation);
+    startDataMgr(NoStages, NoStages);
+}
+
+void RunController::estimateFullVariance()
+{
+    if (deferStart(
+            RunAction::Bootstrap, [this] { estimateFullVariance(); }, SorelWindow::BootstrapRun))
+        return;
+    SorelSettings* settings = SorelSettings::instance();
+    int iterations = 0;
+    if (!askIterations(host_->dialogParent(), settings->stringValue(ProgramNameKey),
+                       settings->value(FullVarianceBootstrapIterationsKey).toInt(), &iterations))
+        return;
+    settings->setValue(FullVarianceBootstrapIterationsKey, iterations);
+    runType_ = SorelWindow::BootstrapRun;
+    host_->setActionsEnabled(false);
+    host_->setSubWindowsEnabled(false);
+    // The bootstrap's progress reaches the dialog through the load runner; its label is the
+    // job's status from the start, never that of an earlier run.
+    claimProgress(ProgressOwner::DataManager);
+    host_->setRunProgressLabel(VarianceBootstrapper::startStatus());
+    connectRunEnd(&RunController::onRunComplete);
+    dataMgr_->update(DataMgr::VarianceBootstrap);
+    startDataMgr(NoStages, NoStages);
+}
+
+// The end of an estimation or bootstrap run: only a run that built its result reports its
+// completion and sets its "done" flag; a canceled or failed one says so.
+void RunController::endEstimationRun(int kind)
+{
+    SorelSettings* settings = SorelSettings::instance();
+    const bool estimation = kind == SorelWindow::EstimationRun;
+    if (estimation && !dataMgr_->isCanceled())
+        dataMgr_->updateModeledEstimates();
+    const bool built = estimation
+                           ? dataMgr_->modeledEstimates() != nullptr
+                           : dataMgr_->bootstrapper() && dataMgr_->bootstrapper()->isComplete();
+    const RunOutcome outcome = runOutcome(dataMgr_->isCanceled(), built);
+    const QString text =
+        runEndText(kind, outcome, QString::fromStdString(loadRunner_->errorText()));
+    if (outcome != RunOutcome::Completed) {
+        host_->err(text);
+        host_->finishRun();
+        return;
+    }
+    settings->setValue(estimation ? IsEstimateActiveKey : IsBootstrapActiveKey, true);
+    host_->takeEstimationResults(!estimation);
+    host_->information(text);
+    if (estimation)
+        host_->out(text);
+    host_->finishRun();
+}
+
+} // namespace sorel
