@@ -6,7 +6,13 @@ namespace zor {
 
 void ConnectionMutex::lock()
 {
+    if (mutex_.try_lock()) {
+        ++depth_;
+        return;
+    }
+    ++waiters_;
     mutex_.lock();
+    --waiters_;
     ++depth_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 namespace zor {
@@ -22,12 +23,16 @@ public:
 
     // How many holds the calling thread has; only meaningful while it holds the lock.
     int depth() const { return depth_; }
+    // Whether a thread waits in lock(): a long read done in parts lets it in between them (the
+    // lock is not fair, and the thread that lets go would most often take it again first).
+    bool hasWaiters() const { return waiters_.load() > 0; }
 
 private:
     SqliteDb& db_;
     std::recursive_mutex mutex_;
     // The owner's holds: changed and read only by the thread that holds the lock.
     int depth_ = 0;
+    std::atomic<int> waiters_{0};
 };
 
 } // namespace zor

@@ -1,9 +1,7 @@
 #include "panels/mixing/MixingCurve.h"
 
-#include "framework/db/SqliteDb.h"
-#include "framework/db/TableData.h"
+#include "panels/traveltime/TravelTimeReader.h"
 #include "panels/traveltime/TravelTimeView.h"
-#include "studydb/schema/SorelDB.h"
 
 #include <map>
 
@@ -16,13 +14,7 @@ void MixingCurve::loadTravelTimes(int groupId, int siteId, int offsetHours)
 {
     GroupTravelTimeView view;
     view.setKeys(groupId, siteId);
-    zor::TableData result;
-    if (zor::SqliteDb* db = SorelDB::instance()->sqliteDb())
-        db->queryView(&result, &view);
-    QVector<double> tt;
-    for (int row = 0; row < result.rows(); ++row)
-        tt.append(result.doubleValue(row, 2));
-    setTravelTimes(tt, offsetHours);
+    setTravelTimes(TravelTimeReader::readNow(view.sql()), offsetHours);
 }
 
 void MixingCurve::setTravelTimes(const QVector<double>& tt, int offsetHours)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "panels/plots/TagLifePlot.h"
+#include "panels/traveltime/TravelTimeReader.h"
 
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -11,9 +13,13 @@ class TravelTimeCurve;
 
 namespace sorel {
 
+class TagLifeCurve;
+
 // What the two tag-life-versus-detections plots share: their own detection curves (cumulative
 // percentages of detections by tag age) beside the fitted curve of one index of the set.
 class TagLifeDetectionsPlot : public TagLifePlot {
+    Q_OBJECT
+
 public:
     TagLifeDetectionsPlot(TagLifeWidgetModel* model, int fittedIndex, int symbolsKey);
     ~TagLifeDetectionsPlot() override;
@@ -21,20 +27,46 @@ public:
     // Attaches the set's fitted curve of this plot's index and replots.
     void attachFittedCurve();
     int detectionCurveCount() const { return static_cast<int>(curves_.size()); }
+    // Draws what refresh() draws, the detection curves read on a thread of their own: the
+    // fitted curve at once, the detection curves (before it, as refresh() orders them) when
+    // read. A refresh or another background refresh meanwhile drops that read.
+    void refreshInBackground();
+
+signals:
+    // The detection curves of the selection are drawn.
+    void detectionCurvesShown();
 
 protected:
-    // Deletes the detection curves and restarts the colour and pen cycles.
+    // Deletes the detection curves, drops a background read and restarts the colour and pen
+    // cycles.
     void clearDetectionCurves();
-    // A detection curve of release releaseId at site siteId; drawn and kept only when it has
-    // samples, with the next pen and, when the symbols setting is on, the next symbol.
+    // Asks for the detection curve of release releaseId at site siteId; drawn and kept only
+    // when it has samples, with the next pen and, when the symbols setting is on, the next
+    // symbol.
     void addDetectionCurve(const QString& title, int releaseId, int siteId);
-    // Clears, adds the detection curves of the selection when a dataset is shown, attaches the
-    // fitted curve and replots.
-    void redraw();
+    // Clears, adds the detection curves of the selection when a dataset is shown (read now or
+    // in the background), attaches the fitted curve and replots.
+    void redraw(bool inBackground = false);
     virtual void addSelectionCurves() = 0;
 
 private:
+    struct Wanted {
+        QString title;
+        int releaseId;
+        int siteId;
+    };
+    // The set's fitted curve of this plot's index when it is drawn here.
+    TagLifeCurve* fittedCurve() const;
+    // Draws and keeps a curve that has samples, with the next pen and symbol.
+    void keepDetectionCurve(std::unique_ptr<TravelTimeCurve> curve);
+    void showTravelTimes(const QVector<QVector<double>>& travelTimes);
+
     std::vector<std::unique_ptr<TravelTimeCurve>> curves_;
+    std::vector<Wanted> wanted_;
+    bool symbols_ = false;
+    // The fitted curve drawn when the last redraw began (compared, never used).
+    const TagLifeCurve* fittedBeforeRedraw_ = nullptr;
+    TravelTimeReader reader_;
     int fittedIndex_;
     int symbolsKey_;
 };

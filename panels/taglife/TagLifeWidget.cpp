@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 using namespace sorel;
 
@@ -88,6 +89,11 @@ void TagLifeWidget::updateWidget()
 
 void TagLifeWidget::updateWidget(bool resetCurveChoice)
 {
+    if (hidden_) {
+        refreshWhenShown_ = true;
+        resetChoiceWhenShown_ = resetChoiceWhenShown_ || resetCurveChoice;
+        return;
+    }
     TagLifeCurveSet* set = shownSet();
     if (set) {
         set->buildDataCurves();
@@ -119,6 +125,10 @@ void TagLifeWidget::updateWidget(bool resetCurveChoice)
 
 void TagLifeWidget::redrawPlots()
 {
+    if (hidden_) {
+        redrawWhenShown_ = true;
+        return;
+    }
     updateWidget(false);
     updateSiteCurves();
     updateReleaseCurves();
@@ -264,7 +274,7 @@ void TagLifeWidget::updateSiteCurves()
                           sites.siteNameMap(datasetId_).value(site));
     bySitePlot_->setTagLifeDatasetId(tagLifeDatasetId_);
     bySitePlot_->setSiteId(site);
-    bySitePlot_->refresh();
+    bySitePlot_->refreshInBackground();
 }
 
 void TagLifeWidget::updateReleaseCurves()
@@ -279,7 +289,7 @@ void TagLifeWidget::updateReleaseCurves()
                              releases.releaseNameMap(datasetId_).value(release));
     byReleasePlot_->setTagLifeDatasetId(tagLifeDatasetId_);
     byReleasePlot_->setReleaseId(release);
-    byReleasePlot_->refresh();
+    byReleasePlot_->refreshInBackground();
 }
 
 void TagLifeWidget::onApplyButtonClicked()
@@ -307,6 +317,27 @@ void TagLifeWidget::closeEvent(QCloseEvent* event)
     model_->restoreFromSettings();
     listsStale_ = true;
     event->accept();
+}
+
+void TagLifeWidget::hideEvent(QHideEvent* event)
+{
+    ZorSubWidget::hideEvent(event);
+    hidden_ = true;
+}
+
+void TagLifeWidget::showEvent(QShowEvent* event)
+{
+    ZorSubWidget::showEvent(event);
+    hidden_ = false;
+    const bool reset = std::exchange(resetChoiceWhenShown_, false);
+    const bool refresh = std::exchange(refreshWhenShown_, false);
+    if (std::exchange(redrawWhenShown_, false)) {
+        updateWidget(reset);
+        updateSiteCurves();
+        updateReleaseCurves();
+    } else if (refresh) {
+        updateWidget(reset);
+    }
 }
 
 SorelPlot* TagLifeWidget::currentPlot() const

@@ -39,12 +39,14 @@ signals:
 
 public slots:
     // Rebuilds the shown set's curves and redraws; resetCurveChoice puts the curve combo box
-    // back on the set's type.
+    // back on the set's type. A panel hidden since it was shown does this when shown again.
+    // The detection plots read their curves in the background.
     void updateWidget(bool resetCurveChoice);
     void updateWidget() override;
     // Draws the panel's own selection again on all three plots: the shown set's curves
     // rebuilt, its dataset, the chosen site and release, their titles, fitted curves and
-    // legends (an export draws its images on the same plots and clears the sets' curves).
+    // legends (an export draws its images on the same plots and clears the sets' curves). A
+    // hidden panel does this when shown again.
     void redrawPlots();
     void setDatasetId(int datasetId);
     void setTagLifeDatasetId(int tagLifeDatasetId);
@@ -61,6 +63,9 @@ public slots:
 protected:
     // Asks before unapplied edits are discarded.
     void closeEvent(QCloseEvent* event) override;
+    // A closed panel reads nothing from the study database until it is shown again.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // A trial fit of the type under the set's truncation; type 0 (none) always fits.
@@ -74,6 +79,11 @@ private:
 
     sorel::TagLifeWidgetModel* model_;
     bool listsStale_ = true;
+    bool hidden_ = false;
+    // What was asked for while hidden.
+    bool refreshWhenShown_ = false;
+    bool redrawWhenShown_ = false;
+    bool resetChoiceWhenShown_ = false;
     int datasetId_ = -1;
     int tagLifeDatasetId_ = -1;
     sorel::TagLifeDataPlot* dataPlot_;

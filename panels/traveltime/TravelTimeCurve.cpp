@@ -1,9 +1,7 @@
 #include "panels/traveltime/TravelTimeCurve.h"
 
-#include "framework/db/SqliteDb.h"
-#include "framework/db/TableData.h"
+#include "panels/traveltime/TravelTimeReader.h"
 #include "panels/traveltime/TravelTimeView.h"
-#include "studydb/schema/SorelDB.h"
 
 #include <map>
 
@@ -12,17 +10,31 @@ TravelTimeCurve::TravelTimeCurve(const QString& title)
     setTitle(title);
 }
 
+namespace {
+
+// Detections per part of a read: a few milliseconds of the connection each.
+constexpr long long detectionsPerPart = 20000;
+
+} // namespace
+
+std::vector<std::string> TravelTimeCurve::travelTimesSqlInParts(int releaseId, int siteId,
+                                                                 long long lastDetectionId)
+{
+    TravelTimeView view;
+    view.setKeys(releaseId, siteId);
+    std::vector<std::string> parts;
+    for (long long first = 0; first <= lastDetectionId; first += detectionsPerPart) {
+        view.setDetectionIds(first, first + detectionsPerPart - 1);
+        parts.push_back(view.sql());
+    }
+    return parts;
+}
+
 void TravelTimeCurve::loadTravelTimes(int releaseId, int siteId)
 {
     TravelTimeView view;
     view.setKeys(releaseId, siteId);
-    zor::TableData result;
-    if (zor::SqliteDb* db = SorelDB::instance()->sqliteDb())
-        db->queryView(&result, &view);
-    QVector<double> tt;
-    for (int row = 0; row < result.rows(); ++row)
-        tt.append(result.doubleValue(row, 2));
-    setTravelTimes(tt);
+    setTravelTimes(TravelTimeReader::readNow(view.sql()));
 }
 
 void TravelTimeCurve::setTravelTimes(const QVector<double>& tt)

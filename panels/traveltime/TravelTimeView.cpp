@@ -1,6 +1,7 @@
 #include "panels/traveltime/TravelTimeView.h"
 
 #include "framework/db/DbModel.h"
+#include "framework/db/SqliteDb.h"
 #include "studydb/queries/StudyTables.h"
 #include "studydb/schema/BinModel.h"
 #include "studydb/schema/DetModel.h"
@@ -38,6 +39,32 @@ void TravelTimeView::setKeys(int first, int second)
     secondKey_ = second;
 }
 
+void TravelTimeView::setDetectionIds(long long first, long long last)
+{
+    firstDetectionId_ = first;
+    lastDetectionId_ = last;
+}
+
+long long TravelTimeView::lastDetectionId()
+{
+    const sorel::StudyTables t{sorel::DetsTable};
+    if (!t.isReady())
+        return 0;
+    const zor::DbModel* dets = t.model(sorel::DetsTable);
+    return t.db()
+        ->scalar("SELECT MAX(" + dets->quotedColumnName(DetModel::IdColumn) + ") FROM " +
+                 dets->tableName())
+        .toLongLong();
+}
+
+std::string TravelTimeView::detectionIdsCondition(const std::string& detectionId) const
+{
+    if (firstDetectionId_ < 0)
+        return std::string();
+    return "AND " + detectionId + " BETWEEN " + std::to_string(firstDetectionId_) + " AND " +
+           std::to_string(lastDetectionId_) + " ";
+}
+
 std::string TravelTimeView::sql() const
 {
     const sorel::StudyTables t{sorel::DetsTable, sorel::TagsTable, sorel::BinsTable,
@@ -55,7 +82,7 @@ std::string TravelTimeView::sql() const
            dets->qualifiedColumnName(DetModel::SiteIdColumn) + " = " + sqlInt(secondKey_) +
            " AND " + releases->qualifiedColumnName(ReleaseModel::IdColumn) + " = " +
            sqlInt(firstKey_) + " AND " + time + " IS NOT NULL AND " + activation + " IS NOT NULL " +
-           "ORDER BY tt";
+           detectionIdsCondition(dets->qualifiedColumnName(DetModel::IdColumn)) + "ORDER BY tt";
 }
 
 std::string GroupTravelTimeView::sql() const
@@ -82,5 +109,6 @@ std::string GroupTravelTimeView::sql() const
            groupsReleases->qualifiedColumnName(GroupReleaseModel::GroupIdColumn) + " = " + groupId +
            " " + "WHERE " + dets->qualifiedColumnName(DetModel::SiteIdColumn) + " = " +
            sqlInt(secondKey_) + " AND " + groupId + " = " + sqlInt(firstKey_) + " AND " + time +
-           " IS NOT NULL AND " + release + " IS NOT NULL " + "ORDER BY tt";
+           " IS NOT NULL AND " + release + " IS NOT NULL " +
+           detectionIdsCondition(dets->qualifiedColumnName(DetModel::IdColumn)) + "ORDER BY tt";
 }

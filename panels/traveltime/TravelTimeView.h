@@ -10,12 +10,21 @@ class TravelTimeView : public zor::DbView {
 public:
     // first: the release id (the release-group code in GroupTravelTimeView); second: the site id.
     void setKeys(int first, int second);
+    // Only the detections whose id lies in [first, last]: a read in parts. All by default.
+    void setDetectionIds(long long first, long long last);
+    // The largest detection id, 0 without detections.
+    static long long lastDetectionId();
     // Empty before the study database has opened.
     std::string sql() const override;
 
 protected:
+    // The condition of setDetectionIds ("AND ... " or empty).
+    std::string detectionIdsCondition(const std::string& detectionId) const;
+
     int firstKey_ = -1;
     int secondKey_ = -1;
+    long long firstDetectionId_ = -1;
+    long long lastDetectionId_ = -1;
 };
 
 // The detections of one release group (1 V1, 2 R1, 3 R2, 4 R3) at one site with their travel

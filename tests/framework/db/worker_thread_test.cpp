@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -95,4 +97,23 @@ TEST(WorkerThread, DefaultMadeToolkitQueriesStayOffTheProgramsConnection)
     EXPECT_NE(db.handle().driver(), stray.driver());
     zor::TableData data(&db, "SELECT 1");
     EXPECT_EQ(1, data.rows());
+}
+
+TEST(ConnectionMutex, TellsOfAThreadWaitingForIt)
+{
+    zor::SqliteDb db(QStringLiteral("waiters_probe"));
+    zor::ConnectionMutex& mutex = db.mutex();
+    EXPECT_FALSE(mutex.hasWaiters());
+    std::unique_lock<zor::ConnectionMutex> hold(mutex);
+    {
+        // The holder taking it again does not wait.
+        const std::lock_guard<zor::ConnectionMutex> again(mutex);
+        EXPECT_FALSE(mutex.hasWaiters());
+    }
+    std::thread waiter([&mutex] { const std::lock_guard<zor::ConnectionMutex> wait(mutex); });
+    while (!mutex.hasWaiters())
+        std::this_thread::yield();
+    hold.unlock();
+    waiter.join();
+    EXPECT_FALSE(mutex.hasWaiters());
 }

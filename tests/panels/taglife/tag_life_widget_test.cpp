@@ -14,6 +14,8 @@
 
 #include "../fixtures/TagLifeStudyTest.h"
 
+#include <qwt_plot_curve.h>
+
 #include <QCloseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -40,6 +42,41 @@ public:
         return ScriptedPrompter::saveFileName(parent, caption, dir, filter);
     }
 };
+
+// Both detection plots' curves drawn since it was made.
+class DetectionsShown {
+public:
+    DetectionsShown(TagLifeDetectionsPlot* bySite, TagLifeDetectionsPlot* byRelease)
+        : bySite_(bySite, &TagLifeDetectionsPlot::detectionCurvesShown),
+          byRelease_(byRelease, &TagLifeDetectionsPlot::detectionCurvesShown)
+    {
+    }
+    bool waitForBoth()
+    {
+        return (!bySite_.isEmpty() || bySite_.wait()) && (!byRelease_.isEmpty() || byRelease_.wait());
+    }
+    int count() const { return bySite_.count() + byRelease_.count(); }
+
+private:
+    QSignalSpy bySite_;
+    QSignalSpy byRelease_;
+};
+
+// Each curve's title and samples, in the plot's order.
+std::vector<std::string> drawn(const QwtPlot* plot)
+{
+    std::vector<std::string> out;
+    for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+        const auto* curve = static_cast<const QwtPlotCurve*>(item);
+        QString text = curve->title().text() + QLatin1Char(':');
+        for (size_t i = 0; i < curve->dataSize(); ++i) {
+            const QPointF point = curve->sample(static_cast<int>(i));
+            text += QStringLiteral(" (%1, %2)").arg(point.x(), 0, 'g', 17).arg(point.y(), 0, 'g', 17);
+        }
+        out.push_back(text.toStdString());
+    }
+    return out;
+}
 
 bool closeAccepted(QWidget* widget)
 {
@@ -80,6 +117,11 @@ protected:
             ->setCurrentIndex(model_->tagLifeDatasetIds().indexOf(id));
     }
     TagLifeCurveSet* set(int id) const { return model_->curveSet(id); }
+    TagLifeDetsPlot* bySitePlot() const { return ui().plotFrame2_->findChild<TagLifeDetsPlot*>(); }
+    TagLifeRelsPlot* byReleasePlot() const
+    {
+        return ui().plotFrame3_->findChild<TagLifeRelsPlot*>();
+    }
 
     int weibull_ = 0;
     int four_ = 0;
@@ -242,17 +284,17 @@ TEST_F(TagLifeWidgetTest, DetectionTabsFollowTheCurrentDataset)
     const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
     SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
     makePanel();
+    DetectionsShown shown(bySitePlot(), byReleasePlot());
     panel_->setDatasetId(dataset);
     panel_->updateWidget(true);
     EXPECT_TRUE(ui().tabWidget_->isTabEnabled(1));
     EXPECT_EQ(ui().detectionSiteCombo_->count(), 3);
     EXPECT_EQ(ui().releaseCombo_->currentText(), QStringLiteral("Rel1"));
-    auto* bySite = static_cast<TagLifeDetsPlot*>(ui().plotFrame2_->findChild<TagLifeDetsPlot*>());
-    ASSERT_TRUE(bySite);
+    ASSERT_TRUE(shown.waitForBoth());
+    TagLifeDetsPlot* bySite = bySitePlot();
     EXPECT_EQ(bySite->title().text(), QStringLiteral("Detections at Weir"));
     EXPECT_EQ(bySite->detectionCurveCount(), 1);
-    auto* byRelease = ui().plotFrame3_->findChild<TagLifeRelsPlot*>();
-    ASSERT_TRUE(byRelease);
+    TagLifeRelsPlot* byRelease = byReleasePlot();
     EXPECT_EQ(byRelease->title().text(), QStringLiteral("Detections of Rel1"));
     EXPECT_EQ(byRelease->detectionCurveCount(), 3);
     EXPECT_NE(byRelease->itemList().indexOf(set(weibull_)->curveAt(2)), -1);
@@ -329,4 +371,77 @@ TEST_F(EmptyTagLifeWidgetTest, APanelWithoutDatasetsShowsNothingAndCloses)
     sorel_test::ScriptedPrompter prompter;
     EXPECT_TRUE(closeAccepted(&panel));
     EXPECT_TRUE(prompter.asked.isEmpty());
+}
+
+TEST_F(TagLifeWidgetTest, BackgroundDetectionCurvesAreThoseARefreshDraws)
+{
+    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
+    makePanel();
+    DetectionsShown shown(bySitePlot(), byReleasePlot());
+    panel_->setDatasetId(dataset);
+    panel_->updateWidget(true);
+    ASSERT_TRUE(shown.waitForBoth());
+    const QList<TagLifeDetectionsPlot*> plots{bySitePlot(), byReleasePlot()};
+    const std::vector<std::vector<std::string>> inBackground{drawn(plots[0]), drawn(plots[1])};
+    // Drawn anew, as when the panel opened.
+    for (int index : {1, 2})
+        set(weibull_)->curveAt(index)->detach();
+    for (int i = 0; i < 2; ++i) {
+        plots[i]->refresh();
+        const auto refreshed = drawn(plots[i]);
+        EXPECT_EQ(inBackground[i], refreshed);
+        // The fitted curve last, after the detection curves with their samples.
+        ASSERT_GE(refreshed.size(), 2u);
+        EXPECT_EQ(refreshed.size(), static_cast<size_t>(plots[i]->detectionCurveCount()) + 1);
+        EXPECT_NE(refreshed.front().find('('), std::string::npos);
+    }
+}
+
+TEST_F(TagLifeWidgetTest, OnlyTheLastBackgroundReadIsShown)
+{
+    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
+    makePanel();
+    panel_->setDatasetId(dataset);
+    DetectionsShown shown(bySitePlot(), byReleasePlot());
+    panel_->updateWidget(true);
+    ASSERT_TRUE(shown.waitForBoth());
+    TagLifeDetsPlot* bySite = bySitePlot();
+    const int first = bySite->siteId();
+    const int last = siteId(QStringLiteral("Bridge"));
+    ASSERT_NE(first, last);
+    bySite->setSiteId(last);
+    bySite->refresh();
+    const auto lastSite = drawn(bySite);
+    QSignalSpy bySiteShown(bySite, &TagLifeDetectionsPlot::detectionCurvesShown);
+    bySite->setSiteId(first);
+    bySite->refreshInBackground();
+    bySite->setSiteId(last);
+    bySite->refreshInBackground();
+    ASSERT_TRUE(bySiteShown.wait());
+    EXPECT_EQ(drawn(bySite), lastSite);
+}
+
+TEST_F(TagLifeWidgetTest, AClosedPanelReadsNothingUntilShownAgain)
+{
+    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
+    makePanel();
+    panel_->show();
+    panel_->hide();
+    DetectionsShown shown(bySitePlot(), byReleasePlot());
+    // As the window refreshes its panels after an update.
+    panel_->setDatasetId(dataset);
+    panel_->updateWidget(true);
+    panel_->redrawPlots();
+    EXPECT_EQ(ui().detectionSiteCombo_->count(), 0);
+    EXPECT_EQ(bySitePlot()->detectionCurveCount(), 0);
+    EXPECT_EQ(shown.count(), 0);
+
+    panel_->show();
+    EXPECT_EQ(ui().detectionSiteCombo_->count(), 3);
+    ASSERT_TRUE(shown.waitForBoth());
+    EXPECT_EQ(bySitePlot()->detectionCurveCount(), 1);
+    EXPECT_EQ(byReleasePlot()->detectionCurveCount(), 3);
 }

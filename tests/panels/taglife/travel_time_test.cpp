@@ -1,11 +1,19 @@
 #include "panels/mixing/MixingCurve.h"
+#include "framework/db/SqliteDb.h"
 #include "panels/traveltime/TravelTimeCurve.h"
+#include "panels/traveltime/TravelTimeReader.h"
 #include "panels/traveltime/TravelTimeView.h"
+#include "studydb/schema/SorelDB.h"
 #include "studydb/queries/ReleaseGroup.h"
 
 #include "../fixtures/TagLifeStudyTest.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,4 +106,55 @@ TEST_F(TravelTimeTest, CurvesReadTheDetectionsOfTheStudy)
     mixing.loadTravelTimes(sorel::R1Group, weir, 0);
     ASSERT_GT(mixing.dataSize(), 0u);
     EXPECT_GE(mixing.sample(0).x(), 24);
+}
+
+TEST_F(TravelTimeTest, ABackgroundReadWaitsForAnOpenTransactionToEnd)
+{
+    loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    TravelTimeView view;
+    view.setKeys(releaseId(QStringLiteral("Rel1")), siteId(QStringLiteral("Weir")));
+    const QVector<double> all = TravelTimeReader::readNow(view.sql());
+    ASSERT_FALSE(all.isEmpty());
+
+    zor::SqliteDb* db = SorelDB::instance()->sqliteDb();
+    ASSERT_EQ(db->transaction(), 0);
+    ASSERT_EQ(db->exec("DELETE FROM dets"), 0);
+    TravelTimeReader reader;
+    QSignalSpy read(&reader, &TravelTimeReader::travelTimesRead);
+    reader.read({{view.sql()}});
+    // The read asks to be told when the connection is free, or (wrongly) reads at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (!db->idleWanted() && read.isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(db->rollback(), 0);
+    ASSERT_TRUE(!read.isEmpty() || read.wait());
+    EXPECT_EQ(read.first().first().value<QVector<QVector<double>>>(),
+              QVector<QVector<double>>{all});
+}
+
+TEST_F(TravelTimeTest, AReadInPartsReadsEveryDetection)
+{
+    loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    const int release = releaseId(QStringLiteral("Rel1"));
+    const int weir = siteId(QStringLiteral("Weir"));
+    TravelTimeView view;
+    view.setKeys(release, weir);
+    const QVector<double> whole = TravelTimeReader::readNow(view.sql());
+    const long long last = TravelTimeView::lastDetectionId();
+    ASSERT_GT(last, 0);
+    const std::vector<std::string> parts = TravelTimeCurve::travelTimesSqlInParts(release, weir, last);
+    EXPECT_EQ(parts.size(), 1u);
+    QVector<double> inParts;
+    for (const std::string& part : parts)
+        inParts += TravelTimeReader::readNow(part);
+    EXPECT_EQ(inParts, whole);
+    // Parts split at their detection ids.
+    view.setDetectionIds(0, last / 2);
+    QVector<double> split = TravelTimeReader::readNow(view.sql());
+    EXPECT_LT(split.size(), whole.size());
+    view.setDetectionIds(last / 2 + 1, last);
+    split += TravelTimeReader::readNow(view.sql());
+    std::sort(split.begin(), split.end());
+    EXPECT_EQ(split, whole);
 }

@@ -1,0 +1,142 @@
+#include "panels/traveltime/TravelTimeReader.h"
+
+#include "framework/db/RowCursor.h"
+#include "framework/db/SqliteDb.h"
+#include "studydb/schema/SorelDB.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+QVector<double> readColumn(zor::SqliteDb* db, const std::string& sql)
+{
+    QVector<double> tt;
+    if (!db || sql.empty())
+        return tt;
+    zor::RowCursor rows(db, sql);
+    while (rows.next())
+        tt.append(rows.doubleValue(2));
+    return tt;
+}
+
+// Wakes a waiting read when the connection becomes free.
+class FreeConnection : public zor::SqliteDb::IdleListener {
+public:
+    void connectionIdle(bool) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        freed_ = true;
+        freedCondition_.notify_all();
+    }
+
+    // Takes the connection once it is free and no thread waits for it; false when canceled
+    // first. The wait also wakes every 50 ms: a release between the failed try and the wish for
+    // an idle connection tells no one.
+    bool hold(zor::SqliteDb* db, std::unique_lock<zor::ConnectionMutex>& hold,
+              const std::atomic<bool>& canceled)
+    {
+        while (!canceled.load()) {
+            if (db->mutex().hasWaiters()) {
+                std::this_thread::yield();
+                continue;
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                freed_ = false;
+            }
+            if (db->holdIfFree(hold))
+                return true;
+            db->wantIdle();
+            if (db->holdIfFree(hold))
+                return true;
+            std::unique_lock<std::mutex> lock(mutex_);
+            freedCondition_.wait_for(lock, std::chrono::milliseconds(50), [this] { return freed_; });
+        }
+        return false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freedCondition_;
+    bool freed_ = false;
+};
+
+} // namespace
+
+TravelTimeReader::TravelTimeReader(QObject* parent) : QObject(parent)
+{
+}
+
+TravelTimeReader::~TravelTimeReader()
+{
+    drop();
+    for (QThread* thread : threads_) {
+        thread->wait();
+        delete thread;
+    }
+}
+
+QVector<double> TravelTimeReader::readNow(const std::string& sql)
+{
+    return readColumn(SorelDB::instance()->sqliteDb(), sql);
+}
+
+void TravelTimeReader::read(const std::vector<std::vector<std::string>>& statements)
+{
+    drop();
+    const int generation = generation_;
+    auto canceled = std::make_shared<std::atomic<bool>>(false);
+    canceled_ = canceled;
+    zor::SqliteDb* db = SorelDB::instance()->sqliteDb();
+    QThread* thread = QThread::create([this, db, statements, canceled, generation] {
+        auto freeConnection = std::make_shared<FreeConnection>();
+        if (db)
+            db->addIdleListener(freeConnection);
+        QVector<QVector<double>> travelTimes;
+        for (const std::vector<std::string>& parts : statements) {
+            QVector<double> tt;
+            for (const std::string& sql : parts) {
+                std::unique_lock<zor::ConnectionMutex> hold;
+                if (db && !freeConnection->hold(db, hold, *canceled))
+                    return;
+                tt += readColumn(db, sql);
+            }
+            travelTimes.append(tt);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation, travelTimes] { deliver(generation, travelTimes); },
+            Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, this, [this, thread] { reap(thread); });
+    threads_.push_back(thread);
+    thread->start();
+}
+
+void TravelTimeReader::drop()
+{
+    ++generation_;
+    if (canceled_)
+        canceled_->store(true);
+    canceled_.reset();
+}
+
+void TravelTimeReader::deliver(int generation, const QVector<QVector<double>>& travelTimes)
+{
+    if (generation != generation_)
+        return;
+    canceled_.reset();
+    emit travelTimesRead(travelTimes);
+}
+
+void TravelTimeReader::reap(QThread* thread)
+{
+    thread->wait();
+    threads_.remove(thread);
+    delete thread;
+}
