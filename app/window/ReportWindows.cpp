@@ -127,12 +127,13 @@ void ReportWindows::onRunFinished()
         if (!report)
             continue;
         report->updateText();
-        report->textWidget()->show();
+        zor::QtRTextWidget* text = report->textWidget();
+        text->show();
         if (QMdiSubWindow* sub = window_.reportSubWindow(report->reportKind())) {
             sub->show();
             sub->raise();
         }
-        report->textWidget()->raise();
+        text->raise();
     }
     if (refreshWaiting_)
         refresh();

@@ -1,6 +1,8 @@
 #include "framework/report/QtRTextWidget.h"
 
 #include <QGridLayout>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace zor {
@@ -21,7 +23,15 @@ void QtRTextWidget::setDocument(QTextDocument* document)
 
 void QtRTextWidget::updateHtml(const QString& html)
 {
+    if (m_shownDocument == m_textEdit->document() && html == m_shownHtml) {
+        m_textEdit->setTextCursor(QTextCursor(m_textEdit->document()));
+        m_textEdit->horizontalScrollBar()->setValue(0);
+        m_textEdit->verticalScrollBar()->setValue(0);
+        return;
+    }
     m_textEdit->setHtml(html);
+    m_shownHtml = html;
+    m_shownDocument = m_textEdit->document();
 }
 
 void QtRTextWidget::replaceLayout(QLayout* layout)

@@ -8,6 +8,7 @@
 
 #include <QGridLayout>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -387,4 +388,45 @@ TEST(QtRTextWidget, HoldsTheEditInAGridAndCanSwapItsLayout)
     EXPECT_EQ(widget.textEdit()->document(), &document);
     widget.updateHtml(QStringLiteral("<p>html</p>"));
     EXPECT_EQ(widget.textEdit()->toPlainText(), QStringLiteral("html"));
+}
+
+TEST(QtRTextWidget, TheSameTextAgainIsNotParsedAgainButShownFromItsStart)
+{
+    QString html = QStringLiteral("<table>");
+    for (int row = 0; row < 200; ++row)
+        html += QStringLiteral("<tr><td>row %1</td><td>%2</td></tr>").arg(row).arg(QString(300, QLatin1Char('x')));
+    html += QStringLiteral("</table>");
+    QTextDocument document; // outlives the widget that shows it
+    zor::QtRTextWidget widget;
+    widget.resize(300, 200);
+    widget.show();
+    widget.updateHtml(html);
+    QTextEdit* edit = widget.textEdit();
+    QSignalSpy changed(edit->document(), &QTextDocument::contentsChange);
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    edit->horizontalScrollBar()->setValue(edit->horizontalScrollBar()->maximum());
+    QTextCursor selection(edit->document());
+    selection.setPosition(5);
+    selection.setPosition(40, QTextCursor::KeepAnchor);
+    edit->setTextCursor(selection);
+    ASSERT_GT(edit->verticalScrollBar()->value(), 0);
+
+    widget.updateHtml(html);
+    EXPECT_EQ(changed.count(), 0);
+    // Where setHtml leaves the view.
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(edit->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(edit->textCursor().position(), 0);
+    EXPECT_FALSE(edit->textCursor().hasSelection());
+
+    widget.updateHtml(QStringLiteral("<p>other</p>"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("other"));
+    widget.updateHtml(html);
+    EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("row 199")));
+
+    // A document set in between shows its own text until the html is pushed again.
+    document.setPlainText(QStringLiteral("shown"));
+    widget.setDocument(&document);
+    widget.updateHtml(html);
+    EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("row 199")));
 }
