@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 MixingWidget::MixingWidget(sorel::MixingPlot* plot) : plot_(plot)
 {
 }
@@ -66,6 +68,10 @@ void MixingWidget::drawSite(const QMap<int, int>& offsets)
 {
     if (!plot_)
         return;
+    if (hidden_) {
+        drawWhenShown_ = true;
+        return;
+    }
     const int dataset = sorel::currentDatasetId(0);
     SitesController sites;
     const QVector<int>& ids = sites.siteIds(dataset);
@@ -75,5 +81,19 @@ void MixingWidget::drawSite(const QMap<int, int>& offsets)
     plot_->setTitle(QStringLiteral("Mixing at ") + siteCombo_->currentText());
     plot_->setSiteId(ids.at(index));
     plot_->setOffsets(offsets);
-    plot_->refresh();
+    plot_->refreshInBackground();
+}
+
+void MixingWidget::hideEvent(QHideEvent* event)
+{
+    ZorSubWidget::hideEvent(event);
+    hidden_ = true;
+}
+
+void MixingWidget::showEvent(QShowEvent* event)
+{
+    ZorSubWidget::showEvent(event);
+    hidden_ = false;
+    if (std::exchange(drawWhenShown_, false))
+        updatePlot();
 }

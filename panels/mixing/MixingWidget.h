@@ -38,11 +38,17 @@ protected:
     // Called by the design's constructor once its form is built: places the plot, connects the
     // combo box, and loads the current dataset.
     void setUpForm(QFrame* plotFrame, QComboBox* siteCombo, QPushButton* done);
-    // Redraws the plot for the chosen site with these offsets (release-group code to hours).
+    // Redraws the plot for the chosen site with these offsets (release-group code to hours),
+    // its curves read in the background. A panel hidden since it was shown redraws when shown
+    // again.
     void drawSite(const QMap<int, int>& offsets);
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     sorel::MixingPlot* plot_;
     QComboBox* siteCombo_ = nullptr;
     QPushButton* done_ = nullptr;
+    bool hidden_ = false;
+    bool drawWhenShown_ = false;
 };

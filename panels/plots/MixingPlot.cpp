@@ -2,6 +2,7 @@
 
 #include "panels/mixing/MixingCurve.h"
 #include "panels/mixing/MixingOffsets.h"
+#include "panels/traveltime/TravelTimeView.h"
 #include "reports/export/OutputFileName.h"
 #include "studydb/queries/GroupsController.h"
 #include "studydb/queries/SitesController.h"
@@ -11,29 +12,74 @@
 
 namespace sorel {
 
-MixingPlot::MixingPlot() = default;
+MixingPlot::MixingPlot()
+{
+    connect(&reader_, &TravelTimeReader::travelTimesRead, this, &MixingPlot::showCurves);
+}
 
 MixingPlot::~MixingPlot()
 {
     detachItems(QwtPlotItem::Rtti_PlotCurve, true);
 }
 
-void MixingPlot::refresh()
+void MixingPlot::clearCurves()
 {
+    reader_.drop();
     detachItems(QwtPlotItem::Rtti_PlotCurve, true);
     resetPens();
-    if (siteId_ != -1) {
-        const QMap<int, QString> groups = GroupsController::groupNames();
-        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-            auto curve = std::make_unique<MixingCurve>(it.value());
-            curve->loadTravelTimes(it.key(), siteId_, offsets_.value(it.key(), 0));
-            if (curve->dataSize() == 0)
-                continue;
-            curve->setPen(nextPen());
-            curve.release()->attach(this);
-        }
+    wanted_.clear();
+    if (siteId_ == -1)
+        return;
+    const QMap<int, QString> groups = GroupsController::groupNames();
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        wanted_.push_back({it.value(), it.key(), offsets_.value(it.key(), 0)});
+}
+
+void MixingPlot::refresh()
+{
+    clearCurves();
+    for (const Wanted& wanted : wanted_) {
+        auto curve = std::make_unique<MixingCurve>(wanted.title);
+        curve->loadTravelTimes(wanted.groupId, siteId_, wanted.offsetHours);
+        if (curve->dataSize() == 0)
+            continue;
+        curve->setPen(nextPen());
+        curve.release()->attach(this);
     }
     replot();
+    emit curvesShown();
+}
+
+void MixingPlot::refreshInBackground()
+{
+    clearCurves();
+    replot();
+    if (wanted_.empty()) {
+        emit curvesShown();
+        return;
+    }
+    const long long lastDetection = TravelTimeView::lastDetectionId();
+    std::vector<std::vector<std::string>> statements;
+    for (const Wanted& wanted : wanted_) {
+        GroupTravelTimeView view;
+        view.setKeys(wanted.groupId, siteId_);
+        statements.push_back(view.sqlInParts(lastDetection));
+    }
+    reader_.read(statements);
+}
+
+void MixingPlot::showCurves(const QVector<QVector<double>>& travelTimes)
+{
+    for (int i = 0; i < travelTimes.size() && i < static_cast<int>(wanted_.size()); ++i) {
+        auto curve = std::make_unique<MixingCurve>(wanted_[i].title);
+        curve->setTravelTimes(travelTimes[i], wanted_[i].offsetHours);
+        if (curve->dataSize() == 0)
+            continue;
+        curve->setPen(nextPen());
+        curve.release()->attach(this);
+    }
+    replot();
+    emit curvesShown();
 }
 
 QStringList MixingPlot::exportImages(const QString& prefix, int width, int height)

@@ -84,9 +84,11 @@ void TagLifeDetectionsPlot::redraw(bool inBackground)
     }
     const long long lastDetection = TravelTimeView::lastDetectionId();
     std::vector<std::vector<std::string>> statements;
-    for (const Wanted& wanted : wanted_)
-        statements.push_back(
-            TravelTimeCurve::travelTimesSqlInParts(wanted.releaseId, wanted.siteId, lastDetection));
+    for (const Wanted& wanted : wanted_) {
+        TravelTimeView view;
+        view.setKeys(wanted.releaseId, wanted.siteId);
+        statements.push_back(view.sqlInParts(lastDetection));
+    }
     reader_.read(statements);
 }
 

@@ -10,26 +10,6 @@ TravelTimeCurve::TravelTimeCurve(const QString& title)
     setTitle(title);
 }
 
-namespace {
-
-// Detections per part of a read: a few milliseconds of the connection each.
-constexpr long long detectionsPerPart = 20000;
-
-} // namespace
-
-std::vector<std::string> TravelTimeCurve::travelTimesSqlInParts(int releaseId, int siteId,
-                                                                 long long lastDetectionId)
-{
-    TravelTimeView view;
-    view.setKeys(releaseId, siteId);
-    std::vector<std::string> parts;
-    for (long long first = 0; first <= lastDetectionId; first += detectionsPerPart) {
-        view.setDetectionIds(first, first + detectionsPerPart - 1);
-        parts.push_back(view.sql());
-    }
-    return parts;
-}
-
 void TravelTimeCurve::loadTravelTimes(int releaseId, int siteId)
 {
     TravelTimeView view;

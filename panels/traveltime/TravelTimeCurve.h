@@ -5,8 +5,6 @@
 #include <QString>
 #include <QVector>
 
-#include <string>
-#include <vector>
 
 // The cumulative percentage of one release's detections at one site by whole day of tag age:
 // one sample per day with detections, the last at 100 percent.
@@ -17,10 +15,6 @@ public:
     // Replaces the samples from the detections of the release at the site (none without
     // detections or after a failed query).
     void loadTravelTimes(int releaseId, int siteId);
-    // The statements that read them in parts (their third column, tt), for a read elsewhere:
-    // each a range of detection ids up to lastDetectionId.
-    static std::vector<std::string> travelTimesSqlInParts(int releaseId, int siteId,
-                                                          long long lastDetectionId);
     // The samples of tag ages tt (seconds): days truncated toward zero.
     void setTravelTimes(const QVector<double>& tt);
 };

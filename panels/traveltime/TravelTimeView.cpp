@@ -45,6 +45,18 @@ void TravelTimeView::setDetectionIds(long long first, long long last)
     lastDetectionId_ = last;
 }
 
+std::vector<std::string> TravelTimeView::sqlInParts(long long lastDetectionId)
+{
+    constexpr long long detectionsPerPart = 20000;
+    std::vector<std::string> parts;
+    for (long long first = 0; first <= lastDetectionId; first += detectionsPerPart) {
+        setDetectionIds(first, first + detectionsPerPart - 1);
+        parts.push_back(sql());
+    }
+    setDetectionIds(-1, -1);
+    return parts;
+}
+
 long long TravelTimeView::lastDetectionId()
 {
     const sorel::StudyTables t{sorel::DetsTable};

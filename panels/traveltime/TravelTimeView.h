@@ -3,6 +3,7 @@
 #include "framework/db/DbView.h"
 
 #include <string>
+#include <vector>
 
 // The detections of one release at one site with their times since the tag's activation
 // (tt, seconds): rows of release id, release name and tt, ascending tt. Keys are -1 until set.
@@ -12,6 +13,9 @@ public:
     void setKeys(int first, int second);
     // Only the detections whose id lies in [first, last]: a read in parts. All by default.
     void setDetectionIds(long long first, long long last);
+    // The statements of a read in parts: one per range of detection ids, up to lastDetectionId
+    // (each a few milliseconds of the connection). Leaves the view reading all detections.
+    std::vector<std::string> sqlInParts(long long lastDetectionId);
     // The largest detection id, 0 without detections.
     static long long lastDetectionId();
     // Empty before the study database has opened.

@@ -10,10 +10,12 @@
 #include "../fixtures/TagLifeStudyTest.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qwt_plot_curve.h>
 
+#include <functional>
 #include <memory>
 
 using namespace sorel;
@@ -40,7 +42,22 @@ protected:
         SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
         plot_ = dynamic_cast<MixingPlot*>(PlotRegistry::create(MixingPlotKind));
         PlotRegistry::clear(false);
-        return std::unique_ptr<MixingWidget>(createMixingWidget(plot_));
+        std::unique_ptr<MixingWidget> panel;
+        const auto create = [&] { panel.reset(createMixingWidget(plot_)); };
+        // A dataset without sites draws nothing.
+        if (file.isEmpty())
+            create();
+        else
+            drawn(create);
+        return panel;
+    }
+
+    // Runs what redraws the plot and waits until its curves, read in the background, are drawn.
+    void drawn(const std::function<void()>& redraw)
+    {
+        QSignalSpy shown(plot_, &MixingPlot::curvesShown);
+        redraw();
+        ASSERT_TRUE(!shown.isEmpty() || shown.wait());
     }
 
     MixingPlot* plot_ = nullptr;
@@ -68,7 +85,7 @@ TEST_F(MixingWidgetTest, OpensOnTheFirstSiteOfTheDataset)
     EXPECT_EQ(panel->doneButton()->text(), QStringLiteral("Done"));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Mixing"));
 
-    combo->setCurrentIndex(2);
+    drawn([&] { combo->setCurrentIndex(2); });
     EXPECT_EQ(plot_->title().text(), QStringLiteral("Mixing at Mouth"));
     panel->loadDataset(SorelSettings::instance()->value(CurrentDatsetKey).toInt());
     EXPECT_EQ(plot_->title().text(), QStringLiteral("Mixing at Weir"));
@@ -81,7 +98,7 @@ TEST_F(MixingWidgetTest, OffsetsAreStoredAtOnceAndDrawnWhenEditingFinishes)
     auto* triple = dynamic_cast<TripleReleaseMixingWidget*>(panel.get());
     ASSERT_TRUE(triple);
     auto* combo = panel->findChild<QComboBox*>(QStringLiteral("detectionSiteCombo_"));
-    combo->setCurrentIndex(2); // Bend: every group is seen there
+    drawn([&] { combo->setCurrentIndex(2); }); // Bend: every group is seen there
     const double r2 = curveTitled(plot_, QStringLiteral("R2"))->sample(0).x();
     const double v1 = curveTitled(plot_, QStringLiteral("V1"))->sample(0).x();
     EXPECT_EQ(triple->r2OffsetSpin()->maximum(), 720);
@@ -89,7 +106,7 @@ TEST_F(MixingWidgetTest, OffsetsAreStoredAtOnceAndDrawnWhenEditingFinishes)
     triple->r2OffsetSpin()->setValue(12);
     EXPECT_EQ(SorelSettings::instance()->value(R2offsetKey).toInt(), 12);
     EXPECT_EQ(curveTitled(plot_, QStringLiteral("R2"))->sample(0).x(), r2);
-    emit triple->r2OffsetSpin()->editingFinished();
+    drawn([&] { emit triple->r2OffsetSpin()->editingFinished(); });
     EXPECT_EQ(curveTitled(plot_, QStringLiteral("R2"))->sample(0).x(), r2 + 12);
     EXPECT_EQ(curveTitled(plot_, QStringLiteral("V1"))->sample(0).x(), v1);
     EXPECT_EQ(plot_->offsets(), (QMap<int, int>{{R2Group, 12}, {R3Group, 0}}));
@@ -135,4 +152,46 @@ TEST_F(MixingWidgetTest, APlotThatCannotBeWrittenIsReportedAndNotPassedOffAsSave
     EXPECT_EQ(prompter.asked[1].text,
               QStringLiteral("Can't open \"") + file + QStringLiteral("\" for writing."));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(MixingWidgetTest, AClosedPanelDrawsNothingUntilShownAgain)
+{
+    const auto panel = open(QStringLiteral("single_per_tag.csv"), 0);
+    panel->show();
+    panel->hide();
+    auto* combo = panel->findChild<QComboBox*>(QStringLiteral("detectionSiteCombo_"));
+    QSignalSpy shown(plot_, &MixingPlot::curvesShown);
+    // As the window refreshes its panels after an update.
+    panel->loadDataset(SorelSettings::instance()->value(CurrentDatsetKey).toInt());
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(plot_->title().text(), QStringLiteral("Mixing at Weir"));
+    EXPECT_TRUE(shown.isEmpty());
+
+    drawn([&] { panel->show(); });
+    EXPECT_EQ(plot_->title().text(), QStringLiteral("Mixing at Mouth"));
+    EXPECT_TRUE(curveTitled(plot_, QStringLiteral("R1")));
+}
+
+TEST_F(MixingWidgetTest, BackgroundCurvesAreThoseARefreshDraws)
+{
+    const auto panel = open(QStringLiteral("triple_per_tag.csv"), 2);
+    auto* combo = panel->findChild<QComboBox*>(QStringLiteral("detectionSiteCombo_"));
+    drawn([&] { combo->setCurrentIndex(2); });
+    const auto samples = [this] {
+        QStringList out;
+        for (const QwtPlotItem* item : plot_->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+            const auto* curve = static_cast<const QwtPlotCurve*>(item);
+            QString text = curve->title().text() + QLatin1Char(':') + curve->pen().color().name();
+            for (size_t i = 0; i < curve->dataSize(); ++i)
+                text += QStringLiteral(" (%1, %2)")
+                            .arg(curve->sample(static_cast<int>(i)).x(), 0, 'g', 17)
+                            .arg(curve->sample(static_cast<int>(i)).y(), 0, 'g', 17);
+            out << text;
+        }
+        return out;
+    };
+    const QStringList inBackground = samples();
+    EXPECT_GE(inBackground.size(), 3);
+    plot_->refresh();
+    EXPECT_EQ(inBackground, samples());
 }

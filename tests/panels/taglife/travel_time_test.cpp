@@ -143,8 +143,11 @@ TEST_F(TravelTimeTest, AReadInPartsReadsEveryDetection)
     const QVector<double> whole = TravelTimeReader::readNow(view.sql());
     const long long last = TravelTimeView::lastDetectionId();
     ASSERT_GT(last, 0);
-    const std::vector<std::string> parts = TravelTimeCurve::travelTimesSqlInParts(release, weir, last);
+    const std::vector<std::string> parts = view.sqlInParts(last);
     EXPECT_EQ(parts.size(), 1u);
+    EXPECT_NE(parts.front().find("AND `dets`.`id` BETWEEN 0 AND 19999 ORDER BY tt"),
+              std::string::npos);
+    EXPECT_EQ(view.sql().find("BETWEEN"), std::string::npos);
     QVector<double> inParts;
     for (const std::string& part : parts)
         inParts += TravelTimeReader::readNow(part);
