@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVector>
 
-
 // The cumulative percentage of one release's detections at one site by whole day of tag age:
 // one sample per day with detections, the last at 100 percent.
 class TravelTimeCurve : public zor::ZorCurve {

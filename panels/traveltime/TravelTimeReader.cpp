@@ -56,7 +56,8 @@ public:
             if (db->holdIfFree(hold))
                 return true;
             std::unique_lock<std::mutex> lock(mutex_);
-            freedCondition_.wait_for(lock, std::chrono::milliseconds(50), [this] { return freed_; });
+            freedCondition_.wait_for(lock, std::chrono::milliseconds(50),
+                                     [this] { return freed_; });
         }
         return false;
     }

@@ -394,7 +394,9 @@ TEST(QtRTextWidget, TheSameTextAgainIsNotParsedAgainButShownFromItsStart)
 {
     QString html = QStringLiteral("<table>");
     for (int row = 0; row < 200; ++row)
-        html += QStringLiteral("<tr><td>row %1</td><td>%2</td></tr>").arg(row).arg(QString(300, QLatin1Char('x')));
+        html += QStringLiteral("<tr><td>row %1</td><td>%2</td></tr>")
+                    .arg(row)
+                    .arg(QString(300, QLatin1Char('x')));
     html += QStringLiteral("</table>");
     QTextDocument document; // outlives the widget that shows it
     zor::QtRTextWidget widget;

@@ -53,7 +53,8 @@ public:
     }
     bool waitForBoth()
     {
-        return (!bySite_.isEmpty() || bySite_.wait()) && (!byRelease_.isEmpty() || byRelease_.wait());
+        return (!bySite_.isEmpty() || bySite_.wait()) &&
+               (!byRelease_.isEmpty() || byRelease_.wait());
     }
     int count() const { return bySite_.count() + byRelease_.count(); }
 
@@ -71,7 +72,8 @@ std::vector<std::string> drawn(const QwtPlot* plot)
         QString text = curve->title().text() + QLatin1Char(':');
         for (size_t i = 0; i < curve->dataSize(); ++i) {
             const QPointF point = curve->sample(static_cast<int>(i));
-            text += QStringLiteral(" (%1, %2)").arg(point.x(), 0, 'g', 17).arg(point.y(), 0, 'g', 17);
+            text +=
+                QStringLiteral(" (%1, %2)").arg(point.x(), 0, 'g', 17).arg(point.y(), 0, 'g', 17);
         }
         out.push_back(text.toStdString());
     }

@@ -1,10 +1,10 @@
-#include "panels/mixing/MixingCurve.h"
 #include "framework/db/SqliteDb.h"
+#include "panels/mixing/MixingCurve.h"
 #include "panels/traveltime/TravelTimeCurve.h"
 #include "panels/traveltime/TravelTimeReader.h"
 #include "panels/traveltime/TravelTimeView.h"
-#include "studydb/schema/SorelDB.h"
 #include "studydb/queries/ReleaseGroup.h"
+#include "studydb/schema/SorelDB.h"
 
 #include "../fixtures/TagLifeStudyTest.h"
 
