@@ -32,6 +32,9 @@ public:
     // read. A refresh or another background refresh meanwhile drops that read.
     void refreshInBackground();
 
+    // Whether the detection curves of a background refresh are still to be drawn.
+    bool detectionCurvesPending() const { return reader_.isReading(); }
+
 signals:
     // The detection curves of the selection are drawn.
     void detectionCurvesShown();

@@ -35,6 +35,8 @@ public:
     void read(const std::vector<std::vector<std::string>>& statements);
     // Drops the read asked for last: its result is never delivered.
     void drop();
+    // Whether a read asked for is still to be delivered.
+    bool isReading() const { return canceled_ != nullptr; }
 
 signals:
     // One list of tt per list of statements, in the order asked.

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTemporaryDir>
@@ -328,6 +329,16 @@ TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
                                      viewOf(bySite, bySite->siteId()),
                                      viewOf(byRelease, byRelease->releaseId())};
     };
+    // The detection plots draw their curves once read.
+    const auto drawn = [&] {
+        for (TagLifeDetectionsPlot* plot : {static_cast<TagLifeDetectionsPlot*>(bySite),
+                                            static_cast<TagLifeDetectionsPlot*>(byRelease)})
+            if (plot->detectionCurvesPending()) {
+                QSignalSpy shown(plot, &TagLifeDetectionsPlot::detectionCurvesShown);
+                ASSERT_TRUE(shown.wait());
+            }
+    };
+    drawn();
     const std::vector<PlotView> before = views();
     EXPECT_EQ(QStringLiteral("Detections at S2"), before[1].title);
     for (const PlotView& view : before)
@@ -342,6 +353,7 @@ TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
     window->onExportRequested(folder.filePath(QStringLiteral("simulated")));
     EXPECT_EQ(QStringLiteral("Reports Created"), prompter.messages().last());
     EXPECT_EQ(11, QDir(folder.path()).entryList(QDir::Files).size());
+    drawn();
     EXPECT_EQ(before, views());
 }
 
