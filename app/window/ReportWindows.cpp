@@ -121,9 +121,13 @@ void ReportWindows::onRunFinished()
     // The progress dialog may belong to a load or an update that is still going.
     if (!window_.isRunPending())
         window_.stopProgress();
-    const QList<QPointer<SorelReport>> finished = running_;
-    running_.clear();
-    for (const QPointer<SorelReport>& report : finished) {
+    showFinished();
+}
+
+void ReportWindows::showFinished()
+{
+    while (!running_.isEmpty()) {
+        const QPointer<SorelReport> report = running_.takeFirst();
         if (!report)
             continue;
         report->updateText();
@@ -134,6 +138,10 @@ void ReportWindows::onRunFinished()
             sub->raise();
         }
         text->raise();
+        if (!running_.isEmpty()) {
+            QMetaObject::invokeMethod(this, &ReportWindows::showFinished, Qt::QueuedConnection);
+            return;
+        }
     }
     if (refreshWaiting_)
         refresh();

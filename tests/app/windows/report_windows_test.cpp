@@ -158,3 +158,31 @@ TEST_F(ReportWindowsTest, ADesignChangeDropsTheReportsMadeForExportButKeepsTheDo
     EXPECT_EQ(statusText, window->dockWidget(2)->widget());
     EXPECT_NE(nullptr, ReportRegistry::get(DatasetReportKind, false));
 }
+
+// A run of several reports shows their new texts one per turn of the event loop, so that the
+// window answers between them; the run counts as going until the last is shown.
+TEST_F(ReportWindowsTest, TheReportsOfARunShowTheirTextsOnePerTurnOfTheEventLoop)
+{
+    QList<SorelReport*> docks;
+    for (int kind : {DatasetReportKind, TagLifeDataReportKind})
+        if (SorelReport* dock = ReportRegistry::get(kind, false))
+            docks << dock;
+    ASSERT_EQ(2, docks.size());
+    for (SorelReport* dock : docks)
+        dock->setDirty(true);
+    int shownAtTheRunsEnd = -1;
+    bool busyAtTheRunsEnd = false;
+    // Queued after the window's own handler of the run's end.
+    QObject::connect(window->reportRunner(), &QThread::finished, window.data(), [&] {
+        shownAtTheRunsEnd = 0;
+        for (SorelReport* dock : docks)
+            shownAtTheRunsEnd += dock->getDirty() ? 0 : 1;
+        busyAtTheRunsEnd = window->reportWindows()->isBusy();
+    });
+    window->reportWindows()->refresh();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(1, shownAtTheRunsEnd);
+    EXPECT_TRUE(busyAtTheRunsEnd);
+    for (SorelReport* dock : docks)
+        EXPECT_FALSE(dock->getDirty());
+}
