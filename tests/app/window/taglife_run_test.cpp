@@ -15,10 +15,10 @@
 #include "panels/plots/TagLifeDetsPlot.h"
 #include "panels/plots/TagLifeRelsPlot.h"
 #include "panels/taglife/TagLifeWidget.h"
-#include "reports/SorelReport.h"
 #include "reports/output/OutputSelectionItem.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/ModelRegistry.h"
+#include "reports/SorelReport.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
 #include "reports/registry/ReportRegistry.h"
@@ -39,9 +39,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <qwt_plot_curve.h>
 
