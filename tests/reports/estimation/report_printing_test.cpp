@@ -91,11 +91,13 @@ TEST_F(ReportPrintingTest, EveryColumnOfTheCaptureTableIsOnThePage)
         }
     EXPECT_LE(layout->frameBoundingRect(table).right() * pages.scale(), printer.width() + 0.5);
     // The rest of the text is on the paper too, wrapped at the page width where it is long.
-    for (QTextBlock block = pages.document().begin(); block.isValid(); block = block.next())
-        if (!block.text().isEmpty())
+    for (QTextBlock block = pages.document().begin(); block.isValid(); block = block.next()) {
+        if (!block.text().isEmpty()) {
             EXPECT_LE(layout->blockBoundingRect(block).right() * pages.scale(),
                       printer.width() + 0.5)
                 << block.text().toStdString();
+        }
+    }
 
     ASSERT_GE(pages.pageCount(), 1);
     for (int page = 1; page <= pages.pageCount(); ++page) {
