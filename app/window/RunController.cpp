@@ -37,10 +37,25 @@ void RunController::setDataMgr(DataMgr* dataMgr)
     connect(dataMgr_, &QThread::finished, this, [this] { onWorkerFinished(dataMgr_); });
 }
 
+namespace {
+
+// finished() comes just before the thread stops counting as running.
+void joinFinished(zor::ThreadRunner* runner)
+{
+    // Another handler of the same finished() may have joined it and started the next run.
+    runner->joinEnded();
+}
+
+void joinFinished(DataMgr* dataMgr)
+{
+    dataMgr->wait();
+}
+
+} // namespace
+
 template <class Worker> void RunController::onWorkerFinished(Worker* worker)
 {
-    // finished() comes just before the thread stops counting as running.
-    worker->wait();
+    joinFinished(worker);
     QMetaObject::invokeMethod(
         this, [this] { queue_->resume(); }, Qt::QueuedConnection);
 }

@@ -88,11 +88,22 @@ bool ThreadRunner::wait(unsigned long time)
     if (!QThread::wait(time))
         return false;
     end_.joined();
+    joinedRuns_ = endedRuns_.load();
     return true;
+}
+
+void ThreadRunner::joinEnded()
+{
+    if (joinedRuns_.load() < endedRuns_.load())
+        wait();
 }
 
 void ThreadRunner::run()
 {
+    struct CountEnd {
+        std::atomic<int>& ended;
+        ~CountEnd() { ++ended; }
+    } const counted{endedRuns_};
     const ThreadEnd::AtReturn ended(end_);
     canceled_ = false;
     if (jobs_.isEmpty())

@@ -41,6 +41,11 @@ public:
     // QThread::wait(); when it returns true, everything the run did is ordered before what
     // follows, as ThreadEnd says.
     bool wait(unsigned long time = ULONG_MAX);
+    // For a handler of finished(): wait() while a run has ended that no wait() has joined
+    // yet; at once when each has been joined. A later run, started after such a join (for
+    // one by a handler of the same finished() signal), is not waited for: it ends with a
+    // finished() of its own.
+    void joinEnded();
 
     bool isCanceled() const { return canceled_.load(); }
     // The cancel flag itself, for numerical code that polls it.
@@ -75,6 +80,9 @@ private:
     mutable std::mutex errorMutex_;
     std::string errorText_;
     ThreadEnd end_;
+    // Runs whose run() has returned, and how many of them a wait() has joined.
+    std::atomic<int> endedRuns_{0};
+    std::atomic<int> joinedRuns_{0};
 };
 
 } // namespace zor

@@ -2,10 +2,14 @@
 #include "framework/jobs/ThreadRunnable.h"
 #include "framework/jobs/ThreadRunner.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -183,6 +187,62 @@ TEST(ThreadRunner, ProgressPercentages)
     emitted();
     runner.setProgress(1);
     EXPECT_EQ(emitted(), Percents{});
+}
+
+TEST(ThreadRunner, JoinEndedWaitsOnlyForARunNotJoinedYet)
+{
+    // Two handlers of one finished(): the first may join the run and start the next one,
+    // which the second's join must not wait for.
+    struct Case {
+        const char* name;
+        bool firstHandlerRestarts;
+        bool laterRunGoing; // after the second handler's join
+    };
+    const Case cases[] = {{"nothing joined yet", false, false},
+                          {"joined and started again", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreadRunner runner;
+        std::vector<int> log;
+        std::mutex gateMutex;
+        std::condition_variable gateOpened;
+        bool gateOpen = false;
+        // Held until the test opens it; ends on its own after a bound so that a join that
+        // waits for it fails the test instead of hanging it.
+        LambdaJob held(&runner, &log, 2, [&](LambdaJob&) {
+            std::unique_lock<std::mutex> lock(gateMutex);
+            gateOpened.wait_for(lock, std::chrono::seconds(10), [&] { return gateOpen; });
+        });
+        LambdaJob first(&runner, &log, 1);
+        runner.setRunnable(&first);
+        bool laterRunGoing = false;
+        int handled = 0;
+        QEventLoop loop;
+        QObject::connect(&runner, &QThread::finished, &loop, [&] {
+            if (++handled > 1 || !c.firstHandlerRestarts)
+                return;
+            runner.wait();
+            runner.setRunnable(&held);
+            runner.start();
+        });
+        QObject::connect(&runner, &QThread::finished, &loop, [&] {
+            if (handled > 1)
+                return;
+            runner.joinEnded();
+            laterRunGoing = runner.isRunning();
+            EXPECT_TRUE(c.firstHandlerRestarts || runner.isFinished());
+            loop.quit();
+        });
+        runner.start();
+        loop.exec();
+        {
+            const std::lock_guard<std::mutex> lock(gateMutex);
+            gateOpen = true;
+        }
+        gateOpened.notify_all();
+        ASSERT_TRUE(runner.wait(kBoundMs));
+        EXPECT_EQ(laterRunGoing, c.laterRunGoing);
+    }
 }
 
 } // namespace
