@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QThread>
 
 namespace zor {
 
@@ -49,6 +50,7 @@ void QtReport::run()
         cursor.currentFrame()->setFrameFormat(rootFrameFormat);
         writeDocument();
         makeHtml();
+        parseForTextWidget();
     } catch (...) {
         // A report never fails: the text of the last completed run stays.
     }
@@ -56,9 +58,11 @@ void QtReport::run()
 
 QtRTextWidget* QtReport::textWidget()
 {
-    if (!m_textWidget)
+    if (!m_textWidget) {
         m_textWidget = createTextWidget();
-    m_textWidget->updateHtml(m_html);
+        m_hasTextWidget = true;
+    }
+    pushHtml();
     return m_textWidget;
 }
 
@@ -90,10 +94,18 @@ QtRTextWindow* QtReport::createTextWindow()
     return new QtRTextWindow(nullptr, Qt::WindowFlags());
 }
 
+void QtReport::pushHtml()
+{
+    if (m_textWidget) {
+        m_textWidget->takeParsed(m_html, std::move(m_parsed));
+        m_textWidget->updateHtml(m_html);
+    }
+    m_parsed.reset();
+}
+
 void QtReport::updateText()
 {
-    if (m_textWidget)
-        m_textWidget->updateHtml(m_html);
+    pushHtml();
     if (m_textWindow)
         m_textWindow->updateHtml(m_html);
     dirty = false;
@@ -123,6 +135,19 @@ void QtReport::makeHtml()
     m_html = m_document->toHtml(QByteArray());
     delete m_document;
     m_document = nullptr;
+}
+
+void QtReport::parseForTextWidget()
+{
+    // A document left by an earlier run belongs to the report's thread: deleted there.
+    if (m_parsed)
+        m_parsed.release()->deleteLater();
+    if (!m_hasTextWidget || QThread::currentThread() == thread())
+        return;
+    auto parsed = std::make_unique<QTextDocument>();
+    parsed->setHtml(m_html);
+    parsed->moveToThread(thread());
+    m_parsed = std::move(parsed);
 }
 
 bool QtReport::rectangleInside(const QTextTable* table, int firstRow, int firstColumn, int rowCount,

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 class QTextDocument;
@@ -18,9 +20,11 @@ class QtRTextWindow;
 class ThreadRunner;
 
 // Base of every report: a job that writes a rich-text document on the
-// runner's thread and keeps the result as HTML text. Only the HTML text
-// crosses to the GUI thread, where the text widget shows it once the runner
-// has finished (updateText).
+// runner's thread and keeps the result as HTML text. The HTML text crosses to
+// the GUI thread, where the text widget shows it once the runner has finished
+// (updateText); for a report with a text widget, a run on the runner's thread
+// also parses the HTML into a document the widget takes, so that a long text
+// is not parsed on the GUI thread.
 class QtReport : public ThreadRunnable, public ZorStyle {
     Q_OBJECT
 
@@ -83,8 +87,13 @@ protected:
 
     void newDocument();
     void makeHtml();
+    // Off the report's own thread, for a report with a text widget: the HTML text parsed
+    // into a document moved to the report's thread, for the widget to take.
+    void parseForTextWidget();
 
 private:
+    // Pushes the HTML text (with its parsed document, when there is one) to the text widget.
+    void pushHtml();
     static bool rectangleInside(const QTextTable* table, int firstRow, int firstColumn,
                                 int rowCount, int columnCount);
 
@@ -92,6 +101,9 @@ private:
     QPointer<QtRTextWindow> m_textWindow;
     QTextDocument* m_document = nullptr;
     QString m_html;
+    // m_html parsed by the last run, until a text widget takes it.
+    std::unique_ptr<QTextDocument> m_parsed;
+    std::atomic<bool> m_hasTextWidget{false};
     QString m_csvText;
     // Held by a run, so that deleting the report waits for it.
     std::mutex m_runMutex;

@@ -6,6 +6,7 @@
 #include "framework/report/QtRTextWindow.h"
 #include "framework/report/QtReport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGridLayout>
 #include <QPointer>
 #include <QScrollBar>
@@ -115,6 +116,85 @@ TEST(QtReport, RunsOnAWorkerThreadAndShowsItsHtmlAfterwards)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Survival estimates"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("0.912")));
     EXPECT_TRUE(report.textWidget()->textEdit()->isReadOnly());
+}
+
+// What the widget shows after html was pushed to it: as a widget that parsed html itself.
+void expectShownAsSetHtml(zor::QtRTextWidget& widget, const QString& html)
+{
+    zor::QtRTextWidget reference;
+    reference.resize(widget.size());
+    reference.show();
+    reference.updateHtml(html);
+    QTextDocument* shown = widget.textEdit()->document();
+    QTextDocument* parsed = reference.textEdit()->document();
+    EXPECT_EQ(shown->toHtml(), parsed->toHtml());
+    EXPECT_EQ(shown->defaultFont(), parsed->defaultFont());
+    EXPECT_EQ(shown->isModified(), parsed->isModified());
+    EXPECT_EQ(shown->isUndoRedoEnabled(), parsed->isUndoRedoEnabled());
+    EXPECT_EQ(shown->defaultTextOption().wrapMode(), parsed->defaultTextOption().wrapMode());
+    EXPECT_EQ(shown->thread(), QThread::currentThread());
+    EXPECT_EQ(shown->documentLayout()->documentSize(), parsed->documentLayout()->documentSize());
+    EXPECT_EQ(widget.textEdit()->textCursor().position(), 0);
+}
+
+void writeRows(SampleReport& report, QTextCursor& cursor, const QString& label)
+{
+    QTextTable* table = cursor.insertTable(300, 3, report.tableFormat);
+    for (int row = 0; row < table->rows(); ++row)
+        table->cellAt(row, 0).firstCursorPosition().insertText(label + QString::number(row),
+                                                               report.textFormat);
+    report.formatTable(table);
+}
+
+TEST(QtReport, ARunOnTheWorkerParsesTheTextForItsWidget)
+{
+    // Where each run happens, and whether the GUI thread then parses the text itself.
+    struct Case {
+        const char* name;
+        bool widgetBeforeRun;
+        bool onWorker;
+        bool parsedOnGuiThread;
+    };
+    const Case cases[] = {{"widget open, run on the worker", true, true, false},
+                          {"widget open, run on the GUI thread", true, false, true},
+                          {"no widget during the run", false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zor::ThreadRunner runner;
+        SampleReport report(&runner);
+        for (const QString& label : {QStringLiteral("first "), QStringLiteral("second ")}) {
+            report.write = [label](SampleReport& r, QTextCursor& cursor) {
+                writeRows(r, cursor, label);
+            };
+            zor::QtRTextWidget* widget = c.widgetBeforeRun ? report.textWidget() : nullptr;
+            if (widget) {
+                widget->resize(400, 300);
+                widget->show();
+            }
+            if (c.onWorker) {
+                runner.setRunnable(&report);
+                runner.start();
+                ASSERT_TRUE(runner.wait(10000));
+            } else {
+                report.run();
+            }
+            const QPointer<QTextDocument> before =
+                widget ? widget->textEdit()->document() : nullptr;
+            QSignalSpy parsedHere(widget ? widget->textEdit()->document() : nullptr,
+                                  &QTextDocument::contentsChange);
+            report.updateText();
+            widget = report.textWidget();
+            widget->resize(400, 300);
+            widget->show();
+            EXPECT_TRUE(widget->textEdit()->toPlainText().contains(label + QStringLiteral("299")));
+            expectShownAsSetHtml(*widget, report.html());
+            if (c.widgetBeforeRun) {
+                EXPECT_EQ(parsedHere.count() > 0, c.parsedOnGuiThread) << label.toStdString();
+                // The document shown before is deleted when the widget takes another.
+                EXPECT_EQ(before.isNull(), !c.parsedOnGuiThread);
+            }
+        }
+    }
 }
 
 TEST(QtReport, CancelAndWaitEndsARunStillGoingBeforeTheReportIsDeleted)
