@@ -139,7 +139,7 @@ QString classify(const std::vector<Frame>& frames)
     if (at != frames.end())
         return QStringLiteral("wait: for a worker thread to finish (QThread::wait) in ") +
                programFrom(at);
-    at = find({"QTextEdit::setHtml", "QTextEdit::setDocument"});
+    at = find({"QTextEdit::setHtml", "QTextEdit::setDocument", "QtRTextWidget::showParsed"});
     if (at != frames.end())
         return QStringLiteral("GUI work: a report's text pushed to its widget (") +
                programFrom(at) + QLatin1Char(')');
