@@ -2,7 +2,8 @@
 # Builds Sorel with ThreadSanitizer into build-tsan/ (or $SOREL_TSAN_BUILD_DIR) and runs the
 # threaded tests under it: the bootstraps, the tag-life correction, the data manager, the job
 # runners, the settings and the connection, the loaders, the report runner, the main window and
-# the multi-run mode. Not part of CI.
+# the multi-run mode, the report texts parsed on the worker and the panels' background reads.
+# Not part of CI.
 #
 #   scripts/tsan.sh                   build, then run every threaded test binary
 #   scripts/tsan.sh app_window_test   build, then run only the named binaries
@@ -27,8 +28,12 @@ binaries=(
   framework/jobs/framework_jobs_test
   framework/db/framework_db_test
   framework/settings/framework_settings_test
+  framework/report/framework_report_test
   studydb/loaders/studydb_loaders_test
   reports/compute/reports_compute_test
+  panels/taglife/panels_taglife_test
+  panels/mixing/panels_mixing_test
+  panels/plots/panels_plots_test
   app/window/app_window_test
   app/windows/app_windows_test
   app/multirun/app_multirun_test

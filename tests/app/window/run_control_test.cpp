@@ -4,6 +4,7 @@
 #include "WindowTest.h"
 
 #include "app/window/CaptureHistoryLoadJob.h"
+#include "app/window/ReportWindows.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -366,7 +367,11 @@ TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
         emit window->progressDialog()->canceled();
         EXPECT_EQ(QStringLiteral("Canceling..."), window->progressDialog()->labelText());
         gate.open();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isRunPending(); }, 60000));
+        // The reports' refresh after the canceled run ends too, so that the next start is not
+        // kept behind it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !window->isRunPending() && !window->reportWindows()->isBusy(); },
+            60000));
     }
     HeldDataMgrRuns gate(window->dataMgr(), DataMgr::VarianceBootstrap);
     prompter.dialogs.enqueue(iterations(100));
