@@ -4,13 +4,14 @@
 #include "framework/db/SqliteDb.h"
 #include "studydb/schema/SorelDB.h"
 
-#include <QMetaObject>
 #include <QThread>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -68,6 +69,26 @@ private:
     bool freed_ = false;
 };
 
+// What a read's thread hands over at its end. Guarded by a lock of its own: the thread's end
+// alone orders nothing that a race detector can see.
+class ReadResult {
+public:
+    void set(QVector<QVector<double>> travelTimes)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        travelTimes_ = std::move(travelTimes);
+    }
+    std::optional<QVector<QVector<double>>> take()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(travelTimes_, std::nullopt);
+    }
+
+private:
+    std::mutex mutex_;
+    std::optional<QVector<QVector<double>>> travelTimes_;
+};
+
 } // namespace
 
 TravelTimeReader::TravelTimeReader(QObject* parent) : QObject(parent)
@@ -95,7 +116,8 @@ void TravelTimeReader::read(const std::vector<std::vector<std::string>>& stateme
     auto canceled = std::make_shared<std::atomic<bool>>(false);
     canceled_ = canceled;
     zor::SqliteDb* db = SorelDB::instance()->sqliteDb();
-    QThread* thread = QThread::create([this, db, statements, canceled, generation] {
+    auto read = std::make_shared<ReadResult>();
+    QThread* thread = QThread::create([db, statements, canceled, read] {
         auto freeConnection = std::make_shared<FreeConnection>();
         if (db)
             db->addIdleListener(freeConnection);
@@ -110,11 +132,13 @@ void TravelTimeReader::read(const std::vector<std::vector<std::string>>& stateme
             }
             travelTimes.append(tt);
         }
-        QMetaObject::invokeMethod(
-            this, [this, generation, travelTimes] { deliver(generation, travelTimes); },
-            Qt::QueuedConnection);
+        read->set(std::move(travelTimes));
     });
-    connect(thread, &QThread::finished, this, [this, thread] { reap(thread); });
+    connect(thread, &QThread::finished, this, [this, thread, read, generation] {
+        reap(thread);
+        if (std::optional<QVector<QVector<double>>> travelTimes = read->take())
+            deliver(generation, *travelTimes);
+    });
     threads_.push_back(thread);
     thread->start();
 }
