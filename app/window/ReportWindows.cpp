@@ -59,7 +59,9 @@ void ReportWindows::open(int reportKind)
         window_.runReport(reportKind);
         return;
     }
-    report->updateText();
+    // A report of the run under way is the worker's until that run ends, which shows its text.
+    if (!running_.contains(report))
+        report->updateText();
     window_.showSubWindow(windowId);
 }
 
