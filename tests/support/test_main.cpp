@@ -29,6 +29,15 @@ void setEnv(const char* name, const QString& value)
     qputenv(name, QDir::toNativeSeparators(value).toUtf8());
 }
 
+// The private home goes at exit, after the static settings objects have written their files at
+// their destruction: removed at the end of main it would be made again by those writes and left.
+QByteArray privateHome;
+
+void removePrivateHome()
+{
+    QDir(QString::fromLocal8Bit(privateHome)).removeRecursively();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,7 +56,10 @@ int main(int argc, char** argv)
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/sorel-test-XXXXXX"));
     if (!home.isValid())
         return 2;
+    home.setAutoRemove(false);
     const QString root = home.path();
+    privateHome = root.toLocal8Bit();
+    std::atexit(removePrivateHome);
     for (const char* sub : {"config", "data", "cache", "runtime", "appdata", "Documents",
                             "system-config", "system-data"})
         QDir(root).mkpath(QString::fromLatin1(sub));
