@@ -11,6 +11,7 @@ void ConnectionMutex::lock()
         return;
     }
     ++waiters_;
+    ++waits_;
     mutex_.lock();
     --waiters_;
     ++depth_;

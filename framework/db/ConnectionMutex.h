@@ -26,6 +26,9 @@ public:
     // Whether a thread waits in lock(): a long read done in parts lets it in between them (the
     // lock is not fair, and the thread that lets go would most often take it again first).
     bool hasWaiters() const { return waiters_.load() > 0; }
+    // How many times a thread has had to wait in lock(): a read that sees the count grow while
+    // it held the lock knows that it held another thread up.
+    unsigned waitCount() const { return waits_.load(); }
 
 private:
     SqliteDb& db_;
@@ -33,6 +36,7 @@ private:
     // The owner's holds: changed and read only by the thread that holds the lock.
     int depth_ = 0;
     std::atomic<int> waiters_{0};
+    std::atomic<unsigned> waits_{0};
 };
 
 } // namespace zor

@@ -6,6 +6,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -63,10 +64,33 @@ public:
         return false;
     }
 
+    // After a part that held another thread up: leaves the connection to the others until none
+    // of them has waited for it for a while, so that a thread running many short statements
+    // (the GUI thread after a run) is not held up before each of them. The while doubles as long
+    // as each part holds someone up.
+    void stepAside(zor::SqliteDb* db, const std::atomic<bool>& canceled)
+    {
+        constexpr std::chrono::milliseconds longest(160);
+        unsigned waits = db->mutex().waitCount();
+        while (!canceled.load()) {
+            std::this_thread::sleep_for(aside_);
+            const unsigned now = db->mutex().waitCount();
+            if (now == waits && !db->mutex().hasWaiters())
+                break;
+            waits = now;
+        }
+        aside_ = std::min(aside_ * 2, longest);
+    }
+    // After a part that held no one up.
+    void resetAside() { aside_ = shortest; }
+
 private:
+    static constexpr std::chrono::milliseconds shortest{20};
+
     std::mutex mutex_;
     std::condition_variable freedCondition_;
     bool freed_ = false;
+    std::chrono::milliseconds aside_ = shortest;
 };
 
 // What a read's thread hands over at its end. Guarded by a lock of its own: the thread's end
@@ -128,7 +152,15 @@ void TravelTimeReader::read(const std::vector<std::vector<std::string>>& stateme
                 std::unique_lock<zor::ConnectionMutex> hold;
                 if (db && !freeConnection->hold(db, hold, *canceled))
                     return;
+                const unsigned waits = db ? db->mutex().waitCount() : 0;
                 tt += readColumn(db, sql);
+                const bool heldUp = db && db->mutex().waitCount() != waits;
+                if (hold.owns_lock())
+                    hold.unlock();
+                if (heldUp)
+                    freeConnection->stepAside(db, *canceled);
+                else
+                    freeConnection->resetAside();
             }
             travelTimes.append(tt);
         }

@@ -45,15 +45,19 @@ void TravelTimeView::setDetectionIds(long long first, long long last)
     lastDetectionId_ = last;
 }
 
-std::vector<std::string> TravelTimeView::sqlInParts(long long lastDetectionId)
+std::vector<std::string> TravelTimeView::sqlInParts(long long lastDetectionId) const
 {
     constexpr long long detectionsPerPart = 20000;
+    // The selection is built once: a read of millions of detections has hundreds of parts.
+    const std::string selected = selection();
     std::vector<std::string> parts;
-    for (long long first = 0; first <= lastDetectionId; first += detectionsPerPart) {
-        setDetectionIds(first, first + detectionsPerPart - 1);
-        parts.push_back(sql());
-    }
-    setDetectionIds(-1, -1);
+    if (selected.empty())
+        return parts;
+    const std::string detectionId = detectionIdColumn();
+    for (long long first = 0; first <= lastDetectionId; first += detectionsPerPart)
+        parts.push_back(selected + idRangeCondition(detectionId, first,
+                                                    first + detectionsPerPart - 1) +
+                        "ORDER BY tt");
     return parts;
 }
 
@@ -69,15 +73,33 @@ long long TravelTimeView::lastDetectionId()
         .toLongLong();
 }
 
-std::string TravelTimeView::detectionIdsCondition(const std::string& detectionId) const
+std::string TravelTimeView::detectionIdColumn()
 {
-    if (firstDetectionId_ < 0)
-        return std::string();
-    return "AND " + detectionId + " BETWEEN " + std::to_string(firstDetectionId_) + " AND " +
-           std::to_string(lastDetectionId_) + " ";
+    const sorel::StudyTables t{sorel::DetsTable};
+    return t.isReady() ? t.model(sorel::DetsTable)->qualifiedColumnName(DetModel::IdColumn)
+                       : std::string();
+}
+
+std::string TravelTimeView::idRangeCondition(const std::string& detectionId, long long first,
+                                             long long last)
+{
+    return "AND " + detectionId + " BETWEEN " + std::to_string(first) + " AND " +
+           std::to_string(last) + " ";
 }
 
 std::string TravelTimeView::sql() const
+{
+    const std::string selected = selection();
+    if (selected.empty())
+        return selected;
+    const std::string range =
+        firstDetectionId_ < 0
+            ? std::string()
+            : idRangeCondition(detectionIdColumn(), firstDetectionId_, lastDetectionId_);
+    return selected + range + "ORDER BY tt";
+}
+
+std::string TravelTimeView::selection() const
 {
     const sorel::StudyTables t{sorel::DetsTable, sorel::TagsTable, sorel::BinsTable,
                                sorel::ReleasesTable};
@@ -93,11 +115,10 @@ std::string TravelTimeView::sql() const
            activation + " AS tt " + detectionsOfReleases(t) + "WHERE " +
            dets->qualifiedColumnName(DetModel::SiteIdColumn) + " = " + sqlInt(secondKey_) +
            " AND " + releases->qualifiedColumnName(ReleaseModel::IdColumn) + " = " +
-           sqlInt(firstKey_) + " AND " + time + " IS NOT NULL AND " + activation + " IS NOT NULL " +
-           detectionIdsCondition(dets->qualifiedColumnName(DetModel::IdColumn)) + "ORDER BY tt";
+           sqlInt(firstKey_) + " AND " + time + " IS NOT NULL AND " + activation + " IS NOT NULL ";
 }
 
-std::string GroupTravelTimeView::sql() const
+std::string GroupTravelTimeView::selection() const
 {
     const sorel::StudyTables t{sorel::DetsTable,   sorel::TagsTable,
                                sorel::BinsTable,   sorel::ReleasesTable,
@@ -121,6 +142,5 @@ std::string GroupTravelTimeView::sql() const
            groupsReleases->qualifiedColumnName(GroupReleaseModel::GroupIdColumn) + " = " + groupId +
            " " + "WHERE " + dets->qualifiedColumnName(DetModel::SiteIdColumn) + " = " +
            sqlInt(secondKey_) + " AND " + groupId + " = " + sqlInt(firstKey_) + " AND " + time +
-           " IS NOT NULL AND " + release + " IS NOT NULL " +
-           detectionIdsCondition(dets->qualifiedColumnName(DetModel::IdColumn)) + "ORDER BY tt";
+           " IS NOT NULL AND " + release + " IS NOT NULL ";
 }

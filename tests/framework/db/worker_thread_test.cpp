@@ -110,10 +110,17 @@ TEST(ConnectionMutex, TellsOfAThreadWaitingForIt)
         const std::lock_guard<zor::ConnectionMutex> again(mutex);
         EXPECT_FALSE(mutex.hasWaiters());
     }
+    EXPECT_EQ(0u, mutex.waitCount());
     std::thread waiter([&mutex] { const std::lock_guard<zor::ConnectionMutex> wait(mutex); });
     while (!mutex.hasWaiters())
         std::this_thread::yield();
     hold.unlock();
     waiter.join();
     EXPECT_FALSE(mutex.hasWaiters());
+    // The wait stays counted after it ended; a lock taken free is not a wait.
+    EXPECT_EQ(1u, mutex.waitCount());
+    {
+        const std::lock_guard<zor::ConnectionMutex> free(mutex);
+    }
+    EXPECT_EQ(1u, mutex.waitCount());
 }
