@@ -3,8 +3,11 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <dirent.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -25,15 +28,36 @@ constexpr int maxDepth = 64;
 constexpr std::int64_t intervalNs = 10'000'000;
 constexpr std::size_t maxSamples = 20000;
 
-// The one sample in flight: written by the signal handler on the GUI thread, read by the
-// watchdog once filled is set.
+// The one stack in flight: written by the signal handler on the thread sampled, read by the
+// watchdog once filled is set. The watchdog samples one thread at a time.
 struct Slot {
     void* frames[maxDepth];
     std::atomic<int> depth{0};
     std::atomic<bool> filled{false};
 };
 Slot slot;
-pthread_t guiThread;
+pid_t guiThread;
+
+pid_t threadId()
+{
+    return pid_t(syscall(SYS_gettid));
+}
+
+// The process's other threads than these two.
+std::vector<pid_t> otherThreads(pid_t first, pid_t second)
+{
+    std::vector<pid_t> threads;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return threads;
+    while (const dirent* entry = readdir(tasks)) {
+        const pid_t id = pid_t(std::atoi(entry->d_name));
+        if (id > 0 && id != first && id != second)
+            threads.push_back(id);
+    }
+    closedir(tasks);
+    return threads;
+}
 
 struct Frame {
     QString name;         // the function, without its parameter list; empty when unknown
@@ -42,6 +66,7 @@ struct Frame {
 
 QString withoutParameters(QString name)
 {
+    name.remove(QStringLiteral("(anonymous namespace)::"));
     const int parameters = name.indexOf(QLatin1Char('('));
     if (parameters > 0)
         name.truncate(parameters);
@@ -153,8 +178,20 @@ QString classify(const std::vector<Frame>& frames)
     return QStringLiteral("GUI work: ") + programFrom(frames.begin());
 }
 
-// Records the GUI thread's stack; runs on the GUI thread as a signal handler.
-void recordGuiStack(int)
+// What another thread was doing while the GUI thread waited for a lock: its work named as the
+// GUI thread's is, or empty when it waited itself or ran none of the program's code (an idle
+// event loop, a pool's idle worker).
+QString otherThreadWork(const std::vector<Frame>& frames)
+{
+    if (std::none_of(frames.begin(), frames.end(), [](const Frame& f) { return f.program; }))
+        return QString();
+    const QString kind = classify(frames);
+    const QString work = QStringLiteral("GUI work: ");
+    return kind.startsWith(work) ? kind.mid(work.size()) : QString();
+}
+
+// Records the stack of the thread it runs on, as a signal handler.
+void recordStack(int)
 {
     const int saved = errno;
     slot.depth.store(backtrace(slot.frames, maxDepth), std::memory_order_relaxed);
@@ -173,12 +210,12 @@ std::int64_t steadyNanoseconds()
 
 GuiStackSampler::GuiStackSampler(const std::atomic<std::int64_t>& heartbeat) : heartbeat_(heartbeat)
 {
-    guiThread = pthread_self();
+    guiThread = threadId();
     // The first call loads the unwinder, which a signal handler must not do.
     void* warmUp[4];
     backtrace(warmUp, 4);
     struct sigaction action {};
-    action.sa_handler = recordGuiStack;
+    action.sa_handler = recordStack;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR2, &action, nullptr);
@@ -206,18 +243,33 @@ void GuiStackSampler::endStep()
     active_ = false;
 }
 
-bool GuiStackSampler::sampleOnce(Stack* stack)
+GuiStackSampler::Taken GuiStackSampler::sampleOnce(pid_t thread, Stack* stack)
 {
     slot.filled.store(false, std::memory_order_relaxed);
-    if (pthread_kill(guiThread, SIGUSR2) != 0)
-        return false;
+    if (syscall(SYS_tgkill, getpid(), thread, SIGUSR2) != 0)
+        return Taken::Gone;
     const std::int64_t deadline = steadyNanoseconds() + 200'000'000;
     while (!slot.filled.load(std::memory_order_acquire)) {
         if (steadyNanoseconds() > deadline)
-            return false;
+            return Taken::Lost;
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     stack->assign(slot.frames, slot.frames + slot.depth.load(std::memory_order_relaxed));
+    return Taken::Yes;
+}
+
+bool GuiStackSampler::sampleAll(Sample* sample)
+{
+    if (sampleOnce(guiThread, &sample->gui) != Taken::Yes)
+        return false;
+    for (pid_t thread : otherThreads(guiThread, threadId())) {
+        Stack stack;
+        const Taken taken = sampleOnce(thread, &stack);
+        if (taken == Taken::Lost)
+            return false;
+        if (taken == Taken::Yes)
+            sample->others.push_back(std::move(stack));
+    }
     return true;
 }
 
@@ -239,8 +291,8 @@ void GuiStackSampler::watch()
         if (lost || taken >= maxSamples || now - beat < thresholdNs ||
             (beat == sampledGap && now - lastSample < intervalNs))
             continue;
-        Stack stack;
-        if (!sampleOnce(&stack)) {
+        Sample sample;
+        if (!sampleAll(&sample)) {
             // A handler that never ran might still write the slot: no more samples this step.
             lost = true;
             continue;
@@ -251,25 +303,26 @@ void GuiStackSampler::watch()
         lastSample = now;
         ++taken;
         std::lock_guard<std::mutex> lock(samplesLock_);
-        samples_[beat].push_back(std::move(stack));
+        samples_[beat].push_back(std::move(sample));
     }
 }
 
 QString GuiStackSampler::describeGap(std::int64_t gapStart, QStringList* stackTexts) const
 {
-    std::vector<Stack> stacks;
+    std::vector<Sample> samples;
     {
         std::lock_guard<std::mutex> lock(samplesLock_);
         const auto it = samples_.find(gapStart);
         if (it == samples_.end())
             return QString();
-        stacks = it->second;
+        samples = it->second;
     }
     // Frame 0 is the handler (in the executable), frame 1 the kernel's signal return; frame 2
-    // is where the GUI thread was interrupted, the others are return addresses (one past their
+    // is where the thread was interrupted, the others are return addresses (one past their
     // call, hence the - 1).
     Dl_info handler{};
-    if (stacks.empty() || stacks.front().size() < 3 || !dladdr(stacks.front()[0], &handler))
+    if (samples.empty() || samples.front().gui.size() < 3 ||
+        !dladdr(samples.front().gui[0], &handler))
         return QString();
     const auto offsetOf = [&](const Stack& stack, std::size_t i) {
         return std::uintptr_t(stack[i]) - std::uintptr_t(handler.dli_fbase) - (i > 2 ? 1 : 0);
@@ -279,14 +332,18 @@ QString GuiStackSampler::describeGap(std::int64_t gapStart, QStringList* stackTe
         return dladdr(address, &info) && info.dli_fbase == handler.dli_fbase;
     };
     std::set<std::uintptr_t> offsets;
-    for (const Stack& stack : stacks)
+    const auto addOffsets = [&](const Stack& stack) {
         for (std::size_t i = 2; i < stack.size(); ++i)
             if (inProgram(stack[i]))
                 offsets.insert(offsetOf(stack, i));
+    };
+    for (const Sample& sample : samples) {
+        addOffsets(sample.gui);
+        for (const Stack& other : sample.others)
+            addOffsets(other);
+    }
     const auto programNames = nameProgramAddresses(offsets);
-
-    std::map<QString, int> counts;
-    for (const Stack& stack : stacks) {
+    const auto framesOf = [&](const Stack& stack) {
         std::vector<Frame> frames;
         for (std::size_t i = 2; i < stack.size(); ++i) {
             if (inProgram(stack[i])) {
@@ -307,6 +364,12 @@ QString GuiStackSampler::describeGap(std::int64_t gapStart, QStringList* stackTe
             }
             frames.push_back(frame);
         }
+        return frames;
+    };
+
+    std::map<QString, int> counts;
+    for (const Sample& sample : samples) {
+        const std::vector<Frame> frames = framesOf(sample.gui);
         if (stackTexts) {
             QStringList names;
             for (const Frame& f : frames)
@@ -314,14 +377,28 @@ QString GuiStackSampler::describeGap(std::int64_t gapStart, QStringList* stackTe
                     names << (f.program ? QStringLiteral("*") : QString()) + f.name;
             *stackTexts << names.join(QStringLiteral(" < "));
         }
-        ++counts[classify(frames)];
+        QString kind = classify(frames);
+        // For a wait on the connection, what the other threads were doing: one of them holds it.
+        if (kind.contains(QLatin1String("ConnectionMutex::lock"))) {
+            QStringList others;
+            for (const Stack& other : sample.others) {
+                const QString work = otherThreadWork(framesOf(other));
+                if (!work.isEmpty() && !others.contains(work))
+                    others << work;
+            }
+            kind += others.isEmpty()
+                        ? QStringLiteral(" [no other thread in the program's code]")
+                        : QStringLiteral(" [meanwhile on other threads: ") +
+                              others.join(QStringLiteral("; ")) + QLatin1Char(']');
+        }
+        ++counts[kind];
     }
     std::vector<std::pair<int, QString>> ranked;
     for (const auto& [label, count] : counts)
         ranked.emplace_back(count, label);
     std::sort(ranked.begin(), ranked.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
-    const int total = int(stacks.size());
+    const int total = int(samples.size());
     QStringList parts;
     for (std::size_t i = 0; i < ranked.size() && i < 3; ++i)
         if (i == 0 || ranked[i].first * 5 >= total)

@@ -9,12 +9,15 @@
 // into names (the program is linked with its symbols exported) and sorted into waits (for a
 // worker thread, for a lock) and GUI-thread work (a report's text pushed to its widget, a
 // database statement, other work), each named by the program's own functions on the stack.
+// Each sample also takes the other threads' stacks: for a wait on the study database's
+// connection, what the program's other threads were doing tells which of them held it.
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <sys/types.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,15 +50,23 @@ public:
 
 private:
     using Stack = std::vector<void*>;
+    // The GUI thread's stack and, taken right after it, every other thread's but the watchdog's.
+    struct Sample {
+        Stack gui;
+        std::vector<Stack> others;
+    };
+    enum class Taken { Yes, Gone, Lost };
 
     void watch();
-    bool sampleOnce(Stack* stack);
+    // Gone: the thread has ended; Lost: its handler did not run in time.
+    Taken sampleOnce(pid_t thread, Stack* stack);
+    bool sampleAll(Sample* sample);
 
     const std::atomic<std::int64_t>& heartbeat_;
     std::atomic<bool> active_{false};
     std::atomic<bool> stopping_{false};
     mutable std::mutex samplesLock_;
-    std::map<std::int64_t, std::vector<Stack>> samples_;
+    std::map<std::int64_t, std::vector<Sample>> samples_;
     std::thread watchdog_;
 };
 
