@@ -6,6 +6,7 @@
 #include "estimation/likelihood/SorelLikelihood.h"
 #include "estimation/taglife/BootstrapAttempts.h"
 #include "estimation/taglife/BootstrapThreads.h"
+#include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/SurvivalMemo.h"
 #include "estimation/taglife/TagLifeCorrection.h"
@@ -22,6 +23,7 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <vector>
@@ -50,17 +52,38 @@ struct RestoreOnExit {
 };
 
 // The factors of one worker's replicates, read through the cells of the correction they came
-// from, for that worker's likelihood.
+// from, for that worker's likelihood. A fit reads them thousands of times, so after each
+// replicate they are laid out by (release, bin, site) index, as the likelihood asks for them.
 class ReplicateFactorView : public TagLifeCorrectionI {
 public:
     ReplicateFactorView(const TagLifeCorrection& correction, TagLifeCorrection::CellMap factors)
         : factors(std::move(factors)), correction_(correction)
     {
+        const ReleaseMap& map = correction.releaseMap();
+        releases_ = map.releaseCount();
+        for (int r = 0; r < releases_; ++r) {
+            bins_ = std::max(bins_, map.releaseBinIds()[r].size());
+            sites_ = std::max(sites_, map.releaseSiteIds()[r].size());
+        }
+        laidOut_.resize(static_cast<size_t>(releases_ * bins_ * sites_));
+        layOut();
+    }
+
+    // After factors changed.
+    void layOut()
+    {
+        for (int r = 0; r < releases_; ++r)
+            for (int b = 0; b < bins_; ++b)
+                for (int s = 0; s < sites_; ++s)
+                    laidOut_[index(r, b, s)] = correction_.correctionIn(factors, r, b, s);
     }
 
     double correction(int release, int bin, int site) const override
     {
-        return correction_.correctionIn(factors, release, bin, site);
+        if (release < 0 || release >= releases_ || bin < 0 || bin >= bins_ || site < 0 ||
+            site >= sites_)
+            return correction_.correctionIn(factors, release, bin, site);
+        return laidOut_[index(release, bin, site)];
     }
     double correctionVariance(int release, int bin, int site) const override
     {
@@ -77,7 +100,16 @@ public:
     TagLifeCorrection::CellMap factors;
 
 private:
+    size_t index(int release, int bin, int site) const
+    {
+        return static_cast<size_t>((release * bins_ + bin) * sites_ + site);
+    }
+
     const TagLifeCorrection& correction_;
+    int releases_ = 0;
+    int bins_ = 0;
+    int sites_ = 0;
+    std::vector<double> laidOut_;
 };
 
 } // namespace
@@ -343,6 +375,7 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
                 correction.replicateFactors(curve, *worker.memo, generator,
                                             worker.factors->factors);
             }
+            worker.factors->layOut();
         }
         attempt.parameters.assign(static_cast<size_t>(n), 0.0);
         attempt.covariance = zor::Matrix<double>(n, n, 0.0);

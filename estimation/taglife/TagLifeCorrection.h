@@ -141,6 +141,8 @@ public:
     void replicateFactors(int curve, SurvivalMemo& memo, zor::RandomGenerator& generator,
                           CellMap& factors) const;
 
+    // The map that turns (release, bin, site) indexes into cells.
+    const ReleaseMap& releaseMap() const { return releaseMap_; }
     const CellMap& estimates() const { return estimates_; }
     const CellMap& variances() const { return variances_; }
     const PairMap& covariances() const { return covariances_; }
@@ -160,7 +162,6 @@ protected:
     // The design's cells and pairs for the active bins, and its closed-form records.
     virtual void prepare(const QVector<int>& activeBinIds) = 0;
 
-    const ReleaseMap& releaseMap() const { return releaseMap_; }
     const SorelEnvironment& environment() const { return environment_; }
     void addCell(int binId, int siteId);
     void addPair(int bin1, int site1, int bin2, int site2);
