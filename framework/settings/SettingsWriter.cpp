@@ -76,11 +76,23 @@ void SettingsWriter::change(const SettingChange& change)
     if (!db_)
         return;
     Lock lock(mutex_);
+    if (queue_.empty() && open_.empty() && holdsAlready(change))
+        return;
     copy_.apply(change);
     if (depth_ > 0)
         open_.push_back(change);
     else
         queue({change});
+}
+
+bool SettingsWriter::holdsAlready(const SettingChange& change) const
+{
+    if (change.kind != SettingChange::Set)
+        return false;
+    const QVariant inTable = table_.value(change.key, change.position);
+    const QVariant inCopy = copy_.value(change.key, change.position);
+    return inTable.type() == QVariant::String && inTable.toString() == change.value &&
+           inCopy == inTable;
 }
 
 void SettingsWriter::end()

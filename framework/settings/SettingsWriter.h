@@ -89,6 +89,10 @@ private:
     // itself failed) and the database's text in refusal.
     bool execute(const Write& write, Outcome* refusal);
     void queue(std::vector<SettingChange> changes);
+    // With the lock held and no change waiting: whether the change sets a row to the text the
+    // table and the copy hold already, a write that would change nothing. The window sets some
+    // settings to what they are at every refresh, and each write is a transaction of its own.
+    bool holdsAlready(const SettingChange& change) const;
     // After a refusal: the table's rows with every write still to come.
     void rebuildCopy();
     // Under mutex_: the waiters settled by the writes done so far, taken from the list.

@@ -203,6 +203,31 @@ TEST_F(SettingsWritesTest, AWriteWaitsForAnotherThreadsTransactionInsteadOfJoini
     EXPECT_EQ(settings.value(Precision).toString(), QStringLiteral("8"));
 }
 
+// Setting a value the table holds makes no write of its own, unless writes wait before it: then
+// it keeps its place in their order.
+TEST_F(SettingsWritesTest, AValueTheTableHoldsIsNotWrittenAgain)
+{
+    settings.setValue(Precision, 7);
+    const quint64 writes = store->writeCount();
+    settings.setValue(Precision, 7);
+    EXPECT_EQ(store->writeCount(), writes);
+    EXPECT_EQ(stored(QStringLiteral("precision_est")).toString(), QStringLiteral("7"));
+
+    OpenTransaction worker(db, true);
+    ASSERT_TRUE(worker.opened());
+    settings.setValue(Precision, 8);
+    settings.setValue(Precision, 7);
+    EXPECT_EQ(store->writeCount(), writes + 2);
+    ASSERT_TRUE(worker.end());
+    EXPECT_EQ(stored(QStringLiteral("precision_est")).toString(), QStringLiteral("7"));
+    EXPECT_EQ(settings.value(Precision).toInt(), 7);
+    // A default the table has no row for is written.
+    settings.setValue(Used, 0);
+    EXPECT_EQ(store->writeCount(), writes + 3);
+    EXPECT_EQ(stored(QStringLiteral("tag_life_bootstrap_iterations_used")).toString(),
+              QStringLiteral("0"));
+}
+
 TEST_F(SettingsWritesTest, WaitingWritesReachTheTableInTheOrderMade)
 {
     settings.setValue(Used, 3);
