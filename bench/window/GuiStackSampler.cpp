@@ -28,14 +28,17 @@ constexpr int maxDepth = 64;
 constexpr std::int64_t intervalNs = 10'000'000;
 constexpr std::size_t maxSamples = 20000;
 
-// The one stack in flight: written by the signal handler on the thread sampled, read by the
-// watchdog once filled is set. The watchdog samples one thread at a time.
+// A stack in flight: written by the signal handler on the thread sampled, read by the watchdog
+// once filled is set. The watchdog samples one thread at a time; the GUI thread has a slot of
+// its own, so that another thread's handler running late (after a wait in the kernel that the
+// watchdog gave up on) cannot write into a sample of the GUI thread.
 struct Slot {
     void* frames[maxDepth];
     std::atomic<int> depth{0};
     std::atomic<bool> filled{false};
 };
-Slot slot;
+Slot guiSlot;
+Slot otherSlot;
 pid_t guiThread;
 
 pid_t threadId()
@@ -194,6 +197,7 @@ QString otherThreadWork(const std::vector<Frame>& frames)
 void recordStack(int)
 {
     const int saved = errno;
+    Slot& slot = pid_t(syscall(SYS_gettid)) == guiThread ? guiSlot : otherSlot;
     slot.depth.store(backtrace(slot.frames, maxDepth), std::memory_order_relaxed);
     slot.filled.store(true, std::memory_order_release);
     errno = saved;
@@ -245,6 +249,7 @@ void GuiStackSampler::endStep()
 
 GuiStackSampler::Taken GuiStackSampler::sampleOnce(pid_t thread, Stack* stack)
 {
+    Slot& slot = thread == guiThread ? guiSlot : otherSlot;
     slot.filled.store(false, std::memory_order_relaxed);
     if (syscall(SYS_tgkill, getpid(), thread, SIGUSR2) != 0)
         return Taken::Gone;
@@ -258,15 +263,21 @@ GuiStackSampler::Taken GuiStackSampler::sampleOnce(pid_t thread, Stack* stack)
     return Taken::Yes;
 }
 
-bool GuiStackSampler::sampleAll(Sample* sample)
+bool GuiStackSampler::sampleAll(Sample* sample, bool* othersLost)
 {
     if (sampleOnce(guiThread, &sample->gui) != Taken::Yes)
         return false;
+    if (*othersLost)
+        return true;
     for (pid_t thread : otherThreads(guiThread, threadId())) {
         Stack stack;
         const Taken taken = sampleOnce(thread, &stack);
-        if (taken == Taken::Lost)
-            return false;
+        if (taken == Taken::Lost) {
+            // Its handler may still write the other threads' slot: none of them again this step.
+            *othersLost = true;
+            sample->others.clear();
+            return true;
+        }
         if (taken == Taken::Yes)
             sample->others.push_back(std::move(stack));
     }
@@ -279,11 +290,13 @@ void GuiStackSampler::watch()
     std::int64_t lastSample = 0;
     std::size_t taken = 0;
     bool lost = false;
+    bool othersLost = false;
     while (!stopping_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!active_) {
             taken = 0;
             lost = false;
+            othersLost = false;
             continue;
         }
         const std::int64_t beat = heartbeat_.load(std::memory_order_acquire);
@@ -292,7 +305,7 @@ void GuiStackSampler::watch()
             (beat == sampledGap && now - lastSample < intervalNs))
             continue;
         Sample sample;
-        if (!sampleAll(&sample)) {
+        if (!sampleAll(&sample, &othersLost)) {
             // A handler that never ran might still write the slot: no more samples this step.
             lost = true;
             continue;

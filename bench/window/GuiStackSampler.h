@@ -60,7 +60,9 @@ private:
     void watch();
     // Gone: the thread has ended; Lost: its handler did not run in time.
     Taken sampleOnce(pid_t thread, Stack* stack);
-    bool sampleAll(Sample* sample);
+    // False when the GUI thread's stack could not be taken; othersLost: set once another
+    // thread's could not, and from then on only the GUI thread's is taken.
+    bool sampleAll(Sample* sample, bool* othersLost);
 
     const std::atomic<std::int64_t>& heartbeat_;
     std::atomic<bool> active_{false};
