@@ -29,7 +29,8 @@ public:
     // Starts reading on a thread of the reader's own the tt of each list of statements (one list
     // per curve, read in parts: each statement a range of detections). Each statement runs once
     // no thread holds or waits for the connection and no transaction is open on it (a load's or
-    // a reset's writes are never read half done); between statements others use the connection.
+    // a reset's writes are never read half done); between statements others use the connection,
+    // and after one that held another thread up the read leaves it to the others for a while.
     // Drops the read asked for before. travelTimesRead follows on the reader's thread unless
     // dropped.
     void read(const std::vector<std::vector<std::string>>& statements);
