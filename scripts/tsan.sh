@@ -35,6 +35,7 @@ binaries=(
   panels/mixing/panels_mixing_test
   panels/plots/panels_plots_test
   app/window/app_window_test
+  app/window/app_window_runs_test
   app/windows/app_windows_test
   app/multirun/app_multirun_test
 )
