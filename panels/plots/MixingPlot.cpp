@@ -41,10 +41,7 @@ void MixingPlot::refresh()
     for (const Wanted& wanted : wanted_) {
         auto curve = std::make_unique<MixingCurve>(wanted.title);
         curve->loadTravelTimes(wanted.groupId, siteId_, wanted.offsetHours);
-        if (curve->dataSize() == 0)
-            continue;
-        curve->setPen(nextPen());
-        curve.release()->attach(this);
+        attachDrawn(std::move(curve));
     }
     replot();
     emit curvesShown();
@@ -68,15 +65,20 @@ void MixingPlot::refreshInBackground()
     reader_.read(statements);
 }
 
+void MixingPlot::attachDrawn(std::unique_ptr<MixingCurve> curve)
+{
+    if (curve->dataSize() == 0)
+        return;
+    curve->setPen(nextPen());
+    curve.release()->attach(this);
+}
+
 void MixingPlot::showCurves(const QVector<QVector<double>>& travelTimes)
 {
     for (int i = 0; i < travelTimes.size() && i < static_cast<int>(wanted_.size()); ++i) {
         auto curve = std::make_unique<MixingCurve>(wanted_[i].title);
         curve->setTravelTimes(travelTimes[i], wanted_[i].offsetHours);
-        if (curve->dataSize() == 0)
-            continue;
-        curve->setPen(nextPen());
-        curve.release()->attach(this);
+        attachDrawn(std::move(curve));
     }
     replot();
     emit curvesShown();

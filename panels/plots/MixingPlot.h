@@ -7,7 +7,10 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
+
+class MixingCurve;
 
 namespace sorel {
 
@@ -48,6 +51,8 @@ private:
     // Deletes the curves, drops a background read and lists the curves of the site.
     void clearCurves();
     void showCurves(const QVector<QVector<double>>& travelTimes);
+    // Attaches the curve, in the next pen, unless it has no points.
+    void attachDrawn(std::unique_ptr<MixingCurve> curve);
 
     std::vector<Wanted> wanted_;
     TravelTimeReader reader_;
