@@ -30,6 +30,31 @@ std::string caseName(const testing::TestParamInfo<ReplicateCase>& info)
     return info.param.name;
 }
 
+// What a replicate draws a cell's times from: its fish's holds, the pure travel times of the
+// cell's release to the site and, with the virtual release, the pure times to it.
+struct CellDraws {
+    QVector<double> holds;
+    QVector<double> travel;
+    QVector<double> virtualTimes;
+    bool toVirtual = false;
+
+    // A cell the replicate draws nothing for keeps its point factor.
+    bool drawsNothing() const
+    {
+        return holds.isEmpty() || travel.isEmpty() || (toVirtual && virtualTimes.isEmpty());
+    }
+};
+
+CellDraws drawsOf(TagLifeCorrection& correction, const SorelEnvironment& environment,
+                  const CorrectionCell& cell)
+{
+    TravelTimeData& times = correction.timeData();
+    const int release = environment.releaseIdOfBin(cell.bin);
+    return {times.holdTimes(cell.bin, cell.site), times.pureTravelTimes(release, cell.site),
+            times.pureTimesToVirtual(release, cell.site),
+            correction.usesVirtualRelease(cell.bin, cell.site)};
+}
+
 class ReplicateDraws : public CorrectionTest, public testing::WithParamInterface<ReplicateCase> {};
 
 } // namespace
@@ -52,24 +77,21 @@ TEST_P(ReplicateDraws, FactorsAreMeansOverDrawnTimesWithEachFishsHold)
     correction->replicateFactors(0, memo, generator, factors);
 
     zor::RandomGenerator expectedDraws(99);
-    TravelTimeData& times = correction->timeData();
     int drawn = 0;
     for (const auto& [cell, point] : correction->estimates()) {
         SCOPED_TRACE(std::to_string(cell.bin) + " at " + std::to_string(cell.site));
-        const bool toVirtual = correction->usesVirtualRelease(cell.bin, cell.site);
-        const int release = environment->releaseIdOfBin(cell.bin);
-        const QVector<double>& holds = times.holdTimes(cell.bin, cell.site);
-        const QVector<double>& travel = times.pureTravelTimes(release, cell.site);
-        const QVector<double>& virtualTimes = times.pureTimesToVirtual(release, cell.site);
-        if (holds.isEmpty() || travel.isEmpty() || (toVirtual && virtualTimes.isEmpty())) {
+        const CellDraws from = drawsOf(*correction, *environment, cell);
+        const QVector<double>& holds = from.holds;
+        const bool toVirtual = from.toVirtual;
+        if (from.drawsNothing()) {
             EXPECT_EQ(point, factors.at(cell));
             continue;
         }
         QVector<double> sums;
-        zor::resample(travel, sums, holds.size(), expectedDraws);
+        zor::resample(from.travel, sums, holds.size(), expectedDraws);
         QVector<double> virtualSums;
         if (toVirtual)
-            zor::resample(virtualTimes, virtualSums, holds.size(), expectedDraws);
+            zor::resample(from.virtualTimes, virtualSums, holds.size(), expectedDraws);
         double sum = 0.0;
         for (int i = 0; i < holds.size(); ++i) {
             const double s = curve.value(sums[i] + holds[i]);
@@ -128,28 +150,24 @@ TEST_F(ReplicateEvaluations, TimesToTheVirtualReleaseAreEvaluatedOncePerBin)
     // The positions the replicate drew, replayed: those of distinct travel times per cell, and
     // the distinct held times to the virtual release per bin and per cell.
     zor::RandomGenerator draws(7);
-    TravelTimeData& times = correction->timeData();
     long travelPositions = 0;
     long virtualPerCell = 0;
     std::map<int, std::set<double>> virtualPerBin;
     for (const auto& entry : correction->estimates()) {
         const CorrectionCell& cell = entry.first;
-        const int release = environment->releaseIdOfBin(cell.bin);
-        const QVector<double>& holds = times.holdTimes(cell.bin, cell.site);
-        const QVector<double>& travel = times.pureTravelTimes(release, cell.site);
-        const QVector<double>& virtualTimes = times.pureTimesToVirtual(release, cell.site);
-        const bool toVirtual = correction->usesVirtualRelease(cell.bin, cell.site);
-        if (holds.isEmpty() || travel.isEmpty() || (toVirtual && virtualTimes.isEmpty()))
+        const CellDraws from = drawsOf(*correction, *environment, cell);
+        if (from.drawsNothing())
             continue;
+        const int fish = from.holds.size();
         std::vector<std::uint32_t> at;
-        zor::resampleIndexes(travel.size(), at, holds.size(), draws);
+        zor::resampleIndexes(from.travel.size(), at, fish, draws);
         travelPositions += static_cast<long>(std::set<std::uint32_t>(at.begin(), at.end()).size());
-        if (!toVirtual)
+        if (!from.toVirtual)
             continue;
-        zor::resampleIndexes(virtualTimes.size(), at, holds.size(), draws);
+        zor::resampleIndexes(from.virtualTimes.size(), at, fish, draws);
         std::set<double> drawn;
         for (std::uint32_t i : at)
-            drawn.insert(virtualTimes[static_cast<int>(i)] + holds.constFirst());
+            drawn.insert(from.virtualTimes[static_cast<int>(i)] + from.holds.constFirst());
         virtualPerCell += static_cast<long>(drawn.size());
         virtualPerBin[cell.bin].insert(drawn.begin(), drawn.end());
     }

@@ -110,6 +110,15 @@ protected:
         PlotRegistry::clear(false); // the panel owns them now
     }
 
+    // The detections study loaded as the current dataset and the panel made; its dataset.
+    int makePanelOnDetectionsStudy()
+    {
+        const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+        SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
+        makePanel();
+        return dataset;
+    }
+
     void TearDown() override { panel_.reset(); }
 
     const Ui_TagLifeWidget& ui() const { return panel_->form(); }
@@ -283,9 +292,7 @@ TEST_F(TagLifeWidgetTest, ClosingWithUnappliedEditsAsks)
 
 TEST_F(TagLifeWidgetTest, DetectionTabsFollowTheCurrentDataset)
 {
-    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
-    SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
-    makePanel();
+    const int dataset = makePanelOnDetectionsStudy();
     DetectionsShown shown(bySitePlot(), byReleasePlot());
     panel_->setDatasetId(dataset);
     panel_->updateWidget(true);
@@ -377,9 +384,7 @@ TEST_F(EmptyTagLifeWidgetTest, APanelWithoutDatasetsShowsNothingAndCloses)
 
 TEST_F(TagLifeWidgetTest, BackgroundDetectionCurvesAreThoseARefreshDraws)
 {
-    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
-    SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
-    makePanel();
+    const int dataset = makePanelOnDetectionsStudy();
     DetectionsShown shown(bySitePlot(), byReleasePlot());
     panel_->setDatasetId(dataset);
     panel_->updateWidget(true);
@@ -402,9 +407,7 @@ TEST_F(TagLifeWidgetTest, BackgroundDetectionCurvesAreThoseARefreshDraws)
 
 TEST_F(TagLifeWidgetTest, OnlyTheLastBackgroundReadIsShown)
 {
-    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
-    SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
-    makePanel();
+    const int dataset = makePanelOnDetectionsStudy();
     panel_->setDatasetId(dataset);
     DetectionsShown shown(bySitePlot(), byReleasePlot());
     panel_->updateWidget(true);
@@ -427,9 +430,7 @@ TEST_F(TagLifeWidgetTest, OnlyTheLastBackgroundReadIsShown)
 
 TEST_F(TagLifeWidgetTest, AClosedPanelReadsNothingUntilShownAgain)
 {
-    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
-    SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
-    makePanel();
+    const int dataset = makePanelOnDetectionsStudy();
     panel_->show();
     panel_->hide();
     DetectionsShown shown(bySitePlot(), byReleasePlot());
