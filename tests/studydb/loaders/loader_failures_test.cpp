@@ -2,6 +2,8 @@
 // reports, how the runner ends, and whether the study is exactly as before.
 #include "LoaderTest.h"
 
+#include "framework/db/SqliteDb.h"
+
 #include "studydb/loaders/AttributeGroupDataLoader.h"
 #include "studydb/loaders/DataLoader.h"
 #include "studydb/loaders/TagLifeDataLoader.h"
@@ -234,9 +236,15 @@ TEST_P(LoaderFailuresTest, EndsAsTheTableSays)
     LoadOutcome outcome;
     {
         std::unique_ptr<ReadLock> lock;
-        if (c.setup == Setup::LockDatabase)
+        if (c.setup == Setup::LockDatabase) {
             lock = std::make_unique<ReadLock>(databasePath());
+            // The commit gives up after a short wait, not the connection's five seconds.
+            ASSERT_EQ(0, db()->exec("PRAGMA busy_timeout = 100"));
+        }
         outcome = run(*loader, [&](zor::ThreadRunner& r) { connectCancel(c, r); });
+        if (c.setup == Setup::LockDatabase) {
+            ASSERT_EQ(0, db()->exec("PRAGMA busy_timeout = 5000"));
+        }
     }
     const QString after = studyDump();
 
