@@ -3,7 +3,6 @@
 #include "estimation/statistics/SorelSingleStatisticsRelease.h"
 #include "estimation/statistics/SorelVirtualStatisticsRelease.h"
 #include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/queries/SitesController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -11,22 +10,25 @@ namespace sorel {
 
 SingleReleaseStatistics::SingleReleaseStatistics(int datasetId)
 {
-    const QVector<int> sites = SitesController().activeSiteIds(datasetId);
     GroupsReleasesController groups;
     if (SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool()) {
+        const DatasetHistories histories(datasetId);
         for (int releaseId : groups.virtualReleaseIds(datasetId)) {
-            releases_.push_back(std::make_unique<SorelVirtualStatisticsRelease>(releaseId));
-            bins_.push_back(virtualBinStatistics(releaseId));
-            actualBins_.push_back(singleBinStatistics(releaseId, sites));
+            releases_.push_back(
+                std::make_unique<SorelVirtualStatisticsRelease>(releaseId, histories));
+            bins_.push_back(virtualBinStatistics(releaseId, histories));
+            actualBins_.push_back(singleBinStatistics(releaseId, histories.siteIds(), histories));
         }
         return;
     }
     const int releaseId = groups.r1ReleaseId(datasetId);
     if (releaseId < 0)
         return;
-    StatisticsList bins;
-    releases_.push_back(std::make_unique<SorelSingleStatisticsRelease>(releaseId, sites, &bins));
-    bins_.push_back(std::move(bins));
+    const DatasetHistories histories(datasetId);
+    const QVector<int>& sites = histories.siteIds();
+    releases_.push_back(
+        std::make_unique<SorelSingleStatisticsRelease>(releaseId, sites, histories));
+    bins_.push_back(singleBinStatistics(releaseId, sites, histories));
 }
 
 int SingleReleaseStatistics::released(int release, int occasion) const

@@ -1,29 +1,17 @@
 #include "estimation/statistics/SorelSingleStatisticsBin.h"
 
-#include "framework/db/DbModel.h"
-#include "studydb/queries/StudyTables.h"
-#include "studydb/schema/TagModel.h"
-
 namespace sorel {
 
-namespace {
-
-std::string binTagsSql(int binId)
+SorelSingleStatisticsBin::SorelSingleStatisticsBin(int binId, const QVector<int>& siteIds)
+    : SorelSingleStatisticsBin(binId, siteIds, DatasetHistories::ofBin(binId))
 {
-    StudyTables tables{TagsTable};
-    if (!tables.isReady())
-        return std::string();
-    const zor::DbModel* tags = tables.model(TagsTable);
-    return "select " + tags->columnName(TagModel::IdColumn) + " from " + tags->tableName() +
-           " where " + tags->columnName(TagModel::BinIdColumn) + " = " + sqlInt(binId) + " and " +
-           tags->columnName(TagModel::ActiveColumn) + " = 1";
 }
 
-} // namespace
-
-SorelSingleStatisticsBin::SorelSingleStatisticsBin(int binId, const QVector<int>& siteIds)
+SorelSingleStatisticsBin::SorelSingleStatisticsBin(int binId, const QVector<int>& siteIds,
+                                                   const DatasetHistories& histories)
 {
-    load(binTagsSql(binId), siteIds);
+    load(histories, siteIds,
+         [binId](const DatasetHistories::Tag& tag) { return tag.binId == binId; });
 }
 
 } // namespace sorel

@@ -8,6 +8,9 @@ namespace sorel {
 class SorelSingleStatisticsBin : public SorelStatistics {
 public:
     SorelSingleStatisticsBin(int binId, const QVector<int>& siteIds);
+    // The same from the histories of the bin's dataset.
+    SorelSingleStatisticsBin(int binId, const QVector<int>& siteIds,
+                             const DatasetHistories& histories);
 };
 
 } // namespace sorel

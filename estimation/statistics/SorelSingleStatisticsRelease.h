@@ -1,7 +1,6 @@
 #pragma once
 
 #include "estimation/statistics/SorelStatistics.h"
-#include "estimation/statistics/StatisticsList.h"
 
 namespace sorel {
 
@@ -9,10 +8,9 @@ namespace sorel {
 class SorelSingleStatisticsRelease : public SorelStatistics {
 public:
     SorelSingleStatisticsRelease(int releaseId, const QVector<int>& siteIds);
-    // The same, and fills *bins with what singleBinStatistics(releaseId, siteIds) gives, one
-    // object per bin in bin-name order with equal values, from one read of the release's
-    // detections: each tag's history goes to the release and to its bin.
-    SorelSingleStatisticsRelease(int releaseId, const QVector<int>& siteIds, StatisticsList* bins);
+    // The same from the histories of the release's dataset.
+    SorelSingleStatisticsRelease(int releaseId, const QVector<int>& siteIds,
+                                 const DatasetHistories& histories);
 };
 
 } // namespace sorel

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "estimation/statistics/DatasetHistories.h"
 #include "numerics/statistics/Statistics.h"
 
 #include <QVector>
 
 #include <functional>
 #include <map>
-#include <string>
 
 namespace sorel {
 
@@ -41,28 +41,12 @@ public:
 protected:
     SorelStatistics() = default;
 
-    // Reads the detections of the tags selected by tagSql (a SELECT of tag ids) at the given
-    // sites, one history per tag with a detection at one of them, and accumulates the histories.
-    void load(const std::string& tagSql, const QVector<int>& siteIds);
-
-    // The row walk of load(): one history per tag selected by tagSql with a detection at one of
-    // the sites, handed to take(tagId, history) in tag-id order. take runs inside the scan, which
-    // holds the study connection: it reads no setting and no table.
-    static void readHistories(const std::string& tagSql, const QVector<int>& siteIds,
-                              const std::function<void(int, const QVector<int>&)>& take);
-    // The same histories for tags known beforehand, all of one dataset: one pass over the
-    // dataset's detections in the order they were stored, in place of one index search per tag
-    // and a lookup per detection. take(k, history) gets the history of tagIds[k], in the order
-    // of tagIds.
-    static void readDatasetHistories(int datasetId, const QVector<int>& tagIds,
-                                     const QVector<int>& siteIds,
-                                     const std::function<void(int, const QVector<int>&)>& take);
+    // Lists the histories over siteIds of the tags of histories that accepts selects (one per tag
+    // with a detection at one of the sites) and accumulates them.
+    void load(const DatasetHistories& histories, const QVector<int>& siteIds,
+              const std::function<bool(const DatasetHistories::Tag&)>& accepts);
     // The count tables of the histories added since resize().
     void accumulateHistories();
-
-    // The dataset's active sites after the first, the sites of a virtual release, and the first
-    // active site (-1 when there is none), where that release is formed.
-    static QVector<int> sitesAfterFirst(int datasetId, int* firstSiteId);
 
 private:
     HistoryMap historyMap_;

@@ -9,6 +9,8 @@ namespace sorel {
 class SorelVirtualStatisticsBin : public SorelStatistics {
 public:
     explicit SorelVirtualStatisticsBin(int binId);
+    // The same from the histories of the bin's dataset.
+    SorelVirtualStatisticsBin(int binId, const DatasetHistories& histories);
 };
 
 } // namespace sorel

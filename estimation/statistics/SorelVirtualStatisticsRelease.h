@@ -10,6 +10,8 @@ namespace sorel {
 class SorelVirtualStatisticsRelease : public SorelStatistics {
 public:
     explicit SorelVirtualStatisticsRelease(int releaseId);
+    // The same from the histories of the release's dataset.
+    SorelVirtualStatisticsRelease(int releaseId, const DatasetHistories& histories);
 };
 
 } // namespace sorel

@@ -28,19 +28,20 @@ int statisticsCount(const std::vector<StatisticsList>& lists, int index)
     return static_cast<int>(lists[static_cast<std::size_t>(index)].size());
 }
 
-StatisticsList singleBinStatistics(int releaseId, const QVector<int>& siteIds)
+StatisticsList singleBinStatistics(int releaseId, const QVector<int>& siteIds,
+                                   const DatasetHistories& histories)
 {
     StatisticsList bins;
     for (int binId : BinsController().binIds(releaseId))
-        bins.push_back(std::make_unique<SorelSingleStatisticsBin>(binId, siteIds));
+        bins.push_back(std::make_unique<SorelSingleStatisticsBin>(binId, siteIds, histories));
     return bins;
 }
 
-StatisticsList virtualBinStatistics(int releaseId)
+StatisticsList virtualBinStatistics(int releaseId, const DatasetHistories& histories)
 {
     StatisticsList bins;
     for (int binId : BinsController().binIds(releaseId))
-        bins.push_back(std::make_unique<SorelVirtualStatisticsBin>(binId));
+        bins.push_back(std::make_unique<SorelVirtualStatisticsBin>(binId, histories));
     return bins;
 }
 

@@ -19,9 +19,11 @@ const SorelStatistics* statisticsAt(const std::vector<StatisticsList>& lists, in
 // Number of entries of lists[index]; 0 outside.
 int statisticsCount(const std::vector<StatisticsList>& lists, int index);
 
-// One object per bin of the release, in bin-name order: its tags over the given sites, or its
-// share of the virtual release the release forms at the first active site.
-StatisticsList singleBinStatistics(int releaseId, const QVector<int>& siteIds);
-StatisticsList virtualBinStatistics(int releaseId);
+// One object per bin of the release, in bin-name order, from the histories of its dataset: its
+// tags over the given sites, or its share of the virtual release the release forms at the first
+// active site.
+StatisticsList singleBinStatistics(int releaseId, const QVector<int>& siteIds,
+                                   const DatasetHistories& histories);
+StatisticsList virtualBinStatistics(int releaseId, const DatasetHistories& histories);
 
 } // namespace sorel

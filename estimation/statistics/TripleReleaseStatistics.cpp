@@ -3,27 +3,27 @@
 #include "estimation/statistics/SorelSingleStatisticsRelease.h"
 #include "estimation/statistics/SorelVirtualStatisticsRelease.h"
 #include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/queries/SitesController.h"
 
 namespace sorel {
 
 TripleReleaseStatistics::TripleReleaseStatistics(int datasetId)
 {
-    const QVector<int> sites = SitesController().activeSiteIds(datasetId);
+    const DatasetHistories histories(datasetId);
+    const QVector<int>& sites = histories.siteIds();
     GroupsReleasesController groups;
     for (int releaseId : groups.virtualReleaseIds(datasetId)) {
-        releases_.push_back(std::make_unique<SorelVirtualStatisticsRelease>(releaseId));
-        bins_.push_back(virtualBinStatistics(releaseId));
-        actualBins_.push_back(singleBinStatistics(releaseId, sites));
+        releases_.push_back(std::make_unique<SorelVirtualStatisticsRelease>(releaseId, histories));
+        bins_.push_back(virtualBinStatistics(releaseId, histories));
+        actualBins_.push_back(singleBinStatistics(releaseId, sites, histories));
     }
     // R2 and R3 are released below the first two sites.
     const QVector<int> lowerSites = sites.mid(2);
     const int r2 = groups.r2ReleaseId(datasetId);
     const int r3 = groups.r3ReleaseId(datasetId);
-    r2Release_ = std::make_unique<SorelSingleStatisticsRelease>(r2, lowerSites);
-    r3Release_ = std::make_unique<SorelSingleStatisticsRelease>(r3, lowerSites);
-    r2Bins_ = singleBinStatistics(r2, lowerSites);
-    r3Bins_ = singleBinStatistics(r3, lowerSites);
+    r2Release_ = std::make_unique<SorelSingleStatisticsRelease>(r2, lowerSites, histories);
+    r3Release_ = std::make_unique<SorelSingleStatisticsRelease>(r3, lowerSites, histories);
+    r2Bins_ = singleBinStatistics(r2, lowerSites, histories);
+    r3Bins_ = singleBinStatistics(r3, lowerSites, histories);
 }
 
 int TripleReleaseStatistics::released(int release, int occasion) const

@@ -5,7 +5,7 @@
 #include "estimation/statistics/SorelSingleStatisticsRelease.h"
 #include "estimation/statistics/StatisticsList.h"
 #include "framework/db/SqliteDb.h"
-#include "studydb/queries/SitesController.h"
+#include "studydb/queries/BinsController.h"
 #include "studydb/settings/StudyType.h"
 
 #include <memory>
@@ -143,9 +143,9 @@ TEST_F(StatisticsTest, TagsWithoutDetectionRowsLeaveOnlySeededHistories)
     }
 }
 
-// One read of a release's detections gives the release and each of its bins exactly what a read
+// One read of the dataset's detections gives the release and each of its bins exactly what a read
 // per release and per bin gives: every listed history and every count.
-TEST_F(StatisticsTest, OneReadPerReleaseEqualsAReadPerBin)
+TEST_F(StatisticsTest, OneReadPerDatasetEqualsAReadPerObject)
 {
     for (const char* file : {"single_per_tag.csv", "single_per_detection.csv"}) {
         SCOPED_TRACE(file);
@@ -162,15 +162,18 @@ TEST_F(StatisticsTest, OneReadPerReleaseEqualsAReadPerBin)
                 EXPECT_EQ(a.missedRedetectedLater(0, j), b.missedRedetectedLater(0, j)) << j;
             }
         };
-        sorel::StatisticsList bins;
-        const sorel::SorelSingleStatisticsRelease shared(releaseId("Rel1"), sites, &bins);
+        const sorel::DatasetHistories histories(dataset);
+        const sorel::SorelSingleStatisticsRelease shared(releaseId("Rel1"), sites, histories);
         expectEqual(sorel::SorelSingleStatisticsRelease(releaseId("Rel1"), sites), shared);
-        const sorel::StatisticsList separate = sorel::singleBinStatistics(releaseId("Rel1"), sites);
-        ASSERT_GT(separate.size(), 1u);
-        ASSERT_EQ(separate.size(), bins.size());
-        for (std::size_t b = 0; b < bins.size(); ++b) {
+        const sorel::StatisticsList bins =
+            sorel::singleBinStatistics(releaseId("Rel1"), sites, histories);
+        const QVector<int> binIds = BinsController().binIds(releaseId("Rel1"));
+        ASSERT_GT(binIds.size(), 1);
+        ASSERT_EQ(static_cast<std::size_t>(binIds.size()), bins.size());
+        for (int b = 0; b < binIds.size(); ++b) {
             SCOPED_TRACE(b);
-            expectEqual(*separate[b], *bins[b]);
+            expectEqual(sorel::SorelSingleStatisticsBin(binIds[b], sites),
+                        *bins[static_cast<std::size_t>(b)]);
         }
     }
 }
@@ -183,9 +186,11 @@ TEST_F(StatisticsTest, AnotherDatasetsRowsAmongTheDetectionsAreSkipped)
         loadStudy(QStringLiteral("single_per_detection.csv"), sorel::SingleReleaseStudy);
     ASSERT_GT(dataset, 0);
     const auto read = [&] {
-        sorel::StatisticsList bins;
-        const sorel::SorelSingleStatisticsRelease statistics(
-            releaseId("Rel1"), SitesController().activeSiteIds(dataset), &bins);
+        const sorel::DatasetHistories histories(dataset);
+        const sorel::SorelSingleStatisticsRelease statistics(releaseId("Rel1"), histories.siteIds(),
+                                                             histories);
+        const sorel::StatisticsList bins =
+            sorel::singleBinStatistics(releaseId("Rel1"), histories.siteIds(), histories);
         std::vector<std::vector<Entry>> maps{entries(statistics)};
         for (const auto& bin : bins)
             maps.push_back(entries(*bin));
