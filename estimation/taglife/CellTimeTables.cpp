@@ -9,22 +9,37 @@ namespace sorel {
 
 namespace {
 
-std::vector<double> distinctTimes(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    times.erase(std::unique(times.begin(), times.end()), times.end());
-    return times;
-}
+// The distinct times of some lists in order, and where each time of each list stands among them.
+struct DistinctTimes {
+    std::vector<double> times;
+    std::vector<std::vector<std::uint32_t>> positions;
+};
 
-// The position of every time in the table of distinct times.
-std::vector<std::uint32_t> positionsIn(const TimeTable& table, const QVector<double>& times)
+// One sort of every time with the place it came from gives both at once.
+DistinctTimes distinctTimes(const std::vector<const QVector<double>*>& lists)
 {
-    std::vector<std::uint32_t> at;
-    at.reserve(static_cast<std::size_t>(times.size()));
-    for (double t : times)
-        at.push_back(static_cast<std::uint32_t>(
-            std::lower_bound(table.times.begin(), table.times.end(), t) - table.times.begin()));
-    return at;
+    struct Placed {
+        double time;
+        std::uint32_t list;
+        std::uint32_t index;
+    };
+    std::vector<Placed> placed;
+    DistinctTimes distinct;
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        const QVector<double>& times = *lists[list];
+        for (int i = 0; i < times.size(); ++i)
+            placed.push_back(
+                {times[i], static_cast<std::uint32_t>(list), static_cast<std::uint32_t>(i)});
+        distinct.positions.emplace_back(static_cast<std::size_t>(times.size()));
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.time < b.time; });
+    for (const Placed& p : placed) {
+        if (distinct.times.empty() || distinct.times.back() != p.time)
+            distinct.times.push_back(p.time);
+        distinct.positions[p.list][p.index] = static_cast<std::uint32_t>(distinct.times.size() - 1);
+    }
+    return distinct;
 }
 
 } // namespace
@@ -36,25 +51,28 @@ TimeIndexes CellTimeTables::Positions::indexes() const
 
 CellTimeTables::CellTimeTables(const std::vector<Cell>& cells)
 {
-    std::map<int, std::vector<double>> virtualTimes;
-    for (const Cell& cell : cells)
-        virtualTimes[cell.binId].insert(virtualTimes[cell.binId].end(), cell.toVirtual.begin(),
-                                        cell.toVirtual.end());
-    std::map<int, const TimeTable*> virtualTables;
-    for (auto& [binId, times] : virtualTimes) {
-        if (!times.empty())
-            virtualTables[binId] = addTable(distinctTimes(std::move(times)));
+    cells_.resize(cells.size());
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        DistinctTimes travel = distinctTimes({&cells[c].travel});
+        cells_[c].travel.table = addTable(std::move(travel.times));
+        cells_[c].travel.at = std::move(travel.positions.front());
     }
-    for (const Cell& cell : cells) {
-        Entry entry;
-        entry.travel.table =
-            addTable(distinctTimes(std::vector<double>(cell.travel.begin(), cell.travel.end())));
-        entry.travel.at = positionsIn(*entry.travel.table, cell.travel);
-        if (!cell.toVirtual.isEmpty()) {
-            entry.toVirtual.table = virtualTables.at(cell.binId);
-            entry.toVirtual.at = positionsIn(*entry.toVirtual.table, cell.toVirtual);
+    // A bin's cells share one table of their times to the virtual release.
+    std::map<int, std::vector<std::size_t>> cellsOfBin;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (!cells[c].toVirtual.isEmpty())
+            cellsOfBin[cells[c].binId].push_back(c);
+    }
+    for (const auto& [binId, binCells] : cellsOfBin) {
+        std::vector<const QVector<double>*> lists;
+        for (std::size_t c : binCells)
+            lists.push_back(&cells[c].toVirtual);
+        DistinctTimes toVirtual = distinctTimes(lists);
+        const TimeTable* table = addTable(std::move(toVirtual.times));
+        for (std::size_t k = 0; k < binCells.size(); ++k) {
+            cells_[binCells[k]].toVirtual.table = table;
+            cells_[binCells[k]].toVirtual.at = std::move(toVirtual.positions[k]);
         }
-        cells_.push_back(std::move(entry));
     }
 }
 
