@@ -456,8 +456,12 @@ void VarianceBootstrapper::bootstrap()
         }
     }
     setProgress(iterations_);
-    settings->setValue(FullVarianceBootstrapIterationsUsedKey, iterations_);
-    settings->setValue(IsBootstrapActiveKey, true);
+    {
+        // The count used and the flag that the full variance holds reach the table together.
+        const zor::ZorSettings::WriteGroup together(*settings);
+        settings->setValue(FullVarianceBootstrapIterationsUsedKey, iterations_);
+        settings->setValue(IsBootstrapActiveKey, true);
+    }
     complete_ = true;
     status(DoneText);
 }

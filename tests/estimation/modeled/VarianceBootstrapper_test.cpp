@@ -201,6 +201,29 @@ TEST_F(VarianceBootstrap, FullVarianceIsTheMeanModelVariancePlusTheVarianceBetwe
     EXPECT_EQ(correction.factor, 0.98);
 }
 
+// The count of iterations used and the flag that the full variance holds are one write: where
+// the database refuses the flag, the count stays as it was too.
+TEST_F(VarianceBootstrap, TheIterationsUsedAndTheFlagAreStoredTogether)
+{
+    auto likelihood = singleStudy();
+    run(*likelihood, {0.97, 0.99}, 2);
+    ASSERT_TRUE(bootstrapper.isComplete());
+    ASSERT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 2);
+
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON settings WHEN NEW.key = 'is_bootstrap_active' "
+         "AND NEW.value = 'true' BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    exec(
+        "CREATE TRIGGER refuseNew BEFORE INSERT ON settings WHEN NEW.key = "
+        "'is_bootstrap_active' AND NEW.value = 'true' BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    run(*likelihood, {0.97, 0.99, 0.98}, 3);
+    EXPECT_FALSE(setting(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 2);
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = "
+                     "'full_variance_bootstrap_iterations_used'")
+                  .toInt(),
+              2);
+}
+
 TEST_F(VarianceBootstrap, SingleReleaseHasNoDesignSurvivalAndOneIterationNoFiniteVariance)
 {
     const auto likelihood = singleStudy();
