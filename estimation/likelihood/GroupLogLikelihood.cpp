@@ -25,6 +25,10 @@ GroupLogLikelihood::GroupLogLikelihood(int release, int bin, const ParameterMap&
     detected_.assign(k, 0.0);
     missed_.assign(k, 0.0);
     neverAgain_.assign(k, 0.0);
+    survivalLogs_.assign(k, LogOf());
+    captureLogs_.assign(k, LogOf());
+    missLogs_.assign(k, LogOf());
+    chiLogs_.assign(k, LogOf());
     for (int i = 1; i < occasions_; ++i) {
         const double m = statistics.redetected(0, i);
         const double z = statistics.missedRedetectedLater(0, i);
@@ -51,7 +55,9 @@ GroupLogLikelihood::GroupLogLikelihood(const GroupLogLikelihood& other, const Pa
       occasions_(other.occasions_), survival_(other.survival_), capture_(other.capture_),
       lambda_(other.lambda_), chi_(other.chi_), survived_(other.survived_),
       detected_(other.detected_), missed_(other.missed_), final_(other.final_),
-      neverAgain_(other.neverAgain_), constant_(other.constant_)
+      neverAgain_(other.neverAgain_), constant_(other.constant_),
+      survivalLogs_(other.survivalLogs_), captureLogs_(other.captureLogs_),
+      missLogs_(other.missLogs_), finalLog_(other.finalLog_), chiLogs_(other.chiLogs_)
 {
 }
 
@@ -79,17 +85,17 @@ double GroupLogLikelihood::logLikelihood(const std::vector<double>& parameters)
     double sum = constant_;
     for (int i = 1; i < k; ++i) {
         if (survived_[i] > 0)
-            sum += survived_[i] * std::log(survival_[i]);
+            sum += survived_[i] * survivalLogs_[i](survival_[i]);
         if (detected_[i] > 0)
-            sum += detected_[i] * std::log(capture_[i]);
+            sum += detected_[i] * captureLogs_[i](capture_[i]);
         if (missed_[i] > 0)
-            sum += missed_[i] * std::log(1.0 - capture_[i]);
+            sum += missed_[i] * missLogs_[i](1.0 - capture_[i]);
     }
     if (final_ > 0)
-        sum += final_ * std::log(lastTagSurvival * lambda_);
+        sum += final_ * finalLog_(lastTagSurvival * lambda_);
     for (int i = 0; i < k; ++i)
         if (neverAgain_[i] > 0)
-            sum += neverAgain_[i] * std::log(chi_[i]);
+            sum += neverAgain_[i] * chiLogs_[i](chi_[i]);
     return sum;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace zor {
@@ -41,6 +43,22 @@ public:
     double logLikelihood(const std::vector<double>& parameters);
 
 private:
+    // ln x of one term, kept from the evaluation before when x is what it was then: a fit's
+    // gradient and Hessian steps move one or two parameters, so most terms of a group come back
+    // unchanged from one evaluation to the next.
+    struct LogOf {
+        double x = std::numeric_limits<double>::quiet_NaN();
+        double log = std::numeric_limits<double>::quiet_NaN();
+        double operator()(double value)
+        {
+            if (!(value == x)) {
+                x = value;
+                log = std::log(value);
+            }
+            return log;
+        }
+    };
+
     // L(i): 1 at the release, else the correction factor of the group's cell at site index i.
     double tagSurvival(int occasion) const;
 
@@ -61,6 +79,13 @@ private:
     double final_ = 0.0;             // z_(K-1) + r_(K-1): seen at the last site
     std::vector<double> neverAgain_; // R_i - r_i, i = 0 .. K-1
     double constant_;
+
+    // Per term of the sum, its last logarithm.
+    std::vector<LogOf> survivalLogs_;
+    std::vector<LogOf> captureLogs_;
+    std::vector<LogOf> missLogs_;
+    LogOf finalLog_;
+    std::vector<LogOf> chiLogs_;
 };
 
 } // namespace sorel

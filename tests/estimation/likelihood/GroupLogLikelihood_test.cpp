@@ -70,6 +70,7 @@ public:
 class SiteCorrection : public TagLifeCorrectionI {
 public:
     explicit SiteCorrection(std::vector<double> factors) : factors_(std::move(factors)) {}
+    void setFactors(std::vector<double> factors) { factors_ = std::move(factors); }
     double correction(int, int, int site) const override { return factors_[site]; }
     double correctionVariance(int, int, int) const override { return 0.0; }
     double correctionCovariance(int, int, int, int, int, int) const override { return 0.0; }
@@ -141,6 +142,35 @@ TEST(GroupLogLikelihood, TagSurvivalScalesTheChanceOfBeingSeenAgain)
     EXPECT_NEAR(group.logLikelihood({s, p, lambda}), expected, 1e-10);
 }
 
+// Every evaluation gives what a fresh group gives at its parameters and factors, bit for bit,
+// whatever the group evaluated before: one parameter moved at a time and back, as a fit's
+// gradient moves them, new correction factors (a replicate's) between evaluations, and a copy
+// that reads another correction.
+TEST(GroupLogLikelihood, AnEvaluationDoesNotDependOnTheOnesBefore)
+{
+    const HistoryStatistics statistics = hundredFish();
+    const SingleReleaseParameterMap map(1, 2);
+    SiteCorrection correction({-5.0, 0.9, 0.8});
+    GroupLogLikelihood group(0, 0, map, statistics, correction, 0.0);
+    const std::vector<std::vector<double>> steps{{0.9, 0.8, 0.7},
+                                                 {0.9 + 1e-6, 0.8, 0.7},
+                                                 {0.9, 0.8 + 1e-6, 0.7},
+                                                 {0.9, 0.8, 0.7},
+                                                 {0.9, 0.8, 0.7 + 1e-6}};
+    const auto expectFresh = [&](GroupLogLikelihood& evaluated, const TagLifeCorrectionI& read) {
+        for (const std::vector<double>& p : steps) {
+            GroupLogLikelihood fresh(0, 0, map, statistics, read, 0.0);
+            EXPECT_EQ(evaluated.logLikelihood(p), fresh.logLikelihood(p));
+        }
+    };
+    expectFresh(group, correction);
+    correction.setFactors({-5.0, 0.95, 0.7});
+    expectFresh(group, correction);
+    const SiteCorrection other({-5.0, 0.85, 0.6});
+    GroupLogLikelihood copy(group, map, other);
+    expectFresh(copy, other);
+}
+
 TEST(GroupLogLikelihood, AGroupWithoutFishContributesItsConstantOnly)
 {
     const HistoryStatistics empty(3, {});
@@ -168,8 +198,8 @@ TEST(HistoryConstant, IsTheLogOfTheMultinomialCoefficientOfTheGroupsHistories)
     const ListedHistories statistics(2, {{"111", 3}, {"101", 2}, {"110", 1}, {"100", 1}});
     ASSERT_EQ(statistics.released(0, 0), 7);
     EXPECT_NEAR(historyConstant(statistics), std::log(420.0), 1e-12);
-    EXPECT_NEAR(historyConstant(statistics),
-                std::lgamma(8.0) - std::lgamma(4.0) - std::lgamma(3.0), 1e-12);
+    EXPECT_NEAR(historyConstant(statistics), std::lgamma(8.0) - std::lgamma(4.0) - std::lgamma(3.0),
+                1e-12);
 
     // One history shared by every fish: the coefficient is 1.
     EXPECT_NEAR(historyConstant(ListedHistories(3, {{"1101", 12}})), 0.0, 1e-12);
