@@ -2,7 +2,6 @@
 
 #include <QVector>
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -31,7 +30,6 @@ public:
     static DatasetHistories ofRelease(int releaseId);
     static DatasetHistories ofBin(int binId);
 
-    int datasetId() const { return datasetId_; }
     // The dataset's active sites, in order.
     const QVector<int>& siteIds() const { return siteIds_; }
 

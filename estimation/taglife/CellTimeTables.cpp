@@ -23,7 +23,11 @@ DistinctTimes distinctTimes(const std::vector<const QVector<double>*>& lists)
         std::uint32_t list;
         std::uint32_t index;
     };
+    std::size_t count = 0;
+    for (const QVector<double>* times : lists)
+        count += static_cast<std::size_t>(times->size());
     std::vector<Placed> placed;
+    placed.reserve(count);
     DistinctTimes distinct;
     for (std::size_t list = 0; list < lists.size(); ++list) {
         const QVector<double>& times = *lists[list];
