@@ -9,8 +9,8 @@ namespace sorel {
 
 // The detections of one dataset's active tags at the dataset's active sites, read in one pass
 // over the dataset's detections in the order they were stored. Every statistics object of the
-// dataset (releases, bins, virtual releases) takes its histories from one such read, in place of
-// an index search per tag for each object.
+// dataset (releases, bins, virtual releases) takes its histories from one such read, so the
+// detections are walked once however many objects share them.
 class DatasetHistories {
 public:
     struct Tag {
