@@ -9,12 +9,14 @@
 // Each curve runs on one thread and on every core from the same seed; the two must agree to the
 // last bit. Prints the ratio of the two times against the goal (7 on 8 threads, 11 on 15, 0.73
 // times the threads otherwise) and where the time goes, the refits each run made for the ones
-// it kept (both bootstraps keep `iterations` each) and the machine's load average.
+// it kept (both bootstraps keep `iterations` each), the machine's load average and how far the
+// machine let the same refits scale just before and after, sharing nothing.
 //
 // Usage: taglife_bench [iterations (default 1000)] [fish per release (default 1000)]
 //                      [threads (default every core)] [curve: weibull, vitality or both (default)]
 #include "bench/bench_util.h"
 #include "bench/counting_curve.h"
+#include "bench/independent_refits.h"
 #include "bench/study_home.h"
 
 #include "estimation/environment/SorelEnvironmentDb.h"
@@ -297,12 +299,20 @@ int run(int argc, char** argv)
     bench::RefitCounts refits;
     bench::CountingCurve<sorel::Weibull2ParamSurvivalFunction> weibull(0, refits);
     bench::CountingCurve<sorel::VitalitySurvivalFunction> vitality(0, refits);
+    using MakeCurve = std::unique_ptr<sorel::SurvivalFunction> (*)();
     const struct {
         sorel::SurvivalFunction* curve;
         QVector<double> times;
         const char* name;
-    } runs[] = {{&weibull, weibullTimes(failures), "weibull"},
-                {&vitality, vitalityTimes(failures), "vitality"}};
+        MakeCurve makeCurve;
+    } runs[] = {{&weibull, weibullTimes(failures), "weibull",
+                 []() -> std::unique_ptr<sorel::SurvivalFunction> {
+                     return std::make_unique<sorel::Weibull2ParamSurvivalFunction>(0);
+                 }},
+                {&vitality, vitalityTimes(failures), "vitality",
+                 []() -> std::unique_ptr<sorel::SurvivalFunction> {
+                     return std::make_unique<sorel::VitalitySurvivalFunction>(0);
+                 }}};
     for (const auto& run : runs) {
         if (only != QLatin1String("both") && only != QLatin1String(run.name))
             continue;
@@ -313,10 +323,12 @@ int run(int argc, char** argv)
         std::printf("  %.2f ms per refit alone, %.3f s of refits on one thread\n", perFit * 1e3,
                     2.0 * iterations * perFit);
         const double loadBefore = bench::loadAverage();
+        const double machineBefore = bench::independentRefitRatio(cores, run.makeCurve, run.times);
         const CorrectionRun one =
             runCorrection(*run.curve, refits, tagLifeDataset, datasetId, 1, iterations);
         const CorrectionRun all =
             runCorrection(*run.curve, refits, tagLifeDataset, datasetId, cores, iterations);
+        const double machineAfter = bench::independentRefitRatio(cores, run.makeCurve, run.times);
         std::printf("  ratio (1 thread / %d threads): %.2f, identical: %s; load average (1 "
                     "minute) before and after: %.2f, %.2f\n",
                     cores, one.seconds / all.seconds, all.sameValues(one) ? "yes" : "no",
@@ -327,6 +339,12 @@ int run(int argc, char** argv)
         settings->setValue(sorel::TagLifeBootstrapIterationsKey, iterations);
         // The goal is the vitality run's; the Weibull run's figures show the same split.
         printGoal(one, all, serial, cores);
+        std::printf(
+            "  the machine just before and after: refits on %d threads at once, each "
+            "with a curve of its own, did %.2f and %.2f times the work of one thread alone; "
+            "the run's ratio is %.2f times their mean\n",
+            cores, machineBefore, machineAfter,
+            one.seconds / all.seconds / ((machineBefore + machineAfter) / 2));
         if (run.curve == &vitality)
             std::printf("  vitality run on every core: %.3f s, %.2f times faster than the "
                         "reference %.1f s (goal %.1f s)\n",

@@ -8,12 +8,14 @@
 // threads, 11 on 15, 0.73 times the threads otherwise) and where the time goes, the machine's
 // load average; for the one-thread run the seconds per bootstrap iteration, split into the
 // tag-life replicate and the refit, the likelihood evaluations per iteration and the seconds per
-// evaluation, and the heap allocations per evaluation (counted by this program's operator new).
+// evaluation, and the heap allocations per evaluation (counted by this program's operator new);
+// how far the machine let the curve's refits scale just before and after, sharing nothing.
 //
 // Usage: variance_bootstrap_bench [iterations (default 100)] [tag-life bootstrap iterations of
 // the correction (default 100)] [threads (default every core)]
 #include "bench/bench_util.h"
 #include "bench/counting_curve.h"
+#include "bench/independent_refits.h"
 #include "bench/point_fit.h"
 #include "bench/study_home.h"
 #include "bench/triple_study.h"
@@ -46,6 +48,11 @@ using namespace sorel;
 
 using bench::failureTimeCount;
 using bench::fishPerRelease;
+
+std::unique_ptr<SurvivalFunction> makeVitalityCurve()
+{
+    return std::make_unique<VitalitySurvivalFunction>(0);
+}
 
 // Counts the likelihood's evaluations: it reads the factor at the last site of the first
 // group once per evaluation.
@@ -202,8 +209,12 @@ int run(int argc, char** argv)
     bootstrapper.setIterations(iterations);
     counted.evaluations = 0;
     refits.reset();
+    setBootstrapThreadCount(threads);
+    const int threadCount = bootstrapThreadCount();
     setBootstrapThreadCount(1);
     const double loadBefore = bench::loadAverage();
+    const double machineBefore =
+        bench::independentRefitRatio(threadCount, makeVitalityCurve, bench::failureTimes());
     bench::Stopwatch watch;
     bootstrapper.run();
     const double bootstrapSeconds = watch.seconds();
@@ -214,8 +225,7 @@ int run(int argc, char** argv)
     const double oneThreadRefitSeconds = refits.seconds();
     refits.reset();
 
-    setBootstrapThreadCount(threads);
-    const int threadCount = bootstrapThreadCount();
+    setBootstrapThreadCount(threadCount);
     zor::Random::instance().setState(start);
     VarianceBootstrapper parallel(nullptr);
     parallel.setInputs(&likelihood, &correction);
@@ -224,6 +234,8 @@ int run(int argc, char** argv)
     parallel.run();
     const double parallelSeconds = watch.seconds();
     const double loadAfter = bench::loadAverage();
+    const double machineAfter =
+        bench::independentRefitRatio(threadCount, makeVitalityCurve, bench::failureTimes());
     const bool same = identical(oneThread, results(parallel, rows, reaches));
     const long parallelRefits = refits.made;
     const long parallelFailedRefits = refits.failed;
@@ -287,6 +299,11 @@ int run(int argc, char** argv)
                 serialSeconds, oneThreadRefitSeconds, parallelRefitSeconds, threadCount,
                 parallelRefitSeconds / oneThreadRefitSeconds, rest,
                 serialSeconds + (oneThreadRefitSeconds + rest) / threadCount, parallelSeconds);
+    std::printf("  the machine just before and after: vitality refits on %d threads at once, "
+                "each with a curve of its own, did %.2f and %.2f times the work of one thread "
+                "alone; the run's ratio is %.2f times their mean\n",
+                threadCount, machineBefore, machineAfter,
+                ratio / ((machineBefore + machineAfter) / 2));
     std::printf("  per likelihood evaluation: %.3g s in the bootstrap (everything but the "
                 "replicates), %.3g s alone; %.2f heap allocations\n",
                 (bootstrapSeconds - replicates->seconds) / bootstrapEvaluations, evaluationSeconds,
