@@ -19,6 +19,12 @@
 
 namespace bench {
 
+// A curve of the given kind with nothing fitted, for independentRefitRatio.
+template <typename Curve> std::unique_ptr<sorel::SurvivalFunction> freshCurve()
+{
+    return std::make_unique<Curve>(0);
+}
+
 // The refits `threads` threads complete together in two seconds as a multiple of the
 // refits one thread completes alone in as long; each thread refits a curve from makeCurve()
 // (fitted and stored first, untimed) to the times, again and again. Counting the refits done

@@ -306,13 +306,9 @@ int run(int argc, char** argv)
         const char* name;
         MakeCurve makeCurve;
     } runs[] = {{&weibull, weibullTimes(failures), "weibull",
-                 []() -> std::unique_ptr<sorel::SurvivalFunction> {
-                     return std::make_unique<sorel::Weibull2ParamSurvivalFunction>(0);
-                 }},
+                 bench::freshCurve<sorel::Weibull2ParamSurvivalFunction>},
                 {&vitality, vitalityTimes(failures), "vitality",
-                 []() -> std::unique_ptr<sorel::SurvivalFunction> {
-                     return std::make_unique<sorel::VitalitySurvivalFunction>(0);
-                 }}};
+                 bench::freshCurve<sorel::VitalitySurvivalFunction>}};
     for (const auto& run : runs) {
         if (only != QLatin1String("both") && only != QLatin1String(run.name))
             continue;

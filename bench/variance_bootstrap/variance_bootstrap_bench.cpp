@@ -49,11 +49,6 @@ using namespace sorel;
 using bench::failureTimeCount;
 using bench::fishPerRelease;
 
-std::unique_ptr<SurvivalFunction> makeVitalityCurve()
-{
-    return std::make_unique<VitalitySurvivalFunction>(0);
-}
-
 // Counts the likelihood's evaluations: it reads the factor at the last site of the first
 // group once per evaluation.
 class CountingCorrection : public TagLifeCorrectionI {
@@ -209,12 +204,13 @@ int run(int argc, char** argv)
     bootstrapper.setIterations(iterations);
     counted.evaluations = 0;
     refits.reset();
+    // The count the run on every core takes (threads 0: every core).
     setBootstrapThreadCount(threads);
     const int threadCount = bootstrapThreadCount();
     setBootstrapThreadCount(1);
     const double loadBefore = bench::loadAverage();
-    const double machineBefore =
-        bench::independentRefitRatio(threadCount, makeVitalityCurve, bench::failureTimes());
+    const double machineBefore = bench::independentRefitRatio(
+        threadCount, bench::freshCurve<VitalitySurvivalFunction>, bench::failureTimes());
     bench::Stopwatch watch;
     bootstrapper.run();
     const double bootstrapSeconds = watch.seconds();
@@ -234,8 +230,8 @@ int run(int argc, char** argv)
     parallel.run();
     const double parallelSeconds = watch.seconds();
     const double loadAfter = bench::loadAverage();
-    const double machineAfter =
-        bench::independentRefitRatio(threadCount, makeVitalityCurve, bench::failureTimes());
+    const double machineAfter = bench::independentRefitRatio(
+        threadCount, bench::freshCurve<VitalitySurvivalFunction>, bench::failureTimes());
     const bool same = identical(oneThread, results(parallel, rows, reaches));
     const long parallelRefits = refits.made;
     const long parallelFailedRefits = refits.failed;

@@ -1,9 +1,9 @@
 #include "bench/window/GuiStackSampler.h"
 
 #include <cxxabi.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <dirent.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -197,7 +197,7 @@ QString otherThreadWork(const std::vector<Frame>& frames)
 void recordStack(int)
 {
     const int saved = errno;
-    Slot& slot = pid_t(syscall(SYS_gettid)) == guiThread ? guiSlot : otherSlot;
+    Slot& slot = threadId() == guiThread ? guiSlot : otherSlot;
     slot.depth.store(backtrace(slot.frames, maxDepth), std::memory_order_relaxed);
     slot.filled.store(true, std::memory_order_release);
     errno = saved;
@@ -399,10 +399,9 @@ QString GuiStackSampler::describeGap(std::int64_t gapStart, QStringList* stackTe
                 if (!work.isEmpty() && !others.contains(work))
                     others << work;
             }
-            kind += others.isEmpty()
-                        ? QStringLiteral(" [no other thread in the program's code]")
-                        : QStringLiteral(" [meanwhile on other threads: ") +
-                              others.join(QStringLiteral("; ")) + QLatin1Char(']');
+            kind += others.isEmpty() ? QStringLiteral(" [no other thread in the program's code]")
+                                     : QStringLiteral(" [meanwhile on other threads: ") +
+                                           others.join(QStringLiteral("; ")) + QLatin1Char(']');
         }
         ++counts[kind];
     }

@@ -14,10 +14,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <sys/types.h>
 #include <mutex>
 #include <thread>
 #include <vector>
