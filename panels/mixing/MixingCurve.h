@@ -11,7 +11,7 @@ class MixingCurve : public zor::ZorCurve {
 public:
     explicit MixingCurve(const QString& title);
 
-    // Replaces the samples from the group's travel times to the site.
+    // Replaces the samples from the travel times of the group's active tags to the site.
     void loadTravelTimes(int groupId, int siteId, int offsetHours);
     // The samples of travel times tt (seconds): hours truncated toward zero; times of hour 0
     // or less count in the total but in no hour.

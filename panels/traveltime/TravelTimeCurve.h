@@ -11,8 +11,8 @@ class TravelTimeCurve : public zor::ZorCurve {
 public:
     explicit TravelTimeCurve(const QString& title);
 
-    // Replaces the samples from the detections of the release at the site (none without
-    // detections or after a failed query).
+    // Replaces the samples from the detections of the release's active tags at the site (none
+    // without detections or after a failed query).
     void loadTravelTimes(int releaseId, int siteId);
     // The samples of tag ages tt (seconds): days truncated toward zero.
     void setTravelTimes(const QVector<double>& tt);

@@ -31,6 +31,12 @@ std::string detectionsOfReleases(const sorel::StudyTables& t)
            releases->qualifiedColumnName(ReleaseModel::IdColumn) + " ";
 }
 
+// "AND `tags`.`active` = 1 ": only the fish of the attribute groups chosen.
+std::string activeTags(const zor::DbModel* tags)
+{
+    return "AND " + tags->qualifiedColumnName(TagModel::ActiveColumn) + " = 1 ";
+}
+
 } // namespace
 
 void TravelTimeView::setKeys(int first, int second)
@@ -115,7 +121,8 @@ std::string TravelTimeView::selection() const
            activation + " AS tt " + detectionsOfReleases(t) + "WHERE " +
            dets->qualifiedColumnName(DetModel::SiteIdColumn) + " = " + sqlInt(secondKey_) +
            " AND " + releases->qualifiedColumnName(ReleaseModel::IdColumn) + " = " +
-           sqlInt(firstKey_) + " AND " + time + " IS NOT NULL AND " + activation + " IS NOT NULL ";
+           sqlInt(firstKey_) + " AND " + time + " IS NOT NULL AND " + activation + " IS NOT NULL " +
+           activeTags(tags);
 }
 
 std::string GroupTravelTimeView::selection() const
@@ -142,5 +149,5 @@ std::string GroupTravelTimeView::selection() const
            groupsReleases->qualifiedColumnName(GroupReleaseModel::GroupIdColumn) + " = " + groupId +
            " " + "WHERE " + dets->qualifiedColumnName(DetModel::SiteIdColumn) + " = " +
            sqlInt(secondKey_) + " AND " + groupId + " = " + sqlInt(firstKey_) + " AND " + time +
-           " IS NOT NULL AND " + release + " IS NOT NULL ";
+           " IS NOT NULL AND " + release + " IS NOT NULL " + activeTags(tags);
 }

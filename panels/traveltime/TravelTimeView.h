@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// The detections of one release at one site with their times since the tag's activation
-// (tt, seconds): rows of release id, release name and tt, ascending tt. Keys are -1 until set.
+// The detections of one release's active tags at one site with their times since the tag's
+// activation (tt, seconds): rows of release id, release name and tt, ascending tt. Keys are -1
+// until set.
 class TravelTimeView : public zor::DbView {
 public:
     // first: the release id (the release-group code in GroupTravelTimeView); second: the site id.
@@ -39,8 +40,9 @@ private:
     long long lastDetectionId_ = -1;
 };
 
-// The detections of one release group (1 V1, 2 R1, 3 R2, 4 R3) at one site with their travel
-// times since release (tt, seconds): rows of group code, group name and tt, ascending tt.
+// The detections of one release group's active tags (1 V1, 2 R1, 3 R2, 4 R3) at one site with
+// their travel times since release (tt, seconds): rows of group code, group name and tt,
+// ascending tt.
 class GroupTravelTimeView : public TravelTimeView {
 protected:
     std::string selection() const override;

@@ -102,6 +102,12 @@ int MultiRunTest::groupId(const QString& name)
 
 void tickReports(sorel::OutputSelectionModel* model, const QList<int>& kinds)
 {
+    tickOutputs(model, kinds, {});
+}
+
+void tickOutputs(sorel::OutputSelectionModel* model, const QList<int>& reportKinds,
+                 const QList<int>& plotKinds)
+{
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         for (int row = 0; row < model->rowCount(parent); ++row) {
             const QModelIndex index = model->index(row, 0, parent);
@@ -110,8 +116,9 @@ void tickReports(sorel::OutputSelectionModel* model, const QList<int>& kinds)
                 walk(index);
                 continue;
             }
-            const bool wanted =
-                item->outputType() == sorel::ReportOutput && kinds.contains(item->outputId());
+            const QList<int>& kinds =
+                item->outputType() == sorel::ReportOutput ? reportKinds : plotKinds;
+            const bool wanted = kinds.contains(item->outputId());
             if ((item->checkState() == Qt::Checked) != wanted)
                 model->setData(index, wanted ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
         }

@@ -74,6 +74,9 @@ private:
 
 // Ticks exactly the report leaves of the kinds in an output selection.
 void tickReports(sorel::OutputSelectionModel* model, const QList<int>& kinds);
+// Ticks exactly the report leaves of reportKinds and the plot leaves of plotKinds.
+void tickOutputs(sorel::OutputSelectionModel* model, const QList<int>& reportKinds,
+                 const QList<int>& plotKinds);
 
 // The fixture study "multirun.study": the single-release fixture with tag codes an
 // attribute-group file can name, and its attribute-group file: attribute Origin with the groups

@@ -41,7 +41,7 @@ TEST_F(TravelTimeTest, ViewsNameTheSiteFirstAndTheReleaseSecond)
               "`tags`.`id` JOIN bins ON `tags`.`bin_id` = `bins`.`id` JOIN releases ON "
               "`bins`.`release_id` = `releases`.`id` WHERE `dets`.`site_id` = 5 AND "
               "`releases`.`id` = 2 AND `dets`.`time` IS NOT NULL AND `tags`.`activation_time` "
-              "IS NOT NULL ORDER BY tt");
+              "IS NOT NULL AND `tags`.`active` = 1 ORDER BY tt");
     GroupTravelTimeView group;
     EXPECT_NE(group.sql().find("WHERE `dets`.`site_id` = -1 AND `groups`.`id` = -1"),
               std::string::npos);
@@ -53,7 +53,8 @@ TEST_F(TravelTimeTest, ViewsNameTheSiteFirstAndTheReleaseSecond)
               "`releases`.`id` JOIN groups_releases ON `releases`.`id` = "
               "`groups_releases`.`release_id` JOIN groups ON `groups_releases`.`group_id` = "
               "`groups`.`id` WHERE `dets`.`site_id` = 7 AND `groups`.`id` = 3 AND "
-              "`dets`.`time` IS NOT NULL AND `tags`.`release_time` IS NOT NULL ORDER BY tt");
+              "`dets`.`time` IS NOT NULL AND `tags`.`release_time` IS NOT NULL AND "
+              "`tags`.`active` = 1 ORDER BY tt");
 }
 
 TEST(TravelTimeCurve, CumulativePercentByWholeDayOfTagAge)
@@ -106,6 +107,45 @@ TEST_F(TravelTimeTest, CurvesReadTheDetectionsOfTheStudy)
     mixing.loadTravelTimes(sorel::R1Group, weir, 0);
     ASSERT_GT(mixing.dataSize(), 0u);
     EXPECT_GE(mixing.sample(0).x(), 24);
+}
+
+// Both views read only the detections of active tags (those of the attribute groups chosen),
+// read at once, in parts or in the background. At the weir lot A has 12 detections, lot B 5.
+TEST_F(TravelTimeTest, ReadsTakeOnlyTheDetectionsOfActiveTags)
+{
+    loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    const int weir = siteId(QStringLiteral("Weir"));
+    TravelTimeView byRelease;
+    byRelease.setKeys(releaseId(QStringLiteral("Rel1")), weir);
+    GroupTravelTimeView byGroup;
+    byGroup.setKeys(sorel::R1Group, weir);
+    const std::string lotB =
+        "bin_id = " + std::to_string(binId(QStringLiteral("Rel1"), QStringLiteral("B")));
+    const struct {
+        std::string inactive;
+        int detections;
+    } cases[] = {{"0", 17}, {lotB, 12}, {"1", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inactive);
+        exec("UPDATE tags SET active = 1");
+        exec("UPDATE tags SET active = 0 WHERE " + c.inactive);
+        for (const TravelTimeView* view : {&byRelease, static_cast<TravelTimeView*>(&byGroup)}) {
+            EXPECT_EQ(TravelTimeReader::readNow(view->sql()).size(), c.detections);
+            const std::vector<std::string> parts =
+                view->sqlInParts(TravelTimeView::lastDetectionId());
+            QVector<double> inParts;
+            for (const std::string& part : parts)
+                inParts += TravelTimeReader::readNow(part);
+            EXPECT_EQ(inParts.size(), c.detections);
+            TravelTimeReader reader;
+            QSignalSpy read(&reader, &TravelTimeReader::travelTimesRead);
+            reader.read({parts});
+            ASSERT_TRUE(read.wait(30000));
+            const auto travelTimes = read.first().first().value<QVector<QVector<double>>>();
+            ASSERT_EQ(travelTimes.size(), 1);
+            EXPECT_EQ(travelTimes.first().size(), c.detections);
+        }
+    }
 }
 
 TEST_F(TravelTimeTest, ABackgroundReadWaitsForAnOpenTransactionToEnd)
