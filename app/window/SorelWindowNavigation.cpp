@@ -131,6 +131,8 @@ void SorelWindow::updateNav()
     const QSet<int> enabled = sorel::enabledNavItems(state);
     for (int id : sorel::ruledNavItems())
         setNavItemEnabled(id, enabled.contains(id));
+    // The active sub-window does not change here, so nothing else would enable them again.
+    updatePrintActions();
     zor::ZorMainWindow::updateNav();
 }
 
