@@ -268,6 +268,7 @@ void ZorPlot::resetColors()
 void ZorPlot::resetPens()
 {
     m_penIndex = 0;
+    m_symbolIndex = 0;
 }
 
 void ZorPlot::moved(const QPoint&)

@@ -49,6 +49,8 @@ public:
     // A new symbol owned by the caller (curves take ownership of theirs).
     QwtSymbol* nextSymbol();
     void resetColors();
+    // Restarts the symbol cycle with the pens: after it the n-th curve gets the n-th pen and
+    // the n-th symbol again, the pair it had at the first draw.
     void resetPens();
 
     int gridMode() const { return m_gridMode; }

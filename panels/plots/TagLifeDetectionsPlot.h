@@ -40,8 +40,8 @@ signals:
     void detectionCurvesShown();
 
 protected:
-    // Deletes the detection curves, drops a background read and restarts the colour and pen
-    // cycles.
+    // Deletes the detection curves, drops a background read and restarts the colour, pen and
+    // symbol cycles.
     void clearDetectionCurves();
     // Asks for the detection curve of release releaseId at site siteId; drawn and kept only
     // when it has samples, with the next pen and, when the symbols setting is on, the next

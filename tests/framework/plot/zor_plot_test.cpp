@@ -166,6 +166,22 @@ TEST(ZorPlot, SymbolsCycleThroughSixShapesAsNewObjects)
     }
 }
 
+// Restarting the pens restarts the symbols with them, so a redraw pairs its curves' pens and
+// symbols as the first draw did.
+TEST(ZorPlot, RestartingThePensRestartsTheSymbols)
+{
+    ZorPlot plot;
+    for (int i = 0; i < 3; ++i) {
+        plot.nextPen();
+        delete plot.nextSymbol();
+    }
+    plot.resetPens();
+    EXPECT_EQ(plot.nextPen().color(), QColor(Qt::blue));
+    std::unique_ptr<QwtSymbol> symbol(plot.nextSymbol());
+    EXPECT_EQ(symbol->style(), QwtSymbol::Diamond);
+    EXPECT_EQ(symbol->brush().color(), QColor(Qt::blue));
+}
+
 TEST(ZorPlot, NearestSampleFollowsThePickRule)
 {
     ZorPlot plot;

@@ -17,11 +17,13 @@
 #include "tests/support/ReadOnlyFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_div.h>
+#include <qwt_symbol.h>
 
 using namespace sorel;
 
@@ -324,3 +326,49 @@ TEST_F(PlotsTest, ImageNamesFromTheStudyStayInTheChosenFolder)
     EXPECT_EQ(files(dir), QStringList{QStringLiteral("out_TagLifeData___up___x.png")});
 }
 
+// A detection curve keeps the symbol it was paired with at the first draw, after every redraw
+// and in every exported image: with the symbol and the pen in one colour, as a legend shows them.
+TEST_F(PlotsTest, RedrawsAndImagesKeepEachCurvesSymbolWithItsPen)
+{
+    loadFixture(QStringLiteral("single_per_tag.csv"), 0);
+    setSetting(PlotSymbolsReleaseKey, true);
+    auto* byRelease = plot<TagLifeRelsPlot>(TagLifeByRelPlotKind);
+    byRelease->setReleaseId(releaseId(QStringLiteral("Rel1")));
+    // Title -> pen colour, symbol style and symbol colour of each detection curve drawn.
+    const auto looks = [byRelease] {
+        QMap<QString, QStringList> out;
+        for (const QwtPlotCurve* curve : curves(byRelease))
+            if (const QwtSymbol* symbol = curve->symbol())
+                out.insert(curve->title().text(),
+                           {curve->pen().color().name(), QString::number(symbol->style()),
+                            symbol->brush().color().name()});
+        return out;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString prefix = dir.filePath(QStringLiteral("out"));
+    const QString image = prefix + QStringLiteral("_TagLifeByRel_TL1_Rel1.png");
+    const auto contents = [&image] {
+        QFile file(image);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    byRelease->exportImages(prefix, 600, 400);
+    const QMap<QString, QStringList> first = looks();
+    const QByteArray firstImage = contents();
+    ASSERT_GE(first.size(), 2);
+    for (const QStringList& look : first)
+        EXPECT_EQ(look[0], look[2]) << look.join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(firstImage.isEmpty());
+    // Exports right after one another and after one or two redraws.
+    for (int redraws = 0; redraws < 3; ++redraws) {
+        SCOPED_TRACE(redraws);
+        for (int i = 0; i < redraws; ++i) {
+            byRelease->refresh();
+            EXPECT_EQ(looks(), first);
+        }
+        byRelease->exportImages(prefix, 600, 400);
+        EXPECT_EQ(looks(), first);
+        EXPECT_TRUE(contents() == firstImage);
+    }
+}
