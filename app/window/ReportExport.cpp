@@ -6,6 +6,7 @@
 #include "panels/mixing/MixingWidget.h"
 #include "panels/taglife/TagLifeWidget.h"
 #include "reports/export/SorelExporter.h"
+#include "reports/export/UnwrittenFilesBox.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
@@ -52,9 +53,7 @@ void ReportExport::exportSelection(const QString& prefix)
 
 void ReportExport::showUnwrittenFiles(const QStringList& files)
 {
-    zor::prompter().message(&window_, QMessageBox::Critical, QStringLiteral("Report Generator"),
-                            SorelExporter::unwrittenFilesText(files), QMessageBox::Ok,
-                            QMessageBox::Ok, Qt::PlainText);
+    sorel::showUnwrittenFiles(&window_, files);
 }
 
 void ReportExport::redrawExportedPlots(const QList<int>& plotKinds)

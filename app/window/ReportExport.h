@@ -19,7 +19,7 @@ public:
     // naming the files that could not be written. Only while the data manager and the report
     // runner are idle (the window asks for it through its run queue).
     void exportSelection(const QString& prefix);
-    // The critical box "These files could not be written:" with the files.
+    // The critical box "These files could not be written:" with the files (UnwrittenFilesBox.h).
     void showUnwrittenFiles(const QStringList& files);
     // The panels showing plots of the kinds draw their own selection again.
     void redrawExportedPlots(const QList<int>& plotKinds);

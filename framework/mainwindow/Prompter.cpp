@@ -39,16 +39,40 @@ QMessageBox::StandardButton Prompter::question(QWidget* parent, const QString& t
                    Qt::PlainText);
 }
 
+std::unique_ptr<QMessageBox> DialogPrompter::messageBox(QWidget* parent, QMessageBox::Icon icon,
+                                                        const QString& title, const QString& text,
+                                                        const QString& details,
+                                                        QMessageBox::StandardButtons buttons,
+                                                        QMessageBox::StandardButton defaultButton,
+                                                        Qt::TextFormat format)
+{
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
+    box->setTextFormat(format);
+    box->setDefaultButton(defaultButton);
+    if (!details.isEmpty())
+        box->setDetailedText(details);
+    return box;
+}
+
 QMessageBox::StandardButton DialogPrompter::message(QWidget* parent, QMessageBox::Icon icon,
                                                     const QString& title, const QString& text,
                                                     QMessageBox::StandardButtons buttons,
                                                     QMessageBox::StandardButton defaultButton,
                                                     Qt::TextFormat format)
 {
-    QMessageBox box(icon, title, text, buttons, parent);
-    box.setTextFormat(format);
-    box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(
+        messageBox(parent, icon, title, text, QString(), buttons, defaultButton, format)->exec());
+}
+
+QMessageBox::StandardButton
+DialogPrompter::detailedMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                const QString& text, const QString& details,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton)
+{
+    return static_cast<QMessageBox::StandardButton>(
+        messageBox(parent, icon, title, text, details, buttons, defaultButton, Qt::PlainText)
+            ->exec());
 }
 
 QString DialogPrompter::openFileName(QWidget* parent, const QString& caption, const QString& dir,

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QAction;
 class QDialog;
 class QMenu;
@@ -26,6 +28,13 @@ public:
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton,
                                                 Qt::TextFormat format) = 0;
+    // A plain-text message box whose text sums up what its details, shown on request, hold
+    // whole (a long list, so that the box fits the screen). Empty details give message()'s box.
+    virtual QMessageBox::StandardButton
+    detailedMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                    const QString& text, const QString& details,
+                    QMessageBox::StandardButtons buttons,
+                    QMessageBox::StandardButton defaultButton) = 0;
 
     // File and folder choices; empty when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -71,6 +80,11 @@ public:
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton,
                                         Qt::TextFormat format) override;
+    QMessageBox::StandardButton detailedMessage(QWidget* parent, QMessageBox::Icon icon,
+                                                const QString& title, const QString& text,
+                                                const QString& details,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -83,6 +97,12 @@ public:
                  const QStringList& items, int current, bool* ok) override;
     int exec(QDialog* dialog) override;
     QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;
+
+    // The box that message() and detailedMessage() run, built but not shown.
+    static std::unique_ptr<QMessageBox>
+    messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+               const QString& details, QMessageBox::StandardButtons buttons,
+               QMessageBox::StandardButton defaultButton, Qt::TextFormat format);
 };
 
 // The prompter in use: a DialogPrompter unless one was set.

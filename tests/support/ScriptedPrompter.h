@@ -26,6 +26,7 @@ public:
         // one a line, for "menu".
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString details; // a message box's details
     };
 
     ScriptedPrompter() { previous_ = zor::setPrompter(this); }
@@ -44,6 +45,15 @@ public:
                                         Qt::TextFormat) override
     {
         asked.append({QStringLiteral("message"), title, text, icon});
+        return buttons.isEmpty() ? QMessageBox::Cancel : buttons.dequeue();
+    }
+    QMessageBox::StandardButton detailedMessage(QWidget*, QMessageBox::Icon icon,
+                                                const QString& title, const QString& text,
+                                                const QString& details,
+                                                QMessageBox::StandardButtons,
+                                                QMessageBox::StandardButton) override
+    {
+        asked.append({QStringLiteral("message"), title, text, icon, details});
         return buttons.isEmpty() ? QMessageBox::Cancel : buttons.dequeue();
     }
     QString openFileName(QWidget*, const QString& caption, const QString&,

@@ -3,7 +3,7 @@
 #include "framework/db/SqliteDb.h"
 #include "framework/mainwindow/Prompter.h"
 #include "panels/RegisterPanels.h"
-#include "reports/export/SorelExporter.h"
+#include "reports/export/UnwrittenFilesBox.h"
 #include "reports/output/OutputSelectionItem.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/ModelRegistry.h"
@@ -29,8 +29,7 @@ void RecordingHost::warning(const QString& text)
 
 void RecordingHost::showUnwrittenFiles(const QStringList& files)
 {
-    zor::prompter().critical(nullptr, QStringLiteral("Report Generator"),
-                             sorel::SorelExporter::unwrittenFilesText(files));
+    sorel::showUnwrittenFiles(nullptr, files);
     emit ended();
 }
 

@@ -66,9 +66,11 @@ protected:
 
     // Answers the wizard: every group and "Pool All" (as first shown), the capture-history and
     // CJS reports, the test's folder, then Run.
-    void answerWizard()
+    void answerWizard() { answerWizard({CaptHistReportKind, CjsReportKind}, folder.path()); }
+    // The same with these reports and output folder.
+    void answerWizard(const QList<int>& reports, const QString& outputFolder)
     {
-        prompter.dialogs.enqueue([this](QDialog* dialog) {
+        prompter.dialogs.enqueue([reports, outputFolder](QDialog* dialog) {
             auto* wizard = qobject_cast<MultiRunWizard*>(dialog);
             EXPECT_NE(nullptr, wizard);
             if (!wizard)
@@ -77,8 +79,8 @@ protected:
             wizard->next();
             tickReports(
                 ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false),
-                {CaptHistReportKind, CjsReportKind});
-            wizard->reportPage()->ui.directoryLineEdit->setText(folder.path());
+                reports);
+            wizard->reportPage()->ui.directoryLineEdit->setText(outputFolder);
             wizard->next();
             wizard->button(QWizard::FinishButton)->click();
             return wizard->result();
@@ -254,6 +256,39 @@ TEST_P(MultiRunCancelTest, CancelInTheFirstGroupEndsTheLoop)
     EXPECT_EQ(QStringLiteral("Multi-run canceled"), prompter.asked[1].text);
     EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
     EXPECT_FALSE(window->progressDialog()->isVisible());
+}
+
+// A folder it cannot write, five groups of three reports: the loop ends with the box that names
+// the first ten files and counts the others, the whole list in its details; the output pane has
+// every file.
+TEST_F(MultiRunWindowTest, AnUnwritableFolderEndsWithTheFirstFilesAndTheirCount)
+{
+    ASSERT_TRUE(load(SorelWindow::AttributeGroupLoadRun, dataFile("app/multirun_batches.csv")));
+    prompter.asked.clear();
+    QFile blocker(folder.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const int done = output().count(QStringLiteral("Done."));
+    answerWizard({CaptHistReportKind, CjsReportKind, CjsCumReportKind}, blocker.fileName());
+    configureAndRun();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1)) << output().toStdString();
+
+    QStringList files;
+    for (const char* group : {"B1", "B2", "B3", "B4", "Pooled"})
+        for (const char* shortName : {"CaptHist", "Cjs", "CjsCum"})
+            files << blocker.fileName() + QStringLiteral("/multirun_%1_%2.rtf")
+                                              .arg(QLatin1String(group), QLatin1String(shortName));
+    const QString header = QStringLiteral("These files could not be written:\n");
+    ASSERT_EQ(2, prompter.asked.size());
+    const auto& box = prompter.asked.last();
+    EXPECT_EQ(QMessageBox::Critical, box.icon);
+    EXPECT_EQ(QStringLiteral("Report Generator"), box.title);
+    EXPECT_EQ(header + files.mid(0, 10).join(QLatin1Char('\n')) +
+                  QStringLiteral("\n... and 5 more."),
+              box.text);
+    EXPECT_EQ(files.join(QLatin1Char('\n')), box.details);
+    EXPECT_TRUE(output().contains(header + files.join(QLatin1Char('\n'))));
+    EXPECT_FALSE(window->multiRun()->isRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(WhileComputingOrAfter, MultiRunCancelTest, ::testing::Bool(),

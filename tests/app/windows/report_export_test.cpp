@@ -104,3 +104,37 @@ TEST_F(ReportExportTest, ExportLeavesTheMixingPanelOnItsSiteAndNamesUnwrittenIma
     EXPECT_EQ(title, plot->title().text());
     EXPECT_EQ(site, plot->siteId());
 }
+
+// An export of more files than the box names (a study of nine sites, every output chosen) into
+// a folder it cannot make: the box names the first ten files and counts the others, the whole
+// list in its details.
+TEST_F(ReportExportTest, AnUnwritableExportOfManyFilesNamesTheFirstTenAndCountsTheOthers)
+{
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("app/paired_nine_sites.csv")));
+    ASSERT_TRUE(waitForIdle());
+    auto* selection =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+    ASSERT_NE(nullptr, selection);
+    for (int group = 0; group < selection->rowCount(); ++group)
+        selection->setData(selection->index(group, 0), Qt::Checked, Qt::CheckStateRole);
+    ASSERT_TRUE(selection->selectedPlots().contains(MixingPlotKind));
+
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString prefix = blocker.fileName() + QStringLiteral("/paired_nine_sites");
+    window->onExportRequested(prefix);
+
+    const auto& box = prompter.asked.last();
+    EXPECT_EQ(QMessageBox::Critical, box.icon);
+    EXPECT_EQ(QStringLiteral("Report Generator"), box.title);
+    const QStringList files = box.details.split(QLatin1Char('\n'));
+    EXPECT_EQ(9, files.filter(QStringLiteral("_Mixing_")).size()) << box.details.toStdString();
+    ASSERT_GT(files.size(), 10);
+    for (const QString& file : files)
+        EXPECT_TRUE(file.startsWith(prefix + QLatin1Char('_'))) << file.toStdString();
+    EXPECT_EQ(QStringList{QStringLiteral("These files could not be written:")} + files.mid(0, 10) +
+                  QStringList{QStringLiteral("... and %1 more.").arg(files.size() - 10)},
+              box.text.split(QLatin1Char('\n')));
+}
