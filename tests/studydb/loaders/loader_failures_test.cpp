@@ -1,16 +1,12 @@
 // Every way a load can end, one row each: the file, what the loader keeps and
 // reports, how the runner ends, and whether the study is exactly as before.
+#include "../support/DatabaseLock.h"
 #include "LoaderTest.h"
-
-#include "framework/db/SqliteDb.h"
 
 #include "studydb/loaders/AttributeGroupDataLoader.h"
 #include "studydb/loaders/DataLoader.h"
 #include "studydb/loaders/TagLifeDataLoader.h"
 #include "studydb/settings/StudyType.h"
-
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <memory>
 
@@ -192,34 +188,6 @@ protected:
     int datasetId_ = -1;
 };
 
-// Another connection holds a read transaction, so the loader's commit finds the
-// file locked once the busy time-out has passed.
-class ReadLock {
-public:
-    explicit ReadLock(const QString& path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery begin(db);
-        EXPECT_TRUE(begin.exec(QStringLiteral("BEGIN")));
-        QSqlQuery read(db);
-        EXPECT_TRUE(read.exec(QStringLiteral("SELECT COUNT(*) FROM settings")) && read.next());
-    }
-    ~ReadLock()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name());
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name());
-    }
-
-private:
-    static QString name() { return QStringLiteral("read-lock"); }
-};
-
 TEST_P(LoaderFailuresTest, EndsAsTheTableSays)
 {
     const Case& c = GetParam();
@@ -235,16 +203,11 @@ TEST_P(LoaderFailuresTest, EndsAsTheTableSays)
     const QString before = studyDump();
     LoadOutcome outcome;
     {
-        std::unique_ptr<ReadLock> lock;
-        if (c.setup == Setup::LockDatabase) {
-            lock = std::make_unique<ReadLock>(databasePath());
-            // The commit gives up after a short wait, not the connection's five seconds.
-            ASSERT_EQ(0, db()->exec("PRAGMA busy_timeout = 100"));
-        }
+        // The commit gives up after a short wait, not the connection's five seconds.
+        std::unique_ptr<DatabaseLock> lock;
+        if (c.setup == Setup::LockDatabase)
+            lock = std::make_unique<DatabaseLock>(databasePath(), DatabaseLock::Read, db());
         outcome = run(*loader, [&](zor::ThreadRunner& r) { connectCancel(c, r); });
-        if (c.setup == Setup::LockDatabase) {
-            ASSERT_EQ(0, db()->exec("PRAGMA busy_timeout = 5000"));
-        }
     }
     const QString after = studyDump();
 
