@@ -3,6 +3,7 @@
 #include "framework/db/DbModel.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 #include "studydb/queries/StudyTables.h"
 #include "studydb/schema/AttributeGroupTagModel.h"
@@ -14,6 +15,18 @@
 
 using sorel::sqlInt;
 using sorel::StudyTables;
+
+namespace {
+
+// The answer of a write asked for before the study database is open.
+int noDatabase(QString* error)
+{
+    if (error)
+        *error = QStringLiteral("No study database is open.");
+    return -1;
+}
+
+} // namespace
 
 TagsController::TagsController() = default;
 
@@ -83,31 +96,44 @@ QMap<int, int> TagsController::firstSiteDetectionCounts(int datasetId)
         tags->qualifiedColumnName(TagModel::ActiveColumn) + " = 1 GROUP BY " + releaseId);
 }
 
-int TagsController::setAllActive(int datasetId, bool active)
+int TagsController::setAllActive(int datasetId, bool active, QString* error)
 {
     StudyTables tables{sorel::TagsTable};
     if (!tables.isReady())
-        return -1;
+        return noDatabase(error);
+    zor::SqliteDb* db = tables.db();
     const zor::DbModel* tags = tables.model(sorel::TagsTable);
-    return tables.db()->exec(
+    // Held across the statement and its text, so that no other thread's error comes between.
+    const std::lock_guard<zor::ConnectionMutex> hold(db->mutex());
+    const int result = db->exec(
         "UPDATE " + tags->tableName() + " SET " + tags->quotedColumnName(TagModel::ActiveColumn) +
         " = " + sqlInt(active ? 1 : 0) + " WHERE " +
         tags->quotedColumnName(TagModel::DatasetIdColumn) + " = " + sqlInt(datasetId));
+    if (result != 0 && error)
+        *error = QString::fromStdString(db->lastErrorText());
+    return result;
 }
 
-int TagsController::activateAttributeGroups(int datasetId, const QList<int>& attributeGroupIds)
+int TagsController::activateAttributeGroups(int datasetId, const QList<int>& attributeGroupIds,
+                                            QString* error)
 {
     StudyTables tables{sorel::TagsTable, sorel::AttributesGroupsTagsTable};
     if (!tables.isReady())
-        return -1;
+        return noDatabase(error);
     zor::SqliteDb* db = tables.db();
     const zor::DbModel* tags = tables.model(sorel::TagsTable);
     const zor::DbModel* members = tables.model(sorel::AttributesGroupsTagsTable);
-    db->transaction();
-    if (const int result = setAllActive(datasetId, false)) {
-        db->rollback();
+    zor::SqliteTransaction transaction(db);
+    // The text is read before the transaction's rollback, whose own outcome it must not be.
+    const auto failed = [db, error](int result) {
+        if (error)
+            *error = QString::fromStdString(db->lastErrorText());
         return result;
-    }
+    };
+    if (const int begun = transaction.begun())
+        return failed(begun);
+    if (const int result = setAllActive(datasetId, false))
+        return failed(result);
     zor::SqliteQuery update(db);
     if (const int result = update.prepare(
             "UPDATE " + tags->tableName() + " SET " +
@@ -117,23 +143,30 @@ int TagsController::activateAttributeGroups(int datasetId, const QList<int>& att
             members->quotedColumnName(sorel::AttributeGroupTagModel::TagIdColumn) + " FROM " +
             members->tableName() + " WHERE " +
             members->quotedColumnName(sorel::AttributeGroupTagModel::AttributeGroupIdColumn) +
-            " = ?)")) {
-        db->rollback();
-        return result;
-    }
+            " = ?)"))
+        return failed(result);
     int result = 0;
     for (int group : attributeGroupIds) {
-        update.bindInt(1, group);
+        if (const int bound = update.bindInt(1, group))
+            return failed(bound);
         result = update.step();
+        if (result != zor::SQL_DONE)
+            return failed(result);
         update.reset();
     }
-    db->commit();
+    if (const int committed = transaction.commit())
+        return failed(committed);
     return result;
 }
 
-int TagsController::activateAttributeGroup(int datasetId, int attributeGroupId)
+int TagsController::activateAttributeGroup(int datasetId, int attributeGroupId, QString* error)
 {
-    return activateAttributeGroups(datasetId, {attributeGroupId});
+    return activateAttributeGroups(datasetId, {attributeGroupId}, error);
+}
+
+bool TagsController::activated(int result)
+{
+    return result == 0 || result == zor::SQL_DONE;
 }
 
 QVector<int> TagsController::activeBinIds(int datasetId)

@@ -1,9 +1,15 @@
+#include "../support/DatabaseLock.h"
 #include "../support/StudyDbTest.h"
 
+#include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
 #include "studydb/queries/AttributeGroupsController.h"
 #include "studydb/queries/DatasetAttributesController.h"
 #include "studydb/queries/TagsController.h"
+
+#include <memory>
+#include <mutex>
+#include <ostream>
 
 namespace {
 
@@ -155,5 +161,79 @@ TEST_F(AttributesTagsTest, ActivatingGroupsLeavesOnlyTheirTagsActive)
     EXPECT_EQ(0, tags.setAllActive(dataset, true));
     EXPECT_EQ(3, activeTags().size());
 }
+
+// What refuses a change of the active tags.
+enum class Refusal {
+    OpenTransaction, // the connection is inside a transaction already: the begin fails
+    WriteLock,       // another connection writes: the first write fails
+    ReadLock,        // another connection reads: the commit fails
+    LaterGroup,      // a trigger refuses the tags of the second group
+};
+
+struct RefusedActivation {
+    const char* name;
+    Refusal refusal;
+    const char* error; // the database's text
+};
+
+void PrintTo(const RefusedActivation& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedActivationTest : public AttributesTagsTest,
+                              public ::testing::WithParamInterface<RefusedActivation> {
+protected:
+    bool inTransaction()
+    {
+        const std::lock_guard<zor::ConnectionMutex> hold(db()->mutex());
+        return db()->inTransaction();
+    }
+};
+
+// A change of the active tags that any step refuses stores none of its steps and says why: the
+// tags stay as they were, and it leaves no transaction of its own open (nor ends another's).
+TEST_P(RefusedActivationTest, StoresNothingAndGivesTheDatabasesText)
+{
+    const RefusedActivation& c = GetParam();
+    // Only groupA's tag is active; groupB, then groupA, would make all three active.
+    ASSERT_EQ(zor::SQL_DONE, tags.activateAttributeGroup(dataset, groupA));
+    if (c.refusal == Refusal::LaterGroup)
+        exec("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.active = 1 AND NEW.id = " +
+             std::to_string(tag3) + " BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+    if (c.refusal == Refusal::OpenTransaction) {
+        ASSERT_EQ(0, db()->transaction());
+    }
+
+    int result = 0;
+    QString error;
+    {
+        std::unique_ptr<DatabaseLock> lock;
+        if (c.refusal == Refusal::WriteLock || c.refusal == Refusal::ReadLock)
+            lock = std::make_unique<DatabaseLock>(
+                databasePath(),
+                c.refusal == Refusal::WriteLock ? DatabaseLock::Write : DatabaseLock::Read, db());
+        result = tags.activateAttributeGroups(dataset, {groupB, groupA}, &error);
+    }
+    EXPECT_FALSE(TagsController::activated(result)) << result;
+    EXPECT_EQ(QString::fromLatin1(c.error), error);
+    EXPECT_EQ(QVector<int>({tag3}), activeTags());
+    if (c.refusal == Refusal::OpenTransaction) {
+        EXPECT_TRUE(inTransaction());
+        EXPECT_EQ(0, db()->rollback());
+    }
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(QVector<int>({tag3}), activeTags());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedActivationTest,
+    ::testing::Values(
+        RefusedActivation{"TransactionAlreadyOpen", Refusal::OpenTransaction,
+                          "cannot start a transaction within a transaction"},
+        RefusedActivation{"FileLockedForWriting", Refusal::WriteLock, "database is locked"},
+        RefusedActivation{"FileLockedForReading", Refusal::ReadLock, "database is locked"},
+        RefusedActivation{"LaterGroupRefused", Refusal::LaterGroup, "refused here"}),
+    [](const ::testing::TestParamInfo<RefusedActivation>& info) { return info.param.name; });
 
 } // namespace
