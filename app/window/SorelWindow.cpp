@@ -67,6 +67,7 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     restoreWindowGeometry();
     // Workers read these models; views need them made on this thread, before any run.
     sorel::createWorkerModels();
+    appliedGroupSelection_ = sorel::StoredGroupSelection::read();
     initialize();
 
     if (settings->value(sorel::TagLifeCorrectionsDisabledKey).toBool()) {

@@ -2,6 +2,7 @@
 
 #include "app/multirun/MultiRunHost.h"
 #include "app/window/RunHost.h"
+#include "app/window/StoredGroupSelection.h"
 #include "framework/mainwindow/ZorMainWindow.h"
 #include "reports/export/SorelExporter.h"
 
@@ -305,6 +306,12 @@ private:
     // what + " could not be stored: " + the database's text, and the model of the kind is
     // reloaded, so its panel shows the stored choice again. Returns whether it was stored.
     bool storeChoice(const QString& what, int modelKind, const std::function<int()>& writes);
+    // The checked groups of the single-run selection model as the dataset's only active tags.
+    // A refusal is written as the error line "The attribute groups could not be stored: " + the
+    // database's text; the selection the tags were set from goes back to the settings and the
+    // model, and the window is enabled again (the change may end a load or a multi-run).
+    // Returns whether the tags were stored.
+    bool storeAttributeGroupSelection();
     // Keeps a change slot's whole handling for when the workers it must not overlap are idle;
     // answers whether it was kept (the slot returns then).
     bool deferUpdate(const std::function<void()>& change);
@@ -335,4 +342,8 @@ private:
     std::unique_ptr<sorel::RunController> runControl_;
     sorel::MultiRunController* multiRun_ = nullptr;
     QList<zor::NavPanelItem*> tagLifeItems_;
+    // The attribute-group selection the tags were last set from, as the settings held it: taken
+    // when the tags are stored and where settings and tags agree (at start-up, after a reset and
+    // at the end of every update run).
+    sorel::StoredGroupSelection appliedGroupSelection_;
 };

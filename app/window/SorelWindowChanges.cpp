@@ -91,13 +91,35 @@ bool SorelWindow::storeChoice(const QString& what, int modelKind,
     return false;
 }
 
+bool SorelWindow::storeAttributeGroupSelection()
+{
+    auto* model = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
+        sorel::AttributeGroupSelectionModelKind, true);
+    if (!model)
+        return true;
+    QString error;
+    if (TagsController::activated(TagsController().activateAttributeGroups(
+            currentDataset_, model->selectedGroups(), &error))) {
+        appliedGroupSelection_ = sorel::StoredGroupSelection::read();
+        return true;
+    }
+    err(QStringLiteral("The attribute groups could not be stored: ") + error);
+    // The panel stored the refused selection before it announced it.
+    appliedGroupSelection_.write();
+    model->setDatasetId(currentDataset_);
+    model->initialize();
+    updateWidget(AttributeSelectionWindow);
+    setActionsEnabled(true);
+    setSubWindowsEnabled(true);
+    return false;
+}
+
 void SorelWindow::onAttributeGroupsSelectionChanged()
 {
     if (deferUpdate([this] { onAttributeGroupsSelectionChanged(); }))
         return;
-    if (auto* model = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
-            sorel::AttributeGroupSelectionModelKind, true))
-        TagsController().activateAttributeGroups(currentDataset_, model->selectedGroups());
+    if (!storeAttributeGroupSelection())
+        return;
     dataMgr_->clear(sorel::DataMgr::DatasetAndCorrectionStages);
     updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
 }
@@ -212,6 +234,7 @@ bool SorelWindow::reset(bool all)
     // Settings but the keep list (or all), every study table but settings, the design and the
     // analysis defaults written back, and the data manager's results.
     runControl_->resetStudy(all, SorelSettings::instance()->value(sorel::StudyTypeKey));
+    appliedGroupSelection_ = sorel::StoredGroupSelection::read();
 
     if (dataMgr_) {
         // The curves belong to tag-life datasets whose ids the next study's datasets reuse.

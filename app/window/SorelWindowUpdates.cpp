@@ -51,6 +51,9 @@ void SorelWindow::takeUpdatedResults()
     StudyIndex::instance()->refresh();
     updateDataModels();
     updateWidgets();
+    // The panels have settled the stored selection for the dataset, and it is what the tags
+    // follow.
+    appliedGroupSelection_ = sorel::StoredGroupSelection::read();
     attachDataMgr(sorel::EveryReportKind);
 }
 

@@ -1,6 +1,7 @@
 // The window's answers to the set-up panels' change signals: each stores the panel model's
 // applied choice in the study database and rebuilds the results; the tag-life list model's
 // stored choices at start-up; deleting one of two tag-life datasets.
+#include "../../studydb/support/DatabaseLock.h"
 #include "WindowTest.h"
 
 #include "app/window/SorelWindow.h"
@@ -8,6 +9,7 @@
 #include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/NavPanelItem.h"
 #include "panels/models/AttributeGroupSelectionTableModel.h"
+#include "panels/models/AttributesController.h"
 #include "panels/models/ReleaseSiteMappingModel.h"
 #include "panels/models/SiteSelectionTableModel.h"
 #include "panels/models/StudyIndex.h"
@@ -15,6 +17,7 @@
 #include "panels/plots/TagLifeDataPlot.h"
 #include "panels/plots/TagLifeDetsPlot.h"
 #include "panels/plots/TagLifeRelsPlot.h"
+#include "panels/setup/AttributeGroupSelectionWidget.h"
 #include "panels/setup/ReleaseSiteMappingWidget.h"
 #include "panels/taglife/TagLifeWidget.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
@@ -35,10 +38,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTextStream>
+
+#include <memory>
+#include <ostream>
 
 using namespace sorel;
 
@@ -258,6 +265,117 @@ TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
     EXPECT_EQ(females, scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
     EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
 }
+
+// What refuses the attribute groups the panel applied.
+enum class GroupsRefusal {
+    LaterGroup, // a trigger refuses the tags of the second group
+    WriteLock,  // another connection holds a write lock on the study file
+};
+
+struct RefusedGroups {
+    const char* name;
+    GroupsRefusal refusal;
+    const char* error; // the database's text
+};
+
+void PrintTo(const RefusedGroups& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The single-release study with the attribute groups Origin (Hatchery/Net and Wild) and Sex (F
+// and M), every group selected, the attribute-group panel open on Origin.
+class RefusedAttributeGroupsTest : public WindowTest,
+                                   public ::testing::WithParamInterface<RefusedGroups> {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+        createWindow(SingleReleaseStudy);
+        ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(SorelWindow::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
+        window->navItem(SorelWindow::SelectAttributeGroupNav)->trigger();
+        panel = qobject_cast<AttributeGroupSelectionWidget*>(
+            window->subWindowWidget(SorelWindow::AttributeSelectionWindow));
+        ASSERT_NE(nullptr, panel);
+        groups = model<AttributeGroupSelectionTableModel>(AttributeGroupSelectionModelKind);
+        attributes = model<AttributesController>(AttributesModelKind);
+        origin = scalar("SELECT id FROM attributes WHERE name = 'Origin'").toInt();
+        sex = scalar("SELECT id FROM attributes WHERE name = 'Sex'").toInt();
+        ASSERT_EQ(origin, groups->attributeId());
+        ASSERT_EQ(2, groups->selectedGroups().size());
+    }
+
+    int groupId(const char* name)
+    {
+        return scalar(std::string("SELECT id FROM attribute_groups WHERE name = '") + name + "'")
+            .toInt();
+    }
+    QString activeTags()
+    {
+        return scalar("SELECT group_concat(id, ' ') FROM tags WHERE active = 1").toString();
+    }
+
+    AttributeGroupSelectionWidget* panel = nullptr;
+    AttributeGroupSelectionTableModel* groups = nullptr;
+    AttributesController* attributes = nullptr;
+    int origin = -1;
+    int sex = -1;
+};
+
+// The refused groups leave the tags as they were, are written as an error line with the
+// database's text, and start no update; the selection the tags follow is stored again and shown
+// by the panel, and the window is enabled.
+TEST_P(RefusedAttributeGroupsTest, TheTagsTheSettingsAndThePanelKeepTheEarlierSelection)
+{
+    const RefusedGroups& c = GetParam();
+    const QVariant attribute = settings()->value(SelectedAttributeKey);
+    const QVariant selection = settings()->value(SelectedAttributeGroupsKey);
+    ASSERT_EQ(origin, attribute.toInt());
+    const QString tags = activeTags();
+    const int updates = output().count(QStringLiteral("Updating..."));
+
+    std::unique_ptr<DatabaseLock> lock;
+    if (c.refusal == GroupsRefusal::LaterGroup)
+        exec("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.active = 1 AND NEW.id IN "
+             "(SELECT tag_id FROM attributes_groups_tags WHERE attribute_group_id = " +
+             std::to_string(groupId("M")) + ") BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+    else
+        lock = std::make_unique<DatabaseLock>(databasePath(), DatabaseLock::Write, db());
+    // Hatchery/Net unticked, then Sex (F and M) chosen and applied: the panel stores both
+    // before it announces them.
+    for (int row = 0; row < groups->rowCount(); ++row)
+        if (groups->data(groups->index(row, 0)).toString() == QStringLiteral("Hatchery/Net"))
+            groups->setData(groups->index(row, 2), QVariant());
+    panel->attributeComboBox_->setCurrentIndex(attributes->rowOf(sex));
+    ASSERT_EQ(2, groups->selectedGroups().size());
+    ASSERT_TRUE(panel->applyButton_->isEnabled());
+    panel->applyButton_->click();
+    lock.reset();
+
+    EXPECT_TRUE(output().contains(QStringLiteral("The attribute groups could not be stored: ") +
+                                  QString::fromLatin1(c.error)))
+        << output().toStdString();
+    EXPECT_EQ(tags, activeTags());
+    EXPECT_FALSE(window->isWorking());
+    EXPECT_EQ(updates, output().count(QStringLiteral("Updating...")));
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_EQ(selection, settings()->value(SelectedAttributeGroupsKey));
+    EXPECT_EQ(attribute, settings()->value(SelectedAttributeKey));
+    EXPECT_EQ(origin, groups->attributeId());
+    EXPECT_EQ(QList<int>({groupId("Hatchery/Net"), groupId("Wild")}), groups->selectedGroups());
+    EXPECT_EQ(attributes->rowOf(origin), panel->attributeComboBox_->currentIndex());
+    EXPECT_FALSE(panel->hasUnappliedChanges());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedAttributeGroupsTest,
+    ::testing::Values(RefusedGroups{"LaterGroupRefused", GroupsRefusal::LaterGroup, "refused here"},
+                      RefusedGroups{"FileLockedForWriting", GroupsRefusal::WriteLock,
+                                    "database is locked"}),
+    [](const ::testing::TestParamInfo<RefusedGroups>& info) { return info.param.name; });
 
 TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel)
 {
