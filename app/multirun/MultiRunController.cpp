@@ -21,6 +21,8 @@
 
 #include <QDialog>
 
+#include <utility>
+
 namespace sorel {
 
 namespace {
@@ -116,11 +118,14 @@ void MultiRunController::runNextGroup()
         return;
     }
     const int group = queue_.first();
-    const int dataset = currentDatasetId();
-    if (group == PooledGroupId)
-        TagsController().setAllActive(dataset, true);
-    else
-        TagsController().activateAttributeGroup(dataset, group);
+    QString error;
+    if (!activateGroup(group, &error)) {
+        host_->err(QStringLiteral("The tags of group \"") + groupName(group) +
+                   QStringLiteral("\" could not be activated: ") + error);
+        onMultiRunCanceled();
+        return;
+    }
+    activeGroup_ = group;
 
     OutputSelectionModel* outputs = outputSelection(true);
     runFlags_ = requiredUpdateFlags(outputs ? outputs->selectedReports() : QList<int>());
@@ -130,6 +135,15 @@ void MultiRunController::runNextGroup()
     finishedConnection_ =
         connect(dataMgr_, &QThread::finished, this, &MultiRunController::onRunNextGroupComplete);
     host_->startDataMgr(runFlags_);
+}
+
+bool MultiRunController::activateGroup(int groupId, QString* error)
+{
+    const int dataset = currentDatasetId();
+    if (groupId == PooledGroupId)
+        return TagsController().setAllActive(dataset, true, error) == 0;
+    return TagsController::activated(
+        TagsController().activateAttributeGroup(dataset, groupId, error));
 }
 
 void MultiRunController::onRunNextGroupComplete()
@@ -200,7 +214,7 @@ void MultiRunController::onMultiRunComplete()
         host_->showUnwrittenFiles(failedFiles_);
         host_->err(SorelExporter::unwrittenFilesText(failedFiles_));
     }
-    host_->onAttributeGroupsSelectionChanged();
+    reapplySingleRunSelection();
 }
 
 void MultiRunController::onMultiRunCanceled()
@@ -217,7 +231,17 @@ void MultiRunController::onMultiRunCanceled()
         outputs->loadSelection();
     if (auto* single = ModelRegistry::get<SorelTableModel>(AttributeGroupSelectionModelKind, false))
         single->revert();
-    host_->onAttributeGroupsSelectionChanged();
+    reapplySingleRunSelection();
+}
+
+void MultiRunController::reapplySingleRunSelection()
+{
+    const std::optional<int> left = std::exchange(activeGroup_, std::nullopt);
+    host_->reapplyAttributeGroupSelection([this, left] {
+        if (left)
+            host_->err(QStringLiteral("The tags of group \"") + groupName(*left) +
+                       QStringLiteral("\" are still active."));
+    });
 }
 
 } // namespace sorel

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace sorel {
 
 class DataMgr;
@@ -23,6 +25,10 @@ class SorelExporter;
 //
 // Cancel ends the multi-run after the group being computed: that group's outputs are not
 // written, "Multi-run canceled" goes to the output pane as a warning and in a warning box.
+// A group whose tags the database refuses to make active ends it the same way, after the error
+// line "The tags of group "<name>" could not be activated: " + the database's text; the files
+// of the groups before it stay. When the single-run selection cannot be re-applied either, an
+// error line says which group's tags are still active.
 // The bootstrapped standard errors are used only for a group whose bootstrap finished.
 class MultiRunController : public QObject {
     Q_OBJECT
@@ -58,6 +64,11 @@ private:
     void runNextGroup();
     void onMultiRunComplete();
     void onMultiRunCanceled();
+    // Makes the group's tags the dataset's only active ones (every tag for PooledGroupId); on a
+    // refusal *error receives the database's text.
+    static bool activateGroup(int groupId, QString* error);
+    // The single-run selection back on the tags, through the host.
+    void reapplySingleRunSelection();
     // The group's name as shown ("Pooled" for the pooled run).
     static QString groupName(int groupId);
     void exportGroup(int groupId);
@@ -73,6 +84,8 @@ private:
     QMap<int, QString> fileNames_;
     QStringList failedFiles_;
     int runFlags_ = 0;
+    // The group whose tags the loop made active last; none before its first.
+    std::optional<int> activeGroup_;
     bool running_ = false;
     bool cancelRequested_ = false;
     QMetaObject::Connection finishedConnection_;

@@ -44,7 +44,9 @@ public:
     virtual void redrawExportedPlots(const QList<int>& plotKinds) = 0;
     // Applies the single-run attribute-group selection to the tags, clears the data manager's
     // results and starts an update run, whose end enables the actions and sub-windows again.
-    virtual void onAttributeGroupsSelectionChanged() = 0;
+    // When the database refuses the tags, the window says why, is enabled again and calls
+    // refused (at once, or once the workers are idle when the change had to wait for them).
+    virtual void reapplyAttributeGroupSelection(std::function<void()> refused) = 0;
 };
 
 } // namespace sorel

@@ -199,8 +199,7 @@ public:
     sorel::PrintAndSave* printAndSave() const { return printAndSave_; }
 
     // The multi-run loop and what it asks of the window (setActionsEnabled,
-    // setSubWindowsEnabled, out, err, information, startDataMgr and
-    // onAttributeGroupsSelectionChanged serve it as they are).
+    // setSubWindowsEnabled, out, err, information and startDataMgr serve it as they are).
     sorel::MultiRunController* multiRun() const { return multiRun_; }
     void showBusyProgress(const QString& label) override;
     void cancelProgress() override;
@@ -212,6 +211,8 @@ public:
     // Creates the report kinds the registry does not hold yet (without a runner) and the
     // missing plot kinds, in list order.
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
+    // onAttributeGroupsSelectionChanged, with refused called when it stores nothing.
+    void reapplyAttributeGroupSelection(std::function<void()> refused) override;
 
 public slots:
     void showStudyDesignWidget();
@@ -346,4 +347,6 @@ private:
     // when the tags are stored and where settings and tags agree (at start-up, after a reset and
     // at the end of every update run).
     sorel::StoredGroupSelection appliedGroupSelection_;
+    // What the multi-run asked to hear of a refusal of the selection it re-applies.
+    std::function<void()> groupSelectionRefused_;
 };

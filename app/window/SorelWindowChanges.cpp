@@ -33,6 +33,8 @@
 
 #include <QCloseEvent>
 
+#include <utility>
+
 // Each change slot stores the panel model's applied choice in the study database, clears the
 // results that depend on it and rebuilds them; a choice that could not be stored changed
 // nothing, so nothing is rebuilt. The panels are disabled during runs; a change asked for while
@@ -93,6 +95,7 @@ bool SorelWindow::storeChoice(const QString& what, int modelKind,
 
 bool SorelWindow::storeAttributeGroupSelection()
 {
+    const std::function<void()> refused = std::exchange(groupSelectionRefused_, nullptr);
     auto* model = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
         sorel::AttributeGroupSelectionModelKind, true);
     if (!model)
@@ -111,6 +114,8 @@ bool SorelWindow::storeAttributeGroupSelection()
     updateWidget(AttributeSelectionWindow);
     setActionsEnabled(true);
     setSubWindowsEnabled(true);
+    if (refused)
+        refused();
     return false;
 }
 

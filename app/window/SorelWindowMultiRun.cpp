@@ -7,6 +7,8 @@
 #include "app/window/RunController.h"
 #include "framework/mainwindow/Prompter.h"
 
+#include <utility>
+
 void SorelWindow::createMultiRun()
 {
     exporter_ = std::make_unique<sorel::SorelExporter>();
@@ -54,4 +56,11 @@ void SorelWindow::whenReportsIdle(std::function<void()> step)
 {
     if (!runControl_->defer(sorel::RunAction::Export, step))
         step();
+}
+
+void SorelWindow::reapplyAttributeGroupSelection(std::function<void()> refused)
+{
+    // Kept with the window: the change may wait for the workers.
+    groupSelectionRefused_ = std::move(refused);
+    onAttributeGroupsSelectionChanged();
 }

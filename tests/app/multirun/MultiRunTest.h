@@ -38,9 +38,11 @@ public:
     void whenReportsIdle(std::function<void()> step) override { step(); }
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override { redrawnPlots << plotKinds; }
-    void onAttributeGroupsSelectionChanged() override
+    void reapplyAttributeGroupSelection(std::function<void()> refused) override
     {
         calls << QStringLiteral("reapplySelection");
+        if (refuseReapply)
+            refused();
     }
 
     QStringList calls;
@@ -57,6 +59,8 @@ public:
     std::function<void()> beforeStart;
     // Called after each data-manager start (the test may cancel from here).
     std::function<void(int run)> afterStart;
+    // The database refuses the single-run selection when it is re-applied.
+    bool refuseReapply = false;
 
 signals:
     // A box ended the multi-run.

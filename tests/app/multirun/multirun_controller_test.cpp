@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,18 @@ protected:
     }
 
     QString prefix() const { return folder.path() + QStringLiteral("/out/multirun"); }
+
+    QString activeTags()
+    {
+        return scalar("SELECT group_concat(id, ' ') FROM tags WHERE active = 1").toString();
+    }
+    QString tagsOf(int group)
+    {
+        return scalar("SELECT group_concat(tag_id, ' ') FROM (SELECT tag_id FROM "
+                      "attributes_groups_tags WHERE attribute_group_id = " +
+                      std::to_string(group) + " ORDER BY tag_id)")
+            .toString();
+    }
 
     QStringList writtenFiles() const
     {
@@ -291,5 +304,114 @@ TEST_F(MultiRunControllerTest, EveryGroupsExportIsFollowedByARedrawOfThePanels)
     runGroups({wild, PooledGroupId});
     EXPECT_EQ((QList<QList<int>>{plots, plots}), hostPtr->redrawnPlots);
 }
+
+// A multi-run whose single-run selection is refused after its last group says whose tags stay
+// active.
+TEST_F(MultiRunControllerTest, ARefusedSingleRunSelectionAtTheEndNamesTheTagsLeftActive)
+{
+    tickReports(outputs, {CjsReportKind});
+    hostPtr->refuseReapply = true;
+    runGroups({hatchery, wild});
+    EXPECT_EQ(QStringList{QStringLiteral("The tags of group \"Wild\" are still active.")},
+              hostPtr->errors);
+    EXPECT_EQ(QStringList{QStringLiteral("Multi-run complete.")}, prompter.messages());
+    EXPECT_EQ(tagsOf(wild), activeTags());
+}
+
+// A group whose tags the database refuses to make active.
+struct RefusedSwitch {
+    const char* name;
+    // The queue, by group name ("Pooled" for the pooled run).
+    QStringList queue;
+    // Run before the refusal is set up.
+    const char* before;
+    // When the trigger refuses a change of a tag's row.
+    const char* refusedWhen;
+    // The database refuses the single-run selection when it is re-applied, too.
+    bool reapplyRefused;
+    // The report files written, and the error lines.
+    QStringList files;
+    QStringList errors;
+};
+
+void PrintTo(const RefusedSwitch& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedSwitchTest : public MultiRunControllerTest,
+                          public ::testing::WithParamInterface<RefusedSwitch> {};
+
+const char* const WildTagsWhen =
+    "NEW.active = 1 AND NEW.id IN (SELECT tag_id FROM attributes_groups_tags g JOIN "
+    "attribute_groups a ON a.id = g.attribute_group_id WHERE a.name = 'Wild')";
+
+// The refused group ends the multi-run as Cancel does: its error line names it, the groups
+// before it keep their files, nothing later runs, the tags of the last group made active stay
+// so (never a mix), and the single-run selection is re-applied; when that is refused as well, a
+// line says whose tags are still active.
+TEST_P(RefusedSwitchTest, EndsTheMultiRunAndSaysWhichTagsAreActive)
+{
+    const RefusedSwitch& c = GetParam();
+    tickReports(outputs, {CjsReportKind});
+    QList<int> queue;
+    for (const QString& name : c.queue)
+        queue << (name == QStringLiteral("Pooled") ? PooledGroupId : groupId(name));
+    if (*c.before)
+        exec(c.before);
+    exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN ") + c.refusedWhen +
+         " BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+    hostPtr->refuseReapply = c.reapplyRefused;
+    const QString activeBefore = activeTags();
+    runGroups(queue);
+
+    EXPECT_EQ(c.files, writtenFiles());
+    EXPECT_EQ(c.files.size(), hostPtr->startedFlags.size());
+    EXPECT_EQ(c.errors, hostPtr->errors);
+    EXPECT_EQ(QStringList{QStringLiteral("Multi-run canceled")}, hostPtr->warnings);
+    EXPECT_EQ(QStringList{QStringLiteral("Multi-run canceled")}, prompter.messages());
+    EXPECT_EQ(QStringLiteral("reapplySelection"), hostPtr->calls.value(hostPtr->calls.size() - 1));
+    EXPECT_TRUE(controllerPtr->queue().isEmpty());
+    EXPECT_FALSE(controllerPtr->isRunning());
+    // The host here does not re-apply: the tags are those the loop left.
+    if (c.files.isEmpty())
+        EXPECT_EQ(activeBefore, activeTags());
+    else
+        EXPECT_EQ(tagsOf(groupId(c.queue[0])), activeTags());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedSwitchTest,
+    ::testing::Values(
+        RefusedSwitch{"LaterGroup",
+                      {"Hatchery/Net", "Wild", "Pooled"},
+                      "",
+                      WildTagsWhen,
+                      false,
+                      {"multirun_Hatchery_Net_Cjs.rtf"},
+                      {"The tags of group \"Wild\" could not be activated: refused here"}},
+        RefusedSwitch{"LaterGroupAndTheSingleRunSelection",
+                      {"Hatchery/Net", "Wild", "Pooled"},
+                      "",
+                      WildTagsWhen,
+                      true,
+                      {"multirun_Hatchery_Net_Cjs.rtf"},
+                      {"The tags of group \"Wild\" could not be activated: refused here",
+                       "The tags of group \"Hatchery/Net\" are still active."}},
+        RefusedSwitch{"FirstGroupAndTheSingleRunSelection",
+                      {"Wild", "Hatchery/Net"},
+                      "",
+                      WildTagsWhen,
+                      true,
+                      {},
+                      {"The tags of group \"Wild\" could not be activated: refused here"}},
+        RefusedSwitch{"PooledRun",
+                      {"Pooled"},
+                      "UPDATE tags SET active = 0 WHERE id = (SELECT MIN(id) FROM tags)",
+                      "NEW.active = 1 AND OLD.active = 0",
+                      false,
+                      {},
+                      {"The tags of group \"Pooled\" could not be activated: refused here"}}),
+    [](const ::testing::TestParamInfo<RefusedSwitch>& info) { return info.param.name; });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/NavPanelItem.h"
 #include "panels/RegisterPanels.h"
+#include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
@@ -29,6 +30,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -295,5 +298,112 @@ INSTANTIATE_TEST_SUITE_P(WhileComputingOrAfter, MultiRunCancelTest, ::testing::B
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WhileComputing" : "ComputationEnded";
                          });
+
+// A group whose tags the database refuses ends the multi-run in the window through the cancel
+// path: the single-run selection is re-applied with its update run, or, when that is refused
+// too, the window says whose tags are still active and gives itself back without one.
+struct RefusedGroupInWindow {
+    const char* name;
+    // The single-run selection: the groups of Origin left selected.
+    QStringList singleRun;
+    // The group whose tags may not become active.
+    const char* refused;
+    // The output pane's lines from the first of them on, and the files written.
+    QStringList lines;
+    QStringList files;
+    // The groups whose tags are active afterwards.
+    QStringList activeGroups;
+};
+
+void PrintTo(const RefusedGroupInWindow& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedGroupInWindowTest : public MultiRunWindowTest,
+                                 public ::testing::WithParamInterface<RefusedGroupInWindow> {
+protected:
+    std::string groupIds(const QStringList& names)
+    {
+        QStringList ids;
+        for (const QString& name : names)
+            ids << scalar("SELECT id FROM attribute_groups WHERE name = '" + name.toStdString() +
+                          "'")
+                       .toString();
+        return ids.join(',').toStdString();
+    }
+    QString activeTags()
+    {
+        return scalar("SELECT group_concat(id, ' ') FROM tags WHERE active = 1").toString();
+    }
+    QString tagsOf(const QStringList& groups)
+    {
+        return scalar("SELECT group_concat(tag_id, ' ') FROM (SELECT DISTINCT tag_id FROM "
+                      "attributes_groups_tags WHERE attribute_group_id IN (" +
+                      groupIds(groups) + ") ORDER BY tag_id)")
+            .toString();
+    }
+};
+
+TEST_P(RefusedGroupInWindowTest, EndsTheLoopAndGivesTheWindowBack)
+{
+    const RefusedGroupInWindow& c = GetParam();
+    auto* single = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        AttributeGroupSelectionModelKind, false);
+    ASSERT_NE(nullptr, single);
+    if (single->selectedGroups().size() != c.singleRun.size()) {
+        for (int row = 0; row < single->rowCount(); ++row)
+            if (!c.singleRun.contains(single->data(single->index(row, 0)).toString()))
+                single->setData(single->index(row, 2), QVariant());
+        single->save();
+        const int done = output().count(QStringLiteral("Done."));
+        window->onAttributeGroupsSelectionChanged();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    }
+    ASSERT_EQ(tagsOf(c.singleRun), activeTags());
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.active = 1 AND NEW.id IN (SELECT "
+         "tag_id FROM attributes_groups_tags WHERE attribute_group_id = " +
+         groupIds({QString::fromLatin1(c.refused)}) +
+         ") BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+
+    answerWizard();
+    configureAndRun();
+    ASSERT_TRUE(waitForOutput(c.lines.last(), output().count(c.lines.last()) + 1))
+        << output().toStdString();
+
+    EXPECT_EQ(c.lines, outputFrom(c.lines.first()));
+    EXPECT_EQ(c.files, writtenFiles());
+    EXPECT_EQ(tagsOf(c.activeGroups), activeTags());
+    ASSERT_EQ(2, prompter.asked.size());
+    EXPECT_EQ(QMessageBox::Warning, prompter.asked[1].icon);
+    EXPECT_EQ(QStringLiteral("Multi-run canceled"), prompter.asked[1].text);
+    EXPECT_FALSE(window->multiRun()->isRunning());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+    EXPECT_TRUE(window->navItem(SorelWindow::ConfigureAndRunNav)->isEnabled());
+    EXPECT_FALSE(window->progressDialog()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedGroupInWindowTest,
+    ::testing::Values(
+        RefusedGroupInWindow{
+            "FirstGroup",
+            {"Wild"},
+            "Hatchery/Net",
+            {"The tags of group \"Hatchery/Net\" could not be activated: refused here",
+             "Multi-run canceled", "Updating...", "Done."},
+            {},
+            {"Wild"}},
+        RefusedGroupInWindow{
+            "LaterGroupAndTheSingleRunSelection",
+            {"Hatchery/Net", "Wild"},
+            "Wild",
+            {"Processing Hatchery/Net...", "Writing output for Hatchery/Net...",
+             "The tags of group \"Wild\" could not be activated: refused here",
+             "Multi-run canceled", "The attribute groups could not be stored: refused here",
+             "The tags of group \"Hatchery/Net\" are still active."},
+            {"multirun_Hatchery_Net_CaptHist.rtf", "multirun_Hatchery_Net_Cjs.rtf"},
+            {"Hatchery/Net"}}),
+    [](const ::testing::TestParamInfo<RefusedGroupInWindow>& info) { return info.param.name; });
 
 } // namespace
