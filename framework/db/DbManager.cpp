@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QSqlError>
 
 #include <algorithm>
 
@@ -28,14 +29,43 @@ DbManager::~DbManager()
 
 int DbManager::open(const std::string& path)
 {
+    refusal_ = Refusal::None;
     if (!db_)
         db_ = std::make_unique<SqliteDb>();
-    const int result = db_->open(path);
-    if (result != 0)
+    if (const int result = db_->open(path))
         return result;
+    // Queries on a damaged file fail one by one and look like missing data; tables added to
+    // another program's file would change a file that is not ours.
+    const int check = db_->quickCheck();
+    if (check == QSqlError::ConnectionError)
+        return check;
+    if (check != 0) {
+        refusal_ = Refusal::Damaged;
+        return check;
+    }
     createModels();
+    if (holdsOnlyOtherTables()) {
+        refusal_ = Refusal::Foreign;
+        return QSqlError::ConnectionError;
+    }
     createTables();
     return 0;
+}
+
+bool DbManager::holdsOnlyOtherTables()
+{
+    bool holdsTables = false;
+    for (const std::string& name : db_->tableNames(SqliteDb::Tables)) {
+        if (name.rfind("sqlite_", 0) == 0)
+            continue; // SQLite's own, such as what AUTOINCREMENT leaves behind
+        const auto own = std::find_if(models_.begin(), models_.end(), [&name](const auto& entry) {
+            return entry.second && entry.second->tableName() == name;
+        });
+        if (own != models_.end())
+            return false;
+        holdsTables = true;
+    }
+    return holdsTables;
 }
 
 bool DbManager::exists(const std::string& path)

@@ -25,9 +25,20 @@ public:
     // Deletes every model, then closes and deletes the connection.
     virtual ~DbManager();
 
-    // Registers the connection (made on first use); 0 on success, after which the
-    // models are created and the missing tables with them.
+    // Why open() refused the file at its path. A refused file is left as it was: nothing is
+    // written to it.
+    enum class Refusal {
+        None,
+        Damaged, // SQLite's quick_check fails on it (the connection's last error says why)
+        Foreign  // it holds tables, none of them a registered model's: another program's
+    };
+
+    // Registers the connection (made on first use) and checks the file; 0 when it serves,
+    // after which the models are created and the missing tables with them. Otherwise the
+    // error type: the connection's own, or that of a refused file (see refusal()).
     int open(const std::string& path);
+    // The last open()'s refusal; None when it did not refuse the file.
+    Refusal refusal() const { return refusal_; }
     // Whether a database file exists and can be opened at path; creates no file.
     static bool exists(const std::string& path);
 
@@ -52,6 +63,10 @@ public:
     virtual int createTables();
 
 private:
+    // Whether the file holds tables of its own (SQLite's aside) but none of the models'.
+    bool holdsOnlyOtherTables();
+
+    Refusal refusal_ = Refusal::None;
     std::map<int, DbModel*> models_;
     std::vector<DbModel*> replaced_;
     std::unique_ptr<SqliteDb> db_;

@@ -315,6 +315,29 @@ std::string SqliteDb::lastErrorText() const
     return lastError_.databaseText().toStdString();
 }
 
+int SqliteDb::quickCheck()
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return failureType(lastError_, QSqlError::ConnectionError);
+    // Three problems name the damage; the rest of a long list says nothing more.
+    QSqlQuery check(handle_);
+    QStringList found;
+    if (check.exec(QStringLiteral("PRAGMA quick_check(3)"))) {
+        while (check.next())
+            found << check.value(0).toString();
+    }
+    if (check.lastError().isValid())
+        found << check.lastError().databaseText();
+    if (found == QStringList{QStringLiteral("ok")}) {
+        lastError_ = QSqlError();
+        return 0;
+    }
+    lastError_ = QSqlError(QStringLiteral("The file failed its integrity check"),
+                           found.join(QLatin1Char('\n')), QSqlError::StatementError);
+    return QSqlError::StatementError;
+}
+
 int SqliteDb::exec(const std::string& sql, const QVariantList& values)
 {
     Lock lock(mutex_);

@@ -74,6 +74,12 @@ public:
     // The driver's message of the last failure recorded on this connection.
     std::string lastErrorText() const;
 
+    // SQLite's quick_check of the file (the connection opened first): 0 when it finds the file
+    // sound. A file that cannot be opened gives the connection error; a damaged one (or one that
+    // is no database) the statement error, with the first problems found, then the failure that
+    // stopped the check, as the last error's text. Reads the whole file and writes nothing.
+    int quickCheck();
+
     // Runs one statement, discarding any result set; 0 on success. values, when given,
     // are bound to the statement's '?' placeholders in order.
     int exec(const std::string& sql, const QVariantList& values = QVariantList());

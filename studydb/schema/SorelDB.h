@@ -7,7 +7,8 @@
 // upgrade the tables. Everything that touches the study reaches it through
 // instance().
 //
-// Start-up calls open(path), which creates the models and then the tables; the
+// Start-up calls open(path), which creates the models and then the tables (a
+// damaged file, or another program's database, it refuses untouched); the
 // data reset calls resetTables (keeping the settings model), createModels and
 // createTables. Opening another path later (tests do) replaces the connection
 // and registers fresh models; the earlier models stay alive until exit.

@@ -8,6 +8,28 @@
 
 namespace sorel {
 
+namespace {
+
+QString unableToOpen(const QString& path, const QString& why)
+{
+    return QStringLiteral("Unable to open the study database \"%1\": %2").arg(path, why);
+}
+
+// A file the program will not work on: what it is, and how to start afresh without losing it.
+QString refusedFile(const QString& path, zor::DbManager::Refusal refusal, const QString& dbText)
+{
+    const QString what =
+        refusal == zor::DbManager::Refusal::Damaged
+            ? QStringLiteral("the file is damaged.\n") + dbText
+            : QStringLiteral("the file holds tables, none of them a study's; it may be another "
+                             "program's database.");
+    return unableToOpen(path, what) +
+           QStringLiteral("\nMove the file aside and start the program again to begin a new "
+                          "study.");
+}
+
+} // namespace
+
 QString openStudyDatabase()
 {
     SorelSettings* settings = SorelSettings::instance();
@@ -20,9 +42,12 @@ QString openStudyDatabase()
         settings->reset(false);
 
     SorelDB* db = SorelDB::instance();
-    if (db->open(path.toStdString()) != 0 || !db->sqliteDb()->tableExists(db->model(SettingsTable)))
-        return QStringLiteral("Unable to open the study database \"%1\": %2")
-            .arg(path, QString::fromStdString(db->sqliteDb()->lastErrorText()));
+    const int opened = db->open(path.toStdString());
+    const QString dbText = QString::fromStdString(db->sqliteDb()->lastErrorText());
+    if (db->refusal() != zor::DbManager::Refusal::None)
+        return refusedFile(path, db->refusal(), dbText);
+    if (opened != 0 || !db->sqliteDb()->tableExists(db->model(SettingsTable)))
+        return unableToOpen(path, dbText);
     settings->initDbSettings(db->sqliteDb(), db->model(SettingsTable));
     return QString();
 }

@@ -14,6 +14,8 @@ namespace sorel {
 // Returns an empty text on success; otherwise the message to show before the
 // program ends. An empty path is refused before anything is opened, so the
 // program never works on SQLite's temporary database and loses nothing at exit.
+// A damaged file, or another program's database, is refused untouched, with what
+// to do to begin a new study.
 QString openStudyDatabase();
 
 } // namespace sorel

@@ -3,6 +3,7 @@
 #include "framework/db/SqliteDb.h"
 #include "tests/framework/db/test_models.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -150,6 +151,67 @@ TEST_F(DbManagerTest, ExistsProbesWithoutDisturbingTheConnection)
     EXPECT_TRUE(zor::DbManager::exists(path()));
     exec("INSERT INTO alpha (name) VALUES ('still open')");
     EXPECT_EQ(count("alpha"), 1);
+}
+
+// A file that cannot be the manager's database is refused and left as it was; SQLite's own
+// tables, or one of the models' among others, do not make a file another program's.
+TEST(DbManagerOpen, RefusesADamagedFileOrAnotherProgramsAndWritesNothingToIt)
+{
+    using Refusal = zor::DbManager::Refusal;
+    const struct {
+        const char* name;
+        QByteArray bytes; // the file's bytes, when no statements make it
+        std::vector<std::string> statements;
+        Refusal refusal;
+    } cases[] = {
+        {"not a database", QByteArray(8192, 'x'), {}, Refusal::Damaged},
+        {"another program's tables", {}, {"CREATE TABLE invoices (id INTEGER)"}, Refusal::Foreign},
+        {"only what AUTOINCREMENT leaves behind",
+         {},
+         {"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT)", "INSERT INTO t DEFAULT VALUES",
+          "DROP TABLE t"},
+         Refusal::None},
+        {"one of the models' tables among others",
+         {},
+         {"CREATE TABLE invoices (id INTEGER)", "CREATE TABLE gamma (id INTEGER, label TEXT)"},
+         Refusal::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("study.db"));
+        if (c.statements.empty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        } else {
+            zor::SqliteDb other(QStringLiteral("other_program"));
+            ASSERT_EQ(0, other.open(path.toStdString()));
+            for (const std::string& statement : c.statements)
+                ASSERT_EQ(0, other.exec(statement)) << statement;
+            ASSERT_EQ(0, other.close());
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        TestManager manager;
+        const int opened = manager.open(path.toStdString());
+
+        EXPECT_EQ(c.refusal, manager.refusal());
+        if (c.refusal == Refusal::None) {
+            EXPECT_EQ(0, opened);
+            EXPECT_TRUE(manager.sqliteDb()->tableExists(manager.model(0)));
+            continue;
+        }
+        EXPECT_NE(0, opened);
+        if (c.refusal == Refusal::Damaged)
+            EXPECT_EQ("file is not a database", manager.sqliteDb()->lastErrorText());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before);
+    }
 }
 
 TEST(DbManagerAtExit, AFunctionLocalStaticManagerClosesCleanly)

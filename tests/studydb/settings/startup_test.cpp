@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -37,6 +40,19 @@ protected:
     int rowCount(const std::string& table)
     {
         return db()->scalar("SELECT COUNT(*) FROM " + table).toInt();
+    }
+
+    // A study the program wrote, with a dataset and enough tags for their table to span pages
+    // below its root, and the connection closed on it.
+    void writeStudy()
+    {
+        ASSERT_EQ(QString(), sorel::openStudyDatabase());
+        ASSERT_EQ(0,
+                  db()->exec("INSERT INTO datasets (data_template_id, name) VALUES (1, 'kept')"));
+        ASSERT_EQ(0, db()->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < 2000) INSERT INTO tags (dataset_id, tagcode) SELECT 1, "
+                                "printf('G%08X', i) FROM n"));
+        ASSERT_EQ(0, db()->close());
     }
 
     QTemporaryDir appData_;
@@ -112,6 +128,101 @@ TEST_F(StartupTest, DatabaseFileThatCannotBeOpenedIsReported)
     EXPECT_TRUE(error.startsWith(QStringLiteral("Unable to open the study database \"") +
                                  studyFile() + QStringLiteral("\"")))
         << error.toStdString();
+}
+
+// The bytes of a file, to show that a refused file is left as it was.
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
+QString escaped(const QString& text)
+{
+    return QRegularExpression::escape(text);
+}
+
+TEST_F(StartupTest, ADamagedFileOrAnotherProgramsDatabaseIsRefusedUntouched)
+{
+    const QString unable = escaped(QStringLiteral("Unable to open the study database \"") +
+                                   studyFile() + QStringLiteral("\": "));
+    const QString moveAside = escaped(
+        QStringLiteral("\nMove the file aside and start the program again to begin a new study."));
+    const struct {
+        const char* name;
+        // Writes the file at the study path; the pattern of the message it must give.
+        std::function<QString()> write;
+    } cases[] = {
+        {"a study with garbage over the root page of its tags",
+         [&] {
+             writeStudy();
+             EXPECT_EQ(0, db()->open(studyFile().toStdString()));
+             const int root =
+                 db()->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'tags'").toInt();
+             const int pageSize = db()->scalar("PRAGMA page_size").toInt();
+             EXPECT_EQ(0, db()->close());
+             QFile file(studyFile());
+             EXPECT_TRUE(file.open(QIODevice::ReadWrite) && file.seek((root - 1) * pageSize));
+             EXPECT_EQ(pageSize, file.write(QByteArray(pageSize, char(0xA5))));
+             // SQLite's own text, which names the page, line by line.
+             return unable + escaped(QStringLiteral("the file is damaged.\n")) +
+                    escaped(QStringLiteral("*** in database main ***\nPage %1: ").arg(root)) +
+                    QStringLiteral("[^\n]+(\n[^\n]+)*") + moveAside;
+         }},
+        {"another program's database",
+         [&] {
+             zor::SqliteDb other(QStringLiteral("other_program"));
+             EXPECT_EQ(0, other.open(studyFile().toStdString()));
+             EXPECT_EQ(0, other.exec("CREATE TABLE invoices (id INTEGER PRIMARY KEY, amount "
+                                     "DOUBLE)"));
+             EXPECT_EQ(0, other.exec("INSERT INTO invoices (amount) VALUES (12.5)"));
+             EXPECT_EQ(0, other.close());
+             return unable +
+                    escaped(QStringLiteral("the file holds tables, none of them a study's; it "
+                                           "may be another program's database.")) +
+                    moveAside;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(studyFile());
+        const QRegularExpression expected(QStringLiteral("^") + c.write() + QStringLiteral("$"));
+        const QByteArray before = contents(studyFile());
+
+        const QString error = sorel::openStudyDatabase();
+
+        EXPECT_TRUE(expected.match(error).hasMatch())
+            << error.toStdString() << "\nexpected: " << expected.pattern().toStdString();
+        EXPECT_TRUE(contents(studyFile()) == before);
+    }
+}
+
+TEST_F(StartupTest, AnEmptyFileIsANewStudyAndAStudyTheProgramWroteOpens)
+{
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        int datasets;
+    } cases[] = {
+        {"a zero-length file",
+         [&] {
+             QFile file(studyFile());
+             EXPECT_TRUE(QDir().mkpath(studyFolder()) && file.open(QIODevice::WriteOnly));
+         },
+         0},
+        {"a study the program wrote", [&] { writeStudy(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(studyFile());
+        c.write();
+
+        EXPECT_EQ(QString(), sorel::openStudyDatabase());
+
+        EXPECT_EQ(4, rowCount("groups"));
+        EXPECT_EQ(c.datasets, rowCount("datasets"));
+        EXPECT_EQ(2, settings()->value(sorel::StudyTypeKey).toInt());
+    }
 }
 
 class DataResetTest : public StartupTest {
