@@ -30,7 +30,8 @@ bool correctionsDisabled()
 }
 
 // Why a run that was asked for a tag-life correction built none; empty when it built one, or
-// when the run already said why (its error, or the cancel).
+// when the run already said why (its error, or the cancel). Without curves, nothing was fitted
+// when no tag-life data is loaded.
 QString noCorrectionText(DataMgr::CorrectionGap gap)
 {
     using Gap = DataMgr::CorrectionGap;
@@ -39,6 +40,8 @@ QString noCorrectionText(DataMgr::CorrectionGap gap)
         return QStringLiteral("No tag life correction was built: the capture history "
                               "statistics are not available.");
     case Gap::NoCurves:
+        if (TagLifeDatasetsController().count() == 0)
+            return QStringLiteral("No tag life correction was built: no tag life data is loaded.");
         return QStringLiteral("No tag life correction was built: no tag life curve could be "
                               "fit to the tag life data.");
     case Gap::NoBins:

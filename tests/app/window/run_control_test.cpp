@@ -350,6 +350,28 @@ TEST_F(RunControlTest, ARunAskedForACorrectionThatBuildsNoneSaysWhy)
         << output().toStdString();
 }
 
+// Turning the corrections on before any tag-life data is loaded: nothing was fitted, so
+// nothing failed to fit.
+TEST_F(RunControlTest, TurningCorrectionsOnWithoutTagLifeDataSaysNoneIsLoaded)
+{
+    createWindow(TripleReleaseStudy);
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun,
+                     dataFile("estimation/taglife/correction_triple.csv")));
+    ASSERT_EQ(0, TagLifeDatasetsController().count());
+
+    settings()->setValue(TagLifeCorrectionsDisabledKey, false);
+    const int done = count(QStringLiteral("Done."));
+    window->onTagLifeDisabledChanged();
+    ASSERT_TRUE(waitForDone(done));
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    EXPECT_EQ(QStringList({QStringLiteral("No tag life correction was built: no tag life data is "
+                                          "loaded."),
+                           QStringLiteral("Done.")}),
+              lines.mid(lines.lastIndexOf(QStringLiteral("Updating...")) + 1, 2))
+        << output().toStdString();
+}
+
 // After a canceled full-variance run the next one's dialog does not show "Canceling...": it
 // shows the bootstrap's own status from the start.
 TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
