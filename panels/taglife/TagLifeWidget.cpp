@@ -16,7 +16,10 @@
 #include "studydb/settings/TagLifeCurveType.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -30,6 +33,36 @@ void placePlot(QFrame* frame, QWidget* plot)
 {
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(plot);
+}
+
+// Keeps the line edit wide enough for a number of four integer digits at the default of its
+// precision setting, sized as the line edit sizes itself for its own default text: the row
+// would otherwise squeeze it until only a few digits show.
+void fitNumberWidth(QLineEdit* edit, int precisionKey)
+{
+    const int decimals = SorelSettings::instance()->defaultValue(precisionKey).toInt();
+    const QString widest = QStringLiteral("0000.") + QString(decimals, QLatin1Char('0'));
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->hasFrame()
+                          ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit)
+                          : 0;
+    frame.state |= QStyle::State_Sunken;
+    // Two pixels on either side of the text, as the line edit leaves them.
+    const int textWidth = edit->fontMetrics().horizontalAdvance(widest) + 2 * 2 +
+                          edit->textMargins().left() + edit->textMargins().right() +
+                          edit->contentsMargins().left() + edit->contentsMargins().right();
+    const QSize size(textWidth, edit->sizeHint().height());
+    edit->setMinimumWidth(
+        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, size, edit).width());
+}
+
+// Shows the number from its first digit: setText leaves the cursor, and with it the view, at
+// the end.
+void showNumber(QLineEdit* edit, const QString& number)
+{
+    edit->setText(number);
+    edit->setCursorPosition(0);
 }
 
 } // namespace
@@ -49,6 +82,8 @@ TagLifeWidget::TagLifeWidget(TagLifeWidgetModel* model, TagLifeDataPlot* dataPlo
     settings->bindWidget(sitePlotSymbolsCb_, PlotSymbolsSiteKey);
     settings->bindWidget(releasePlotSymbolsCb_, PlotSymbolsReleaseKey);
     applyButton_->setEnabled(false);
+    fitNumberWidth(meanEdit_, PrecisionEstKey);
+    fitNumberWidth(seEdit_, PrecisionErrKey);
 
     setTagLifeDatasetId(TagLifeDatasetsController().firstId());
     tagLifeDatasetComboBox_->setModel(model_);
@@ -146,12 +181,12 @@ void TagLifeWidget::showMeanTagLife(const TagLifeCurveSet* set)
         return;
     }
     const SorelSettings* settings = SorelSettings::instance();
-    meanEdit_->setText(
-        QString::number(function->meanTagLife(), 'f', settings->value(PrecisionEstKey).toInt()));
-    seEdit_->setText(function->isFitted()
-                         ? QString::number(function->meanTagLifeStandardError(), 'f',
-                                           settings->value(PrecisionErrKey).toInt())
-                         : QStringLiteral("NA"));
+    showNumber(meanEdit_, QString::number(function->meanTagLife(), 'f',
+                                          settings->value(PrecisionEstKey).toInt()));
+    showNumber(seEdit_, function->isFitted()
+                            ? QString::number(function->meanTagLifeStandardError(), 'f',
+                                              settings->value(PrecisionErrKey).toInt())
+                            : QStringLiteral("NA"));
 }
 
 void TagLifeWidget::refillLists()

@@ -17,8 +17,10 @@
 #include <qwt_plot_curve.h>
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -447,4 +449,53 @@ TEST_F(TagLifeWidgetTest, AClosedPanelReadsNothingUntilShownAgain)
     ASSERT_TRUE(shown.waitForBoth());
     EXPECT_EQ(bySitePlot()->detectionCurveCount(), 1);
     EXPECT_EQ(byReleasePlot()->detectionCurveCount(), 3);
+}
+
+// The mean and its standard error read from their first digit, and whole at the default
+// precisions: each field's image is that of a field wide enough for any number showing the same
+// text, up to the end of the text (at a larger precision, over the field's left half).
+TEST_F(TagLifeWidgetTest, TheMeanAndItsErrorShowFromTheirFirstDigit)
+{
+    const struct {
+        int precisionEst;
+        int precisionErr;
+        bool whole;
+    } cases[] = {{4, 6, true}, {12, 12, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.precisionEst);
+        SorelSettings::instance()->setValue(PrecisionEstKey, c.precisionEst);
+        SorelSettings::instance()->setValue(PrecisionErrKey, c.precisionErr);
+        makePanel();
+        panel_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_.get()));
+        for (QLineEdit* edit : {ui().meanEdit_, ui().seEdit_}) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            ASSERT_FALSE(edit->text().isEmpty());
+            QLineEdit wide;
+            wide.setFont(edit->font());
+            wide.setReadOnly(true);
+            wide.setText(edit->text());
+            wide.setCursorPosition(0);
+            wide.resize(edit->fontMetrics().horizontalAdvance(edit->text()) + 100, edit->height());
+            const QImage reference = wide.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage shown = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(reference.height(), shown.height());
+
+            // The text ends at the last column that differs from the background right of it.
+            const int background = reference.width() - 10;
+            int textEnd = 0;
+            for (int x = 0; x < background; ++x) {
+                for (int y = 0; y < reference.height(); ++y) {
+                    if (reference.pixel(x, y) != reference.pixel(background, y))
+                        textEnd = x;
+                }
+            }
+            const int compared = c.whole ? textEnd + 1 : shown.width() / 2;
+            ASSERT_LT(compared, shown.width()) << edit->text().toStdString();
+            EXPECT_TRUE(shown.copy(0, 0, compared, shown.height()) ==
+                        reference.copy(0, 0, compared, shown.height()))
+                << edit->text().toStdString();
+        }
+        panel_.reset();
+    }
 }
