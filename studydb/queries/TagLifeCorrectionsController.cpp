@@ -4,6 +4,7 @@
 #include "framework/db/SqliteBinder.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
+#include "framework/db/SqliteTransaction.h"
 #include "studydb/queries/StudyTables.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/schema/BinModel.h"
@@ -39,69 +40,88 @@ bool TagLifeCorrectionsController::isReady() const
     return db_ && bins_ && releases_ && estimates_ && variances_ && covariances_ && noData_;
 }
 
-int TagLifeCorrectionsController::clear()
+int TagLifeCorrectionsController::clear(QString* error)
 {
-    if (!isReady())
+    if (!isReady()) {
+        if (error)
+            *error = QStringLiteral("No study database is open.");
         return -1;
-    db_->transaction();
-    deleteRows();
-    db_->commit();
-    return TagLifeDatasetsController().setEstimatesExist(0);
+    }
+    zor::SqliteTransaction transaction(db_);
+    int result = transaction.begun();
+    if (result == 0)
+        result = clearInTransaction();
+    if (result == 0)
+        result = transaction.commit();
+    // Read before the transaction ends: its rollback must not be what is reported.
+    if (result != 0 && error)
+        *error = QString::fromStdString(db_->lastErrorText());
+    return result;
 }
 
 int TagLifeCorrectionsController::clearInTransaction()
 {
     if (!isReady())
         return -1;
-    deleteRows();
+    if (const int result = deleteRows())
+        return result;
     return TagLifeDatasetsController().setEstimatesExist(0);
 }
 
-void TagLifeCorrectionsController::deleteRows()
+int TagLifeCorrectionsController::deleteRows()
 {
-    for (const zor::DbModel* table : {estimates_, variances_, covariances_, noData_})
-        db_->clearTable(table);
+    for (const zor::DbModel* table : {estimates_, variances_, covariances_, noData_}) {
+        if (const int result = db_->clearTable(table))
+            return result;
+    }
+    return 0;
 }
 
-void TagLifeCorrectionsController::insertRow(zor::DbModel* table, std::initializer_list<int> ids,
-                                             std::initializer_list<double> values)
+int TagLifeCorrectionsController::insertRow(zor::DbModel* table, std::initializer_list<int> ids,
+                                            std::initializer_list<double> values)
 {
     if (!isReady())
-        return;
+        return -1;
     zor::SqliteQuery insert(db_);
-    if (db_->prepareInsert(table, &insert) != 0)
-        return;
+    if (const int result = db_->prepareInsert(table, &insert))
+        return result;
     {
         zor::SqliteBinder binder(&insert);
         int position = 1;
-        for (int id : ids)
-            binder.bindInt(position++, id);
-        for (double value : values)
-            binder.bindDouble(position++, value);
+        for (int id : ids) {
+            if (const int result = binder.bindInt(position++, id))
+                return result;
+        }
+        for (double value : values) {
+            if (const int result = binder.bindDouble(position++, value))
+                return result;
+        }
     }
-    insert.step();
+    if (const int result = insert.step(); result != zor::SQL_DONE)
+        return result;
     insert.reset();
+    return 0;
 }
 
-void TagLifeCorrectionsController::addEstimate(int binId, int siteId, double estimate)
+int TagLifeCorrectionsController::addEstimate(int binId, int siteId, double estimate)
 {
-    insertRow(estimates_, {binId, siteId}, {estimate});
+    return insertRow(estimates_, {binId, siteId}, {estimate});
 }
 
-void TagLifeCorrectionsController::addVariance(int binId, int siteId, double variance)
+int TagLifeCorrectionsController::addVariance(int binId, int siteId, double variance)
 {
-    insertRow(variances_, {binId, siteId}, {variance});
+    return insertRow(variances_, {binId, siteId}, {variance});
 }
 
-void TagLifeCorrectionsController::addCovariance(int bin1Id, int site1Id, int bin2Id, int site2Id,
-                                                 double covariance)
+int TagLifeCorrectionsController::addCovariance(int bin1Id, int site1Id, int bin2Id, int site2Id,
+                                                double covariance)
 {
-    insertRow(covariances_, {bin1Id, site1Id, bin2Id, site2Id}, {covariance});
+    return insertRow(covariances_, {bin1Id, site1Id, bin2Id, site2Id}, {covariance});
 }
 
-void TagLifeCorrectionsController::addNoData(int binId, int siteId)
+int TagLifeCorrectionsController::addNoData(int binId, int siteId)
 {
-    insertRow(noData_, {binId, siteId}, {});
+    return insertRow(noData_, {binId, siteId}, {});
 }
 
 std::string TagLifeCorrectionsController::datasetJoinSql(const zor::DbModel* table, int binColumn,

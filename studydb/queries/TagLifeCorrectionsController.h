@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <initializer_list>
 #include <string>
 
@@ -20,18 +22,23 @@ class TagLifeCorrectionsController {
 public:
     TagLifeCorrectionsController();
 
-    // Empties the four tables in one transaction, then marks every tag-life
-    // dataset as without estimates; that last update's error type.
-    int clear();
+    // Empties the four tables and marks every tag-life dataset as without estimates, in one
+    // transaction of its own: all of it, or, when its begin, a step or its commit fails (a
+    // transaction already open, a locked file), nothing, the connection left outside any
+    // transaction it began. 0, or the failure's error type with *error (when given) the
+    // database's text.
+    int clear(QString* error = nullptr);
     // The same inside the caller's open transaction, so that the tables are
-    // emptied only when the caller commits (a correction that replaces them).
+    // emptied only when the caller commits (a correction that replaces them);
+    // 0 or the first failed step's error type.
     int clearInTransaction();
 
-    // One row each, inside the caller's transaction; a failed insert is left out.
-    void addEstimate(int binId, int siteId, double estimate);
-    void addVariance(int binId, int siteId, double variance);
-    void addCovariance(int bin1Id, int site1Id, int bin2Id, int site2Id, double covariance);
-    void addNoData(int binId, int siteId);
+    // One row each, inside the caller's transaction: 0, or the error type of the
+    // failed insert, which is left out, so that the caller rolls back.
+    int addEstimate(int binId, int siteId, double estimate);
+    int addVariance(int binId, int siteId, double variance);
+    int addCovariance(int bin1Id, int site1Id, int bin2Id, int site2Id, double covariance);
+    int addNoData(int binId, int siteId);
 
     // SELECT texts of one dataset's rows, in the order the file returns them:
     // (bin, site, estimate), (bin, site, variance), (bin 1, site 1, bin 2, site 2,
@@ -43,10 +50,10 @@ public:
 
 private:
     bool isReady() const;
-    void deleteRows();
+    int deleteRows();
     // Inserts one row of ints followed by any doubles, all bound as text.
-    void insertRow(zor::DbModel* table, std::initializer_list<int> ids,
-                   std::initializer_list<double> values);
+    int insertRow(zor::DbModel* table, std::initializer_list<int> ids,
+                  std::initializer_list<double> values);
     // " from <table> join bins on <table>.<binColumn> = bins.id join releases ...
     // where releases.dataset_id = d"
     std::string datasetJoinSql(const zor::DbModel* table, int binColumn, int datasetId) const;

@@ -1,3 +1,4 @@
+#include "../support/DatabaseLock.h"
 #include "../support/StudyDbTest.h"
 
 #include "framework/db/SqliteDb.h"
@@ -5,6 +6,9 @@
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -205,5 +209,116 @@ TEST_F(CorrectionsTest, ClearInTransactionIsUndoneByTheCallersRollback)
     EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
     EXPECT_FALSE(datasets.estimatesExist());
 }
+
+// A refused insert is reported, so that the caller's transaction rolls back.
+TEST_F(CorrectionsTest, EachInsertReportsItsFailure)
+{
+    TagLifeCorrectionsController corrections;
+    const struct {
+        const char* table;
+        std::function<int()> add;
+    } cases[] = {
+        {"tag_life_correction_estimates", [&] { return corrections.addEstimate(bin, 1, 0.5); }},
+        {"tag_life_correction_variances", [&] { return corrections.addVariance(bin, 1, 0.1); }},
+        {"tag_life_correction_covariances",
+         [&] { return corrections.addCovariance(bin, 1, bin, 2, 0.01); }},
+        {"tagLife_correction_no_data", [&] { return corrections.addNoData(bin, 3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(0, c.add());
+        exec(std::string("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.") + c.table +
+             " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        EXPECT_NE(0, c.add());
+        exec("DROP TRIGGER temp.refuse");
+        EXPECT_EQ(1, rowCount(c.table));
+    }
+}
+
+// How an emptying of the tables is refused: at its begin, at a delete, at the estimates flag
+// or at its commit.
+enum class ClearRefusal { OpenTransaction, RefusedDelete, RefusedFlag, ReadLocked };
+
+struct ClearCase {
+    const char* name;
+    ClearRefusal refusal;
+    const char* error; // part of the database's text
+};
+
+class RefusedClearTest : public CorrectionsTest, public ::testing::WithParamInterface<ClearCase> {
+protected:
+    // The four tables and the estimates flag, as one text.
+    QString stored()
+    {
+        QStringList all;
+        for (const char* table :
+             {"tag_life_correction_estimates", "tag_life_correction_variances",
+              "tag_life_correction_covariances", "tagLife_correction_no_data", "tag_life_datasets"})
+            all << rows(std::string("SELECT * FROM ") + table);
+        return all.join(QLatin1Char('\n'));
+    }
+    // Whether no transaction is open on the connection: a new one can begin.
+    bool outsideTransactions() { return db()->transaction() == 0 && db()->rollback() == 0; }
+};
+
+// A refused emptying changes nothing, the estimates flag included, says why, and leaves the
+// connection as it found it: outside a transaction, or inside the one already open, in which
+// nothing was written.
+TEST_P(RefusedClearTest, ChangesNothingAndSaysWhy)
+{
+    const ClearCase& c = GetParam();
+    TagLifeCorrectionsController corrections;
+    TagLifeDatasetsController datasets;
+    datasets.setCurve(datasets.addDataset(QStringLiteral("t")), QStringLiteral("Vitality"), 0);
+    corrections.addEstimate(bin, 1, 1.0);
+    corrections.addVariance(bin, 1, 1.0);
+    corrections.addCovariance(bin, 1, bin, 2, 1.0);
+    corrections.addNoData(bin, 3);
+    const QString before = stored();
+
+    std::unique_ptr<DatabaseLock> lock;
+    switch (c.refusal) {
+    case ClearRefusal::OpenTransaction:
+        ASSERT_EQ(0, db()->transaction());
+        break;
+    case ClearRefusal::RefusedDelete:
+        // After the first tables' deletes.
+        exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.tag_life_correction_covariances "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        break;
+    case ClearRefusal::RefusedFlag:
+        exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.tag_life_datasets "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        break;
+    case ClearRefusal::ReadLocked:
+        lock = std::make_unique<DatabaseLock>(databasePath(), DatabaseLock::Read, db());
+        break;
+    }
+    QString error;
+    EXPECT_NE(0, corrections.clear(&error));
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << error.toStdString();
+    EXPECT_EQ(before, stored());
+    if (c.refusal == ClearRefusal::OpenTransaction) {
+        ASSERT_EQ(0, db()->rollback());
+    }
+    EXPECT_TRUE(outsideTransactions());
+    lock.reset();
+    EXPECT_EQ(before, stored());
+
+    if (c.refusal != ClearRefusal::OpenTransaction && c.refusal != ClearRefusal::ReadLocked)
+        exec("DROP TRIGGER temp.refuse");
+    EXPECT_EQ(0, corrections.clear());
+    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
+    EXPECT_FALSE(datasets.estimatesExist());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedClearTest,
+    ::testing::Values(ClearCase{"OpenTransaction", ClearRefusal::OpenTransaction,
+                                "within a transaction"},
+                      ClearCase{"RefusedDelete", ClearRefusal::RefusedDelete, "refused"},
+                      ClearCase{"RefusedFlag", ClearRefusal::RefusedFlag, "refused"},
+                      ClearCase{"ReadLocked", ClearRefusal::ReadLocked, "database is locked"}),
+    [](const ::testing::TestParamInfo<ClearCase>& info) { return info.param.name; });
 
 } // namespace
