@@ -26,7 +26,7 @@ void PairedReleaseTagLifeCorrection::prepare(const QVector<int>& activeBinIds)
             if (!activeBinIds.contains(bins[b]))
                 continue;
             addRecords(r, b, statistics_.bin(r, b));
-            addCells(r, b, 1, siteCount - 1);
+            addBinCells(r, b);
             addConsecutivePairs(r, b, 1, siteCount - 1);
             // The partner bins need not hold active tags.
             const int site = map.siteId(r, 1);

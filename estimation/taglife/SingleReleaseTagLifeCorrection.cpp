@@ -42,11 +42,11 @@ void SingleReleaseTagLifeCorrection::prepare(const QVector<int>& activeBinIds)
                 continue;
             if (virtualRelease) {
                 addRecords(r, b, statistics_.bin(r, b), statistics_.actualBin(r, b));
-                addCells(r, b, 0, siteCount - 1);
+                addBinCells(r, b);
                 addConsecutivePairs(r, b, 0, siteCount - 1);
             } else {
                 addRecords(r, b, statistics_.bin(r, b));
-                addCells(r, b, 1, siteCount - 1);
+                addBinCells(r, b);
                 const int binId = map.binId(r, b);
                 for (int k = 1; k < siteCount; ++k) {
                     for (int l = k + 1; l < siteCount; ++l)

@@ -18,6 +18,7 @@
 #include "numerics/statistics/RandomGenerator.h"
 #include "numerics/statistics/Resample.h"
 #include "studydb/queries/BinsController.h"
+#include "studydb/queries/StudyTransaction.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
@@ -266,34 +267,28 @@ double TagLifeCorrection::cellEstimate(int binId, int siteId) const
 void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables stored)
 {
     stored_ = false;
+    storeError_.clear();
     survivalFunctions_ = functions;
-    zor::SqliteDb* db = studyDb();
-    db->transaction();
-    try {
-        if (stored == StoredTables::Replace)
-            TagLifeCorrectionsController().clearInTransaction();
-        if (TagLifeDatasetsController().estimatesExist()) {
-            loadStored();
-            stored_ = db->commit() == 0;
-            if (!stored_)
-                db->rollback();
+    const QVector<int> activeBinIds = TagsController().activeBinIds(currentDatasetId(0));
+    if (stored == StoredTables::Reuse && TagLifeDatasetsController().estimatesExist()) {
+        loadStored();
+        if (storedCoversCells(activeBinIds)) {
+            stored_ = true;
             return;
         }
-        prepare(TagsController().activeBinIds(currentDatasetId(0)));
+        // Stored without some of its rows: built again, and the whole of it replaced.
+        clearResults();
+        stored = StoredTables::Replace;
+    }
+    try {
+        prepare(activeBinIds);
         compute(functions);
-        storeResults();
-        const zor::ZorSettings::TransactionWrite used = storeIterationsUsed();
-        stored_ = used.written && db->commit() == 0;
-        if (!stored_)
-            db->rollback();
-        else
-            SorelSettings::instance()->publish(used);
     } catch (...) {
-        db->rollback();
         for (SurvivalFunction* function : survivalFunctions_)
             function->restore();
         throw;
     }
+    store(stored);
 }
 
 void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
@@ -301,10 +296,8 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
     iterations_ = SorelSettings::instance()->value(TagLifeBootstrapIterationsKey).toInt();
     clearResults();
     binFunctions_.clear();
-    TagLifeDatasetsController datasets;
     BinsController bins;
     for (auto it = functions.cbegin(); it != functions.cend(); ++it) {
-        datasets.setCurve(it.key(), it.value()->name(), it.value()->truncationCount());
         for (int binId : bins.binIdsOfTagLifeDataset(it.key()))
             binFunctions_[binId] = it.value();
     }
@@ -380,21 +373,25 @@ void TagLifeCorrection::computeEstimates()
 
 // ---------------------------------------------------------------------------- cells and pairs
 
-void TagLifeCorrection::addCell(int binId, int siteId)
-{
-    cells_.insert(CorrectionCell{binId, siteId});
-}
-
 void TagLifeCorrection::addPair(int bin1, int site1, int bin2, int site2)
 {
     pairs_.insert(CorrectionCellPair{{bin1, site1}, {bin2, site2}});
 }
 
-void TagLifeCorrection::addCells(int release, int bin, int firstSite, int lastSite)
+std::vector<CorrectionCell> TagLifeCorrection::binCells(int release, int bin) const
 {
     const int binId = releaseMap_.binId(release, bin);
-    for (int site = firstSite; site <= lastSite; ++site)
-        addCell(binId, releaseMap_.siteId(release, site));
+    std::vector<CorrectionCell> binCells;
+    for (int site = isActualRelease(release) ? 1 : 0;
+         site < releaseMap_.releaseSiteIds()[release].size(); ++site)
+        binCells.push_back({binId, releaseMap_.siteId(release, site)});
+    return binCells;
+}
+
+void TagLifeCorrection::addBinCells(int release, int bin)
+{
+    for (const CorrectionCell& cell : binCells(release, bin))
+        cells_.insert(cell);
 }
 
 void TagLifeCorrection::addConsecutivePairs(int release, int bin, int firstSite, int lastSite)
@@ -427,18 +424,59 @@ bool TagLifeCorrection::isActualRelease(int release) const
 
 // ---------------------------------------------------------------------------- storing
 
-void TagLifeCorrection::storeResults()
+void TagLifeCorrection::store(StoredTables stored)
 {
     TagLifeCorrectionsController tables;
-    for (const auto& [cell, estimate] : estimates_)
-        tables.addEstimate(cell.bin, cell.site, estimate);
-    for (const auto& [cell, variance] : variances_)
-        tables.addVariance(cell.bin, cell.site, variance);
-    for (const auto& [pair, covariance] : covariances_)
-        tables.addCovariance(pair.first.bin, pair.first.site, pair.second.bin, pair.second.site,
-                             covariance);
-    for (const CorrectionCell& cell : noDataCells_)
-        tables.addNoData(cell.bin, cell.site);
+    zor::ZorSettings::TransactionWrite used;
+    stored_ = writeInOneTransaction(
+        [&] {
+            if (stored == StoredTables::Replace) {
+                if (const int result = tables.clearInTransaction())
+                    return result;
+            }
+            if (const int result = storeCurves())
+                return result;
+            if (const int result = storeResults(tables))
+                return result;
+            used = storeIterationsUsed();
+            return used.written ? 0 : -1;
+        },
+        &storeError_);
+    if (stored_)
+        SorelSettings::instance()->publish(used);
+}
+
+int TagLifeCorrection::storeCurves()
+{
+    TagLifeDatasetsController datasets;
+    for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
+        if (const int result =
+                datasets.setCurve(it.key(), it.value()->name(), it.value()->truncationCount()))
+            return result;
+    }
+    return 0;
+}
+
+int TagLifeCorrection::storeResults(TagLifeCorrectionsController& tables)
+{
+    for (const auto& [cell, estimate] : estimates_) {
+        if (const int result = tables.addEstimate(cell.bin, cell.site, estimate))
+            return result;
+    }
+    for (const auto& [cell, variance] : variances_) {
+        if (const int result = tables.addVariance(cell.bin, cell.site, variance))
+            return result;
+    }
+    for (const auto& [pair, covariance] : covariances_) {
+        if (const int result = tables.addCovariance(pair.first.bin, pair.first.site,
+                                                    pair.second.bin, pair.second.site, covariance))
+            return result;
+    }
+    for (const CorrectionCell& cell : noDataCells_) {
+        if (const int result = tables.addNoData(cell.bin, cell.site))
+            return result;
+    }
+    return 0;
 }
 
 zor::ZorSettings::TransactionWrite TagLifeCorrection::storeIterationsUsed()
@@ -467,6 +505,21 @@ void TagLifeCorrection::loadStored()
     db->query(&rows, tables.noDataSql(datasetId));
     for (int row = 0; row < rows.rows(); ++row)
         noDataCells_.insert(CorrectionCell{rows.intValue(row, 0), rows.intValue(row, 1)});
+}
+
+bool TagLifeCorrection::storedCoversCells(const QVector<int>& activeBinIds) const
+{
+    for (int r = 0; r < releaseMap_.releaseCount(); ++r) {
+        for (int b = 0; b < releaseMap_.releaseBinIds()[r].size(); ++b) {
+            if (!activeBinIds.contains(releaseMap_.binId(r, b)))
+                continue;
+            for (const CorrectionCell& cell : binCells(r, b)) {
+                if (!estimates_.count(cell) && !noDataCells_.count(cell))
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------- bootstraps

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+class TagLifeCorrectionsController;
 class TravelTimeData;
 
 namespace zor {
@@ -67,19 +68,23 @@ public:
     // transaction, so that it computes and replaces them.
     enum class StoredTables { Reuse, Replace };
 
-    // Loads the stored results when the tag-life datasets have estimates; otherwise computes
-    // the factors and both bootstraps and stores everything, with the iteration count used, in
-    // one transaction, which an exception rolls back before it passes on (NR3::NRError after
-    // too many failed refits or from an optimizer that gives up on a refit). With Replace the
-    // tables are emptied in that transaction, so that a crash or a failure before its commit
-    // leaves the earlier tables. A run is not cancellable.
+    // Loads the stored results when the tag-life datasets have estimates and the tables hold a
+    // factor or a no-data mark for every cell of the active bins; otherwise computes the factors
+    // and both bootstraps, then stores everything, with the curves and the iteration count
+    // used, in one transaction (with Replace, or after tables found short of a cell, emptying
+    // the tables first in it), so that a crash or a refused write leaves the earlier tables.
+    // An exception passes on with nothing written (NR3::NRError after too many failed refits
+    // or from an optimizer that gives up on a refit). A run is not cancellable.
     // The functions are not owned; they must outlive the correction. Each is back at its own
     // fit afterwards.
     virtual void run(const SurvivalFunctionMap& functions,
                      StoredTables stored = StoredTables::Reuse);
     // After run: the results are those of the stored tables (read from them, or written by
-    // the run and committed).
+    // the run and committed). When not, the store was refused (its begin, a write or its
+    // commit), nothing of it was written, and the results are not to be used.
     bool isStored() const { return stored_; }
+    // After a refused store: the database's text of why.
+    const QString& storeError() const { return storeError_; }
     // The capture probability of the cell from the design's closed-form records: at site index
     // s > 0 the detection probability at occasion s (lambda at the last site), at site index 0
     // (V1 rows) the detection probability at the first active site seen from the actual
@@ -163,10 +168,11 @@ protected:
     virtual void prepare(const QVector<int>& activeBinIds) = 0;
 
     const SorelEnvironment& environment() const { return environment_; }
-    void addCell(int binId, int siteId);
     void addPair(int bin1, int site1, int bin2, int site2);
-    // The release map's cells of bin index b of release r at the site indexes first to last.
-    void addCells(int release, int bin, int firstSite, int lastSite);
+    // The cells of bin index b of release r: the bin at every site of the release map's row
+    // below the release itself (from site index 1 in rows that begin with the release, else
+    // from 0). A stored correction is whole when each has a factor or a no-data mark.
+    void addBinCells(int release, int bin);
     // The release map's pairs of bin index b of release r at consecutive site indexes in
     // first to last.
     void addConsecutivePairs(int release, int bin, int firstSite, int lastSite);
@@ -194,12 +200,19 @@ private:
     int timeCount(const CorrectionCell& cell);
     void computeEstimates();
     double cellFactor(const CorrectionCell& cell, const SurvivalFunction& function);
-    void storeResults();
+    // The run's one transaction of writes; sets stored_, or storeError_ when it is refused.
+    void store(StoredTables stored);
+    // Each write in the open transaction: 0, or the first failure's error type.
+    int storeCurves();
+    int storeResults(TagLifeCorrectionsController& tables);
     // Records the iteration count in tag_life_bootstrap_iterations_used through the settings
     // table, inside the open transaction, so that it is committed with the tables it describes;
     // the settings show it once the write is published after the commit.
     zor::ZorSettings::TransactionWrite storeIterationsUsed();
     void loadStored();
+    // Whether the loaded results give every cell of the active bins a factor or a no-data mark.
+    bool storedCoversCells(const QVector<int>& activeBinIds) const;
+    std::vector<CorrectionCell> binCells(int release, int bin) const;
     void clearResults();
 
     DatasetData& datasetData(int tagLifeDatasetId);
@@ -231,6 +244,7 @@ private:
     PairMap covariances_;
     std::set<CorrectionCell> noDataCells_;
     bool stored_ = false;
+    QString storeError_;
 
     // Read once per correction, reused by every replicate.
     std::map<int, std::unique_ptr<DatasetData>> datasetData_;

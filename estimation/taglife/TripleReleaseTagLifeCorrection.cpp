@@ -32,11 +32,11 @@ void TripleReleaseTagLifeCorrection::prepare(const QVector<int>& activeBinIds)
                 continue;
             if (actual) {
                 addRecords(r, b, statistics_.bin(r, b));
-                addCells(r, b, 1, siteCount - 1);
+                addBinCells(r, b);
                 addConsecutivePairs(r, b, 1, siteCount - 1);
             } else {
                 addRecords(r, b, statistics_.bin(r, b), statistics_.actualBin(r, b));
-                addCells(r, b, 0, siteCount - 1);
+                addBinCells(r, b);
                 addConsecutivePairs(r, b, 0, siteCount - 1);
             }
             firstCells.append({binId, map.siteId(r, 1)});

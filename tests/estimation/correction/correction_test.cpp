@@ -1,5 +1,9 @@
 #include "CorrectionTest.h"
 
+#include "../../studydb/support/DatabaseLock.h"
+#include "framework/db/SqliteDb.h"
+#include "framework/db/TableData.h"
+
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/TagLifeCorrection.h"
@@ -9,6 +13,7 @@
 #include "studydb/settings/SorelSettings.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace sorel;
 
@@ -130,3 +135,123 @@ TEST_F(SingleCorrectionTest, ResultsAreStoredInOneRunAndReadBackNextTime)
     EXPECT_EQ(8u, correction->cells().size());
     EXPECT_EQ(7, SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
 }
+
+// A correction stored without some of its factors (a failed insert once committed with the
+// rest) is not read back with -1 in their place: it is built again and replaces the tables.
+TEST_F(SingleCorrectionTest, AStoredCorrectionShortOfAFactorIsBuiltAgain)
+{
+    runCorrection();
+    const TagLifeCorrection::CellMap estimates = correction->estimates();
+    ASSERT_EQ(4u, estimates.size());
+    exec("DELETE FROM tag_life_correction_estimates WHERE id = (SELECT MIN(id) FROM "
+         "tag_life_correction_estimates)");
+
+    rebuild();
+    runCorrection();
+    EXPECT_TRUE(correction->isStored());
+    EXPECT_EQ(8u, correction->cells().size());
+    EXPECT_EQ(estimates, correction->estimates());
+    for (const QString& site : {QStringLiteral("S1"), QStringLiteral("S4")})
+        EXPECT_LT(0.0, factor(QStringLiteral("A"), site)) << site.toStdString();
+    EXPECT_EQ(4, rowCount("tag_life_correction_estimates"));
+    EXPECT_EQ(4, rowCount("tag_life_correction_variances"));
+    EXPECT_EQ(12, rowCount("tag_life_correction_covariances"));
+    EXPECT_EQ(4, rowCount("tagLife_correction_no_data"));
+}
+
+namespace {
+
+// How the store of a correction is refused: at its begin, at one factor, at the iteration
+// count, or at its commit.
+enum class StoreRefusal { OpenTransaction, RefusedFactor, RefusedIterationCount, ReadLocked };
+
+struct StoreCase {
+    const char* name;
+    StoreRefusal refusal;
+    const char* error; // part of the database's text
+};
+
+class RefusedStoreTest : public SingleCorrectionTest,
+                         public ::testing::WithParamInterface<StoreCase> {
+protected:
+    // The four tables, the curves and their estimates flags, and the iteration count used.
+    QString stored()
+    {
+        QStringList all;
+        for (const char* table : {"tag_life_correction_estimates", "tag_life_correction_variances",
+                                  "tag_life_correction_covariances", "tagLife_correction_no_data",
+                                  "tag_life_datasets"}) {
+            zor::TableData rows(db(), std::string("SELECT * FROM ") + table);
+            for (int row = 0; row < rows.rows(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < rows.columns(); ++column)
+                    cells << rows.stringValue(row, column);
+                all << cells.join(QLatin1Char(' '));
+            }
+        }
+        all << scalar("SELECT value FROM settings WHERE key = "
+                      "'tag_life_bootstrap_iterations_used'")
+                   .toString();
+        return all.join(QLatin1Char('\n'));
+    }
+    // Whether no transaction is open on the connection: a new one can begin.
+    bool outsideTransactions() { return db()->transaction() == 0 && db()->rollback() == 0; }
+};
+
+} // namespace
+
+// A refused store writes nothing: the earlier correction stays whole with its curves and
+// iteration count, the run says why and that its results are not stored, and the connection is
+// left outside a transaction (or inside the one that was open, with nothing written in it).
+TEST_P(RefusedStoreTest, LeavesTheEarlierCorrectionWhole)
+{
+    const StoreCase& c = GetParam();
+    runCorrection();
+    ASSERT_TRUE(correction->isStored());
+    const QString before = stored();
+    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, 7);
+    rebuild();
+
+    std::unique_ptr<DatabaseLock> lock;
+    switch (c.refusal) {
+    case StoreRefusal::OpenTransaction:
+        ASSERT_EQ(0, db()->transaction());
+        break;
+    case StoreRefusal::RefusedFactor:
+        // The last of the four factors.
+        exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.tag_life_correction_estimates "
+             "WHEN (SELECT COUNT(*) FROM tag_life_correction_estimates) = 3 "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        break;
+    case StoreRefusal::RefusedIterationCount:
+        exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.settings "
+             "WHEN NEW.key = 'tag_life_bootstrap_iterations_used' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        break;
+    case StoreRefusal::ReadLocked:
+        lock = std::make_unique<DatabaseLock>(databasePath(), DatabaseLock::Read, db());
+        break;
+    }
+    correction->run(functions, TagLifeCorrection::StoredTables::Replace);
+    EXPECT_FALSE(correction->isStored());
+    EXPECT_TRUE(correction->storeError().contains(QString::fromLatin1(c.error)))
+        << correction->storeError().toStdString();
+    EXPECT_EQ(before, stored());
+    if (c.refusal == StoreRefusal::OpenTransaction) {
+        ASSERT_EQ(0, db()->rollback());
+    }
+    EXPECT_TRUE(outsideTransactions());
+    lock.reset();
+    EXPECT_EQ(before, stored());
+    EXPECT_EQ(iterations,
+              SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedStoreTest,
+    ::testing::Values(
+        StoreCase{"OpenTransaction", StoreRefusal::OpenTransaction, "within a transaction"},
+        StoreCase{"RefusedFactor", StoreRefusal::RefusedFactor, "refused"},
+        StoreCase{"RefusedIterationCount", StoreRefusal::RefusedIterationCount, "refused"},
+        StoreCase{"ReadLocked", StoreRefusal::ReadLocked, "database is locked"}),
+    [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
