@@ -84,6 +84,10 @@ public:
     void onRunTerminated();
     void updateData(int flags, bool force);
     void startDataMgr(int flags, int heldBack);
+    // The data manager's results cleared by mask (DataMgr::clear); stored correction tables
+    // that could not be emptied are an error line, and stay marked for the next correction to
+    // replace.
+    void clearResults(int flags);
     void onDataUpdated();
     bool isReleaseRolesDefined() const;
     void estimate();

@@ -81,6 +81,13 @@ void RunController::startDataMgr(int flags, int heldBack)
     dataMgr_->start(flags, heldBack);
 }
 
+void RunController::clearResults(int flags)
+{
+    QString error;
+    if (!dataMgr_->clear(flags, &error))
+        host_->err(error);
+}
+
 void RunController::updateData(int flags, bool force)
 {
     if (deferStart(
@@ -107,7 +114,7 @@ void RunController::updateData(int flags, bool force)
     correctionAsked_ = plan.correctionAsked;
     curvesUnassigned_ = plan.curvesUnassigned;
     if (plan.curvesUnassigned)
-        dataMgr_->clear(DataMgr::CorrectionStages);
+        clearResults(DataMgr::CorrectionStages);
     host_->setActionsEnabled(false);
     host_->setSubWindowsEnabled(false);
     host_->out(QStringLiteral("Updating..."));

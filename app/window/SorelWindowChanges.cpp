@@ -57,7 +57,7 @@ void SorelWindow::onActiveSitesChanged()
             }))
             return;
     }
-    dataMgr_->clear(sorel::DataMgr::DatasetAndCorrectionStages);
+    runControl_->clearResults(sorel::DataMgr::DatasetAndCorrectionStages);
     updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
 }
 
@@ -67,7 +67,7 @@ void SorelWindow::onReleaseMappingChanged()
         return;
     if (!storeReleaseRoles())
         return;
-    dataMgr_->clear(sorel::DataMgr::DatasetAndCorrectionStages);
+    runControl_->clearResults(sorel::DataMgr::DatasetAndCorrectionStages);
     updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
 }
 
@@ -125,7 +125,7 @@ void SorelWindow::onAttributeGroupsSelectionChanged()
         return;
     if (!storeAttributeGroupSelection())
         return;
-    dataMgr_->clear(sorel::DataMgr::DatasetAndCorrectionStages);
+    runControl_->clearResults(sorel::DataMgr::DatasetAndCorrectionStages);
     updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
 }
 
@@ -138,7 +138,7 @@ void SorelWindow::onTagLifeCurveChanged()
         return;
     sorel::setCorrectionReportState(report(sorel::TagLifeReportKind),
                                     TagLifeCorrectionReport::FunctionChanged);
-    dataMgr_->clear(sorel::DataMgr::CorrectionStages);
+    runControl_->clearResults(sorel::DataMgr::CorrectionStages);
     updateData(sorel::DataMgr::CorrectionStages, false);
 }
 
@@ -157,7 +157,7 @@ void SorelWindow::onTagLifeGroupMappingChanged()
                 }))
             return;
     }
-    dataMgr_->clear(sorel::DataMgr::CorrectionStages);
+    runControl_->clearResults(sorel::DataMgr::CorrectionStages);
     updateData(sorel::DataMgr::CorrectionStages, false);
 }
 
@@ -187,7 +187,7 @@ void SorelWindow::onDeleteTagLifeData(int id)
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, false))
         mapping->setDatasetId(currentDataset_);
-    dataMgr_->clear(sorel::DataMgr::CorrectionStages);
+    runControl_->clearResults(sorel::DataMgr::CorrectionStages);
     updateData(sorel::DataMgr::CorrectionStages, false);
 }
 

@@ -101,7 +101,7 @@ void SorelWindow::onDataLoaded()
         showReleaseSiteWizard();
     clearAttributeData();
     resetDataModelSettings();
-    dataMgr_->clear(sorel::DataMgr::DatasetAndCorrectionStages);
+    runControl_->clearResults(sorel::DataMgr::DatasetAndCorrectionStages);
     updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
 }
 
@@ -147,7 +147,7 @@ void SorelWindow::onTagLifeDataLoaded()
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, false))
         mapping->setDatasetId(currentDataset_);
-    dataMgr_->clear(sorel::DataMgr::CorrectionStages);
+    runControl_->clearResults(sorel::DataMgr::CorrectionStages);
     updateData(sorel::DataMgr::CorrectionStages, false);
 }
 

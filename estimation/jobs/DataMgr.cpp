@@ -83,7 +83,7 @@ void DataMgr::start(int flags, int heldBack)
     QThread::start();
 }
 
-void DataMgr::clear(int flags)
+bool DataMgr::clear(int flags, QString* error)
 {
     if (flags & DatasetDependencies) {
         cjsEstimates_.reset();
@@ -93,8 +93,21 @@ void DataMgr::clear(int flags)
     }
     if (flags & (DatasetDependencies | EstimationDependencies))
         clearEstimationResults();
-    if (flags & StoredCorrections)
-        TagLifeCorrectionsController().clear();
+    if (!(flags & StoredCorrections))
+        return true;
+    QString databaseText;
+    if (TagLifeCorrectionsController().clear(&databaseText) == 0) {
+        storedTablesStale_ = false;
+        return true;
+    }
+    // The tables may hold a correction that is no longer current: the next correction must
+    // replace them, not read them back.
+    storedTablesStale_ = true;
+    dirtyFlags_ |= StoredCorrections;
+    if (error)
+        *error =
+            QStringLiteral("The tag life correction tables could not be emptied: ") + databaseText;
+    return false;
 }
 
 void DataMgr::cancel()
@@ -142,9 +155,11 @@ void DataMgr::run()
     if (stageHook_)
         stageHook_(0);
     decideCancel();
-    // A canceled run keeps its flags for the next one; held-back stages wait for theirs.
+    // A canceled run keeps its flags for the next one; held-back stages wait for theirs, and
+    // flag 4 for the next correction while the stored tables could be neither replaced nor
+    // emptied.
     if (!runCanceled_)
-        dirtyFlags_ &= heldBack_;
+        dirtyFlags_ &= heldBack_ | (storedTablesStale_ ? StoredCorrections : 0);
 }
 
 bool DataMgr::stopsForCancel()
@@ -178,8 +193,13 @@ void DataMgr::runStage(int flag, void (DataMgr::*stage)())
         message = QStringLiteral("Unexpected error.");
     }
     status_ |= NumericalError;
+    reportRunError(message);
+}
+
+void DataMgr::reportRunError(const QString& text)
+{
     if (runner_)
-        runner_->setErrorMessage(message);
+        runner_->setErrorMessage(text);
 }
 
 void DataMgr::updateDatasetDependencies()
@@ -270,24 +290,33 @@ void DataMgr::updateEstimationDependencies()
     correctionGap_ = missingCorrectionInput();
     if (correctionGap_ != CorrectionGap::None) {
         if (replaceStored)
-            clear(StoredCorrections);
+            emptyStoredTables();
         return;
     }
 
     // A correction that is built replaces the stored tables in its own transaction, so that a
     // crash leaves the earlier tables or the new ones; when none is built, or its transaction
     // did not commit, the tables are emptied here, in a transaction of their own.
-    bool storedReplaced = false;
+    CorrectionBuild build;
     try {
-        buildEstimationDependencies(replaceStored, &storedReplaced);
+        buildEstimationDependencies(replaceStored, build);
     } catch (const NR3::NRError& e) {
         failEstimationDependencies(QString::fromUtf8(e.message));
     } catch (const std::exception& e) {
         failEstimationDependencies(QString::fromUtf8(e.what()));
     }
-    if (replaceStored && !storedReplaced)
-        clear(StoredCorrections);
-    endEstimationDependencies();
+    if (build.storedReplaced)
+        storedTablesStale_ = false;
+    else if (replaceStored)
+        emptyStoredTables();
+    endEstimationDependencies(build);
+}
+
+void DataMgr::emptyStoredTables()
+{
+    QString error;
+    if (!clear(StoredCorrections, &error))
+        reportRunError(error);
 }
 
 DataMgr::CorrectionGap DataMgr::missingCorrectionInput() const
@@ -319,7 +348,7 @@ int DataMgr::builtDesign() const
     return -1;
 }
 
-void DataMgr::buildEstimationDependencies(bool replaceStored, bool* storedReplaced)
+void DataMgr::buildEstimationDependencies(bool replaceStored, CorrectionBuild& build)
 {
     const int design = builtDesign();
     if (design < 0) {
@@ -342,8 +371,8 @@ void DataMgr::buildEstimationDependencies(bool replaceStored, bool* storedReplac
     if (SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool()) {
         correction_ = std::make_unique<TagLifeCorrectionFixedAtOne>();
         correctionComplete_ = true;
-    } else {
-        runCorrection(design, replaceStored, storedReplaced);
+    } else if (!runCorrection(design, replaceStored, build)) {
+        return;
     }
 
     switch (design) {
@@ -362,7 +391,7 @@ void DataMgr::buildEstimationDependencies(bool replaceStored, bool* storedReplac
     }
 }
 
-void DataMgr::runCorrection(int design, bool replaceStored, bool* storedReplaced)
+bool DataMgr::runCorrection(int design, bool replaceStored, CorrectionBuild& build)
 {
     std::unique_ptr<TagLifeCorrection> correction;
     switch (design) {
@@ -381,38 +410,53 @@ void DataMgr::runCorrection(int design, bool replaceStored, bool* storedReplaced
     }
     connect(correction.get(), &TagLifeCorrection::bootstrapEstimationError, this,
             &DataMgr::bootstrapEstimationError, Qt::DirectConnection);
-    // No cancel flag: the correction stores its tables in one transaction and runs to the end;
-    // a cancel takes effect when this stage ends.
     SurvivalFunctionMap functions;
     for (const auto& [id, function] : survivalFunctions_)
         functions.insert(id, function.get());
     correction->run(functions, replaceStored ? TagLifeCorrection::StoredTables::Replace
                                              : TagLifeCorrection::StoredTables::Reuse);
-    *storedReplaced = replaceStored && correction->isStored();
+    if (!correction->isStored()) {
+        // Values that are not in the tables are never used: the next run would read others.
+        const QString databaseText = correction->storeError();
+        correction.reset();
+        build.unstored = true;
+        correctionGap_ = CorrectionGap::Failed;
+        discardEstimationDependencies();
+        reportRunError(QStringLiteral("The tag life correction could not be stored: ") +
+                       databaseText);
+        return false;
+    }
+    build.storedReplaced = replaceStored;
     correctionComplete_ = correction->isComplete();
     tagLifeCorrection_ = correction.get();
     correction_ = std::move(correction);
+    return true;
 }
 
 void DataMgr::failEstimationDependencies(const QString& message)
 {
     correctionGap_ = CorrectionGap::Failed;
     emit bootstrapFailureError(message);
+    discardEstimationDependencies();
+    status_ |= NumericalError;
+}
+
+void DataMgr::discardEstimationDependencies()
+{
     correctedEstimates_.reset();
     correction_.reset();
     tagLifeCorrection_ = nullptr;
     releaseMap_.reset();
-    status_ |= NumericalError;
 }
 
 // A cancelled stage keeps its flag, so that the next run builds what it deleted.
-void DataMgr::endEstimationDependencies()
+void DataMgr::endEstimationDependencies(const CorrectionBuild& build)
 {
     if (stopsForCancel()) {
         correctionGap_ = CorrectionGap::Canceled;
         clear(EstimationDependencies);
     } else {
-        if (correction_ && !correctionComplete_)
+        if (build.unstored || (correction_ && !correctionComplete_))
             emit estimatesUnavailable();
         dirtyFlags_ &= ~EstimationDependencies;
     }

@@ -47,10 +47,13 @@ class VarianceBootstrapper;
 // The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or
 // built here. A cancel does not interrupt the tag-life correction, which stores its tables in
 // one transaction: it takes effect when the estimation-dependency stage ends, which then
-// deletes what it built and keeps its flag. A cancelled or failed fit leaves no modeled
-// estimates, and the bootstrap runs only after a completed fit of a tag-life correction
-// (without one, it reports "Full variance not estimated: no tag-life correction to resample."
-// as a status line and leaves is_bootstrap_active false).
+// deletes what it built and keeps its flag. A correction whose store is refused is not used:
+// the stage ends without one, as for a correction short of data (estimatesUnavailable()), with
+// the runner's error "The tag life correction could not be stored: " and the database's text.
+// A cancelled or failed fit leaves no modeled estimates, and the bootstrap runs only after a
+// completed fit of a tag-life correction (without one, it reports "Full variance not
+// estimated: no tag-life correction to resample." as a status line and leaves
+// is_bootstrap_active false).
 class DataMgr : public QThread {
     Q_OBJECT
 
@@ -72,8 +75,9 @@ public:
     // Bits of status().
     enum StatusBit : int { NumericalError = 0x2000000 };
     // Why the estimation-dependency stage of the last run built no correction: None when it
-    // built one or did not run; Failed after an error it reported through
-    // bootstrapFailureError; Canceled when a cancel stopped it.
+    // built one or did not run; Failed after an error it reported (through
+    // bootstrapFailureError, or the runner's error when its store was refused); Canceled when
+    // a cancel stopped it.
     enum class CorrectionGap { None, NoStatistics, NoCurves, NoBins, Failed, Canceled };
 
     // runner: the window's job runner (not owned, must outlive this object), whose cancel flag
@@ -92,8 +96,13 @@ public:
     void start(int flags, int heldBack = 0);
     // Deletes result groups by mask: 1 the statistics and CJS estimates; 1 or 2 the correction,
     // the likelihood, the corrected and the modeled estimates (the release map, the environment
-    // and the survival functions stay); 4 empties the stored tag-life correction tables.
-    void clear(int flags);
+    // and the survival functions stay); 4 empties the stored tag-life correction tables and
+    // marks no tag-life dataset as having estimates, in one transaction. False when that
+    // emptying failed: nothing of it is done, *error (when given) is "The tag life correction
+    // tables could not be emptied: " and the database's text, and flag 4 stays set (through
+    // the ends of runs too) until the tables are emptied or replaced, so that no correction
+    // reads them back.
+    bool clear(int flags, QString* error = nullptr);
     // Asks the running stages and the runner's jobs to stop; does nothing once the run has
     // decided whether it was cancelled, and between runs.
     void cancel();
@@ -190,16 +199,27 @@ private:
     // The run's end: whether it was cancelled, decided once.
     void decideCancel();
     void clearEstimationResults();
+    // Reports a failure through the runner's error.
+    void reportRunError(const QString& text);
     // The parts of the estimation-dependency stage.
     int builtDesign() const;
     // The input the correction lacks (no dataset counts as no statistics), or None.
     CorrectionGap missingCorrectionInput() const;
-    // replaceStored: flag 4, the correction empties the stored tables first; storedReplaced
-    // tells whether it committed new ones.
-    void buildEstimationDependencies(bool replaceStored, bool* storedReplaced);
-    void runCorrection(int design, bool replaceStored, bool* storedReplaced);
+    // What building the correction did.
+    struct CorrectionBuild {
+        bool storedReplaced = false; // it committed new stored tables in place of the old
+        bool unstored = false;       // its store was refused
+    };
+    // replaceStored: flag 4, the correction empties the stored tables first.
+    void buildEstimationDependencies(bool replaceStored, CorrectionBuild& build);
+    // Whether a correction is in use afterwards.
+    bool runCorrection(int design, bool replaceStored, CorrectionBuild& build);
+    // Empties the stored tables; a failure is the runner's error.
+    void emptyStoredTables();
     void failEstimationDependencies(const QString& message);
-    void endEstimationDependencies();
+    // The stage's results go: corrected estimates, correction and release map.
+    void discardEstimationDependencies();
+    void endEstimationDependencies(const CorrectionBuild& build);
     // The fit stage's helpers: a new likelihood of the design (the old one and the modeled
     // estimates that refer to it are deleted first), or null; the user's grids applied to it;
     // the parameters, the covariance and the jobs' inputs prepared for a fit.
@@ -239,6 +259,8 @@ private:
     std::unique_ptr<TagLifeCorrectionI> correction_;
     TagLifeCorrection* tagLifeCorrection_ = nullptr; // correction_ when it is one, not owned
     bool correctionComplete_ = false;
+    // The stored tables could be neither emptied nor replaced when flag 4 asked for it.
+    bool storedTablesStale_ = false;
     CorrectionGap correctionGap_ = CorrectionGap::None;
     std::unique_ptr<CorrectedClosedFormEstimates> correctedEstimates_;
     std::vector<double> parameters_;

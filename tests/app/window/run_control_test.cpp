@@ -372,6 +372,69 @@ TEST_F(RunControlTest, TurningCorrectionsOnWithoutTagLifeDataSaysNoneIsLoaded)
         << output().toStdString();
 }
 
+// A correction whose store is refused is not used: the update ends as usual, with the
+// database's text as an error line and in a box, and as for a correction short of data. Stored
+// tables that a change could not empty are said so and stay marked: the corrections the
+// change's update and the next forced one build replace them, never read them back (they hold
+// the non-parametric correction; the next one is of the Weibull curve).
+TEST_F(RunControlTest, RefusedCorrectionWritesAreReportedAndNeverPassedOffAsDone)
+{
+    createWindow(TripleReleaseStudy);
+    loadCorrectionStudy();
+    const QString unavailable = QStringLiteral(
+        "Insufficient data for tag life correction estimates. Parameter estimates are "
+        "unavailable.");
+    const QString notStored =
+        QStringLiteral("The tag life correction could not be stored: refused");
+    const QString notEmptied =
+        QStringLiteral("The tag life correction tables could not be emptied: refused");
+
+    exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.tag_life_correction_estimates "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    int done = count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForDone(done));
+    exec("DROP TRIGGER temp.refuse");
+    EXPECT_EQ(1, count(notStored)) << output().toStdString();
+    EXPECT_EQ(1, count(unavailable));
+    EXPECT_TRUE(prompter.messages().contains(notStored));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Update canceled!")));
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    EXPECT_FALSE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_FALSE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+
+    done = count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForDone(done));
+    ASSERT_NE(nullptr, window->dataMgr()->correction());
+    EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+
+    exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.tag_life_correction_estimates "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const int tagLife = scalar("SELECT id FROM tag_life_datasets").toInt();
+    ASSERT_TRUE(chooseCurve(tagLife, Weibull2Curve)) << output().toStdString();
+    exec("DROP TRIGGER temp.refuse");
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    EXPECT_EQ(notEmptied, lines.value(lines.lastIndexOf(QStringLiteral("Updating...")) - 1))
+        << output().toStdString();
+    EXPECT_EQ(2, count(notStored));
+    EXPECT_EQ(nullptr, window->dataMgr()->correction());
+    EXPECT_EQ(DataMgr::StoredCorrections, window->dataMgr()->dirtyFlags());
+    EXPECT_EQ(QStringLiteral("Nonparametric"),
+              scalar("SELECT survival_curve FROM tag_life_datasets").toString());
+    EXPECT_FALSE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+
+    done = count(QStringLiteral("Done."));
+    window->updateData(DataMgr::EstimationDependencies, true);
+    ASSERT_TRUE(waitForDone(done));
+    ASSERT_NE(nullptr, window->dataMgr()->correction()) << output().toStdString();
+    EXPECT_EQ(QStringLiteral("Weibull2"),
+              scalar("SELECT survival_curve FROM tag_life_datasets").toString());
+    EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
+}
+
 // After a canceled full-variance run the next one's dialog does not show "Canceling...": it
 // shows the bootstrap's own status from the start.
 TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)

@@ -4,6 +4,7 @@
 #include "ComputeTest.h"
 
 #include "../../studydb/support/CrashSnapshot.h"
+#include "../../studydb/support/DatabaseLock.h"
 #include "estimation/taglife/NonParametricSurvivalFunction.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/settings/SettingKey.h"
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace sorel;
@@ -158,3 +160,82 @@ TEST_F(CorrectionCrash, NoCorrectionBuiltEmptiesTheStoredTables)
     EXPECT_EQ(0, scalar("SELECT MAX(estimates_exist) FROM tag_life_datasets").toInt());
     SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, false);
 }
+
+namespace {
+
+// How the store of the replacing correction is refused: at one of its factors, or at its
+// commit, which another connection's read keeps from writing; the emptying that follows is
+// refused then too.
+enum class StoreRefusal { RefusedFactor, ReadLocked };
+
+struct RefusedReplacementCase {
+    const char* name;
+    StoreRefusal refusal;
+    const char* errors; // the runner's errors, one a line
+};
+
+class RefusedReplacement : public CorrectionCrash,
+                           public ::testing::WithParamInterface<RefusedReplacementCase> {};
+
+} // namespace
+
+// A correction whose store is refused is not used: the stage ends without one, as when the
+// correction lacks data, and the runner's error says why. Tables it could not empty either stay
+// marked for replacement through the run's end, so that the next correction does not read them
+// back as current (they hold the earlier correction, of 40 iterations).
+TEST_P(RefusedReplacement, LeavesNoCorrectionAndNoStaleTables)
+{
+    const RefusedReplacementCase& c = GetParam();
+    storeFirstCorrection();
+    handOverCurve();
+    std::unique_ptr<DatabaseLock> lock;
+    if (c.refusal == StoreRefusal::ReadLocked)
+        lock = std::make_unique<DatabaseLock>(databasePath(), DatabaseLock::Read, db());
+    else
+        exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.tag_life_correction_estimates "
+             "WHEN (SELECT COUNT(*) FROM tag_life_correction_estimates) = 1 "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QSignalSpy unavailable(manager.get(), &DataMgr::estimatesUnavailable);
+    QSignalSpy failures(manager.get(), &DataMgr::bootstrapFailureError);
+    QSignalSpy errors(&runner, &zor::ThreadRunner::error);
+    run(replaceFlags);
+
+    QStringList reported;
+    for (const QList<QVariant>& arguments : errors)
+        reported << arguments.at(0).toString();
+    EXPECT_EQ(QString::fromUtf8(c.errors), reported.join(QLatin1Char('\n')));
+    EXPECT_EQ(1, unavailable.count());
+    EXPECT_EQ(0, failures.count());
+    EXPECT_EQ(nullptr, manager->correction());
+    EXPECT_EQ(nullptr, manager->correctedEstimates());
+    EXPECT_FALSE(manager->correctionComplete());
+    EXPECT_EQ(DataMgr::CorrectionGap::Failed, manager->correctionGap());
+    EXPECT_EQ(before.iterationsUsed, stored().iterationsUsed);
+    if (c.refusal == StoreRefusal::ReadLocked) {
+        EXPECT_EQ(before, stored());
+        EXPECT_EQ(DataMgr::StoredCorrections, manager->dirtyFlags());
+    } else {
+        EXPECT_EQ(QStringLiteral("0"), stored().estimateCount);
+        EXPECT_EQ(0, manager->dirtyFlags());
+    }
+
+    lock.reset();
+    exec("DROP TRIGGER IF EXISTS temp.refuse");
+    handOverCurve();
+    run(DataMgr::EstimationDependencies);
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_EQ(QStringLiteral("30"), stored().iterationsUsed);
+    EXPECT_NE(before.variances, stored().variances);
+    EXPECT_EQ(0, manager->dirtyFlags());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedReplacement,
+    ::testing::Values(
+        RefusedReplacementCase{"RefusedFactor", StoreRefusal::RefusedFactor,
+                               "The tag life correction could not be stored: refused"},
+        RefusedReplacementCase{
+            "ReadLocked", StoreRefusal::ReadLocked,
+            "The tag life correction could not be stored: database is locked\n"
+            "The tag life correction tables could not be emptied: database is locked"}),
+    [](const ::testing::TestParamInfo<RefusedReplacementCase>& info) { return info.param.name; });

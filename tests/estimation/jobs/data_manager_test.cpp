@@ -369,6 +369,46 @@ TEST_F(DataManagerTest, ClearDeletesResultGroupsByMask)
     EXPECT_EQ(nullptr, manager_.cjsEstimates());
 }
 
+// Stored tables that could not be emptied say so and stay marked: flag 4 outlasts the ends of
+// runs until they are emptied or replaced, so that no correction reads them back meanwhile; the
+// stage's own emptying reports its failure through the runner's error.
+TEST_F(DataManagerTest, StoredTablesThatCannotBeEmptiedStayMarked)
+{
+    exec("INSERT INTO tag_life_correction_estimates (bin_id, site_id, estimate) VALUES (1, 1, .9)");
+    exec("INSERT INTO tagLife_correction_no_data (bin_id, site_id) VALUES (1, 3)");
+    addTagLifeDataset(QStringLiteral("lot A"));
+    exec("UPDATE tag_life_datasets SET estimates_exist = 1");
+    exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.tag_life_correction_estimates "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const QString refused =
+        QStringLiteral("The tag life correction tables could not be emptied: refused");
+
+    QString error;
+    EXPECT_FALSE(manager_.clear(DataMgr::StoredCorrections, &error));
+    EXPECT_EQ(refused, error);
+    EXPECT_EQ(1, rowCount("tag_life_correction_estimates"));
+    EXPECT_EQ(1, rowCount("tagLife_correction_no_data"));
+    EXPECT_EQ(1, scalar("SELECT estimates_exist FROM tag_life_datasets").toInt());
+    EXPECT_EQ(DataMgr::StoredCorrections, manager_.dirtyFlags());
+
+    run(DataMgr::DatasetDependencies);
+    EXPECT_EQ(std::vector<int>{DataMgr::DatasetDependencies}, manager_.stages);
+    EXPECT_EQ(DataMgr::StoredCorrections, manager_.dirtyFlags());
+
+    QSignalSpy errors(&runner_, &zor::ThreadRunner::error);
+    run(DataMgr::EstimationDependencies);
+    ASSERT_EQ(1, errors.count());
+    EXPECT_EQ(refused, errors.at(0).at(0).toString());
+    EXPECT_EQ(DataMgr::StoredCorrections, manager_.dirtyFlags());
+
+    exec("DROP TRIGGER temp.refuse");
+    run(DataMgr::EstimationDependencies);
+    EXPECT_EQ(1, errors.count());
+    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
+    EXPECT_EQ(0, scalar("SELECT estimates_exist FROM tag_life_datasets").toInt());
+    EXPECT_EQ(0, manager_.dirtyFlags());
+}
+
 TEST_F(DataManagerTest, SetDatasetReplacesOnlyTheEnvironment)
 {
     DataMgr fresh(&runner_);
