@@ -393,6 +393,9 @@ void DataMgr::buildEstimationDependencies(bool replaceStored, CorrectionBuild& b
 
 bool DataMgr::runCorrection(int design, bool replaceStored, CorrectionBuild& build)
 {
+    // The correction cannot be interrupted: a cancel stops the stage only before it begins.
+    if (canceled_)
+        return false;
     std::unique_ptr<TagLifeCorrection> correction;
     switch (design) {
     case SingleReleaseStudy:
@@ -413,6 +416,7 @@ bool DataMgr::runCorrection(int design, bool replaceStored, CorrectionBuild& bui
     SurvivalFunctionMap functions;
     for (const auto& [id, function] : survivalFunctions_)
         functions.insert(id, function.get());
+    build.started = true;
     correction->run(functions, replaceStored ? TagLifeCorrection::StoredTables::Replace
                                              : TagLifeCorrection::StoredTables::Reuse);
     if (!correction->isStored()) {
@@ -449,10 +453,11 @@ void DataMgr::discardEstimationDependencies()
     releaseMap_.reset();
 }
 
-// A cancelled stage keeps its flag, so that the next run builds what it deleted.
+// A cancelled stage keeps its flag, so that the next run builds what it deleted. Once the
+// correction has begun, a cancel is too late for the stage: what it built and stored stays.
 void DataMgr::endEstimationDependencies(const CorrectionBuild& build)
 {
-    if (stopsForCancel()) {
+    if (!build.started && stopsForCancel()) {
         correctionGap_ = CorrectionGap::Canceled;
         clear(EstimationDependencies);
     } else {

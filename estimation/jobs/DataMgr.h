@@ -45,15 +45,16 @@ class VarianceBootstrapper;
 // later changes nothing, so a run whose stages all completed is never reported as cancelled.
 //
 // The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or
-// built here. A cancel does not interrupt the tag-life correction, which stores its tables in
-// one transaction: it takes effect when the estimation-dependency stage ends, which then
-// deletes what it built and keeps its flag. A correction whose store is refused is not used:
-// the stage ends without one, as for a correction short of data (estimatesUnavailable()), with
-// the runner's error "The tag life correction could not be stored: " and the database's text.
-// A cancelled or failed fit leaves no modeled estimates, and the bootstrap runs only after a
-// completed fit of a tag-life correction (without one, it reports "Full variance not
-// estimated: no tag-life correction to resample." as a status line and leaves
-// is_bootstrap_active false).
+// built here. The tag-life correction cannot be interrupted and stores its tables in one
+// transaction: a cancel that comes while it runs is too late for the estimation-dependency
+// stage, whose correction stays in use (the stages after it are still cancelled); one that
+// comes before the correction begins stops the stage, which then deletes what it built and
+// keeps its flag. A correction whose store is refused is not used: the stage ends without one,
+// as for a correction short of data (estimatesUnavailable()), with the runner's error "The tag
+// life correction could not be stored: " and the database's text. A cancelled or failed fit
+// leaves no modeled estimates, and the bootstrap runs only after a completed fit of a tag-life
+// correction (without one, it reports "Full variance not estimated: no tag-life correction to
+// resample." as a status line and leaves is_bootstrap_active false).
 class DataMgr : public QThread {
     Q_OBJECT
 
@@ -207,6 +208,7 @@ private:
     CorrectionGap missingCorrectionInput() const;
     // What building the correction did.
     struct CorrectionBuild {
+        bool started = false;        // its run began: a cancel is too late for the stage
         bool storedReplaced = false; // it committed new stored tables in place of the old
         bool unstored = false;       // its store was refused
     };

@@ -3,6 +3,8 @@
 // when it builds none, the progress label of each run, and the navigation tree's context menu.
 #include "WindowTest.h"
 
+#include "../../studydb/support/InsertHook.h"
+
 #include "app/window/CaptureHistoryLoadJob.h"
 #include "app/window/ReportWindows.h"
 #include "app/window/SorelWindow.h"
@@ -370,6 +372,33 @@ TEST_F(RunControlTest, TurningCorrectionsOnWithoutTagLifeDataSaysNoneIsLoaded)
                            QStringLiteral("Done.")}),
               lines.mid(lines.lastIndexOf(QStringLiteral("Updating...")) + 1, 2))
         << output().toStdString();
+}
+
+// The correction cannot be interrupted: a Cancel that comes while it is built (here as it
+// stores its first factor, a cancel of the data manager as the progress dialog's gives it) is
+// too late for it. With no stage after it the update ends as completed, and the correction it
+// built and stored is in use.
+TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltComesTooLateForIt)
+{
+    createWindow(TripleReleaseStudy);
+    loadCorrectionStudy();
+    const int done = count(QStringLiteral("Done."));
+    {
+        DataMgr* dataMgr = window->dataMgr();
+        InsertHook cancelAtStore(db(), "tag_life_correction_estimates", "",
+                                 [dataMgr] { dataMgr->cancel(); });
+        prompter.dialogs.enqueue(iterations(100));
+        window->calculateTagCorrectionTable();
+        ASSERT_TRUE(waitForDone(done));
+        ASSERT_TRUE(cancelAtStore.fired());
+    }
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Update canceled!")));
+    EXPECT_FALSE(window->dataMgr()->isCanceled());
+    EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
+    ASSERT_NE(nullptr, window->dataMgr()->correction());
+    EXPECT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+    EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
 }
 
 // A correction whose store is refused is not used: the update ends as usual, with the

@@ -109,35 +109,36 @@ TEST_F(ComputeEdges, CorrectionFixedAtOneGivesTheCjsEstimates)
         << lines.join(QLatin1Char('\n')).toStdString();
 }
 
-// The correction runs to its end whatever the cancel; the cancel acts when its stage ends: the
-// stored tables stay, the stage's results are deleted and its flag stays set, nothing is fitted
-// or bootstrapped. The next run rebuilds everything from the stored tables.
-TEST_F(ComputeEdges, CancelDuringTheCorrectionActsAtTheEndOfItsStage)
+// The correction cannot be interrupted, so a cancel that comes while it runs is too late for
+// it: the correction it built and stored stays in use with its corrected estimates. A run with
+// no stage after it ends as completed; the fit after it is still cancelled, and keeps its flags
+// (flag 4 too, which acts only with the correction's stage).
+TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
 {
     loadDesign(0, false, true);
     handOverHookedCurve(manager.get());
-    QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
-    run(0x1F);
+    const struct {
+        int flags;
+        bool canceled;
+        int left;
+    } cases[] = {
+        {DataMgr::DatasetAndCorrectionStages, false, 0},
+        {0x1F, true,
+         DataMgr::StoredCorrections | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
+        run(c.flags);
 
-    EXPECT_TRUE(manager->isCanceled());
-    EXPECT_EQ(1, updated.count());
-    EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
-    EXPECT_EQ(nullptr, manager->correction());
-    EXPECT_FALSE(manager->correctionComplete());
-    EXPECT_EQ(nullptr, manager->correctedEstimates());
-    EXPECT_EQ(nullptr, manager->likelihood());
-    EXPECT_EQ(nullptr, manager->modeledEstimates());
-    EXPECT_EQ(0x1E, manager->dirtyFlags()); // statistics done; the rest still to do
-    EXPECT_FALSE(isBootstrapActive());
-
-    handOverCurve();
-    run(0);
-    EXPECT_FALSE(manager->isCanceled());
-    EXPECT_EQ(0, manager->dirtyFlags());
-    ASSERT_NE(nullptr, manager->correction());
-    EXPECT_NE(nullptr, manager->modeledEstimates());
-    EXPECT_TRUE(manager->bootstrapper()->isComplete());
-    EXPECT_TRUE(isBootstrapActive());
+        EXPECT_EQ(c.canceled, manager->isCanceled());
+        EXPECT_EQ(1, updated.count());
+        EXPECT_EQ(c.left, manager->dirtyFlags());
+        EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
+        ASSERT_NE(nullptr, manager->correction());
+        EXPECT_NE(nullptr, manager->correctedEstimates());
+        EXPECT_EQ(nullptr, manager->modeledEstimates());
+        EXPECT_FALSE(isBootstrapActive());
+    }
 }
 
 // Refits that always fail end the correction with a numerical error: reported, its tables

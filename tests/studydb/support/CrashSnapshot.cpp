@@ -1,18 +1,12 @@
 #include "CrashSnapshot.h"
 
-#include "framework/db/SqliteDb.h"
-
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
 #include <sqlite3.h>
 
-#include <mutex>
-
 namespace {
-
-const char* const snapshotFunction = "crash_snapshot";
 
 // Runs one statement on the copy (a connection of its own, which recovers the copy's journal
 // first) and hands each row to the receiver.
@@ -45,40 +39,18 @@ QString columnText(sqlite3_stmt* statement, int column)
 
 CrashSnapshot::CrashSnapshot(zor::SqliteDb* db, const QString& databasePath, const QString& folder,
                              const std::string& table, const std::string& when)
-    : db_(db), databasePath_(databasePath),
+    : databasePath_(databasePath),
       copyPath_(QDir(folder).filePath(QStringLiteral("crash_copy.db"))),
-      trigger_("crash_at_" + table)
+      hook_(db, table, when, [this] { take(); })
 {
-    std::lock_guard<zor::ConnectionMutex> lock(db_->mutex());
-    sqlite3* handle = db_->nativeHandle();
-    sqlite3_create_function(handle, snapshotFunction, 0, SQLITE_UTF8, this, &CrashSnapshot::take,
-                            nullptr, nullptr);
-    const std::string sql = "CREATE TEMP TRIGGER " + trigger_ + " AFTER INSERT ON main." + table +
-                            (when.empty() ? std::string() : " WHEN " + when) + " BEGIN SELECT " +
-                            snapshotFunction + "(); END";
-    sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-CrashSnapshot::~CrashSnapshot()
+void CrashSnapshot::take()
 {
-    std::lock_guard<zor::ConnectionMutex> lock(db_->mutex());
-    sqlite3* handle = db_->nativeHandle();
-    sqlite3_exec(handle, ("DROP TRIGGER IF EXISTS temp." + trigger_).c_str(), nullptr, nullptr,
-                 nullptr);
-    sqlite3_create_function(handle, snapshotFunction, 0, SQLITE_UTF8, nullptr, nullptr, nullptr,
-                            nullptr);
-}
-
-void CrashSnapshot::take(sqlite3_context* context, int, sqlite3_value**)
-{
-    auto* snapshot = static_cast<CrashSnapshot*>(sqlite3_user_data(context));
-    sqlite3_result_null(context);
-    if (snapshot->taken_.exchange(true))
-        return;
     for (const QString& suffix : {QString(), QStringLiteral("-journal")}) {
-        QFile::remove(snapshot->copyPath_ + suffix);
-        if (QFile::exists(snapshot->databasePath_ + suffix))
-            QFile::copy(snapshot->databasePath_ + suffix, snapshot->copyPath_ + suffix);
+        QFile::remove(copyPath_ + suffix);
+        if (QFile::exists(databasePath_ + suffix))
+            QFile::copy(databasePath_ + suffix, copyPath_ + suffix);
     }
 }
 

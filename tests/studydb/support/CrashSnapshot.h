@@ -1,13 +1,11 @@
 #pragma once
 
+#include "InsertHook.h"
+
 #include <QString>
 #include <QVariant>
 
-#include <atomic>
 #include <string>
-
-struct sqlite3_context;
-struct sqlite3_value;
 
 namespace zor {
 class SqliteDb;
@@ -26,9 +24,8 @@ public:
     // row). The copy goes to folder (which must exist).
     CrashSnapshot(zor::SqliteDb* db, const QString& databasePath, const QString& folder,
                   const std::string& table, const std::string& when = std::string());
-    ~CrashSnapshot();
 
-    bool taken() const { return taken_.load(); }
+    bool taken() const { return hook_.fired(); }
     // Cell (0, 0) of a query on the recovered copy; invalid without a copy or a row.
     QVariant scalar(const std::string& sql) const;
     // Every row of the query on the recovered copy, the columns of each row joined by ",",
@@ -36,12 +33,10 @@ public:
     QString rows(const std::string& sql) const;
 
 private:
-    // The trigger's function: copies the files the first time.
-    static void take(sqlite3_context* context, int, sqlite3_value**);
+    // Copies the database file and its journal.
+    void take();
 
-    zor::SqliteDb* db_;
     QString databasePath_;
     QString copyPath_;
-    std::string trigger_;
-    std::atomic<bool> taken_{false};
+    InsertHook hook_;
 };
