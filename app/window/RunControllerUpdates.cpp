@@ -207,9 +207,11 @@ void RunController::endEstimationRun(int kind)
     const bool estimation = kind == SorelWindow::EstimationRun;
     if (estimation && !dataMgr_->isCanceled())
         dataMgr_->updateModeledEstimates();
-    const bool built = estimation
-                           ? dataMgr_->modeledEstimates() != nullptr
-                           : dataMgr_->bootstrapper() && dataMgr_->bootstrapper()->isComplete();
+    // A bootstrap that stopped short leaves the results of the last complete one: only this
+    // run's completion counts.
+    const bool built =
+        estimation ? dataMgr_->modeledEstimates() != nullptr
+                   : dataMgr_->bootstrapper() && dataMgr_->bootstrapper()->lastRunCompleted();
     const RunOutcome outcome = runOutcome(dataMgr_->isCanceled(), built);
     const QString text =
         runEndText(kind, outcome, QString::fromStdString(loadRunner_->errorText()));

@@ -91,6 +91,8 @@ bool DataMgr::clear(int flags, QString* error)
         pairedStatistics_.reset();
         tripleStatistics_.reset();
     }
+    if (flags & ModeledEstimation)
+        clearFit();
     if (flags & (DatasetDependencies | EstimationDependencies))
         clearEstimationResults();
     if (!(flags & StoredCorrections))
@@ -484,12 +486,7 @@ void DataMgr::estimate()
 
 SorelLikelihood* DataMgr::createLikelihood()
 {
-    // The modeled estimates refer to the likelihood's map; the jobs hold it too.
-    modeledEstimates_.reset();
-    estimator_->setFit(nullptr, nullptr, nullptr);
-    bootstrapper_->setInputs(nullptr, nullptr);
-    likelihood_.reset();
-    fitCompleted_ = false;
+    clearFit();
     if (!correction_ || !releaseMap_)
         return nullptr;
 
@@ -559,13 +556,13 @@ void DataMgr::bootstrapVariance()
     }
     bootstrapper_->setIterations(settings->value(FullVarianceBootstrapIterationsKey).toInt());
     bootstrapper_->run();
-    if (!bootstrapper_->isComplete())
+    if (!bootstrapper_->lastRunCompleted())
         stopsForCancel();
 }
 
-// Dependants go first: the modeled estimates refer to the likelihood, the likelihood and the
-// corrected estimates to the correction; the jobs forget what they were handed.
-void DataMgr::clearEstimationResults()
+// The modeled estimates refer to the likelihood's map; the jobs hold the likelihood and forget
+// it, the bootstrap its results with it.
+void DataMgr::clearFit()
 {
     modeledEstimates_.reset();
     fitCompleted_ = false;
@@ -574,6 +571,12 @@ void DataMgr::clearEstimationResults()
     if (bootstrapper_)
         bootstrapper_->setInputs(nullptr, nullptr);
     likelihood_.reset();
+}
+
+// Dependants go first: the fit refers to the correction, and so do the corrected estimates.
+void DataMgr::clearEstimationResults()
+{
+    clearFit();
     correctedEstimates_.reset();
     tagLifeCorrection_ = nullptr;
     correction_.reset();

@@ -97,12 +97,13 @@ public:
     void start(int flags, int heldBack = 0);
     // Deletes result groups by mask: 1 the statistics and CJS estimates; 1 or 2 the correction,
     // the likelihood, the corrected and the modeled estimates (the release map, the environment
-    // and the survival functions stay); 4 empties the stored tag-life correction tables and
-    // marks no tag-life dataset as having estimates, in one transaction. False when that
-    // emptying failed: nothing of it is done, *error (when given) is "The tag life correction
-    // tables could not be emptied: " and the database's text, and flag 4 stays set (through
-    // the ends of runs too) until the tables are emptied or replaced, so that no correction
-    // reads them back.
+    // and the survival functions stay); 8 (also within 1 or 2) the fit: the likelihood, the
+    // modeled estimates and the full-variance results; 4 empties the stored tag-life correction
+    // tables and marks no tag-life dataset as having estimates, in one transaction. False when
+    // that emptying failed: nothing of it is done, *error (when given) is "The tag life
+    // correction tables could not be emptied: " and the database's text, and flag 4 stays set
+    // (through the ends of runs too) until the tables are emptied or replaced, so that no
+    // correction reads them back.
     bool clear(int flags, QString* error = nullptr);
     // Asks the running stages and the runner's jobs to stop; does nothing once the run has
     // decided whether it was cancelled, and between runs.
@@ -152,7 +153,9 @@ public:
     const SorelLikelihood* likelihood() const { return likelihood_.get(); }
     // Null until a fit completed for the current likelihood.
     const ModeledEstimates* modeledEstimates() const { return modeledEstimates_.get(); }
-    // Present from construction; its full-variance results stand while isComplete().
+    // Present from construction; its full-variance results stand while isComplete(). They
+    // belong to the current fit: a new fit, or a clear that drops it, drops them too, and a
+    // bootstrap that is cancelled or fails leaves those of the last complete one.
     const VarianceBootstrapper* bootstrapper() const { return bootstrapper_.get(); }
 
     // QThread::wait(); when it returns true, everything the run did is ordered before what
@@ -199,6 +202,9 @@ private:
     bool stopsForCancel();
     // The run's end: whether it was cancelled, decided once.
     void decideCancel();
+    // The fit and what rests on it: the modeled estimates, the jobs' inputs, the full variance.
+    void clearFit();
+    // The fit, the correction and the corrected estimates.
     void clearEstimationResults();
     // Reports a failure through the runner's error.
     void reportRunError(const QString& text);

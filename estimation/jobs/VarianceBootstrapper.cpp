@@ -197,6 +197,16 @@ void VarianceBootstrapper::setInputs(SorelLikelihood* likelihood,
 {
     likelihood_ = likelihood;
     correction_ = std::move(correction);
+    dropResults();
+}
+
+void VarianceBootstrapper::dropResults()
+{
+    complete_ = false;
+    lastRunCompleted_ = false;
+    fullVariance_ = 0.0;
+    survivalFullVariance_ = zor::Matrix<double>();
+    cumulativeSurvivalFullVariance_ = zor::Matrix<double>();
 }
 
 double VarianceBootstrapper::survivalFullVariance(int g, int j) const
@@ -231,10 +241,11 @@ bool VarianceBootstrapper::checkInputs()
 
 void VarianceBootstrapper::run()
 {
-    complete_ = false;
-    SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
-    if (!checkInputs())
+    lastRunCompleted_ = false;
+    if (!checkInputs()) {
+        dropResults();
         return;
+    }
     try {
         bootstrap();
     } catch (const NR3::NRError& e) {
@@ -429,8 +440,6 @@ void VarianceBootstrapper::bootstrap()
 
     ReplicateSums sums(*likelihood_->createEstimates(
         std::vector<double>(static_cast<size_t>(fitting.parameterCount), 0.0), nullptr));
-    survivalFullVariance_ = zor::Matrix<double>(sums.rows(), sums.columns(), 0.0);
-    cumulativeSurvivalFullVariance_ = survivalFullVariance_;
 
     int done = 0;
     {
@@ -442,19 +451,29 @@ void VarianceBootstrapper::bootstrap()
                                     : replicateInTurn(sums, fitting);
     }
 
-    // Every iteration done: a cancel that came after the last one stops nothing.
+    // Every iteration done: a cancel that came after the last one stops nothing. A run that
+    // stops short leaves the last complete results standing.
     if (done != iterations_) {
         if (isCanceled())
             status(CanceledText);
         return;
     }
-    fullVariance_ = sums.designFullVariance(iterations_);
+    // Until the new count and the flag are stored together the flag names no results: a
+    // refused write leaves it false rather than showing the new results under the old count.
+    settings->setValue(IsBootstrapActiveKey, false);
+    zor::Matrix<double> survival(sums.rows(), sums.columns(), 0.0);
+    zor::Matrix<double> cumulative = survival;
     for (int g = 0; g < sums.rows(); ++g) {
         for (int j = 1; j <= sums.lastReach(g); ++j) {
-            survivalFullVariance_(g, j) = sums.survivalFullVariance(g, j, iterations_);
-            cumulativeSurvivalFullVariance_(g, j) = sums.cumulativeFullVariance(g, j, iterations_);
+            survival(g, j) = sums.survivalFullVariance(g, j, iterations_);
+            cumulative(g, j) = sums.cumulativeFullVariance(g, j, iterations_);
         }
     }
+    fullVariance_ = sums.designFullVariance(iterations_);
+    survivalFullVariance_ = survival;
+    cumulativeSurvivalFullVariance_ = cumulative;
+    complete_ = true;
+    lastRunCompleted_ = true;
     setProgress(iterations_);
     {
         // The count used and the flag that the full variance holds reach the table together.
@@ -462,7 +481,6 @@ void VarianceBootstrapper::bootstrap()
         settings->setValue(FullVarianceBootstrapIterationsUsedKey, iterations_);
         settings->setValue(IsBootstrapActiveKey, true);
     }
-    complete_ = true;
     status(DoneText);
 }
 

@@ -25,11 +25,13 @@ class TagLifeCorrection;
 // the correction must not be used elsewhere while it runs. After every run the correction holds
 // its point estimates again.
 //
-// A run stops after 30 consecutive failed replicates ("Too many consecutive failures - unable to
-// estimate full variance") or on cancel ("Full variance calculuation canceled."); then no result
-// is computed and isComplete() is false. A cancel after the last iteration stops nothing. Only a
-// run that completed all iterations writes full_variance_bootstrap_iterations_used and sets
-// is_bootstrap_active, which every run clears first.
+// The results belong to the fit of the inputs: new inputs drop them. A run builds its results
+// aside and they replace the standing ones only when it completes every iteration; only then
+// does it write full_variance_bootstrap_iterations_used and set is_bootstrap_active. A run that
+// stops after 30 consecutive failed replicates ("Too many consecutive failures - unable to
+// estimate full variance") or on cancel ("Full variance calculuation canceled.") leaves the last
+// complete results, that setting and the flag as they were. A cancel after the last iteration
+// stops nothing. A run that cannot start (no inputs, no iterations) drops the results.
 //
 // Each replicate is an attempt that draws from a generator of its own, seeded from the
 // process-wide generator in attempt order (one value per replicateAll), and failures count in
@@ -47,8 +49,9 @@ public:
     explicit VarianceBootstrapper(zor::ThreadRunner* runner);
     ~VarianceBootstrapper() override;
 
-    // The fitted likelihood and the tag-life correction it reads, neither owned. Without either
-    // (corrections switched off leave none), a run reports that it cannot estimate.
+    // The fitted likelihood and the tag-life correction it reads, neither owned; the results of
+    // the earlier inputs are dropped. Without either (corrections switched off leave none), a
+    // run reports that it cannot estimate.
     void setInputs(SorelLikelihood* likelihood, TagLifeCorrection* correction);
     // The same with the correction's replicate operations given directly.
     void setInputs(SorelLikelihood* likelihood, std::unique_ptr<CorrectionReplicatorI> correction);
@@ -60,13 +63,16 @@ public:
     // The status line a run starts with.
     static QString startStatus();
 
-    // The last run finished every iteration and its results stand.
+    // The finished results of the current inputs stand: a run with them completed, and no
+    // later one that could not start.
     bool isComplete() const { return complete_; }
-    // Full variance of the design survival; 0.0 until a run completes, kept by a run that does
-    // not.
+    // The last run with the current inputs completed every iteration: its results are the ones
+    // that stand.
+    bool lastRunCompleted() const { return lastRunCompleted_; }
+    // Full variance of the design survival; 0.0 while no results stand.
     double fullVariance() const { return fullVariance_; }
     // Full variances of release row g, reach j >= 1; -1.0 outside the rows and reaches of the
-    // last run, 0.0 for cells a run that did not complete left.
+    // results (all cells while none stand), 0.0 beyond the last reach of a row.
     double survivalFullVariance(int g, int j) const;
     double cumulativeSurvivalFullVariance(int g, int j) const;
 
@@ -76,6 +82,7 @@ private:
 
     // Returns whether the run may start, reporting why not.
     bool checkInputs();
+    void dropResults();
     // The replicate loop and the results; an unexpected error passes out, after the correction
     // got its point estimates back.
     void bootstrap();
@@ -95,6 +102,7 @@ private:
     zor::Matrix<double> survivalFullVariance_;
     zor::Matrix<double> cumulativeSurvivalFullVariance_;
     bool complete_ = false;
+    bool lastRunCompleted_ = false;
 };
 
 } // namespace sorel

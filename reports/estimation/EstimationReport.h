@@ -23,10 +23,10 @@ public:
     EstimationReport(int kind, zor::ThreadRunner* runner);
 
     // Kinds 1, 2: the corrected closed-form estimates; 3 to 5: the CJS estimates; 7 to 9: the
-    // modeled estimates, with the bootstrapper while is_bootstrap_active is set and its last
-    // run finished. Other kinds change nothing.
+    // modeled estimates, with the bootstrapper while is_bootstrap_active is set and the
+    // finished results of the fit stand. Other kinds change nothing.
     void setDataMgr(sorel::DataMgr* dataMgr) override;
-    // The inputs as setDataMgr chooses them; a bootstrapper whose last run did not finish is
+    // The inputs as setDataMgr chooses them; a bootstrapper without finished results is
     // dropped, so its standard errors never pass for bootstrapped ones.
     void setInputs(const sorel::Estimates* estimates,
                    const sorel::VarianceBootstrapper* bootstrapper);

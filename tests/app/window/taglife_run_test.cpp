@@ -15,10 +15,11 @@
 #include "panels/plots/TagLifeDetsPlot.h"
 #include "panels/plots/TagLifeRelsPlot.h"
 #include "panels/taglife/TagLifeWidget.h"
+#include "reports/SorelReport.h"
+#include "reports/estimation/EstimationReport.h"
 #include "reports/output/OutputSelectionItem.h"
 #include "reports/output/OutputSelectionModel.h"
 #include "reports/registry/ModelRegistry.h"
-#include "reports/SorelReport.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
 #include "reports/registry/ReportRegistry.h"
@@ -394,4 +395,94 @@ TEST_F(TagLifeRunTest, CanceledFullVarianceSetsNoFlag)
     EXPECT_FALSE(window->progressDialog()->isVisible());
     EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
     EXPECT_TRUE(navEnabled(SorelWindow::FullVarianceNav));
+}
+
+// A variance bootstrap that is cancelled, or stops on failed fits, leaves the last complete one
+// of the same fit: the Parameter Report keeps its standard errors and its iterations used, the
+// flag stays set, and the run still ends as cancelled or failed, never as complete.
+TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
+{
+    createWindow(PairedReleaseStudy);
+    const int tagLife = loadStudy();
+    ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
+    ASSERT_TRUE(calculateCorrection());
+    ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
+
+    prompter.dialogs.enqueue(iterations(100));
+    prompter.buttons.enqueue(QMessageBox::Ok);
+    window->estimateFullVariance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return idle() &&
+                   prompter.messages().contains(QStringLiteral("Bootstrapping complete."));
+        },
+        120000))
+        << output().toStdString();
+    // The Parameter Report, opened and written afresh.
+    const auto parameterReport = [this]() -> EstimationReport* {
+        window->navItem(SorelWindow::ModeledReportNav)->trigger();
+        auto* report =
+            dynamic_cast<EstimationReport*>(ReportRegistry::get(ModeledReportKind, false));
+        if (!report || !QTest::qWaitFor([&] { return idle() && !report->getDirty(); }, 60000))
+            return nullptr;
+        return report;
+    };
+    EstimationReport* report = parameterReport();
+    ASSERT_NE(nullptr, report);
+    ASSERT_NE(nullptr, report->bootstrapper());
+    const QString bootstrapped = QTextDocumentFragment::fromHtml(report->html()).toPlainText();
+    ASSERT_TRUE(bootstrapped.contains(QStringLiteral("Standard error is based on bootstrapping.")))
+        << bootstrapped.toStdString();
+    ASSERT_TRUE(
+        bootstrapped.contains(QStringLiteral("Number of Variance Bootstrap Iterations\n100")))
+        << bootstrapped.toStdString();
+    const int completions = prompter.messages().count(QStringLiteral("Bootstrapping complete."));
+
+    const auto expectKept = [&] {
+        EXPECT_EQ(completions,
+                  prompter.messages().count(QStringLiteral("Bootstrapping complete.")));
+        EXPECT_TRUE(settings()->value(IsBootstrapActiveKey).toBool());
+        EXPECT_EQ(100, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+        EXPECT_TRUE(window->dataMgr()->bootstrapper()->isComplete());
+        // The run marked the hidden report out of date; opened again, it is written afresh.
+        EXPECT_TRUE(report->getDirty());
+        ASSERT_EQ(report, parameterReport());
+        EXPECT_NE(nullptr, report->bootstrapper());
+        EXPECT_EQ(bootstrapped, QTextDocumentFragment::fromHtml(report->html()).toPlainText());
+        EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+        EXPECT_TRUE(navEnabled(SorelWindow::FullVarianceNav));
+    };
+
+    {
+        SCOPED_TRACE("cancelled at its first progress report");
+        sorel_test::ProgressGate gate(window->runner(), 1);
+        prompter.dialogs.enqueue(iterations(200));
+        window->estimateFullVariance();
+        ASSERT_TRUE(gate.waitUntilHeld()) << output().toStdString();
+        emit window->progressDialog()->canceled();
+        gate.open();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Bootstrapping canceled.")))
+            << output().toStdString();
+        expectKept();
+    }
+    {
+        SCOPED_TRACE("every replicate's fit failing");
+        // A simplex start that spans nothing: every fit of a replicate fails. The report names
+        // the optimizer, so the one of the fit comes back before it is read.
+        const QString optimizer = settings()->stringValue(OptimizerKey);
+        settings()->setValue(OptimizerKey, QStringLiteral("3;stepSize=0"));
+        prompter.dialogs.enqueue(iterations(200));
+        window->estimateFullVariance();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return idle() && output().contains(QStringLiteral("Bootstrapping failed")); },
+            60000))
+            << output().toStdString();
+        settings()->setValue(OptimizerKey, optimizer);
+        EXPECT_TRUE(output().contains(
+            QStringLiteral("Too many consecutive failures - unable to estimate full variance")));
+        expectKept();
+    }
 }

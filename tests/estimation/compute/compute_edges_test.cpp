@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 
 using namespace sorel;
 
@@ -286,4 +287,94 @@ TEST_F(ComputeEdges, CancelDuringTheFitKeepsItsFlags)
     EXPECT_NE(nullptr, manager->modeledEstimates());
     EXPECT_TRUE(manager->bootstrapper()->isComplete());
     EXPECT_EQ(0, manager->dirtyFlags());
+}
+
+// The full variance belongs to the fit it was bootstrapped on: a new fit, a clear of the fit or
+// of the correction under it, a rebuilt correction, and a run whose bootstrap cannot take place
+// drop it, whatever the flag says.
+TEST_F(ComputeEdges, TheFullVarianceGoesWithItsFit)
+{
+    loadDesign(1, false, false);
+    handOverCurve();
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"Compute", [this] { run(DataMgr::ModeledEstimation); }},
+        {"clear of the fit", [this] { manager->clear(DataMgr::ModeledEstimation); }},
+        {"clear of the correction", [this] { manager->clear(DataMgr::EstimationDependencies); }},
+        {"rebuilt correction", [this] { run(DataMgr::EstimationDependencies); }},
+        {"bootstrap left out for want of a tag-life correction",
+         [this] {
+             SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, true);
+             run(0x1F);
+             SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, false);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        run(0x1F);
+        ASSERT_TRUE(manager->bootstrapper()->isComplete()) << runner.errorText();
+        c.apply();
+        EXPECT_FALSE(manager->bootstrapper()->isComplete());
+        EXPECT_FALSE(manager->bootstrapper()->lastRunCompleted());
+        EXPECT_EQ(-1.0, manager->bootstrapper()->survivalFullVariance(0, 1));
+    }
+    // Clearing the fit leaves what it rests on.
+    run(0x1F);
+    manager->clear(DataMgr::ModeledEstimation);
+    EXPECT_EQ(nullptr, manager->modeledEstimates());
+    EXPECT_EQ(nullptr, manager->likelihood());
+    EXPECT_NE(nullptr, manager->correction());
+    EXPECT_NE(nullptr, manager->correctedEstimates());
+    EXPECT_NE(nullptr, manager->cjsEstimates());
+}
+
+// A bootstrap that is cancelled or stops on failures leaves the last complete one of the same
+// fit: its variances, its count of iterations and its flag. Only the cancelled run counts as
+// cancelled and keeps its flag for the next run.
+TEST_F(ComputeEdges, AStoppedBootstrapKeepsTheLastCompleteOne)
+{
+    loadDesign(1, false, false);
+    handOverCurve();
+    run(0x1F);
+    const VarianceBootstrapper* bootstrapper = manager->bootstrapper();
+    ASSERT_TRUE(bootstrapper->isComplete()) << runner.errorText();
+    const double survival = bootstrapper->survivalFullVariance(0, 1);
+    const double design = bootstrapper->fullVariance();
+    ASSERT_GT(survival, 0.0);
+    ASSERT_TRUE(isBootstrapActive());
+    SorelSettings* settings = SorelSettings::instance();
+    settings->setValue(FullVarianceBootstrapIterationsKey, fullVarianceIterations + 5);
+    const QString optimizer = settings->stringValue(OptimizerKey);
+
+    const struct {
+        const char* stop;
+        bool canceled;
+    } stops[] = {{"cancel", true}, {"failures", false}};
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.stop);
+        QMetaObject::Connection cancelAtStart;
+        if (s.canceled)
+            cancelAtStart = QObject::connect(
+                &runner, &zor::ThreadRunner::busy, &runner, [this] { manager->cancel(); },
+                Qt::DirectConnection);
+        else
+            // A simplex start that spans nothing: every replicate's fit fails.
+            settings->setValue(OptimizerKey, QStringLiteral("3;stepSize=0"));
+        run(DataMgr::VarianceBootstrap);
+        QObject::disconnect(cancelAtStart);
+        settings->setValue(OptimizerKey, optimizer);
+
+        EXPECT_EQ(s.canceled, manager->isCanceled());
+        EXPECT_EQ(s.canceled ? int(DataMgr::VarianceBootstrap) : 0, manager->dirtyFlags());
+        EXPECT_FALSE(bootstrapper->lastRunCompleted());
+        EXPECT_TRUE(bootstrapper->isComplete());
+        EXPECT_EQ(survival, bootstrapper->survivalFullVariance(0, 1));
+        EXPECT_EQ(design, bootstrapper->fullVariance());
+        EXPECT_TRUE(isBootstrapActive());
+        EXPECT_EQ(fullVarianceIterations,
+                  settings->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+        EXPECT_NE(nullptr, manager->modeledEstimates());
+    }
 }

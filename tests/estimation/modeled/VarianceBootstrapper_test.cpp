@@ -241,27 +241,37 @@ TEST_F(VarianceBootstrap, SingleReleaseHasNoDesignSurvivalAndOneIterationNoFinit
     EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 1);
 }
 
-TEST_F(VarianceBootstrap, ThirtyConsecutiveFailuresStopTheRunWithoutResults)
+// A run that stops short leaves the results of the last complete run with the same inputs as
+// they were, with the count of iterations they used and the flag that they stand.
+TEST_F(VarianceBootstrap, ThirtyConsecutiveFailuresStopTheRunAndKeepTheLastCompleteResults)
 {
     const auto likelihood = singleStudy();
-    run(*likelihood, {0.99, 0.97}, 2);
-    ASSERT_TRUE(bootstrapper.isComplete());
-    const double previous = bootstrapper.fullVariance();
-
-    // Failed draws and failed fits count together.
-    std::vector<double> script(10, FailedDraw);
+    // Two good replicates for the first run, then failed draws and failed fits, which count
+    // together.
+    std::vector<double> script{0.99, 0.97};
+    script.insert(script.end(), 10, FailedDraw);
     script.insert(script.end(), 10, ThrowingDraw);
     script.insert(script.end(), 10, UnusableFactor);
-    run(*likelihood, script, 5);
-    EXPECT_EQ(replicates->calls, 30);
+    run(*likelihood, script, 2);
+    ASSERT_TRUE(bootstrapper.isComplete());
+    const double design = bootstrapper.fullVariance();
+    const double survival = bootstrapper.survivalFullVariance(0, 1);
+    const double cumulative = bootstrapper.cumulativeSurvivalFullVariance(0, 2);
+    ASSERT_GT(survival, 0.0);
+
+    bootstrapper.setIterations(5);
+    bootstrapper.run();
+    EXPECT_EQ(replicates->calls, 32);
     EXPECT_EQ(lastStatus(),
               QStringLiteral("Too many consecutive failures - unable to estimate full variance"));
-    EXPECT_FALSE(bootstrapper.isComplete());
-    EXPECT_FALSE(setting(IsBootstrapActiveKey).toBool());
+    EXPECT_FALSE(bootstrapper.lastRunCompleted());
+    EXPECT_TRUE(bootstrapper.isComplete());
+    EXPECT_TRUE(setting(IsBootstrapActiveKey).toBool());
     EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 2);
-    EXPECT_EQ(bootstrapper.fullVariance(), previous);
-    EXPECT_EQ(bootstrapper.survivalFullVariance(0, 1), 0.0);
-    EXPECT_EQ(replicates->restores, 1);
+    EXPECT_EQ(bootstrapper.fullVariance(), design);
+    EXPECT_EQ(bootstrapper.survivalFullVariance(0, 1), survival);
+    EXPECT_EQ(bootstrapper.cumulativeSurvivalFullVariance(0, 2), cumulative);
+    EXPECT_EQ(replicates->restores, 2);
     EXPECT_EQ(correction.factor, 0.98);
 }
 
@@ -276,14 +286,17 @@ TEST_F(VarianceBootstrap, AGoodReplicateAfter29FailuresResetsTheCount)
     EXPECT_EQ(lastStatus(), QStringLiteral("Done."));
 }
 
-TEST_F(VarianceBootstrap, ACancelRestoresTheCorrectionAndLeavesNoResults)
+// A cancel restores the correction and leaves what stood before the run: nothing before the
+// first complete run, the last complete run's results, count and flag after it.
+TEST_F(VarianceBootstrap, ACancelRestoresTheCorrectionAndKeepsWhatStood)
 {
     const auto likelihood = singleStudy();
     auto scripted =
         std::make_unique<ScriptedReplicates>(correction, std::vector<double>{0.99, 0.96, 0.97});
     replicates = scripted.get();
+    int cancelAt = 3;
     scripted->onReplicate = [&](int calls) {
-        if (calls == 3)
+        if (calls == cancelAt)
             runner.setCanceled(true);
     };
     bootstrapper.setInputs(likelihood.get(), std::move(scripted));
@@ -294,9 +307,63 @@ TEST_F(VarianceBootstrap, ACancelRestoresTheCorrectionAndLeavesNoResults)
     EXPECT_EQ(replicates->restores, 1);
     EXPECT_EQ(correction.factor, 0.98);
     EXPECT_FALSE(bootstrapper.isComplete());
+    EXPECT_FALSE(bootstrapper.lastRunCompleted());
     EXPECT_FALSE(setting(IsBootstrapActiveKey).toBool());
     EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 0);
-    EXPECT_EQ(bootstrapper.survivalFullVariance(0, 1), 0.0);
+    EXPECT_EQ(bootstrapper.survivalFullVariance(0, 1), -1.0);
+
+    runner.setCanceled(false);
+    bootstrapper.setIterations(2);
+    bootstrapper.run();
+    ASSERT_TRUE(bootstrapper.lastRunCompleted());
+    const double survival = bootstrapper.survivalFullVariance(0, 1);
+    const double cumulative = bootstrapper.cumulativeSurvivalFullVariance(0, 2);
+    ASSERT_GT(survival, 0.0);
+
+    cancelAt = replicates->calls + 4;
+    bootstrapper.setIterations(10);
+    bootstrapper.run();
+    EXPECT_EQ(replicates->calls, cancelAt);
+    EXPECT_EQ(lastStatus(), QStringLiteral("Full variance calculuation canceled."));
+    EXPECT_EQ(replicates->restores, 3);
+    EXPECT_EQ(correction.factor, 0.98);
+    EXPECT_FALSE(bootstrapper.lastRunCompleted());
+    EXPECT_TRUE(bootstrapper.isComplete());
+    EXPECT_TRUE(setting(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(setting(FullVarianceBootstrapIterationsUsedKey).toInt(), 2);
+    EXPECT_EQ(bootstrapper.fullVariance(), -1.0);
+    EXPECT_EQ(bootstrapper.survivalFullVariance(0, 1), survival);
+    EXPECT_EQ(bootstrapper.cumulativeSurvivalFullVariance(0, 2), cumulative);
+}
+
+// The results belong to the fit they were computed from: new inputs drop them, and so does a
+// run that cannot start.
+TEST_F(VarianceBootstrap, ResultsGoWithTheirInputsAndWithARunThatCannotStart)
+{
+    const auto likelihood = singleStudy();
+    QSignalSpy errors(&runner, &zor::ThreadRunner::error);
+    const auto expectNoResults = [this] {
+        EXPECT_FALSE(bootstrapper.isComplete());
+        EXPECT_FALSE(bootstrapper.lastRunCompleted());
+        EXPECT_EQ(bootstrapper.fullVariance(), 0.0);
+        EXPECT_EQ(bootstrapper.survivalFullVariance(0, 1), -1.0);
+        EXPECT_EQ(bootstrapper.cumulativeSurvivalFullVariance(0, 2), -1.0);
+    };
+
+    run(*likelihood, {0.99, 0.97}, 2);
+    ASSERT_TRUE(bootstrapper.isComplete());
+    bootstrapper.setInputs(likelihood.get(), std::make_unique<ScriptedReplicates>(
+                                                 correction, std::vector<double>{0.99}));
+    expectNoResults();
+
+    run(*likelihood, {0.99, 0.97}, 2);
+    ASSERT_TRUE(bootstrapper.isComplete());
+    bootstrapper.setIterations(0);
+    bootstrapper.run();
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toString(),
+              QStringLiteral("Unable to estimate full variance: no bootstrap iterations."));
+    expectNoResults();
 }
 
 // A cancel once the last iteration is done stops nothing: the run completes with its results.

@@ -85,7 +85,7 @@ TEST_F(ComputeReportsTest, ModeledReportAfterAFinishedBootstrap)
         QString::number(std::sqrt(bootstrapper->cumulativeSurvivalFullVariance(0, 2)), 'f', 12),
         cumulativeDoc.cell(table, 2, 4));
 
-    // The bootstrap no longer active (a later cancelled or failed one clears the flag): the
+    // The bootstrap no longer active (a new fit or correction clears the flag): the
     // model's standard errors, unmarked.
     SorelSettings::instance()->setValue(sorel::IsBootstrapActiveKey, false);
     const ReportReading after = runReport(report);

@@ -253,7 +253,7 @@ TEST_F(EstimationReportTest, ModeledHeaderAicAndNotAvailableCells)
             .hasLine(QStringLiteral("Note: Estimates are not adjusted for tag life failure.")));
 }
 
-// A bootstrapper whose run did not finish never supplies standard errors: the titles carry
+// A bootstrapper without finished results never supplies standard errors: the titles carry
 // no mark and the notes name the inverse Hessian, also with is_bootstrap_active set.
 TEST_F(EstimationReportTest, UnfinishedBootstrapIsNotUsed)
 {
