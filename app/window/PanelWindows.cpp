@@ -121,13 +121,25 @@ const PanelEntry panels[] = {
          auto* capture = model<ConstrainTableModel>(ConstrainCaptureModelKind);
          return survival && capture ? new ConstrainParamsWidget(survival, capture) : nullptr;
      },
-     subWidgetDone, reloadModels<ConstrainSurvivalModelKind, ConstrainCaptureModelKind>},
+     [](SorelWindow& window, QWidget* panel) {
+         QObject::connect(static_cast<ConstrainParamsWidget*>(panel),
+                          &ConstrainParamsWidget::constraintsChanged, &window,
+                          &SorelWindow::onFitSetUpChanged);
+         return subWidgetDone(window, panel);
+     },
+     reloadModels<ConstrainSurvivalModelKind, ConstrainCaptureModelKind>},
     {SorelWindow::CommonParamsWindow,
      [](SorelWindow&) -> QWidget* {
          auto* common = model<CommonParamTableModel>(CommonParamModelKind);
          return common ? new CommonParametersWidget(common) : nullptr;
      },
-     subWidgetDone, reloadModels<CommonParamModelKind>},
+     [](SorelWindow& window, QWidget* panel) {
+         QObject::connect(static_cast<CommonParametersWidget*>(panel),
+                          &CommonParametersWidget::commonParametersChanged, &window,
+                          &SorelWindow::onFitSetUpChanged);
+         return subWidgetDone(window, panel);
+     },
+     reloadModels<CommonParamModelKind>},
     {SorelWindow::MixingWindow,
      [](SorelWindow& window) -> QWidget* {
          auto* mixing = plot<MixingPlot>(window, MixingPlotKind);

@@ -12,6 +12,7 @@ int runnersToAvoid(RunAction action)
     case RunAction::Estimation:
     case RunAction::Bootstrap:
     case RunAction::DatasetSwitch:
+    case RunAction::FitDrop:
     case RunAction::Reset:
     case RunAction::Export:
         // Reports read the data manager's results on their runner: none may run into a
@@ -38,6 +39,7 @@ bool startsRun(RunAction action)
     case RunAction::Load:
         return true;
     case RunAction::DatasetSwitch:
+    case RunAction::FitDrop:
     case RunAction::Reset:
     case RunAction::CloseReport:
     case RunAction::SaveOrPrint:

@@ -17,6 +17,7 @@ enum class RunAction {
     Bootstrap,     // "Estimate Full Variance"
     Load,          // a data-file load
     DatasetSwitch, // the data manager given another dataset
+    FitDrop,       // the fit dropped after an equate or constrain change
     Reset,         // "Clear Data", "Factory Reset", a design change
     CloseReport,   // a report window closed, or the reports dropped (deleted)
     SaveOrPrint,   // Save As, print: a report's text read on this thread

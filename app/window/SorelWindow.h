@@ -239,6 +239,8 @@ public slots:
     void onAttributeGroupsSelectionChanged();
     void onTagLifeCurveChanged();
     void onTagLifeGroupMappingChanged();
+    // An equate or constrain change: the fit of the earlier set-up and its reports go.
+    void onFitSetUpChanged();
     void onDeleteTagLifeData(int id);
     void onTagLifeDisabledChanged();
     void onResetAll();
@@ -298,6 +300,9 @@ private:
     void setRunProgressLabel(const QString& label) override;
     void stopRunProgress() override;
     void prepareEstimationRebuild() override;
+    // The modeled results are out of date: neither estimates nor bootstrap count as active, and
+    // the modeled estimates' reports close.
+    void markModeledResultsStale();
     void takeUpdatedResults() override;
     void takeEstimationResults(bool bootstrap) override;
     void onLoadCompleted(int runType) override;

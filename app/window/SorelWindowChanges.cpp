@@ -161,6 +161,18 @@ void SorelWindow::onTagLifeGroupMappingChanged()
     updateData(sorel::DataMgr::CorrectionStages, false);
 }
 
+// The grids are settings the next fit reads: nothing is rebuilt, but the fit of the earlier
+// grids no longer describes the set-up.
+void SorelWindow::onFitSetUpChanged()
+{
+    if (runControl_->defer(sorel::RunAction::FitDrop, [this] { onFitSetUpChanged(); }))
+        return;
+    markModeledResultsStale();
+    dataMgr_->clear(sorel::DataMgr::ModeledEstimation);
+    updateNav();
+    updateReports();
+}
+
 void SorelWindow::onDeleteTagLifeData(int id)
 {
     if (deferUpdate([this, id] { onDeleteTagLifeData(id); }))

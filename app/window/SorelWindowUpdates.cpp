@@ -31,14 +31,19 @@ void SorelWindow::prepareEstimationRebuild()
 {
     sorel::setCorrectionReportState(report(sorel::TagLifeReportKind),
                                     TagLifeCorrectionReport::Updating);
+    markModeledResultsStale();
+    hideSubWindow(ConstrainParamsWindow);
+    hideSubWindow(CommonParamsWindow);
+}
+
+void SorelWindow::markModeledResultsStale()
+{
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(sorel::IsEstimateActiveKey, false);
     settings->setValue(sorel::IsBootstrapActiveKey, false);
     closeReport(sorel::ModeledReportKind);
     closeReport(sorel::ModeledCovarReportKind);
     closeReport(sorel::ModeledCumReportKind);
-    hideSubWindow(ConstrainParamsWindow);
-    hideSubWindow(CommonParamsWindow);
 }
 
 void SorelWindow::onDataUpdated()

@@ -28,4 +28,5 @@ void CommonParametersWidget::apply()
     model_->uncheckNonEditable();
     SorelSettings::instance()->setValue(sorel::CommonParamsKey,
                                         QVariant(model_->checkMapAsVariantMap()));
+    emit commonParametersChanged();
 }

@@ -63,4 +63,5 @@ void ConstrainParamsWidget::apply()
                        QVariant(survivalModel_->checkMapAsVariantMap()));
     settings->setValue(sorel::ConstrainCaptureParamsKey,
                        QVariant(captureModel_->checkMapAsVariantMap()));
+    emit constraintsChanged();
 }

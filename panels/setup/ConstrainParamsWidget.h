@@ -8,7 +8,8 @@ class ConstrainTableModel;
 
 // "Constrain Parameters": the survival and capture grids of current estimates in which the user
 // marks the parameters the modeled estimation constrains. A new panel starts from the applied
-// marks; Apply writes both settings; closing keeps unapplied edits.
+// marks; Apply writes both settings and announces it (the fit of the earlier marks is out of
+// date); closing keeps unapplied edits.
 class ConstrainParamsWidget : public SetUpPanel, public Ui_ConstrainParamsWidget {
     Q_OBJECT
 
@@ -17,6 +18,9 @@ public:
 
     // Either grid differs from its setting.
     bool hasUnappliedChanges() const override;
+
+signals:
+    void constraintsChanged();
 
 public slots:
     void onSurvivalModelDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);

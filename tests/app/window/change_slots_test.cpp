@@ -7,6 +7,7 @@
 #include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
+#include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/NavPanelItem.h"
 #include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "panels/models/AttributesController.h"
@@ -18,6 +19,8 @@
 #include "panels/plots/TagLifeDetsPlot.h"
 #include "panels/plots/TagLifeRelsPlot.h"
 #include "panels/setup/AttributeGroupSelectionWidget.h"
+#include "panels/setup/CommonParametersWidget.h"
+#include "panels/setup/ConstrainParamsWidget.h"
 #include "panels/setup/ReleaseSiteMappingWidget.h"
 #include "panels/taglife/TagLifeWidget.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
@@ -25,12 +28,14 @@
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
+#include "reports/registry/ReportRegistry.h"
 #include "reports/taglife/TagLifeCorrectionReport.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleaseGroup.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
+#include "tests/support/BlockingJob.h"
 #include "tests/support/HeldDataMgrRuns.h"
 
 #include <QCheckBox>
@@ -44,6 +49,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -125,6 +131,95 @@ TEST_F(ChangeSlotsTest, ReleaseRolesAreStored)
                          .toInt());
     EXPECT_FALSE(output().contains(QStringLiteral("Release group definition is incomplete")));
     EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+}
+
+// An applied equate or constrain grid makes the fit of the earlier grids stale: its estimates
+// and their reports go and the estimates count as inactive until the next "Compute"; what the
+// fit rests on stays. Applied while a report runs, the change waits for it without holding the
+// window open.
+TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
+{
+    const struct {
+        const char* panel;
+        int nav;
+        int window;
+        std::function<QAbstractButton*(QWidget*)> edit; // changes one cell, answers Apply
+        bool whileAReportRuns;
+    } panels[] = {
+        {"equate", SorelWindow::EquateParamsNav, SorelWindow::CommonParamsWindow,
+         [](QWidget* widget) -> QAbstractButton* {
+             auto* panel = qobject_cast<CommonParametersWidget*>(widget);
+             if (!panel)
+                 return nullptr;
+             QAbstractItemModel* grid = panel->tableView_->model();
+             grid->setData(grid->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+             return panel->applyButton_;
+         },
+         false},
+        {"constrain", SorelWindow::ConstrainParamsNav, SorelWindow::ConstrainParamsWindow,
+         [](QWidget* widget) -> QAbstractButton* {
+             auto* panel = qobject_cast<ConstrainParamsWidget*>(widget);
+             if (!panel)
+                 return nullptr;
+             QAbstractItemModel* grid = panel->survivalTableView_->model();
+             grid->setData(grid->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+             return panel->applyButton_;
+         },
+         false},
+        {"equate back, while a report runs", SorelWindow::EquateParamsNav,
+         SorelWindow::CommonParamsWindow,
+         [](QWidget* widget) -> QAbstractButton* {
+             auto* panel = qobject_cast<CommonParametersWidget*>(widget);
+             if (!panel)
+                 return nullptr;
+             QAbstractItemModel* grid = panel->tableView_->model();
+             grid->setData(grid->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+             return panel->applyButton_;
+         },
+         true},
+    };
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.panel);
+        prompter.buttons.enqueue(QMessageBox::Ok);
+        const int completed =
+            output().split(QLatin1Char('\n')).count(QStringLiteral("Estimation complete."));
+        window->estimate();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."), completed + 1))
+            << output().toStdString();
+        window->navItem(SorelWindow::ModeledReportNav)->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
+        ASSERT_NE(nullptr, ReportRegistry::get(ModeledReportKind, false));
+        ASSERT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+
+        window->navItem(p.nav)->trigger();
+        QAbstractButton* apply = p.edit(window->subWindowWidget(p.window));
+        ASSERT_NE(nullptr, apply);
+        ASSERT_TRUE(apply->isEnabled());
+        if (p.whileAReportRuns) {
+            sorel_test::BlockingJob job;
+            window->reportRunner()->setRunnable(&job);
+            window->reportRunner()->start();
+            apply->click();
+            EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+            EXPECT_FALSE(window->isWorking());
+            job.gate.open();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
+        } else {
+            apply->click();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
+        }
+
+        EXPECT_EQ(nullptr, window->dataMgr()->modeledEstimates());
+        EXPECT_EQ(nullptr, window->dataMgr()->likelihood());
+        EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
+        EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+        EXPECT_EQ(nullptr, ReportRegistry::get(ModeledReportKind, false));
+        EXPECT_FALSE(window->navItem(SorelWindow::ModeledReportNav)->isEnabled());
+        EXPECT_NE(nullptr, window->dataMgr()->correctedEstimates());
+        EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+        EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+        EXPECT_FALSE(window->subWindow(p.window)->isHidden());
+    }
 }
 
 // A write the database refuses halfway through a slot's writes leaves the study tables as they

@@ -24,6 +24,7 @@ const ActionCase ActionCases[] = {
     {RunAction::Bootstrap, DataManagerRunner | ReportRunner, true},
     {RunAction::Load, LoadRunner | DataManagerRunner | ReportRunner, true},
     {RunAction::DatasetSwitch, DataManagerRunner | ReportRunner, false},
+    {RunAction::FitDrop, DataManagerRunner | ReportRunner, false},
     {RunAction::Reset, DataManagerRunner | ReportRunner, false},
     {RunAction::CloseReport, ReportRunner, false},
     {RunAction::SaveOrPrint, ReportRunner, false},
@@ -155,8 +156,8 @@ TEST_F(RunQueueOrderTest, OnlyAKeptStartHoldsTheWindowOpen)
     const Case cases[] = {{RunAction::Update, true},       {RunAction::Load, true},
                           {RunAction::Estimation, true},   {RunAction::Bootstrap, true},
                           {RunAction::CloseReport, false}, {RunAction::DatasetSwitch, false},
-                          {RunAction::Reset, false},       {RunAction::SaveOrPrint, false},
-                          {RunAction::Export, false}};
+                          {RunAction::FitDrop, false},     {RunAction::Reset, false},
+                          {RunAction::SaveOrPrint, false}, {RunAction::Export, false}};
     busy = DataManagerRunner | ReportRunner | LoadRunner;
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.action));
