@@ -58,6 +58,7 @@ void DatasetHistories::readTags()
     zor::RowCursor rows(tables.db(), sql);
     while (rows.next())
         tags_.push_back({rows.intValue(0), rows.intValue(1), rows.intValue(2), false});
+    rows.throwIfFailed();
 }
 
 void DatasetHistories::readDetections()
@@ -102,6 +103,7 @@ void DatasetHistories::readDetections()
         if (*position == 0 && code == zor::DetectedContinuing)
             tags_[static_cast<std::size_t>(*slot)].formsVirtualRelease = true;
     }
+    rows.throwIfFailed();
 }
 
 void DatasetHistories::forEach(

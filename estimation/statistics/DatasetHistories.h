@@ -24,7 +24,8 @@ public:
     };
 
     // Reads the dataset's active tags and their detections; none before the study database has
-    // opened.
+    // opened. A read that fails throws std::runtime_error with the database's text: histories
+    // are never made from part of the dataset.
     explicit DatasetHistories(int datasetId);
     // The same for the dataset of the release, of the bin.
     static DatasetHistories ofRelease(int releaseId);

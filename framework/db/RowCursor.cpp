@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <stdexcept>
+
 namespace zor {
 
 namespace {
@@ -42,13 +44,14 @@ RowCursor::RowCursor(SqliteDb* db, const std::string& sql) : db_(db), lock_(db->
     sqlite3* native = db->nativeHandle();
     if (!native) {
         db->handle(); // keeps the reason the connection did not open as the last error
+        failed_ = true;
+        errorText_ = db->lastErrorText();
         return;
     }
     const int prepared = sqlite3_prepare_v2(native, sql.c_str(), static_cast<int>(sql.size()) + 1,
                                             &statement_, nullptr);
     if (prepared != SQLITE_OK || !statement_) {
-        db->recordError(
-            db->nativeError("Unable to execute statement", QSqlError::StatementError, prepared));
+        fail("Unable to execute statement", QSqlError::StatementError, prepared);
         sqlite3_finalize(statement_);
         statement_ = nullptr;
         return;
@@ -56,12 +59,26 @@ RowCursor::RowCursor(SqliteDb* db, const std::string& sql) : db_(db), lock_(db->
     db->registerStatement(&statement_);
     const int stepped = sqlite3_step(statement_);
     if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
-        db->recordError(db->nativeError("Unable to fetch row", QSqlError::ConnectionError,
-                                        sqlite3_reset(statement_)));
+        fail("Unable to fetch row", QSqlError::ConnectionError, sqlite3_reset(statement_));
         return;
     }
     valid_ = true;
     pendingRow_ = stepped == SQLITE_ROW;
+}
+
+void RowCursor::fail(const char* description, QSqlError::ErrorType type, int code)
+{
+    const QSqlError error = db_->nativeError(description, type, code);
+    db_->recordError(error);
+    failed_ = true;
+    errorText_ = error.databaseText().toStdString();
+    valid_ = false;
+}
+
+void RowCursor::throwIfFailed() const
+{
+    if (failed_)
+        throw std::runtime_error(errorText_);
 }
 
 RowCursor::~RowCursor()
@@ -80,9 +97,13 @@ bool RowCursor::next()
         pendingRow_ = false;
         return true;
     }
-    if (sqlite3_step(statement_) == SQLITE_ROW)
+    const int stepped = sqlite3_step(statement_);
+    if (stepped == SQLITE_ROW)
         return true;
-    valid_ = false; // the last row, or a failure after it: either way the rows end here
+    if (stepped == SQLITE_DONE)
+        valid_ = false;
+    else
+        fail("Unable to fetch row", QSqlError::ConnectionError, sqlite3_reset(statement_));
     return false;
 }
 

@@ -10,6 +10,8 @@
 #include "studydb/schema/TagModel.h"
 #include "studydb/schema/TotalTravelTimeModel.h"
 
+#include <utility>
+
 using namespace sorel;
 
 namespace {
@@ -91,10 +93,11 @@ const QVector<double>& TravelTimeData::pureTimesToVirtual(int releaseId, int sit
 
 void TravelTimeData::readHoldTimes()
 {
-    holdTimesRead_ = true;
     StudyTables tables{HoldTimesTable, TagsTable};
-    if (!tables.isReady())
+    if (!tables.isReady()) {
+        holdTimesRead_ = true;
         return;
+    }
     const zor::DbModel* holds = tables.model(HoldTimesTable);
     const zor::DbModel* tags = tables.model(TagsTable);
     zor::RowCursor rows(
@@ -107,20 +110,27 @@ void TravelTimeData::readHoldTimes()
             holds->tableName() + joinTagsSql(holds, HoldTimeModel::TagIdColumn, tags) +
             activeTagsInOrderSql(tags, tags->qualifiedColumnName(TagModel::IdColumn) + ", " +
                                            holds->qualifiedColumnName(HoldTimeModel::IdColumn)));
+    Cache holdTimes;
     while (rows.next()) {
         const Key key(rows.intValue(0), rows.intValue(1));
         if (rows.doubleValue(2) > 0.0 &&
             (!isVirtualBinKey(key.first, key.second) || rows.doubleValue(3) > 0.0))
-            holdTimes_[key].append(rows.doubleValue(4));
+            holdTimes[key].append(rows.doubleValue(4));
     }
-    squeeze(holdTimes_);
+    rows.throwIfFailed();
+    squeeze(holdTimes);
+    holdTimes_ = std::move(holdTimes);
+    holdTimesRead_ = true;
 }
 
 // Rows of (key, time to virtual, time) in the order the fish were written: a fish counts when
-// its time is positive and, in the virtual release, its time to virtual as well.
+// its time is positive and, in the virtual release, its time to virtual as well. A read that
+// fails throws and leaves both caches as they were.
 void TravelTimeData::fillTravelTimes(zor::SqliteDb* db, const std::string& sql, bool releaseKeys,
-                                     Cache& times, Cache& timesToVirtual)
+                                     Cache& timesCache, Cache& timesToVirtualCache)
 {
+    Cache times;
+    Cache timesToVirtual;
     zor::RowCursor rows(db, sql);
     while (rows.next()) {
         const Key key(rows.intValue(0), rows.intValue(1));
@@ -134,16 +144,20 @@ void TravelTimeData::fillTravelTimes(zor::SqliteDb* db, const std::string& sql, 
         if (isVirtual)
             timesToVirtual[key].append(toVirtual);
     }
+    rows.throwIfFailed();
     squeeze(times);
     squeeze(timesToVirtual);
+    timesCache = std::move(times);
+    timesToVirtualCache = std::move(timesToVirtual);
 }
 
 void TravelTimeData::readTotalTravelTimes()
 {
-    totalTravelTimesRead_ = true;
     StudyTables tables{TotalTravelTimesTable, TagsTable};
-    if (!tables.isReady())
+    if (!tables.isReady()) {
+        totalTravelTimesRead_ = true;
         return;
+    }
     const zor::DbModel* totals = tables.model(TotalTravelTimesTable);
     const zor::DbModel* tags = tables.model(TagsTable);
     fillTravelTimes(
@@ -155,14 +169,16 @@ void TravelTimeData::readTotalTravelTimes()
             totals->tableName() + joinTagsSql(totals, TotalTravelTimeModel::TagIdColumn, tags) +
             activeTagsInOrderSql(tags, totals->qualifiedColumnName(TotalTravelTimeModel::IdColumn)),
         false, totalTravelTimes_, totalTimesToVirtual_);
+    totalTravelTimesRead_ = true;
 }
 
 void TravelTimeData::readPureTravelTimes()
 {
-    pureTravelTimesRead_ = true;
     StudyTables tables{PureTravelTimesTable, TagsTable, BinsTable};
-    if (!tables.isReady())
+    if (!tables.isReady()) {
+        pureTravelTimesRead_ = true;
         return;
+    }
     const zor::DbModel* pures = tables.model(PureTravelTimesTable);
     const zor::DbModel* tags = tables.model(TagsTable);
     const zor::DbModel* bins = tables.model(BinsTable);
@@ -178,4 +194,5 @@ void TravelTimeData::readPureTravelTimes()
             bins->qualifiedColumnName(BinModel::IdColumn) +
             activeTagsInOrderSql(tags, pures->qualifiedColumnName(PureTravelTimeModel::IdColumn)),
         true, pureTravelTimes_, pureTimesToVirtual_);
+    pureTravelTimesRead_ = true;
 }

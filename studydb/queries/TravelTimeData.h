@@ -21,6 +21,10 @@ class SqliteDb;
 // positive too, and the times-to-virtual entries run parallel to the travel-time
 // entries, one element per fish. Elsewhere the times-to-virtual entries stay
 // empty.
+//
+// A table whose read fails throws std::runtime_error with the database's text
+// from the accessor that read it and keeps none of its rows, so no correction is
+// built from part of the times; a later call reads the table again.
 class TravelTimeData {
 public:
     // firstSiteId -1 and no virtual releases: no key lies in the virtual release.
@@ -51,8 +55,8 @@ private:
     void readHoldTimes();
     void readTotalTravelTimes();
     void readPureTravelTimes();
-    void fillTravelTimes(zor::SqliteDb* db, const std::string& sql, bool releaseKeys, Cache& times,
-                         Cache& timesToVirtual);
+    void fillTravelTimes(zor::SqliteDb* db, const std::string& sql, bool releaseKeys,
+                         Cache& timesCache, Cache& timesToVirtualCache);
 
     int firstSiteId_;
     QVector<int> virtualReleaseIds_;

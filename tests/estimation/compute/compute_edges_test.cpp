@@ -164,6 +164,28 @@ TEST_F(ComputeEdges, FailedCorrectionIsReportedAndLeavesNothing)
     EXPECT_NE(nullptr, manager->cjsEstimates());
 }
 
+// A read of the travel times that fails part way ends the correction with the database's text as
+// the stage's error: no correction is built or stored from part of the times.
+TEST_F(ComputeEdges, AFailedTravelTimeReadEndsTheCorrectionStage)
+{
+    loadDesign(1, false, false);
+    handOverCurve();
+    run(DataMgr::DatasetDependencies);
+    ASSERT_NE(nullptr, manager->cjsEstimates());
+    QSignalSpy failures(manager.get(), &DataMgr::bootstrapFailureError);
+    failReadsAtFourthRow("total_travel_times", "time");
+    run(DataMgr::CorrectionStages);
+    restoreTable("total_travel_times");
+
+    ASSERT_EQ(1, failures.count());
+    EXPECT_EQ(QStringLiteral("integer overflow"), failures.at(0).at(0).toString());
+    EXPECT_EQ(DataMgr::NumericalError, manager->status() & DataMgr::NumericalError);
+    EXPECT_EQ(nullptr, manager->correction());
+    EXPECT_EQ(nullptr, manager->correctedEstimates());
+    EXPECT_FALSE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
+}
+
 // Without a dataset the estimation-dependency stage returns at once; the run still ends with
 // every flag cleared.
 TEST_F(ComputeEdges, NoDatasetSkipsTheEstimationStage)

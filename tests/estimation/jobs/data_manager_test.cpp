@@ -306,6 +306,23 @@ TEST_F(DataManagerTest, FailureInTheStatisticsStageIsReported)
     EXPECT_NE(nullptr, manager_.cjsEstimates());
 }
 
+// A read of the dataset's detections that fails part way ends the statistics stage with the
+// database's text as its error: nothing is built from the rows read before the failure.
+TEST_F(DataManagerTest, AReadThatFailsPartWayEndsTheStatisticsStage)
+{
+    QSignalSpy errors(&runner_, &zor::ThreadRunner::error);
+    QSignalSpy updated(&manager_, &DataMgr::datasetDependenciesUpdated);
+    failReadsAtFourthRow("dets", "hist");
+    run(DataMgr::DatasetDependencies);
+    restoreTable("dets");
+    EXPECT_EQ(nullptr, manager_.singleStatistics());
+    EXPECT_EQ(nullptr, manager_.cjsEstimates());
+    EXPECT_TRUE(manager_.status() & DataMgr::NumericalError);
+    ASSERT_EQ(1, errors.count());
+    EXPECT_EQ(QStringLiteral("integer overflow"), errors.at(0).at(0).toString());
+    EXPECT_EQ(0, updated.count());
+}
+
 // What the estimation-dependency stage of the last run lacked when it built no correction.
 TEST_F(DataManagerTest, TheCorrectionGapSaysWhatTheCorrectionLacked)
 {

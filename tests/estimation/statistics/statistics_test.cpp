@@ -9,6 +9,7 @@
 #include "studydb/settings/StudyType.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,6 +209,27 @@ TEST_F(StatisticsTest, AnotherDatasetsRowsAmongTheDetectionsAreSkipped)
     exec("INSERT INTO dets (id, dataset_id, tag_id, site_id, hist) SELECT id - 1, " +
          std::to_string(other) + ", tag_id + 1000000, site_id, '2' FROM dets");
     EXPECT_EQ(alone, read());
+}
+
+// A read of the tags or of the detections that fails part way builds no histories: the database's
+// text comes out as the error, never the histories of the rows read before it.
+TEST_F(StatisticsTest, AReadThatFailsPartWayBuildsNoHistories)
+{
+    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
+    ASSERT_GT(dataset, 0);
+    const std::pair<const char*, const char*> columns[] = {{"tags", "bin_id"}, {"dets", "hist"}};
+    for (const auto& [table, column] : columns) {
+        SCOPED_TRACE(table);
+        failReadsAtFourthRow(table, column);
+        try {
+            const sorel::DatasetHistories histories(dataset);
+            ADD_FAILURE() << "histories of part of the " << table;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ("integer overflow", e.what());
+        }
+        restoreTable(table);
+    }
+    EXPECT_NO_THROW(sorel::DatasetHistories{dataset});
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
+#include <stdexcept>
+
 namespace {
 
 constexpr qint64 day = 86400;
@@ -341,6 +344,42 @@ TEST_F(TravelTimeDataTest, EachTableIsReadOnceForEveryKey)
     EXPECT_EQ(QVector<double>({3.0}), data.totalTravelTimes(aBin, first));
     EXPECT_EQ(QVector<double>({2.0}), data.pureTravelTimes(actualRelease, first));
     EXPECT_TRUE(data.holdTimes(vBin, next).isEmpty());
+}
+
+// A table whose read fails part way gives none of its times: the accessor throws the database's
+// text, and once the table reads again the same object gives every fish.
+TEST_F(TravelTimeDataTest, AReadThatFailsPartWayGivesNoTimes)
+{
+    for (double time : {1.0, 2.0, 3.0, 4.0, 5.0})
+        addFish(aBin, next, time, 0.0, 10.0);
+    TravelTimeData data(-1, {});
+    const struct {
+        const char* table;
+        std::function<const QVector<double>&()> times;
+        QVector<double> all;
+    } cases[] = {
+        {"hold_times",
+         [&]() -> const QVector<double>& { return data.holdTimes(aBin, next); },
+         {10.0, 10.0, 10.0, 10.0, 10.0}},
+        {"total_travel_times",
+         [&]() -> const QVector<double>& { return data.totalTravelTimes(aBin, next); },
+         {11.0, 12.0, 13.0, 14.0, 15.0}},
+        {"pure_travel_times",
+         [&]() -> const QVector<double>& { return data.pureTravelTimes(actualRelease, next); },
+         {1.0, 2.0, 3.0, 4.0, 5.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        failReadsAtFourthRow(c.table, "time");
+        try {
+            c.times();
+            ADD_FAILURE() << "times of part of the table";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ("integer overflow", e.what());
+        }
+        restoreTable(c.table);
+        EXPECT_EQ(c.all, c.times());
+    }
 }
 
 TEST_F(TravelTimeDataTest, WithoutVirtualReleaseNoKeyIsVirtual)

@@ -91,3 +91,33 @@ int StudyDbTest::addTagLifeDataset(const QString& name)
                   "estimates_exist) VALUES (?, 'none', -1, 0)",
                   {name});
 }
+
+void StudyDbTest::failReadsAtFourthRow(const std::string& table, const std::string& column)
+{
+    const std::string kept = table + "_kept";
+    std::string columns;
+    {
+        std::lock_guard<zor::ConnectionMutex> lock(db()->mutex());
+        QSqlQuery info(db()->handle());
+        ASSERT_TRUE(info.exec(QString::fromStdString("PRAGMA table_info(" + table + ")")));
+        while (info.next()) {
+            const std::string name = info.value(1).toString().toStdString();
+            if (!columns.empty())
+                columns += ", ";
+            columns += name == column ? "CASE WHEN id = (SELECT id FROM " + kept +
+                                            " ORDER BY id LIMIT 1 OFFSET 3) THEN "
+                                            "abs(-9223372036854775807 - 1) ELSE " +
+                                            name + " END AS " + name
+                                      : name;
+        }
+    }
+    ASSERT_NE(std::string::npos, columns.find(" AS " + column)) << table << "." << column;
+    exec("ALTER TABLE " + table + " RENAME TO " + kept);
+    exec("CREATE VIEW " + table + " AS SELECT " + columns + " FROM " + kept);
+}
+
+void StudyDbTest::restoreTable(const std::string& table)
+{
+    exec("DROP VIEW " + table);
+    exec("ALTER TABLE " + table + "_kept RENAME TO " + table);
+}

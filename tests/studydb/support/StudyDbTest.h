@@ -40,6 +40,13 @@ protected:
     int addTag(int datasetId, int binId, const QString& code, bool active = true);
     int addTagLifeDataset(const QString& name);
 
+    // Makes every read of the table's column fail at the table's fourth row in id order, as a
+    // read the database gives up on part way: the table becomes a view of its rows (kept in
+    // "<table>_kept") whose value there cannot be computed ("integer overflow"). Reads that stop
+    // before that row, or do not read the column, still succeed. restoreTable undoes it.
+    void failReadsAtFourthRow(const std::string& table, const std::string& column);
+    void restoreTable(const std::string& table);
+
 private:
     QTemporaryDir dir_;
     QString path_;
