@@ -58,8 +58,11 @@ bool AttributeGroupDataLoader::load(zor::SqliteDb* db)
     columns_.clear();
     groups_.clear();
     rows_ = 0;
-    for (int id : replacedTables)
-        db->clearTable(table(id));
+    // A clear the database refuses ends the load as a refused commit does.
+    for (int id : replacedTables) {
+        if (!checkResult(db->clearTable(table(id)), db, 0))
+            return false;
+    }
     statements_ = std::make_unique<Statements>(db);
     if (db->prepareInsert(table(sorel::AttributeGroupsTable), &statements_->groups) != 0 ||
         db->prepareInsert(table(sorel::AttributesGroupsTagsTable), &statements_->members) != 0) {

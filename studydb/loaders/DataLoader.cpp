@@ -103,8 +103,10 @@ bool DataLoader::load(zor::SqliteDb* db)
     tags_.clear();
     sitesByPosition_.clear();
     sitesByName_.clear();
-    for (int id : replacedTables)
-        db->clearTable(table(id));
+    for (int id : replacedTables) {
+        if (db->clearTable(table(id)) != 0)
+            return fail(QString::fromStdString(db->lastErrorText()));
+    }
     if (!prepareStatements(db))
         return false;
 
@@ -125,8 +127,10 @@ bool DataLoader::load(zor::SqliteDb* db)
         return false;
     }
     accumulator_.setFirstSiteId(firstSiteId_);
-    accumulator_.writeTravelTimes();
+    const bool timesWritten = accumulator_.writeTravelTimes();
     accumulator_.clear(); // a finished loader stays alive until the next load
+    if (!timesWritten)
+        return fail(QString::fromStdString(db->lastErrorText()));
     setProgress(count);
     if (!finalChecks())
         return false;

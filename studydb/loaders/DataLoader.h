@@ -19,8 +19,8 @@ class SqliteQuery;
 // Loads a capture-history file, replacing the whole study: it empties the study
 // tables and writes one dataset with its releases, bins, lots, tags, sites and
 // detections, then the travel and hold times, all in one transaction that is
-// rolled back, leaving the study as it was, when the file is refused or the load
-// canceled.
+// rolled back, leaving the study as it was, when the file or one of the writes is
+// refused or the load canceled.
 //
 // Fields of a line are split as SorelProcessor::splitFields does. A line is taken
 // when it has more than 5 fields and an odd count or exactly 8; other lines are

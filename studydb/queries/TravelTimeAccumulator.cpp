@@ -42,10 +42,12 @@ public:
     {
     }
 
-    void write(int tagId, int siteId, std::initializer_list<double> values)
+    // False when the row could not be written (nor, after a failed prepare, any row); the
+    // connection's last error says why.
+    bool write(int tagId, int siteId, std::initializer_list<double> values)
     {
         if (!prepared_)
-            return;
+            return false;
         // One lock for the row: the binds and the step then only recount it.
         std::lock_guard<zor::ConnectionMutex> lock(statement_.mutex());
         {
@@ -56,8 +58,9 @@ public:
             for (double value : values)
                 binder.bindDouble(position++, value);
         }
-        statement_.step();
+        const bool written = statement_.step() == zor::SQL_DONE;
         statement_.reset();
+        return written;
     }
 
 private:
@@ -110,7 +113,7 @@ double TravelTimeAccumulator::timeToFirstSite(std::vector<Cell>::const_iterator 
     return days(-(hold ? hold->release : 0));
 }
 
-template <typename F> void TravelTimeAccumulator::forEachWrittenCell(F f)
+template <typename F> bool TravelTimeAccumulator::forEachWrittenCell(F f)
 {
     putInKeyOrder();
     auto hold = holds_.cbegin();
@@ -125,34 +128,35 @@ template <typename F> void TravelTimeAccumulator::forEachWrittenCell(F f)
         const double toFirstSite = timeToFirstSite(begin, end, tagHold);
         const double holdDays = tagHold ? tagHold->days : 0.0;
         for (auto cell = begin; cell != end; ++cell) {
-            if (cell->days > 0.0)
-                f(*cell, toFirstSite, holdDays);
+            if (cell->days > 0.0 && !f(*cell, toFirstSite, holdDays))
+                return false;
         }
         begin = end;
     }
+    return true;
 }
 
-void TravelTimeAccumulator::writeTravelTimes()
+bool TravelTimeAccumulator::writeTravelTimes()
 {
     sorel::StudyTables tables{sorel::PureTravelTimesTable, sorel::TotalTravelTimesTable};
-    if (tables.isReady()) {
-        RowWriter pure(tables.db(), tables.model(sorel::PureTravelTimesTable));
-        RowWriter total(tables.db(), tables.model(sorel::TotalTravelTimesTable));
-        forEachWrittenCell([&](const Cell& cell, double toFirstSite, double hold) {
-            pure.write(cell.tagId, cell.siteId, {toFirstSite, cell.days});
-            total.write(cell.tagId, cell.siteId, {hold + toFirstSite, cell.days + hold});
-        });
-    }
-    writeHoldTimes();
+    if (!tables.isReady())
+        return false;
+    RowWriter pure(tables.db(), tables.model(sorel::PureTravelTimesTable));
+    RowWriter total(tables.db(), tables.model(sorel::TotalTravelTimesTable));
+    const bool written = forEachWrittenCell([&](const Cell& cell, double toFirstSite, double hold) {
+        return pure.write(cell.tagId, cell.siteId, {toFirstSite, cell.days}) &&
+               total.write(cell.tagId, cell.siteId, {hold + toFirstSite, cell.days + hold});
+    });
+    return written && writeHoldTimes();
 }
 
-void TravelTimeAccumulator::writeHoldTimes()
+bool TravelTimeAccumulator::writeHoldTimes()
 {
     sorel::StudyTables tables{sorel::HoldTimesTable};
     if (!tables.isReady())
-        return;
+        return false;
     RowWriter holds(tables.db(), tables.model(sorel::HoldTimesTable));
-    forEachWrittenCell([&](const Cell& cell, double toFirstSite, double hold) {
-        holds.write(cell.tagId, cell.siteId, {cell.days, toFirstSite, hold});
+    return forEachWrittenCell([&](const Cell& cell, double toFirstSite, double hold) {
+        return holds.write(cell.tagId, cell.siteId, {cell.days, toFirstSite, hold});
     });
 }

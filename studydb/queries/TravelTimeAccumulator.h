@@ -36,10 +36,13 @@ public:
     // The first site the loader met in its data rows; -1 for none.
     void setFirstSiteId(int siteId) { firstSiteId_ = siteId; }
 
-    // Writes pure_travel_times and total_travel_times, then hold_times. Failed rows
-    // are left out; the caller's transaction decides what is kept.
-    void writeTravelTimes();
-    void writeHoldTimes();
+    // Writes pure_travel_times and total_travel_times, then hold_times. Stops at the
+    // first row that cannot be written and returns false (the connection's last error
+    // says why; false without the study tables too): the rows feed the tag-life
+    // correction, so the caller's transaction must not keep the tables with rows
+    // missing.
+    bool writeTravelTimes();
+    bool writeHoldTimes();
 
 private:
     // A file holds millions of cells, so they are kept as they come, in a plain
@@ -67,8 +70,9 @@ private:
     double timeToFirstSite(std::vector<Cell>::const_iterator begin,
                            std::vector<Cell>::const_iterator end, const Hold* hold) const;
 
-    // Calls f(cell, V, H) for every cell with a positive travel time, in key order.
-    template <typename F> void forEachWrittenCell(F f);
+    // Calls f(cell, V, H) for every cell with a positive travel time, in key order,
+    // until f returns false; false then.
+    template <typename F> bool forEachWrittenCell(F f);
 
     int lastTagId_ = -1;
     int firstSiteId_ = -1;

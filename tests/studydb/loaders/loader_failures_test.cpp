@@ -17,7 +17,9 @@ enum class Kind { CaptureHistory, TagLife, AttributeGroups };
 enum class Setup {
     None,
     DropTable,    // arg: the table
+    RenameColumn, // arg: "table.column": the loader's insert then cannot be prepared
     RefuseInsert, // arg: "table=n": a trigger refuses an insert into a table of n rows
+    RefuseDelete, // arg: the table, which a trigger keeps from being emptied
     LockDatabase, // another connection reads, so the commit cannot write
     CancelWhileScanning,
     CancelAfterSecondLine,
@@ -58,13 +60,20 @@ const Case cases[] = {
     {"ChTagPerLineCrLf", Kind::CaptureHistory, "ch_b_header.csv", Setup::None, "", single, "", "", End::Complete, false, true},
     {"ChDetectionPerLine", Kind::CaptureHistory, "ch_a_header.csv", Setup::None, "", single, "", "", End::Complete, false},
     {"ChDetectionPerLineCrLf", Kind::CaptureHistory, "ch_a.csv", Setup::None, "", single, "", "", End::Complete, false, true},
-    {"ChInsertCannotBePrepared", Kind::CaptureHistory, "ch_b.csv", Setup::DropTable, "dets", single, "no such table: dets", "", End::Canceled, true},
+    {"ChTableMissing", Kind::CaptureHistory, "ch_b.csv", Setup::DropTable, "dets", single, "no such table: dets", "", End::Canceled, true},
+    {"ChInsertCannotBePrepared", Kind::CaptureHistory, "ch_b.csv", Setup::RenameColumn, "dets.hist", single, "table dets has no column named hist", "", End::Canceled, true},
+    {"ChClearRefused", Kind::CaptureHistory, "ch_b.csv", Setup::RefuseDelete, "sites", single, "refused", "", End::Canceled, true},
     {"ChFileDoesNotOpen", Kind::CaptureHistory, "missing.csv", Setup::None, "", single, "Can't open data file: %PATH%", "", End::Canceled, true},
     {"ChSecondHeader", Kind::CaptureHistory, "ch_second_header.csv", Setup::None, "", single, "Invalid row: line 3: date missing.", "", End::Canceled, true},
     {"ChDateMissing", Kind::CaptureHistory, "ch_release_date_missing.csv", Setup::None, "", single, "Invalid row: line 2: date missing.", "", End::Canceled, true},
     {"ChFirstTagAtTooFewSites", Kind::CaptureHistory, "ch_a_first_tag_one_site.csv", Setup::None, "", single, "Not enough sites in data (for first tag). Should be 2", "", End::Canceled, true, false, "Line 2: Not enough sites in data (for first tag). Should be 2"},
     {"ChBadDetectionDateAfterASkippedLine", Kind::CaptureHistory, "ch_bad_detection_date.csv", Setup::None, "", single, "Invalid date format: 2010-4-33 8:00", "", End::Canceled, true, false, "Line 3: Invalid date format: 2010-4-33 8:00"},
     {"ChInsertRefused", Kind::CaptureHistory, "ch_b.csv", Setup::RefuseInsert, "dets=1", single, "refused(line 1)", "", End::Canceled, true},
+    // The study holds three rows of each travel-time table: the second or third of the load's
+    // three is refused.
+    {"ChPureTravelTimeRefused", Kind::CaptureHistory, "ch_b.csv", Setup::RefuseInsert, "pure_travel_times=4", single, "refused", "", End::Canceled, true},
+    {"ChTotalTravelTimeRefused", Kind::CaptureHistory, "ch_b.csv", Setup::RefuseInsert, "total_travel_times=5", single, "refused", "", End::Canceled, true},
+    {"ChHoldTimeRefused", Kind::CaptureHistory, "ch_b.csv", Setup::RefuseInsert, "hold_times=4", single, "refused", "", End::Canceled, true},
     {"ChEmptyFile", Kind::CaptureHistory, "empty.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
     {"ChNoTakenLine", Kind::CaptureHistory, "ch_no_taken_lines.csv", Setup::None, "", single, noLines, "", End::Canceled, true},
     {"ChNotEnoughReleases", Kind::CaptureHistory, "ch_b.csv", Setup::None, "", triple, "Not enough releases in data. Should be 3", "", End::Canceled, true},
@@ -92,8 +101,11 @@ const Case cases[] = {
     // Attribute groups.
     {"AgWithoutHeader", Kind::AttributeGroups, "ag_no_header.csv", Setup::None, "", single, "", "", End::Complete, false},
     {"AgCrLf", Kind::AttributeGroups, "ag_header.csv", Setup::None, "", single, "", "", End::Complete, false, true},
-    {"AgInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::DropTable, "attribute_groups", single, "no such table: attribute_groups", "", End::Canceled, true},
-    {"AgAttributeInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::DropTable, "attributes", single, noLines, "", End::Canceled, true, false, "Line 1: no such table: attributes"},
+    // A table that cannot be emptied ends the load as a failed commit does.
+    {"AgTableMissing", Kind::AttributeGroups, "ag_header.csv", Setup::DropTable, "attribute_groups", single, "", "no such table: attribute_groups", End::Complete, true},
+    {"AgClearRefused", Kind::AttributeGroups, "ag_header.csv", Setup::RefuseDelete, "attributes_groups_tags", single, "", "refused", End::Complete, true},
+    {"AgInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::RenameColumn, "attribute_groups.selected", single, "table attribute_groups has no column named selected", "", End::Canceled, true},
+    {"AgAttributeInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::RenameColumn, "attributes.name", single, noLines, "", End::Canceled, true, false, "Line 1: table attributes has no column named name"},
     {"AgFileDoesNotOpen", Kind::AttributeGroups, "missing.csv", Setup::None, "", single, noLines, "Can't open data file: %PATH%", End::Canceled, true},
     {"AgTagCodeAlone", Kind::AttributeGroups, "ag_tag_alone.csv", Setup::None, "", single, "Incorrect number of fields in \"%PATH%\"", "", End::Canceled, true, false, "Line 3: Incorrect number of fields in \"%PATH%\""},
     {"AgInsertRefused", Kind::AttributeGroups, "ag_header.csv", Setup::RefuseInsert, "attributes_groups_tags=1", single, "refused(line 2)", "", End::Canceled, true},
@@ -145,6 +157,14 @@ protected:
         const std::string arg = c.arg;
         if (c.setup == Setup::DropTable)
             exec("DROP TABLE " + arg);
+        if (c.setup == Setup::RenameColumn) {
+            const std::string table = arg.substr(0, arg.find('.'));
+            const std::string column = arg.substr(arg.find('.') + 1);
+            exec("ALTER TABLE " + table + " RENAME COLUMN " + column + " TO renamed");
+        }
+        if (c.setup == Setup::RefuseDelete)
+            exec("CREATE TRIGGER refuse BEFORE DELETE ON " + arg +
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
         if (c.setup == Setup::RefuseInsert) {
             const std::string table = arg.substr(0, arg.find('='));
             const std::string rows = arg.substr(arg.find('=') + 1);
