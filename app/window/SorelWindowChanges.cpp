@@ -178,7 +178,11 @@ void SorelWindow::onDeleteTagLifeData(int id)
     if (deferUpdate([this, id] { onDeleteTagLifeData(id); }))
         return;
     TagLifeDatasetsController tagLife;
-    tagLife.removeDataset(id);
+    QString error;
+    if (!tagLife.removeDataset(id, &error)) {
+        err(QStringLiteral("The tag life data could not be deleted: ") + error);
+        return;
+    }
     assignDefaultTagLifeDataset(true);
     if (tagLife.count() == 0) {
         // The panel's plots die with it; the registry and the window data forget them so that

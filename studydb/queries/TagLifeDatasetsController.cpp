@@ -8,6 +8,7 @@
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/LotsController.h"
 #include "studydb/queries/StudyTables.h"
+#include "studydb/queries/StudyTransaction.h"
 #include "studydb/schema/TagLifeDatasetModel.h"
 #include "studydb/schema/TagLifeDatumModel.h"
 
@@ -142,17 +143,24 @@ int TagLifeDatasetsController::firstId()
         .toInt();
 }
 
-void TagLifeDatasetsController::removeDataset(int id)
+bool TagLifeDatasetsController::removeDataset(int id, QString* error)
 {
-    StudyTables tables{sorel::TagLifeDatasetsTable, sorel::TagLifeDataTable};
-    if (!tables.isReady())
-        return;
-    const zor::DbModel* datasets = tables.model(sorel::TagLifeDatasetsTable);
-    const zor::DbModel* data = tables.model(sorel::TagLifeDataTable);
-    tables.db()->exec(datasets->deleteSql(
-        datasets->qualifiedColumnName(TagLifeDatasetModel::IdColumn) + " = " + sqlInt(id)));
-    tables.db()->exec(data->deleteSql(
-        data->qualifiedColumnName(TagLifeDatumModel::TagLifeDatasetIdColumn) + " = " + sqlInt(id)));
+    return sorel::writeInOneTransaction(
+        [id] {
+            StudyTables tables{sorel::TagLifeDatasetsTable, sorel::TagLifeDataTable};
+            if (!tables.isReady())
+                return -1;
+            const zor::DbModel* datasets = tables.model(sorel::TagLifeDatasetsTable);
+            const zor::DbModel* data = tables.model(sorel::TagLifeDataTable);
+            if (const int result = tables.db()->exec(datasets->deleteSql(
+                    datasets->qualifiedColumnName(TagLifeDatasetModel::IdColumn) + " = " +
+                    sqlInt(id))))
+                return result;
+            return tables.db()->exec(data->deleteSql(
+                data->qualifiedColumnName(TagLifeDatumModel::TagLifeDatasetIdColumn) + " = " +
+                sqlInt(id)));
+        },
+        error);
 }
 
 void TagLifeDatasetsController::assignFirstToDataset(int datasetId, bool reassign)

@@ -32,8 +32,10 @@ public:
     int setEstimatesExist(int value);
     // The smallest id; 0 when there is none.
     int firstId();
-    // Deletes the dataset and its failure times.
-    void removeDataset(int id);
+    // Deletes the dataset and its failure times in one transaction: both go, or, when the
+    // database refuses either, neither, and *error (when given) receives its text. Whether
+    // they went. Not inside another transaction.
+    bool removeDataset(int id, QString* error);
     // Gives the lots and bins of the capture-history dataset the first (smallest) tag-life
     // dataset: all of them when reassign is true, else those without one; with no tag-life
     // dataset, none has one.

@@ -303,6 +303,31 @@ TEST_F(RefusedChangeTest, TagLifeMappingOfLotsAndBins)
     EXPECT_TRUE(mapping->selectedPairs().isEmpty());
 }
 
+// A deletion of tag-life data that the database refuses is written as an error line with its
+// text, and nothing else is done: the dataset, its times and the lots' and bins' mapping stay,
+// and nothing is rebuilt.
+TEST_F(RefusedChangeTest, TagLifeDataDeletion)
+{
+    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    const int id = scalar("SELECT id FROM tag_life_datasets").toInt();
+    const std::string study =
+        "SELECT (SELECT COUNT(*) FROM tag_life_datasets) || ' ' || (SELECT COUNT(*) FROM "
+        "tag_life_data) || ' / ' || (SELECT group_concat(ifnull(tag_life_dataset_id, '-'), ' ') "
+        "FROM lots) || ' / ' || (SELECT group_concat(ifnull(tag_life_dataset_id, '-'), ' ') FROM "
+        "bins)";
+    const QString before = scalar(study).toString();
+    refuse("BEFORE DELETE ON tag_life_data");
+    const int done = output().count(QStringLiteral("Done."));
+    window->onDeleteTagLifeData(id);
+    EXPECT_FALSE(window->isWorking());
+    EXPECT_EQ(before, scalar(study).toString());
+    EXPECT_TRUE(
+        output().contains(QStringLiteral("The tag life data could not be deleted: refused here")))
+        << output().toStdString();
+    EXPECT_EQ(done, output().count(QStringLiteral("Done.")));
+    EXPECT_EQ(1, window->navItem(SorelWindow::LoadTagLifeNav)->childCount());
+}
+
 TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
 {
     // The paired study again with tag codes an attribute file names (G and eight hex digits);

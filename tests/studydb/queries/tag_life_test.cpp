@@ -105,8 +105,23 @@ TEST_F(TagLifeTest, RemovingADatasetRemovesItsFailureTimes)
     const int kept = datasets.addDataset(QStringLiteral("u"));
     addTime(id, 3.0);
     addTime(kept, 4.0);
-    datasets.removeDataset(id);
+    EXPECT_TRUE(datasets.removeDataset(id, nullptr));
     EXPECT_EQ(QList<int>({kept}), datasets.names().keys());
+    EXPECT_EQ(1, rowCount("tag_life_data"));
+}
+
+// The dataset and its failure times go together: when the database refuses to delete the times,
+// the dataset stays too, and the refusal's text comes back.
+TEST_F(TagLifeTest, ARefusedDeletionRemovesNothing)
+{
+    const int id = datasets.addDataset(QStringLiteral("t"));
+    addTime(id, 3.0);
+    exec("CREATE TRIGGER refuse BEFORE DELETE ON tag_life_data BEGIN "
+         "SELECT RAISE(ABORT, 'refused'); END");
+    QString error;
+    EXPECT_FALSE(datasets.removeDataset(id, &error));
+    EXPECT_EQ(QStringLiteral("refused"), error);
+    EXPECT_EQ(QList<int>({id}), datasets.names().keys());
     EXPECT_EQ(1, rowCount("tag_life_data"));
 }
 
