@@ -6,25 +6,27 @@ class DataLoader;
 
 namespace sorel {
 
-// A capture-history load followed, when the loader committed its dataset, by the study writes
-// a new dataset needs: the design's default release roles, empty attribute tables and lots and
-// bins pointing to the first tag-life dataset. The writes run on the load runner's thread, so
-// the window does not wait on the study database when the load ends. Once the load has
-// committed, the job completes: a cancel during the writes does not end it as cancelled.
+// A capture-history load with the study writes a new dataset needs: the design's default
+// release roles, empty attribute tables and lots and bins pointing to the first tag-life
+// dataset. They are written inside the load's own transaction, before its commit, so a crash
+// or a refused write never leaves the new dataset without them: a refusal fails the load, which
+// keeps the database's text and leaves the study as before. The job runs on the load runner's
+// thread, so the window does not wait on the study database when the load ends. Once the load
+// has committed, the job completes: a cancel that comes after the commit does not end it as
+// cancelled.
 class CaptureHistoryLoadJob : public zor::ThreadRunnable {
     Q_OBJECT
 
 public:
-    // loader: not owned, made on the same runner.
+    // loader: not owned, made on the same runner; the job gives it the set-up writes.
     CaptureHistoryLoadJob(DataLoader* loader, int design, zor::ThreadRunner* runner);
 
     void run() override;
-    // Whether the dataset was committed and set up.
+    // Whether the dataset was committed with its set-up.
     bool isSetUp() const { return setUp_; }
 
 private:
     DataLoader* loader_;
-    int design_;
     bool setUp_ = false;
 };
 

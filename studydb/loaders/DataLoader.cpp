@@ -135,6 +135,8 @@ bool DataLoader::load(zor::SqliteDb* db)
     if (!finalChecks())
         return false;
     statements_.reset();
+    if (setUp_ && setUp_(datasetId_) != 0)
+        return fail(QString::fromStdString(db->lastErrorText()));
     return commit(db);
 }
 

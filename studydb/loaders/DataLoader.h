@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,13 @@ public:
     // The new dataset's id after a completed load; -1 before, and after a load
     // that was rolled back.
     int datasetId() const { return datasetId_; }
+
+    // Writes the new dataset needs besides the file's rows, given its id: run inside
+    // the load's transaction after the final checks, just before the commit, so the
+    // study never holds the dataset without them. A result other than 0 refuses the
+    // load with the database's text. None unless set.
+    using DatasetSetUp = std::function<int(int datasetId)>;
+    void setDatasetSetUp(DatasetSetUp setUp) { setUp_ = std::move(setUp); }
 
     // Splits the line into fields; true when the line is taken.
     static bool splitLine(std::vector<std::string>& fields, const std::string& line);
@@ -95,6 +103,7 @@ private:
     QString lineSuffix() const;
 
     int datasetId_ = -1;
+    DatasetSetUp setUp_;
     std::unique_ptr<Statements> statements_;
     TravelTimeAccumulator accumulator_;
 

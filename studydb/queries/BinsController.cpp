@@ -143,27 +143,27 @@ bool BinsController::hasSeveralBinsPerRelease(int datasetId)
     return false;
 }
 
-void BinsController::setDefaultTagLifeDataset(int datasetId, int tagLifeDatasetId)
+int BinsController::setDefaultTagLifeDataset(int datasetId, int tagLifeDatasetId)
 {
     StudyTables tables{sorel::BinsTable, sorel::ReleasesTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const zor::DbModel* bins = tables.model(sorel::BinsTable);
     const std::string tagLife = bins->columnName(BinModel::TagLifeDatasetIdColumn);
-    tables.db()->exec("UPDATE " + bins->tableName() + " SET " + tagLife + " = " +
-                      sqlInt(tagLifeDatasetId) + " WHERE " + tagLife + " IS NULL AND " +
-                      inDatasetReleasesSql(tables, datasetId));
+    return tables.db()->exec("UPDATE " + bins->tableName() + " SET " + tagLife + " = " +
+                             sqlInt(tagLifeDatasetId) + " WHERE " + tagLife + " IS NULL AND " +
+                             inDatasetReleasesSql(tables, datasetId));
 }
 
-void BinsController::clearTagLifeDatasets(int datasetId)
+int BinsController::clearTagLifeDatasets(int datasetId)
 {
     StudyTables tables{sorel::BinsTable, sorel::ReleasesTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const zor::DbModel* bins = tables.model(sorel::BinsTable);
-    tables.db()->exec("UPDATE " + bins->tableName() + " SET " +
-                      bins->columnName(BinModel::TagLifeDatasetIdColumn) + " = NULL WHERE " +
-                      inDatasetReleasesSql(tables, datasetId));
+    return tables.db()->exec("UPDATE " + bins->tableName() + " SET " +
+                             bins->columnName(BinModel::TagLifeDatasetIdColumn) + " = NULL WHERE " +
+                             inDatasetReleasesSql(tables, datasetId));
 }
 
 int BinsController::setTagLifeDatasetsByName(const QVector<LotTagLife>& pairs, int datasetId)

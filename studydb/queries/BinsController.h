@@ -28,9 +28,10 @@ public:
     QMap<int, QString> binNames(int releaseId);
     // Whether some release of the dataset has more than one bin.
     bool hasSeveralBinsPerRelease(int datasetId);
-    // Maps every unmapped bin of the dataset to the tag-life dataset.
-    void setDefaultTagLifeDataset(int datasetId, int tagLifeDatasetId);
-    void clearTagLifeDatasets(int datasetId);
+    // Maps every unmapped bin of the dataset to the tag-life dataset; the error type
+    // (-1 without the study tables).
+    int setDefaultTagLifeDataset(int datasetId, int tagLifeDatasetId);
+    int clearTagLifeDatasets(int datasetId);
     // Every bin takes the tag-life dataset of the lot of the same name. Stops at the
     // first failing write and returns its error type (-1 without the study tables); 0
     // when all were written.

@@ -169,30 +169,31 @@ int GroupsReleasesController::setGroupReleases(const QVector<GroupRelease>& pair
     return insertPairs(tables.db(), groupsReleases, pairs);
 }
 
-void GroupsReleasesController::clearGroupReleases(int datasetId)
+int GroupsReleasesController::clearGroupReleases(int datasetId)
 {
     StudyTables tables{sorel::GroupsReleasesTable, sorel::ReleasesTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const zor::DbModel* groupsReleases = tables.model(sorel::GroupsReleasesTable);
     const zor::DbModel* releases = tables.model(sorel::ReleasesTable);
-    tables.db()->exec("DELETE FROM " + groupsReleases->tableName() + " WHERE " +
-                      groupsReleases->qualifiedColumnName(GroupReleaseModel::ReleaseIdColumn) +
-                      " IN (SELECT " + releases->qualifiedColumnName(ReleaseModel::IdColumn) +
-                      " FROM " + releases->tableName() + " WHERE " +
-                      releases->qualifiedColumnName(ReleaseModel::DatasetIdColumn) + " = " +
-                      sqlInt(datasetId) + ")");
+    return tables.db()->exec(
+        "DELETE FROM " + groupsReleases->tableName() + " WHERE " +
+        groupsReleases->qualifiedColumnName(GroupReleaseModel::ReleaseIdColumn) + " IN (SELECT " +
+        releases->qualifiedColumnName(ReleaseModel::IdColumn) + " FROM " + releases->tableName() +
+        " WHERE " + releases->qualifiedColumnName(ReleaseModel::DatasetIdColumn) + " = " +
+        sqlInt(datasetId) + ")");
 }
 
-void GroupsReleasesController::setDefaultGroupReleases(int datasetId, int studyType)
+int GroupsReleasesController::setDefaultGroupReleases(int datasetId, int studyType)
 {
-    clearGroupReleases(datasetId);
+    if (const int result = clearGroupReleases(datasetId))
+        return result;
     StudyTables tables{sorel::GroupsReleasesTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const QVector<int> releases = ReleasesController().releaseIds(datasetId);
     if (releases.isEmpty())
-        return;
+        return 0;
     const int n = releases.size();
     QVector<GroupRelease> pairs;
     switch (studyType) {
@@ -215,7 +216,7 @@ void GroupsReleasesController::setDefaultGroupReleases(int datasetId, int studyT
         }
         break;
     default:
-        return;
+        return 0;
     }
-    insertPairs(tables.db(), tables.model(sorel::GroupsReleasesTable), pairs);
+    return insertPairs(tables.db(), tables.model(sorel::GroupsReleasesTable), pairs);
 }

@@ -43,14 +43,15 @@ public:
     // Replaces the whole table by the pairs. Stops at the first failing write and
     // returns its error type (-1 without the study tables); 0 when all were written.
     int setGroupReleases(const QVector<GroupRelease>& pairs);
-    // Removes the dataset's assignments.
-    void clearGroupReleases(int datasetId);
+    // Removes the dataset's assignments; the error type (-1 without the study tables).
+    int clearGroupReleases(int datasetId);
     // Replaces the dataset's assignments by the design's defaults: single release
     // R1 and V1 take the first release; paired R1 the first and R2 the second (the
     // first when it is alone); triple R3 the last, R2 the one before it and V1 all
     // earlier ones (the first release serves every group it must when there are
-    // fewer than three).
-    void setDefaultGroupReleases(int datasetId, int studyType);
+    // fewer than three). No transaction of its own; the error type of the first failing
+    // write (-1 without the study tables), 0 when all were written.
+    int setDefaultGroupReleases(int datasetId, int studyType);
 
 private:
     int firstReleaseId(int datasetId, int group);

@@ -49,27 +49,29 @@ QMap<int, QString> LotsController::lotNames(int datasetId)
         " ORDER BY " + lots->qualifiedColumnName(LotModel::IdColumn));
 }
 
-void LotsController::setDefaultTagLifeDataset(int datasetId, int tagLifeDatasetId)
+int LotsController::setDefaultTagLifeDataset(int datasetId, int tagLifeDatasetId)
 {
     StudyTables tables{sorel::LotsTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const zor::DbModel* lots = tables.model(sorel::LotsTable);
     const std::string tagLife = lots->columnName(LotModel::TagLifeDatasetIdColumn);
-    tables.db()->exec("UPDATE " + lots->tableName() + " SET " + tagLife + " = " +
-                      sqlInt(tagLifeDatasetId) + " WHERE " + tagLife + " IS NULL AND " +
-                      lots->columnName(LotModel::DatasetIdColumn) + " = " + sqlInt(datasetId));
+    return tables.db()->exec("UPDATE " + lots->tableName() + " SET " + tagLife + " = " +
+                             sqlInt(tagLifeDatasetId) + " WHERE " + tagLife + " IS NULL AND " +
+                             lots->columnName(LotModel::DatasetIdColumn) + " = " +
+                             sqlInt(datasetId));
 }
 
-void LotsController::clearTagLifeDatasets(int datasetId)
+int LotsController::clearTagLifeDatasets(int datasetId)
 {
     StudyTables tables{sorel::LotsTable};
     if (!tables.isReady())
-        return;
+        return -1;
     const zor::DbModel* lots = tables.model(sorel::LotsTable);
-    tables.db()->exec("UPDATE " + lots->tableName() + " SET " +
-                      lots->columnName(LotModel::TagLifeDatasetIdColumn) + " = NULL WHERE " +
-                      lots->columnName(LotModel::DatasetIdColumn) + " = " + sqlInt(datasetId));
+    return tables.db()->exec("UPDATE " + lots->tableName() + " SET " +
+                             lots->columnName(LotModel::TagLifeDatasetIdColumn) + " = NULL WHERE " +
+                             lots->columnName(LotModel::DatasetIdColumn) + " = " +
+                             sqlInt(datasetId));
 }
 
 QVector<LotsController::LotTagLife> LotsController::lotTagLifePairs(int datasetId)

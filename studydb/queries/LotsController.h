@@ -17,9 +17,10 @@ public:
     // The lot's tag-life dataset; 0 when it is unmapped or does not exist.
     int tagLifeDatasetId(int lotId);
     QMap<int, QString> lotNames(int datasetId);
-    // Maps every unmapped lot of the dataset to the tag-life dataset.
-    void setDefaultTagLifeDataset(int datasetId, int tagLifeDatasetId);
-    void clearTagLifeDatasets(int datasetId);
+    // Maps every unmapped lot of the dataset to the tag-life dataset; the error type
+    // (-1 without the study tables).
+    int setDefaultTagLifeDataset(int datasetId, int tagLifeDatasetId);
+    int clearTagLifeDatasets(int datasetId);
     // One pair per lot of the dataset, in lot id order.
     QVector<LotTagLife> lotTagLifePairs(int datasetId);
     // Each pair's lot takes its tag-life dataset. Stops at the first failing write and

@@ -163,16 +163,19 @@ bool TagLifeDatasetsController::removeDataset(int id, QString* error)
         error);
 }
 
-void TagLifeDatasetsController::assignFirstToDataset(int datasetId, bool reassign)
+int TagLifeDatasetsController::assignFirstToDataset(int datasetId, bool reassign)
 {
     const int datasets = count();
     if (datasets == 0 || reassign) {
-        BinsController().clearTagLifeDatasets(datasetId);
-        LotsController().clearTagLifeDatasets(datasetId);
+        if (const int result = BinsController().clearTagLifeDatasets(datasetId))
+            return result;
+        if (const int result = LotsController().clearTagLifeDatasets(datasetId))
+            return result;
         if (datasets == 0)
-            return;
+            return 0;
     }
     const int first = firstId();
-    BinsController().setDefaultTagLifeDataset(datasetId, first);
-    LotsController().setDefaultTagLifeDataset(datasetId, first);
+    if (const int result = BinsController().setDefaultTagLifeDataset(datasetId, first))
+        return result;
+    return LotsController().setDefaultTagLifeDataset(datasetId, first);
 }

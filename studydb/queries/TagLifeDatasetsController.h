@@ -38,6 +38,7 @@ public:
     bool removeDataset(int id, QString* error);
     // Gives the lots and bins of the capture-history dataset the first (smallest) tag-life
     // dataset: all of them when reassign is true, else those without one; with no tag-life
-    // dataset, none has one.
-    void assignFirstToDataset(int datasetId, bool reassign);
+    // dataset, none has one. No transaction of its own; the error type of the first failing
+    // write, 0 when all were written.
+    int assignFirstToDataset(int datasetId, bool reassign);
 };

@@ -53,7 +53,7 @@ std::function<int(QDialog*)> iterations(int count)
 }
 
 // The loader clears its cancel flag at the commit; this one is set again right after it, as a
-// Cancel pressed while the load job writes the new dataset's set-up.
+// Cancel pressed just after the commit, before the load job ends.
 class CancelAfterCommitLoader : public DataLoader {
 public:
     using DataLoader::DataLoader;
@@ -170,6 +170,12 @@ TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
     };
     const std::vector<std::string> stopFailing = {"DROP TRIGGER guard",
                                                   "PRAGMA foreign_keys = OFF"};
+    // The writes that set up a new dataset are part of its load.
+    const auto refuse = [](const std::string& when) {
+        return std::vector<std::string>{"CREATE TRIGGER refuse " + when +
+                                        " BEGIN SELECT RAISE(ABORT, 'refused'); END"};
+    };
+    const std::vector<std::string> stopRefusing = {"DROP TRIGGER refuse"};
     const struct {
         const char* name;
         int kind;
@@ -181,6 +187,18 @@ TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
     } cases[] = {
         {"capture-history commit", SorelWindow::CaptureHistoryLoadRun, "app/multirun.study.csv",
          failCommitOn("datasets"), stopFailing, "FOREIGN KEY constraint failed", "Load canceled."},
+        {"capture-history release roles", SorelWindow::CaptureHistoryLoadRun,
+         "app/multirun.study.csv", refuse("BEFORE INSERT ON groups_releases"), stopRefusing,
+         "refused", "Load canceled."},
+        {"capture-history attribute tables", SorelWindow::CaptureHistoryLoadRun,
+         "app/multirun.study.csv", refuse("BEFORE DELETE ON attributes_groups_tags"), stopRefusing,
+         "refused", "Load canceled."},
+        {"capture-history bins' tag-life data", SorelWindow::CaptureHistoryLoadRun,
+         "app/multirun.study.csv", refuse("BEFORE UPDATE ON bins"), stopRefusing, "refused",
+         "Load canceled."},
+        {"capture-history lots' tag-life data", SorelWindow::CaptureHistoryLoadRun,
+         "app/multirun.study.csv", refuse("BEFORE UPDATE ON lots"), stopRefusing, "refused",
+         "Load canceled."},
         {"attribute-group commit", SorelWindow::AttributeGroupLoadRun, "app/multirun_groups.csv",
          failCommitOn("attribute_groups"), stopFailing, "", "Attribute groups load canceled."},
         {"tag-life prepare",
@@ -227,8 +245,8 @@ TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
     }
 }
 
-// A Cancel during the writes that set up a committed dataset comes too late: the job ends as a
-// completed load, with the dataset set up.
+// A Cancel after the commit of a dataset comes too late: the job ends as a completed load, with
+// the dataset set up.
 TEST_F(RunControlTest, ACommittedCaptureHistoryLoadCompletesWhateverALateCancel)
 {
     settings()->setValue(StudyTypeKey, PairedReleaseStudy);
