@@ -67,4 +67,39 @@ TEST_F(TravelTimeTablesTest, StoredTimesMatchTheReferenceDump)
         EXPECT_EQ(reference[i].toStdString(), dump[i].toStdString()) << "row " << i;
 }
 
+// Only a detection whose code reads as the decimal number 1, however it is written, enters the
+// travel times with its date; every cell of the one tag has a date after its release.
+TEST_F(TravelTimeTablesTest, OnlyCodesReadingAsOneEnterTheTravelTimes)
+{
+    const struct {
+        const char* code;
+        bool detected;
+    } cells[] = {{"10", false}, {"12", false}, {"1x", false}, {"2", false},
+                 {"01", true},  {"+1", true},  {"1", true}};
+    QStringList codes;
+    QStringList dates;
+    QStringList expected;
+    int site = 0;
+    for (const auto& cell : cells) {
+        ++site;
+        codes << QString::fromLatin1(cell.code);
+        dates << QStringLiteral("2010-4-%1 8:00").arg(2 + site);
+        if (cell.detected)
+            expected << QStringLiteral("Site %1").arg(site);
+    }
+    setStudyType(sorel::SingleReleaseStudy);
+    DataLoader loader(runner());
+    loader.setFile(
+        QStringLiteral("study"),
+        writeFile(QStringLiteral("codes.csv"),
+                  ("Rel 1,Lot X,G00000001,2010-4-1 8:00,2010-4-2 8:00," +
+                   codes.join(QLatin1Char(',')) + ',' + dates.join(QLatin1Char(',')) + '\n')
+                      .toUtf8()));
+    ASSERT_TRUE(run(loader).complete) << loader.errorMessage().toStdString();
+    for (const char* table : {"pure_travel_times", "total_travel_times", "hold_times"})
+        EXPECT_EQ(expected, rows(std::string("SELECT sites.name FROM ") + table +
+                                 " JOIN sites ON site_id = sites.id ORDER BY " + table + ".id"))
+            << table;
+}
+
 } // namespace
