@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/RunQueue.h"
+#include "studydb/loaders/LoadOutcome.h"
 
 #include <QObject>
 #include <QVariant>
@@ -10,6 +11,7 @@
 
 class AttributeGroupDataLoader;
 class DataLoader;
+class SorelProcessor;
 class TagLifeDataLoader;
 
 namespace zor {
@@ -114,8 +116,8 @@ private:
     void connectRunEnd(void (RunController::*end)());
     void disconnectRunEnd();
     bool isLoadRun() const;
-    bool loadCommitted() const;
-    QString loadErrorMessage() const;
+    // How the load run ended; empty for any other run.
+    LoadOutcome loadOutcome() const;
     void endDroppedStart(int runType);
 
     zor::ThreadRunner* loadRunner_;
@@ -129,6 +131,8 @@ private:
     CaptureHistoryLoadJob* dataLoadJob_ = nullptr;
     AttributeGroupDataLoader* attributeGroupLoader_ = nullptr;
     TagLifeDataLoader* tagLifeLoader_ = nullptr;
+    // The loader of the last load, whichever its kind.
+    SorelProcessor* lastLoader_ = nullptr;
     // The last load's run: its job after the disposal of the loaders before it.
     std::unique_ptr<LoadWithDisposal> loadRun_;
     // The update in progress: whether updateData started a run (an update without a dataset

@@ -81,17 +81,20 @@ void RunController::loadDataFile(int kind)
         dataLoader_->setFile(name, path);
         dataLoadJob_ = new CaptureHistoryLoadJob(dataLoader_, host_->studyDesign(), loadRunner_);
         job = dataLoadJob_;
+        lastLoader_ = dataLoader_;
     } else if (kind == SorelWindow::AttributeGroupLoadRun) {
         spend(attributeGroupLoader_);
         attributeGroupLoader_ = new AttributeGroupDataLoader(loadRunner_);
         attributeGroupLoader_->setDatasetId(host_->currentDataset());
         attributeGroupLoader_->setFile(name, path);
         job = attributeGroupLoader_;
+        lastLoader_ = attributeGroupLoader_;
     } else {
         spend(tagLifeLoader_);
         tagLifeLoader_ = new TagLifeDataLoader(loadRunner_);
         tagLifeLoader_->setFile(name, path);
         job = tagLifeLoader_;
+        lastLoader_ = tagLifeLoader_;
     }
     loadRun_ = std::make_unique<LoadWithDisposal>(job, std::move(spent), loadRunner_);
     loadRunner_->setRunnable(loadRun_.get());
@@ -109,32 +112,9 @@ bool RunController::isLoadRun() const
            runType_ == SorelWindow::TagLifeLoadRun;
 }
 
-bool RunController::loadCommitted() const
+LoadOutcome RunController::loadOutcome() const
 {
-    switch (runType_) {
-    case SorelWindow::CaptureHistoryLoadRun:
-        return dataLoader_ && dataLoader_->isCommitted();
-    case SorelWindow::AttributeGroupLoadRun:
-        return attributeGroupLoader_ && attributeGroupLoader_->isCommitted();
-    case SorelWindow::TagLifeLoadRun:
-        return tagLifeLoader_ && tagLifeLoader_->isCommitted();
-    default:
-        return false;
-    }
-}
-
-QString RunController::loadErrorMessage() const
-{
-    switch (runType_) {
-    case SorelWindow::CaptureHistoryLoadRun:
-        return dataLoader_ ? dataLoader_->errorMessage() : QString();
-    case SorelWindow::AttributeGroupLoadRun:
-        return attributeGroupLoader_ ? attributeGroupLoader_->errorMessage() : QString();
-    case SorelWindow::TagLifeLoadRun:
-        return tagLifeLoader_ ? tagLifeLoader_->errorMessage() : QString();
-    default:
-        return QString();
-    }
+    return isLoadRun() && lastLoader_ ? lastLoader_->outcome() : LoadOutcome();
 }
 
 // Whether a load ends as completed or as cancelled is decided by its commit alone, whichever
@@ -146,7 +126,7 @@ void RunController::onRunComplete()
     if (resetting_)
         return;
     const bool load = isLoadRun();
-    if (!runEndsCompleted(load, loadCommitted(), true)) {
+    if (!runEndsCompleted(load, loadOutcome().committed, true)) {
         onRunTerminated();
         return;
     }
@@ -171,14 +151,14 @@ void RunController::onRunTerminated()
 {
     if (resetting_)
         return;
-    if (runEndsCompleted(isLoadRun(), loadCommitted(), false)) {
+    if (runEndsCompleted(isLoadRun(), loadOutcome().committed, false)) {
         onRunComplete();
         return;
     }
     stopProgress(ProgressOwner::LoadRunner);
     disconnectRunEnd();
     if (isLoadRun()) {
-        QString message = loadErrorMessage();
+        QString message = loadOutcome().error;
         if (message.isEmpty())
             message = QStringLiteral("Data load canceled.");
         host_->err(message);

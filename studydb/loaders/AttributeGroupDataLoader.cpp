@@ -5,8 +5,6 @@
 #include "studydb/queries/TagsController.h"
 #include "studydb/schema/TableId.h"
 
-#include <exception>
-
 namespace {
 
 const int replacedTables[] = {sorel::AttributesTable, sorel::AttributeGroupsTable,
@@ -17,10 +15,11 @@ bool isUpperHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-QString lineSuffix(int lineNumber)
-{
-    return QStringLiteral("(line %1)").arg(lineNumber);
-}
+// An attribute-group load keeps an insert it cannot prepare; it reports a file that does not open
+// (then ends as one that loaded no row) and a refused commit, as it does a table it cannot empty.
+constexpr SorelProcessor::FailureEnds failureEnds{SorelProcessor::FailureEnd::Kept,
+                                                  SorelProcessor::FailureEnd::Reported,
+                                                  SorelProcessor::FailureEnd::Reported};
 
 } // namespace
 
@@ -31,7 +30,7 @@ struct AttributeGroupDataLoader::Statements {
 };
 
 AttributeGroupDataLoader::AttributeGroupDataLoader(zor::ThreadRunner* runner)
-    : SorelProcessor(runner)
+    : SorelProcessor(failureEnds, runner)
 {
 }
 
@@ -60,21 +59,16 @@ bool AttributeGroupDataLoader::load(zor::SqliteDb* db)
     rows_ = 0;
     // A clear the database refuses ends the load as a refused commit does.
     for (int id : replacedTables) {
-        if (!checkResult(db->clearTable(table(id)), db, 0))
-            return false;
+        if (db->clearTable(table(id)) != 0)
+            return fail(FailureEnd::Reported, databaseText());
     }
     statements_ = std::make_unique<Statements>(db);
-    if (db->prepareInsert(table(sorel::AttributeGroupsTable), &statements_->groups) != 0 ||
-        db->prepareInsert(table(sorel::AttributesGroupsTagsTable), &statements_->members) != 0) {
-        keepError(QString::fromStdString(db->lastErrorText()));
+    if (!prepareInsert(sorel::AttributeGroupsTable, &statements_->groups) ||
+        !prepareInsert(sorel::AttributesGroupsTagsTable, &statements_->members))
         return false;
-    }
     std::ifstream stream;
-    if (!openFile(stream)) {
-        error(QStringLiteral("Can't open data file: ") + path());
-        keepError(noLinesMessage());
-        return false;
-    }
+    if (!openFile(stream))
+        return fail(FailureEnd::Kept, noLinesMessage());
     const int count = scanFile(stream);
     tags_.clear();
     if (!readFile(stream))
@@ -82,45 +76,31 @@ bool AttributeGroupDataLoader::load(zor::SqliteDb* db)
     stream.close();
     setProgress(count);
 
-    if (rows_ == 0) {
-        keepError(noLinesMessage());
-        return false;
-    }
-    if (isCanceled())
-        return false;
+    if (rows_ == 0)
+        return fail(FailureEnd::Kept, noLinesMessage());
     statements_.reset();
-    if (!checkResult(db->commit(), db, 0))
-        return false;
-    // The new groups are stored: a cancel that came too late does not undo them.
-    setCanceled(false);
     return true;
 }
 
 bool AttributeGroupDataLoader::readFile(std::ifstream& stream)
 {
-    int lineNumber = 0;
     std::string line;
     std::vector<std::string> fields;
-    while (hasNextLine(stream)) {
-        readLine(stream, line, lineNumber == 0);
-        ++lineNumber;
-        setProgress(lineNumber);
+    while (readNextLine(stream, line)) {
         splitFields(line, fields);
         if (fields.empty())
             continue;
-        if (fields.size() == 1) {
-            refuseLine(lineNumber, fieldCountMessage());
-            return false;
-        }
+        if (fields.size() == 1)
+            return refuseLine(lineNumber(), fieldCountMessage());
         const bool tagCode = isTagCode(fields[0]);
         // Only the file's first line names the attributes: after a blank first line every
         // value belongs to attribute id 0.
-        if (lineNumber == 1) {
+        if (lineNumber() == 1) {
             const int columns = static_cast<int>(fields.size()) - 1;
             if (!(tagCode ? addDefaultAttributes(columns) : addAttributes(fields)))
                 return false;
         }
-        if (tagCode && !addDataRow(fields, lineNumber))
+        if (tagCode && !addDataRow(fields))
             return false;
     }
     return true;
@@ -133,17 +113,14 @@ bool AttributeGroupDataLoader::addAttributes(const std::vector<std::string>& nam
     if (db->prepareInsert(table(sorel::AttributesTable), &insert) != 0) {
         // The load stops before any row is read, so it ends as one that loaded nothing; the
         // output still says why.
-        warning(QStringLiteral("Line 1: ") + QString::fromStdString(db->lastErrorText()));
-        keepError(noLinesMessage());
-        return false;
+        warning(QStringLiteral("Line 1: ") + databaseText());
+        return fail(FailureEnd::Kept, noLinesMessage());
     }
     for (size_t column = 1; column < names.size(); ++column) {
         insert.bindInt(1, datasetId_);
         insert.bindString(2, names[column]);
-        if (insert.step() != zor::SQL_DONE) {
-            keepError(QString::fromStdString(db->lastErrorText()));
-            return false;
-        }
+        if (insert.step() != zor::SQL_DONE)
+            return fail(FailureEnd::Kept, databaseText());
         columns_[static_cast<int>(column)] = insert.lastInsertId();
     }
     return true;
@@ -157,7 +134,7 @@ bool AttributeGroupDataLoader::addDefaultAttributes(int count)
     return addAttributes(names);
 }
 
-bool AttributeGroupDataLoader::addDataRow(const std::vector<std::string>& fields, int lineNumber)
+bool AttributeGroupDataLoader::addDataRow(const std::vector<std::string>& fields)
 {
     const std::string& code = fields[0];
     auto found = tags_.find(code);
@@ -173,20 +150,20 @@ bool AttributeGroupDataLoader::addDataRow(const std::vector<std::string>& fields
         // A column the first line did not name belongs to no attribute (id 0).
         const auto attribute = columns_.find(static_cast<int>(column));
         const int attributeId = attribute != columns_.end() ? attribute->second : 0;
-        const int group = groupId(attributeId, fields[column], lineNumber);
+        const int group = groupId(attributeId, fields[column]);
         if (group < 0)
             return false;
         members.bindString(1, code);
         members.bindInt(2, group);
         members.bindInt(3, tag);
-        if (!stepRow(members, lineNumber))
+        if (!stepRow(members))
             return false;
     }
     ++rows_;
     return true;
 }
 
-int AttributeGroupDataLoader::groupId(int attributeId, const std::string& value, int lineNumber)
+int AttributeGroupDataLoader::groupId(int attributeId, const std::string& value)
 {
     const auto key = std::make_pair(attributeId, value);
     const auto found = groups_.find(key);
@@ -196,17 +173,16 @@ int AttributeGroupDataLoader::groupId(int attributeId, const std::string& value,
     insert.bindInt(1, attributeId);
     insert.bindString(2, value);
     insert.bindInt(3, 1);
-    if (!stepRow(insert, lineNumber))
+    if (!stepRow(insert))
         return -1;
     const int id = insert.lastInsertId();
     groups_.emplace(key, id);
     return id;
 }
 
-bool AttributeGroupDataLoader::stepRow(zor::SqliteQuery& statement, int lineNumber)
+bool AttributeGroupDataLoader::stepRow(zor::SqliteQuery& statement)
 {
     if (statement.step() == zor::SQL_DONE)
         return true;
-    keepError(QString::fromStdString(connection()->lastErrorText()) + lineSuffix(lineNumber));
-    return false;
+    return fail(FailureEnd::Kept, databaseText() + lineSuffix());
 }

@@ -40,7 +40,6 @@ public:
 private:
     struct Statements;
 
-    // The load inside its transaction; true when it was committed.
     bool load(zor::SqliteDb* db) override;
     void discardLoad() override;
     bool readFile(std::ifstream& stream);
@@ -48,9 +47,10 @@ private:
     // insert cannot be prepared the load ends as one that loaded no line.
     bool addAttributes(const std::vector<std::string>& names);
     bool addDefaultAttributes(int count);
-    bool addDataRow(const std::vector<std::string>& fields, int lineNumber);
-    int groupId(int attributeId, const std::string& value, int lineNumber);
-    bool stepRow(zor::SqliteQuery& statement, int lineNumber);
+    bool addDataRow(const std::vector<std::string>& fields);
+    int groupId(int attributeId, const std::string& value);
+    // Steps the statement; a failure is kept with the database's text and the line.
+    bool stepRow(zor::SqliteQuery& statement);
 
     int datasetId_ = -1;
     int rows_ = 0;

@@ -8,8 +8,6 @@
 #include "studydb/schema/TableId.h"
 #include "studydb/settings/StudyDesign.h"
 
-#include <exception>
-
 namespace {
 
 // The tables a capture-history load empties, in this order.
@@ -46,6 +44,11 @@ bool isDetectedCode(const std::string& text)
     return i + 1 == text.size() && text[i] == '1';
 }
 
+// Every failure of a capture-history load is kept.
+constexpr SorelProcessor::FailureEnds failureEnds{SorelProcessor::FailureEnd::Kept,
+                                                  SorelProcessor::FailureEnd::Kept,
+                                                  SorelProcessor::FailureEnd::Kept};
+
 // The reason given for a taken line after the first whose activation or release date does not
 // parse.
 const char* const dateMissing = "date missing";
@@ -66,7 +69,7 @@ struct DataLoader::Statements {
     zor::SqliteQuery dets;
 };
 
-DataLoader::DataLoader(zor::ThreadRunner* runner) : SorelProcessor(runner)
+DataLoader::DataLoader(zor::ThreadRunner* runner) : SorelProcessor(failureEnds, runner)
 {
 }
 
@@ -94,6 +97,12 @@ bool DataLoader::readRowDates(const std::vector<std::string>& fields, qint64* ac
            DateParser::parse(fields[ReleaseDateField], release);
 }
 
+void DataLoader::readSettings()
+{
+    releaseCount_ = releaseCount();
+    minimumSiteCount_ = minimumSiteCount(false);
+}
+
 bool DataLoader::load(zor::SqliteDb* db)
 {
     accumulator_.clear();
@@ -105,21 +114,20 @@ bool DataLoader::load(zor::SqliteDb* db)
     sitesByName_.clear();
     for (int id : replacedTables) {
         if (db->clearTable(table(id)) != 0)
-            return fail(QString::fromStdString(db->lastErrorText()));
+            return refuse(databaseText());
     }
     if (!prepareStatements(db))
         return false;
 
     std::ifstream stream;
     if (!openFile(stream))
-        return fail(QStringLiteral("Can't open data file: ") + path());
+        return false;
     const int count = scanFile(stream);
     lineCount_ = count;
     releases_.clear();
     if (!readFile(stream))
         return false;
     stream.close();
-    lineNumber_ = 0;
 
     if (isCanceled()) {
         if (rows_ == 0)
@@ -130,14 +138,14 @@ bool DataLoader::load(zor::SqliteDb* db)
     const bool timesWritten = accumulator_.writeTravelTimes();
     accumulator_.clear(); // a finished loader stays alive until the next load
     if (!timesWritten)
-        return fail(QString::fromStdString(db->lastErrorText()));
+        return refuse(databaseText());
     setProgress(count);
     if (!finalChecks())
         return false;
     statements_.reset();
     if (setUp_ && setUp_(datasetId_) != 0)
-        return fail(QString::fromStdString(db->lastErrorText()));
-    return commit(db);
+        return refuse(databaseText());
+    return true;
 }
 
 QString DataLoader::failureText(const QString& what) const
@@ -159,8 +167,8 @@ bool DataLoader::prepareStatements(zor::SqliteDb* db)
         {sorel::LotsTable, &statements_->lots},   {sorel::ReleasesTable, &statements_->releases},
         {sorel::SitesTable, &statements_->sites}, {sorel::DetsTable, &statements_->dets}};
     for (const auto& insert : inserts) {
-        if (db->prepareInsert(table(insert.first), insert.second) != 0)
-            return fail(QString::fromStdString(db->lastErrorText()));
+        if (!prepareInsert(insert.first, insert.second))
+            return false;
     }
     return true;
 }
@@ -168,7 +176,6 @@ bool DataLoader::prepareStatements(zor::SqliteDb* db)
 bool DataLoader::readFile(std::ifstream& stream)
 {
     layout_ = Layout::None;
-    lineNumber_ = 0;
     taken_ = 0;
     rows_ = 0;
     firstTagPhase_ = true;
@@ -176,11 +183,8 @@ bool DataLoader::readFile(std::ifstream& stream)
     firstTagCode_.clear();
     nextSiteSequence_ = 1;
     std::string line;
-    while (hasNextLine(stream)) {
-        readLine(stream, line, lineNumber_ == 0);
-        ++lineNumber_;
+    while (readNextLine(stream, line)) {
         clearKeptError();
-        setProgress(lineNumber_);
         if (!handleLine(line))
             return false;
     }
@@ -190,12 +194,12 @@ bool DataLoader::readFile(std::ifstream& stream)
 bool DataLoader::handleLine(const std::string& line)
 {
     const bool taken = splitLine(fields_, line);
-    if (lineNumber_ == 1)
+    if (lineNumber() == 1)
         firstLineFieldCount_ = static_cast<int>(fields_.size());
     if (!taken)
         return true;
     ++taken_;
-    if (lineNumber_ > 1 && layout_ == Layout::None)
+    if (lineNumber() > 1 && layout_ == Layout::None)
         return invalidRow(1, QStringLiteral("the first line must have 8 fields, or 5 + 2n fields "
                                             "with n at least 1; it has %1")
                                  .arg(firstLineFieldCount_));
@@ -203,8 +207,8 @@ bool DataLoader::handleLine(const std::string& line)
     qint64 release = 0;
     const bool dataRow = readRowDates(fields_, &activation, &release);
     if (!dataRow && taken_ > 1)
-        return invalidRow(lineNumber_, QString::fromLatin1(dateMissing));
-    if (lineNumber_ == 1 && !startDataset(!dataRow))
+        return invalidRow(lineNumber(), QString::fromLatin1(dateMissing));
+    if (lineNumber() == 1 && !startDataset(!dataRow))
         return false;
     return !dataRow || handleDataRow(activation, release);
 }
@@ -215,10 +219,10 @@ bool DataLoader::startDataset(bool header)
     layout_ = count == detectionPerLineFields ? Layout::DetectionPerLine : Layout::TagPerLine;
     const int templateId = DataTemplatesController().templateId(count);
     if (templateId < 0)
-        return fail(QString::fromStdString(connection()->lastErrorText()));
+        return refuse(databaseText());
     datasetId_ = DatasetsController().addDataset(name(), templateId);
     if (datasetId_ < 0)
-        return fail(QString::fromStdString(connection()->lastErrorText()));
+        return refuse(databaseText());
     // A cell per line, or per site of each tag's line.
     const auto lines = static_cast<std::size_t>(lineCount_);
     if (layout_ == Layout::TagPerLine) {
@@ -236,9 +240,9 @@ bool DataLoader::handleDataRow(qint64 activation, qint64 release)
                               ? detectionPerLineFields
                               : static_cast<size_t>(FirstCodeField + 2 * siteCount_);
     if (fields_.size() < needed)
-        return invalidRow(lineNumber_, QStringLiteral("%1 fields where the file's layout needs %2")
-                                           .arg(static_cast<int>(fields_.size()))
-                                           .arg(static_cast<int>(needed)));
+        return invalidRow(lineNumber(), QStringLiteral("%1 fields where the file's layout needs %2")
+                                            .arg(static_cast<int>(fields_.size()))
+                                            .arg(static_cast<int>(needed)));
     ++rows_;
     const int releaseRow = releaseId(fields_[ReleaseField]);
     if (releaseRow < 0)
@@ -280,12 +284,12 @@ bool DataLoader::handleDetectionPerLineCell(int tag, qint64 activation, qint64 r
     if (firstTagPhase_) {
         if (firstTagSeen_ && firstTagCode_ != tagCode) {
             firstTagPhase_ = false;
-            const int minimum = minimumSiteCount(false);
+            const int minimum = minimumSiteCount_;
             if (static_cast<int>(sitesByName_.size()) < minimum) {
-                refuseLine(lineNumber_,
-                           QStringLiteral("Not enough sites in data (for first tag). Should be %1")
-                               .arg(minimum));
-                return false;
+                return refuseLine(
+                    lineNumber(),
+                    QStringLiteral("Not enough sites in data (for first tag). Should be %1")
+                        .arg(minimum));
             }
         } else {
             if (addSite(siteName, nextSiteSequence_++) < 0)
@@ -296,7 +300,7 @@ bool DataLoader::handleDetectionPerLineCell(int tag, qint64 activation, qint64 r
     }
     const auto found = sitesByName_.find(siteName);
     if (found == sitesByName_.end())
-        return invalidRow(lineNumber_,
+        return invalidRow(lineNumber(),
                           QStringLiteral("site \"%1\" is not one of the sites of the first tag")
                               .arg(quotedField(siteName)));
     const int site = found->second;
@@ -315,30 +319,18 @@ bool DataLoader::handleDetectionPerLineCell(int tag, qint64 activation, qint64 r
 bool DataLoader::finalChecks()
 {
     if (rows_ == 0)
-        return fail(noLinesMessage());
+        return refuse(noLinesMessage());
     const int releases = static_cast<int>(releases_.size());
-    if (releases < releaseCount())
-        return fail(
-            QStringLiteral("Not enough releases in data. Should be %1").arg(releaseCount()));
+    if (releases < releaseCount_)
+        return refuse(
+            QStringLiteral("Not enough releases in data. Should be %1").arg(releaseCount_));
     const int sites =
         layout_ == Layout::TagPerLine ? siteCount_ : static_cast<int>(sitesByName_.size());
-    const int minimum = minimumSiteCount(false);
+    const int minimum = minimumSiteCount_;
     if (sites < minimum)
-        return fail(QStringLiteral("Not enough sites in data. Should be %1").arg(minimum));
+        return refuse(QStringLiteral("Not enough sites in data. Should be %1").arg(minimum));
     status(QStringLiteral("Found %1 releases, %2 sites.").arg(releases).arg(sites));
     status(QStringLiteral("%1 lines loaded.").arg(rows_));
-    return true;
-}
-
-bool DataLoader::commit(zor::SqliteDb* db)
-{
-    if (isCanceled())
-        return false;
-    if (db->commit() != 0)
-        return fail(QString::fromStdString(db->lastErrorText()));
-    // The study now holds the new dataset: a cancel that came too late must not
-    // make the window ignore it.
-    setCanceled(false);
     return true;
 }
 
@@ -446,8 +438,8 @@ bool DataLoader::readDetectionDate(const std::string& text, qint64* seconds, boo
     if (text.empty())
         return true;
     if (!DateParser::parse(text, seconds)) {
-        refuseLine(lineNumber_, QStringLiteral("Invalid date format: ") + quotedField(text));
-        return false;
+        return refuseLine(lineNumber(),
+                          QStringLiteral("Invalid date format: ") + quotedField(text));
     }
     *hasDate = true;
     return true;
@@ -484,21 +476,16 @@ bool DataLoader::stepRow(zor::SqliteQuery& statement)
 {
     if (statement.step() == zor::SQL_DONE)
         return true;
-    return fail(QString::fromStdString(connection()->lastErrorText()) + lineSuffix());
+    return refuse(databaseText() + lineSuffix());
 }
 
-bool DataLoader::fail(const QString& message)
+bool DataLoader::refuse(const QString& message)
 {
-    keepError(message);
-    return false;
+    return fail(FailureEnd::Kept, message);
 }
 
 bool DataLoader::invalidRow(int line, const QString& reason)
 {
-    return fail(QStringLiteral("Invalid row: line %1: %2.").arg(QString::number(line), reason));
-}
-
-QString DataLoader::lineSuffix() const
-{
-    return lineNumber_ > 0 ? QStringLiteral("(line %1)").arg(lineNumber_) : QString();
+    keepError(QStringLiteral("Invalid row: line %1: %2.").arg(QString::number(line), reason), line);
+    return false;
 }

@@ -60,7 +60,9 @@ private:
     enum class Layout { None, DetectionPerLine, TagPerLine };
     struct Statements;
 
-    // The steps of a load inside its transaction, ending in the commit; false
+    // The design's numbers of releases and sites that a file must reach.
+    void readSettings() override;
+    // The steps of a load inside its transaction, up to the dataset's set-up; false
     // when the study must be rolled back (a kept error, or a cancel).
     bool load(zor::SqliteDb* db) override;
     // Names the line being read.
@@ -77,7 +79,6 @@ private:
     bool handleTagPerLineCells(int tag, qint64 activation, qint64 release);
     bool handleDetectionPerLineCell(int tag, qint64 activation, qint64 release);
     bool finalChecks();
-    bool commit(zor::SqliteDb* db);
 
     // Row writers: each writes its row once per key and returns the row's id; -1
     // after a failure, which they have kept.
@@ -97,10 +98,10 @@ private:
     // Steps the statement; a failure is kept with the database's text.
     bool stepRow(zor::SqliteQuery& statement);
 
-    bool fail(const QString& message);
-    // "Invalid row: line N: reason."
+    // Every failure of a capture-history load is kept: keeps message, returns false.
+    bool refuse(const QString& message);
+    // "Invalid row: line N: reason.", kept as the error of line N.
     bool invalidRow(int line, const QString& reason);
-    QString lineSuffix() const;
 
     int datasetId_ = -1;
     DatasetSetUp setUp_;
@@ -108,10 +109,11 @@ private:
     TravelTimeAccumulator accumulator_;
 
     // State of one run.
+    int releaseCount_ = 0;
+    int minimumSiteCount_ = 0;
     Layout layout_ = Layout::None;
     int siteCount_ = 0;
     int lineCount_ = 0; // of the file, from the first pass
-    int lineNumber_ = 0;
     int firstLineFieldCount_ = 0;
     int taken_ = 0;
     int rows_ = 0;

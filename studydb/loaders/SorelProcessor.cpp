@@ -1,6 +1,7 @@
 #include "studydb/loaders/SorelProcessor.h"
 
 #include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteTransaction.h"
 #include "studydb/loaders/TextEncoding.h"
 #include "studydb/schema/SorelDB.h"
 
@@ -37,7 +38,8 @@ const char byteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
 
-SorelProcessor::SorelProcessor(zor::ThreadRunner* runner) : zor::ThreadRunnable(runner)
+SorelProcessor::SorelProcessor(const FailureEnds& ends, zor::ThreadRunner* runner)
+    : zor::ThreadRunnable(runner), ends_(ends)
 {
 }
 
@@ -49,30 +51,45 @@ void SorelProcessor::setFile(const QString& name, const QString& path)
 
 void SorelProcessor::run()
 {
-    committed_ = false;
+    outcome_ = LoadOutcome();
+    lineNumber_ = 0;
     if (!takeConnection())
         return;
-    zor::SqliteDb* db = connection();
+    readSettings();
+    zor::SqliteTransaction transaction(db_);
     // Without its own transaction a load could neither be undone nor be sure to be stored.
-    if (db->transaction() != 0) {
-        keepError(QString::fromStdString(db->lastErrorText()));
+    if (transaction.begun() != 0) {
+        keepError(databaseText());
         return;
     }
     busy();
     status(QStringLiteral("Initializing database..."));
-    bool committed = false;
+    if (loadRows() && !isCanceled())
+        outcome_.committed = commit(transaction);
+    if (!outcome_.committed)
+        discardLoad();
+}
+
+bool SorelProcessor::loadRows()
+{
     try {
-        committed = load(db);
+        return load(db_);
     } catch (const std::exception& e) {
         keepError(failureText(QString::fromStdString(e.what())));
     } catch (...) {
         keepError(failureText(QStringLiteral("Unexpected error")));
     }
-    if (!committed) {
-        discardLoad();
-        db->rollback();
-    }
-    committed_ = committed;
+    return false;
+}
+
+bool SorelProcessor::commit(zor::SqliteTransaction& transaction)
+{
+    if (transaction.commit() != 0)
+        return fail(ends_.commitRefused, databaseText());
+    // The study now holds what the load wrote: a cancel that came too late must not make the
+    // window ignore it.
+    setCanceled(false);
+    return true;
 }
 
 bool SorelProcessor::takeConnection()
@@ -89,12 +106,16 @@ zor::DbModel* SorelProcessor::table(int id) const
     return manager_->model(id);
 }
 
-bool SorelProcessor::checkResult(int result, zor::SqliteDb* database, int expected)
+QString SorelProcessor::databaseText() const
 {
-    if (result == expected)
-        return true;
-    error(QString::fromStdString(database->lastErrorText()));
-    return false;
+    return QString::fromStdString(db_->lastErrorText());
+}
+
+bool SorelProcessor::prepareInsert(int id, zor::SqliteQuery* statement)
+{
+    if (db_->prepareInsert(table(id), statement) != 0)
+        return fail(ends_.insertNotPrepared, databaseText());
+    return true;
 }
 
 int SorelProcessor::countLines(std::istream& stream)
@@ -132,10 +153,12 @@ void SorelProcessor::splitFields(const std::string& line, std::vector<std::strin
     fields.resize(count);
 }
 
-bool SorelProcessor::openFile(std::ifstream& stream) const
+bool SorelProcessor::openFile(std::ifstream& stream)
 {
     stream.open(QFile::encodeName(path_).toStdString(), std::ios::in);
-    return stream.is_open();
+    if (!stream.is_open())
+        return fail(ends_.fileNotOpened, QStringLiteral("Can't open data file: ") + path_);
+    return true;
 }
 
 void SorelProcessor::readLine(std::istream& stream, std::string& line, bool firstLine)
@@ -148,9 +171,21 @@ void SorelProcessor::readLine(std::istream& stream, std::string& line, bool firs
     textEncoding::toUtf8(line);
 }
 
-bool SorelProcessor::hasNextLine(const std::istream& stream) const
+bool SorelProcessor::readNextLine(std::istream& stream, std::string& line)
 {
-    return stream.good() && !isCanceled();
+    if (!stream.good() || isCanceled()) {
+        lineNumber_ = 0;
+        return false;
+    }
+    readLine(stream, line, lineNumber_ == 0);
+    ++lineNumber_;
+    setProgress(lineNumber_);
+    return true;
+}
+
+QString SorelProcessor::lineSuffix() const
+{
+    return lineNumber_ > 0 ? QStringLiteral("(line %1)").arg(lineNumber_) : QString();
 }
 
 QString SorelProcessor::fileLabel() const
@@ -188,10 +223,20 @@ QString SorelProcessor::quotedField(const std::string& field)
     return text;
 }
 
-void SorelProcessor::refuseLine(int lineNumber, const QString& text)
+bool SorelProcessor::fail(FailureEnd end, const QString& text)
+{
+    if (end == FailureEnd::Kept)
+        keepError(text);
+    else
+        error(text);
+    return false;
+}
+
+bool SorelProcessor::refuseLine(int lineNumber, const QString& text)
 {
     warning(QStringLiteral("Line %1: ").arg(lineNumber) + text);
-    keepError(text);
+    keepError(text, lineNumber);
+    return false;
 }
 
 QString SorelProcessor::noLinesMessage()
@@ -201,7 +246,20 @@ QString SorelProcessor::noLinesMessage()
 
 void SorelProcessor::keepError(const QString& text)
 {
-    if (errorText_.isEmpty())
-        errorText_ = text;
+    keepError(text, lineNumber_);
+}
+
+void SorelProcessor::keepError(const QString& text, int line)
+{
+    if (outcome_.error.isEmpty()) {
+        outcome_.error = text;
+        outcome_.line = line;
+    }
     setCanceled(true);
+}
+
+void SorelProcessor::clearKeptError()
+{
+    outcome_.error.clear();
+    outcome_.line = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/jobs/ThreadRunnable.h"
+#include "studydb/loaders/LoadOutcome.h"
 
 #include <QString>
 
@@ -14,26 +15,42 @@ class SorelDB;
 namespace zor {
 class DbModel;
 class SqliteDb;
+class SqliteQuery;
+class SqliteTransaction;
 class ThreadRunner;
 } // namespace zor
 
 // Base of the three data-file loaders. Each loader is a job made for one file:
 // given its name and path, run once on the runner's worker thread, and read
-// afterwards. A load runs inside one transaction of the study database and reads
-// the file twice: a first pass counts the lines for the progress bar, the second
-// parses them. It ends in a commit or a rollback, and reports a failure either as
-// a kept error (errorMessage(), the job canceled, so the runner ends with
-// runCanceled()) or as a reported error (error(), shown at once; the runner still
-// ends with runComplete()).
+// afterwards through outcome(). The base runs the load: it begins one transaction
+// of the study database, has the loader parse the file and write its rows, then
+// commits or rolls back, and decides what a cancel after the commit means. It
+// reads the file for the loader twice: a first pass counts the lines for the
+// progress bar, the second hands them over one by one.
+//
+// A loader says for each of its failures how it ends: kept (errorMessage(), the
+// job canceled, so the runner ends with runCanceled()) or reported (error(), shown
+// at once; the runner still ends with runComplete()). Either way nothing of the
+// load is stored.
 class SorelProcessor : public zor::ThreadRunnable {
     Q_OBJECT
 
 public:
-    explicit SorelProcessor(zor::ThreadRunner* runner = nullptr);
+    enum class FailureEnd { Kept, Reported };
+    // How the failures that every load can meet end, as each loader gives them.
+    struct FailureEnds {
+        FailureEnd insertNotPrepared;
+        FailureEnd fileNotOpened;
+        FailureEnd commitRefused;
+    };
 
-    // The whole load inside one transaction of the study database: load()
-    // commits it; otherwise, also when load() throws, it is rolled back. A
-    // transaction that does not begin ends the run with the database's text kept.
+    SorelProcessor(const FailureEnds& ends, zor::ThreadRunner* runner);
+
+    // The whole load inside one transaction of the study database: when load()
+    // wrote its rows and no cancel came, the transaction is committed; otherwise,
+    // also when load() throws, it is rolled back. A committed load completes: a
+    // cancel that comes after the commit is cleared. A transaction that does not
+    // begin ends the run with the database's text kept.
     void run() final;
 
     // name: what the load calls its new dataset (the file name without ".csv");
@@ -41,15 +58,11 @@ public:
     void setFile(const QString& name, const QString& path);
     QString name() const { return name_; }
     QString path() const { return path_; }
+    // How the last run ended.
+    LoadOutcome outcome() const { return outcome_; }
     // The error kept by a failed load; empty when none was kept.
-    QString errorMessage() const { return errorText_; }
-    // Whether the last run committed its load: only a committed load changed the study, and
-    // it did whatever the error text or a cancel that came too late says.
-    bool isCommitted() const { return committed_; }
+    QString errorMessage() const { return outcome_.error; }
 
-    // True when result is expected; otherwise reports the connection's last error
-    // text through error() and returns false.
-    bool checkResult(int result, zor::SqliteDb* database, int expected);
     // The first pass: the number of lines a second pass will read (a final line
     // end adds one, empty, line), stopping early on a cancel. Leaves the stream
     // rewound to its start with its state cleared.
@@ -61,37 +74,47 @@ public:
     static void splitFields(const std::string& line, std::vector<std::string>& fields);
 
 protected:
-    // Reads the file into the open transaction and commits it; false when it did
-    // not commit (the failure kept or reported).
+    // Reads what the load needs from the settings, before the transaction holds the
+    // connection (no code holds it while it reads a setting).
+    virtual void readSettings() {}
+    // Parses the file and writes its rows into the open transaction; true when all
+    // of them are written and the load may be committed, false after a failure,
+    // ended as the loader says, or a cancel.
     virtual bool load(zor::SqliteDb* db) = 0;
     // The kept error of an exception that ended load().
     virtual QString failureText(const QString& what) const { return what; }
     // Lets go of what a load that did not commit holds, just before the rollback.
     virtual void discardLoad() {}
 
-    // Takes the study database's connection for the run; false, with a kept
-    // error, when no study database is open.
-    bool takeConnection();
     zor::SqliteDb* connection() const { return db_; }
     // The study database's model of a table (a sorel::TableId).
     zor::DbModel* table(int id) const;
+    // The connection's last error text.
+    QString databaseText() const;
 
+    // Prepares the insert of a table (a sorel::TableId) without its id column, on
+    // statement: a column's bind position is then its index in the table's model.
+    // False after a failure, ended as the loader's insertNotPrepared says, with the
+    // database's text.
+    bool prepareInsert(int id, zor::SqliteQuery* statement);
     // Opens the file at path() for reading; the path is handed over in the file
-    // system's encoding, so non-ASCII names open.
-    bool openFile(std::ifstream& stream) const;
-    // One line up to "\n" without its line end: a carriage return before it is
-    // dropped, so CR LF files read like LF files, and so is a UTF-8 byte-order
-    // mark at the start of the first line. A line that is not valid UTF-8 is read
-    // as Windows-1252; the line comes back as UTF-8.
-    static void readLine(std::istream& stream, std::string& line, bool firstLine);
-    // Whether the second pass reads another line: the file has one and the job
-    // was not canceled.
-    bool hasNextLine(const std::istream& stream) const;
-    // The part of the path after its last "/", as the status texts show it.
-    QString fileLabel() const;
+    // system's encoding, so non-ASCII names open. False after a failure, ended as
+    // the loader's fileNotOpened says, with "Can't open data file: " + path.
+    bool openFile(std::ifstream& stream);
     // The first pass under its status text: countLines, which then becomes the
     // progress total; the status then announces the second pass.
     int scanFile(std::istream& stream);
+    // The second pass: the next line, as readLine gives it, counted and shown as
+    // progress; false, the count then back at 0, when the file has no more lines or
+    // the job was canceled.
+    bool readNextLine(std::istream& stream, std::string& line);
+    // The line the second pass read last, counting from 1; 0 outside the pass.
+    int lineNumber() const { return lineNumber_; }
+    // "(line N)" of the line being read; empty outside the second pass.
+    QString lineSuffix() const;
+
+    // The part of the path after its last "/", as the status texts show it.
+    QString fileLabel() const;
     // The no-rows error, kept when a load stored nothing.
     static QString noLinesMessage();
     // The error of a line with a number of fields the file's kind does not allow.
@@ -100,20 +123,35 @@ protected:
     // characters, so a huge field never makes a huge message.
     static constexpr int quotedFieldLength = 80;
     static QString quotedField(const std::string& field);
+
+    // Ends the load with a failure as given; returns false, for load() to return.
+    bool fail(FailureEnd end, const QString& text);
     // Refuses the load at a line: a warning "Line N: " + text names the line in the
-    // output, then text is kept as the error.
-    void refuseLine(int lineNumber, const QString& text);
-    // Keeps text as the error (unless one is kept already, which says more) and
-    // cancels the job.
+    // output, then text is kept as the error of that line. Returns false.
+    bool refuseLine(int lineNumber, const QString& text);
+    // Keeps text as the error of the line being read, or of the given line (unless
+    // one is kept already, which says more) and cancels the job.
     void keepError(const QString& text);
-    bool hasKeptError() const { return !errorText_.isEmpty(); }
-    void clearKeptError() { errorText_.clear(); }
+    void keepError(const QString& text, int line);
+    bool hasKeptError() const { return !outcome_.error.isEmpty(); }
+    void clearKeptError();
 
 private:
+    bool takeConnection();
+    // load(), with an exception that ends it kept.
+    bool loadRows();
+    bool commit(zor::SqliteTransaction& transaction);
+    // One line up to "\n" without its line end: a carriage return before it is
+    // dropped, so CR LF files read like LF files, and so is a UTF-8 byte-order
+    // mark at the start of the first line. A line that is not valid UTF-8 is read
+    // as Windows-1252; the line comes back as UTF-8.
+    static void readLine(std::istream& stream, std::string& line, bool firstLine);
+
+    const FailureEnds ends_;
     SorelDB* manager_ = nullptr;
     zor::SqliteDb* db_ = nullptr;
     QString name_;
     QString path_;
-    QString errorText_;
-    bool committed_ = false;
+    int lineNumber_ = 0;
+    LoadOutcome outcome_;
 };

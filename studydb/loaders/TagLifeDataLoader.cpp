@@ -5,9 +5,18 @@
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/schema/TableId.h"
 
-#include <exception>
+namespace {
 
-TagLifeDataLoader::TagLifeDataLoader(zor::ThreadRunner* runner) : SorelProcessor(runner)
+// A tag-life load reports the failures outside its lines at once; what it keeps are the lines it
+// refuses, a dataset it cannot add and a file without values.
+constexpr SorelProcessor::FailureEnds failureEnds{SorelProcessor::FailureEnd::Reported,
+                                                  SorelProcessor::FailureEnd::Reported,
+                                                  SorelProcessor::FailureEnd::Reported};
+
+} // namespace
+
+TagLifeDataLoader::TagLifeDataLoader(zor::ThreadRunner* runner)
+    : SorelProcessor(failureEnds, runner)
 {
 }
 
@@ -28,62 +37,38 @@ bool TagLifeDataLoader::isValidValue(const std::string& field)
 bool TagLifeDataLoader::load(zor::SqliteDb* db)
 {
     const int datasetId = TagLifeDatasetsController().addDataset(name());
-    if (datasetId < 0) {
-        keepError(QString::fromStdString(db->lastErrorText()));
-        return false;
-    }
+    if (datasetId < 0)
+        return fail(FailureEnd::Kept, databaseText());
     zor::SqliteQuery insert(db);
-    if (db->prepareInsert(table(sorel::TagLifeDataTable), &insert) != 0) {
-        error(QString::fromStdString(db->lastErrorText()));
+    if (!prepareInsert(sorel::TagLifeDataTable, &insert))
         return false;
-    }
     std::ifstream stream;
-    if (!openFile(stream)) {
-        error(QStringLiteral("Can't open data file: ") + path());
+    if (!openFile(stream))
         return false;
-    }
     const int count = scanFile(stream);
 
-    int lineNumber = 0;
     int rows = 0;
     std::string line;
     std::vector<std::string> fields;
-    while (hasNextLine(stream)) {
-        readLine(stream, line, lineNumber == 0);
-        ++lineNumber;
-        setProgress(lineNumber);
+    while (readNextLine(stream, line)) {
         splitFields(line, fields);
         if (fields.empty())
             continue;
-        if (fields.size() > 1) {
-            refuseLine(lineNumber, fieldCountMessage());
-            return false;
-        }
+        if (fields.size() > 1)
+            return refuseLine(lineNumber(), fieldCountMessage());
         if (!isValidValue(fields[0]))
             continue;
         insert.bindInt(1, datasetId);
         insert.bindString(2, fields[0]);
         if (insert.step() != zor::SQL_DONE)
-            return keepStepError(QString::fromStdString(db->lastErrorText()), lineNumber);
+            return fail(FailureEnd::Kept, databaseText() + lineSuffix());
         ++rows;
     }
     stream.close();
     setProgress(count);
     insert.reset();
 
-    if (rows == 0) {
-        keepError(noLinesMessage());
-        return false;
-    }
-    if (isCanceled() || !checkResult(db->commit(), db, 0))
-        return false;
-    // The new dataset is stored: a cancel that came too late does not undo it.
-    setCanceled(false);
+    if (rows == 0)
+        return fail(FailureEnd::Kept, noLinesMessage());
     return true;
-}
-
-bool TagLifeDataLoader::keepStepError(const QString& text, int lineNumber)
-{
-    keepError(text + QStringLiteral("(line %1)").arg(lineNumber));
-    return false;
 }

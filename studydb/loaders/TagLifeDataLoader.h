@@ -20,8 +20,5 @@ public:
     static bool isValidValue(const std::string& field);
 
 private:
-    // The load inside its transaction; true when it was committed.
     bool load(zor::SqliteDb* db) override;
-    // Keeps a database error met at a line, followed by "(line N)".
-    bool keepStepError(const QString& text, int lineNumber);
 };

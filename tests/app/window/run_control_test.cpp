@@ -259,7 +259,7 @@ TEST_F(RunControlTest, ACommittedCaptureHistoryLoadCompletesWhateverALateCancel)
     runner.setRunnable(&job);
     runner.start();
     ASSERT_TRUE(runner.wait(60000));
-    EXPECT_TRUE(loader.isCommitted());
+    EXPECT_TRUE(loader.outcome().committed);
     EXPECT_TRUE(job.isSetUp());
     EXPECT_EQ(1, completed.count());
     EXPECT_EQ(0, canceled.count());

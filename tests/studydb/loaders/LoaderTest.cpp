@@ -31,7 +31,7 @@ void LoaderTest::SetUp()
     ASSERT_TRUE(files_.isValid());
 }
 
-LoadOutcome LoaderTest::run(SorelProcessor& loader,
+RunnerReport LoaderTest::run(SorelProcessor& loader,
                             const std::function<void(zor::ThreadRunner&)>& beforeStart)
 {
     QSignalSpy complete(&runner_, &zor::ThreadRunner::runComplete);
@@ -43,7 +43,7 @@ LoadOutcome LoaderTest::run(SorelProcessor& loader,
     if (beforeStart)
         beforeStart(runner_);
     runner_.start();
-    LoadOutcome outcome;
+    RunnerReport outcome;
     outcome.finished = runner_.wait(loadBoundMs);
     outcome.complete = complete.count() == 1;
     outcome.canceled = canceled.count() == 1;

@@ -11,7 +11,7 @@
 class SorelProcessor;
 
 // What a load reported through its runner.
-struct LoadOutcome {
+struct RunnerReport {
     bool finished = false; // the runner's thread ended within the bound
     bool complete = false; // runComplete()
     bool canceled = false; // runCanceled()
@@ -29,7 +29,7 @@ protected:
     zor::ThreadRunner* runner() { return &runner_; }
     // Runs the loader on the runner and waits (bounded) for its end. beforeStart
     // may connect to the runner's signals, for instance to cancel from the worker.
-    LoadOutcome run(SorelProcessor& loader,
+    RunnerReport run(SorelProcessor& loader,
                     const std::function<void(zor::ThreadRunner&)>& beforeStart = {});
 
     // A fixture file of tests/data/loaders.

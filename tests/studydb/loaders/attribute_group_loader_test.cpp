@@ -19,12 +19,12 @@ protected:
         datasetId_ = history.datasetId();
     }
 
-    LoadOutcome load(const QString& path)
+    RunnerReport load(const QString& path)
     {
         AttributeGroupDataLoader loader(runner());
         loader.setFile(QStringLiteral("ignored"), path);
         loader.setDatasetId(datasetId_);
-        LoadOutcome outcome = run(loader);
+        RunnerReport outcome = run(loader);
         EXPECT_TRUE(outcome.complete) << loader.errorMessage().toStdString();
         return outcome;
     }

@@ -16,11 +16,11 @@ protected:
         setStudyType(sorel::SingleReleaseStudy);
     }
 
-    LoadOutcome load(const QString& path, const QString& name = QStringLiteral("study"))
+    RunnerReport load(const QString& path, const QString& name = QStringLiteral("study"))
     {
         DataLoader loader(runner());
         loader.setFile(name, path);
-        LoadOutcome outcome = run(loader);
+        RunnerReport outcome = run(loader);
         EXPECT_TRUE(outcome.complete) << loader.errorMessage().toStdString();
         datasetId_ = loader.datasetId();
         return outcome;
@@ -54,7 +54,7 @@ const QString r2 = QStringLiteral("1270195200"); // 2010-04-02 08:00
 
 TEST_F(CaptureHistoryLoaderTest, OneTagPerLineWithAHeaderNamingTheSites)
 {
-    const LoadOutcome outcome = load(dataPath(QStringLiteral("ch_b_header.csv")));
+    const RunnerReport outcome = load(dataPath(QStringLiteral("ch_b_header.csv")));
 
     EXPECT_EQ(QStringList({QString::number(datasetId_) + "|study"}),
               rows("SELECT id, name FROM datasets"));
@@ -113,7 +113,7 @@ TEST_F(CaptureHistoryLoaderTest, WithoutHeaderTheSitesAreNumbered)
 
 TEST_F(CaptureHistoryLoaderTest, OneDetectionPerLineTakesTheSitesOfTheFirstTag)
 {
-    const LoadOutcome outcome = load(dataPath(QStringLiteral("ch_a_header.csv")));
+    const RunnerReport outcome = load(dataPath(QStringLiteral("ch_a_header.csv")));
     EXPECT_EQ(QStringList({"1|Dam A|1", "2|Dam B|1", "3|Dam C|1"}), sites());
     // The header is not a data row: input lines count data rows.
     EXPECT_EQ(QStringList({"G00000001|Rel 1|Lot X|" + a1 + "|" + r2 + "|1|1",
@@ -168,7 +168,7 @@ TEST_F(CaptureHistoryLoaderTest, Utf8NamesSurvive)
     const QString name = QStringLiteral("\u00c9tude \u00fc");
     const QString path = writeFile(name + QStringLiteral(".csv"), source.readAll());
 
-    const LoadOutcome outcome = load(path, name);
+    const RunnerReport outcome = load(path, name);
     EXPECT_EQ(QStringList({name}), rows("SELECT name FROM datasets"));
     EXPECT_EQ(QStringList({QStringLiteral("Rivi\u00e8re")}), rows("SELECT name FROM releases"));
     EXPECT_EQ(QStringList({QStringLiteral("Lot \u00df")}), rows("SELECT name FROM lots"));
@@ -183,7 +183,7 @@ TEST_F(CaptureHistoryLoaderTest, Utf8NamesSurvive)
 // euro sign names the same lot as the Windows-1252 one.
 TEST_F(CaptureHistoryLoaderTest, LinesThatAreNotUtf8AreReadAsWindows1252)
 {
-    const LoadOutcome outcome = load(
+    const RunnerReport outcome = load(
         writeFile(QStringLiteral("cp1252.csv"),
                   "R\xff,Lot \x80,G00000001,2010-4-1 8:00,2010-4-2 8:00,1,1,,\n"
                   "R\xfe,Lot \x80,G00000002,2010-4-1 8:00,2010-4-2 8:00,1,1,,\n"
@@ -222,7 +222,7 @@ TEST_F(CaptureHistoryLoaderTest, ARefusedLineIsNamedAndItsFieldCut)
         DataLoader loader(runner());
         loader.setFile(QStringLiteral("study"),
                        writeFile(QStringLiteral("long.csv"), QByteArray::fromStdString(file)));
-        const LoadOutcome outcome = run(loader);
+        const RunnerReport outcome = run(loader);
         EXPECT_TRUE(outcome.canceled);
         const QString kept = QStringLiteral("Invalid date format: ") + c.quoted;
         EXPECT_EQ(kept, loader.errorMessage());
@@ -238,7 +238,7 @@ TEST_F(CaptureHistoryLoaderTest, ALoadWhoseTransactionDoesNotBeginWritesNothing)
     exec("BEGIN");
     DataLoader loader(runner());
     loader.setFile(QStringLiteral("study"), dataPath(QStringLiteral("ch_b.csv")));
-    const LoadOutcome outcome = run(loader);
+    const RunnerReport outcome = run(loader);
     EXPECT_TRUE(outcome.canceled);
     EXPECT_TRUE(loader.errorMessage().contains(QStringLiteral("transaction")))
         << loader.errorMessage().toStdString();
@@ -268,7 +268,7 @@ TEST_F(CaptureHistoryLoaderTest, PathWithoutSlashIsShownWhole)
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral(SOREL_TEST_DATA_DIR "/loaders")));
     DataLoader loader(runner());
     loader.setFile(QStringLiteral("study"), QStringLiteral("ch_b.csv"));
-    const LoadOutcome outcome = run(loader);
+    const RunnerReport outcome = run(loader);
     QDir::setCurrent(current);
     EXPECT_TRUE(outcome.complete);
     EXPECT_TRUE(outcome.statuses.contains(QStringLiteral("Loading \"ch_b.csv\"...")));

@@ -223,7 +223,7 @@ TEST_P(LoaderFailuresTest, EndsAsTheTableSays)
     loader->setFile(QStringLiteral("loaded"), path);
 
     const QString before = studyDump();
-    LoadOutcome outcome;
+    RunnerReport outcome;
     {
         // The commit gives up after a short wait, not the connection's five seconds.
         std::unique_ptr<DatabaseLock> lock;
@@ -240,7 +240,7 @@ TEST_P(LoaderFailuresTest, EndsAsTheTableSays)
     EXPECT_EQ(c.end == End::Complete, outcome.complete);
     EXPECT_EQ(c.end == End::Canceled, outcome.canceled);
     // Only a load that committed changed the study, whatever its runner's end.
-    EXPECT_EQ(!c.unchanged, loader->isCommitted());
+    EXPECT_EQ(!c.unchanged, loader->outcome().committed);
     if (c.unchanged)
         EXPECT_EQ(before, after);
     else

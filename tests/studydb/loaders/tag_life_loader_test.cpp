@@ -11,7 +11,7 @@ TEST_F(TagLifeLoaderTest, LoadsTheAcceptedValuesIntoANewDataset)
 {
     TagLifeDataLoader loader(runner());
     loader.setFile(QStringLiteral("tags 2010"), dataPath(QStringLiteral("tl_values.csv")));
-    const LoadOutcome outcome = run(loader);
+    const RunnerReport outcome = run(loader);
     ASSERT_TRUE(outcome.complete);
     EXPECT_EQ(QStringList({"tags 2010|none|-1|0"}),
               rows("SELECT name, survival_curve, truncation_count, estimates_exist FROM "
