@@ -3,6 +3,9 @@
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
 #include "studydb/queries/TagsController.h"
+#include "studydb/schema/AttributeGroupModel.h"
+#include "studydb/schema/AttributeGroupTagModel.h"
+#include "studydb/schema/AttributeModel.h"
 #include "studydb/schema/TableId.h"
 
 namespace {
@@ -117,8 +120,8 @@ bool AttributeGroupDataLoader::addAttributes(const std::vector<std::string>& nam
         return fail(FailureEnd::Kept, noLinesMessage());
     }
     for (size_t column = 1; column < names.size(); ++column) {
-        insert.bindInt(1, datasetId_);
-        insert.bindString(2, names[column]);
+        insert.bindInt(AttributeModel::DatasetIdColumn, datasetId_);
+        insert.bindString(AttributeModel::NameColumn, names[column]);
         if (insert.step() != zor::SQL_DONE)
             return fail(FailureEnd::Kept, databaseText());
         columns_[static_cast<int>(column)] = insert.lastInsertId();
@@ -153,9 +156,9 @@ bool AttributeGroupDataLoader::addDataRow(const std::vector<std::string>& fields
         const int group = groupId(attributeId, fields[column]);
         if (group < 0)
             return false;
-        members.bindString(1, code);
-        members.bindInt(2, group);
-        members.bindInt(3, tag);
+        members.bindString(sorel::AttributeGroupTagModel::TagCodeColumn, code);
+        members.bindInt(sorel::AttributeGroupTagModel::AttributeGroupIdColumn, group);
+        members.bindInt(sorel::AttributeGroupTagModel::TagIdColumn, tag);
         if (!stepRow(members))
             return false;
     }
@@ -170,9 +173,9 @@ int AttributeGroupDataLoader::groupId(int attributeId, const std::string& value)
     if (found != groups_.end())
         return found->second;
     zor::SqliteQuery& insert = statements_->groups;
-    insert.bindInt(1, attributeId);
-    insert.bindString(2, value);
-    insert.bindInt(3, 1);
+    insert.bindInt(sorel::AttributeGroupModel::AttributeIdColumn, attributeId);
+    insert.bindString(sorel::AttributeGroupModel::NameColumn, value);
+    insert.bindInt(sorel::AttributeGroupModel::SelectedColumn, 1);
     if (!stepRow(insert))
         return -1;
     const int id = insert.lastInsertId();

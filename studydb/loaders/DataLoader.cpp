@@ -5,7 +5,13 @@
 #include "studydb/loaders/DateParser.h"
 #include "studydb/queries/DataTemplatesController.h"
 #include "studydb/queries/DatasetsController.h"
+#include "studydb/schema/BinModel.h"
+#include "studydb/schema/DetModel.h"
+#include "studydb/schema/LotModel.h"
+#include "studydb/schema/ReleaseModel.h"
+#include "studydb/schema/SiteModel.h"
 #include "studydb/schema/TableId.h"
+#include "studydb/schema/TagModel.h"
 #include "studydb/settings/StudyDesign.h"
 
 namespace {
@@ -340,8 +346,8 @@ int DataLoader::releaseId(const std::string& name)
     if (found != releases_.end())
         return found->second;
     zor::SqliteQuery& insert = statements_->releases;
-    insert.bindInt(1, datasetId_);
-    insert.bindString(2, name);
+    insert.bindInt(ReleaseModel::DatasetIdColumn, datasetId_);
+    insert.bindString(ReleaseModel::NameColumn, name);
     if (!stepRow(insert))
         return -1;
     const int id = insert.lastInsertId();
@@ -356,9 +362,9 @@ int DataLoader::binId(const std::string& name, int release)
     if (found != bins_.end())
         return found->second;
     zor::SqliteQuery& insert = statements_->bins;
-    insert.bindInt(1, release);
-    insert.bindNull(2);
-    insert.bindString(3, name);
+    insert.bindInt(sorel::BinModel::ReleaseIdColumn, release);
+    insert.bindNull(sorel::BinModel::TagLifeDatasetIdColumn);
+    insert.bindString(sorel::BinModel::NameColumn, name);
     if (!stepRow(insert))
         return -1;
     const int id = insert.lastInsertId();
@@ -372,9 +378,9 @@ int DataLoader::lotId(const std::string& name)
     if (found != lots_.end())
         return found->second;
     zor::SqliteQuery& insert = statements_->lots;
-    insert.bindInt(1, datasetId_);
-    insert.bindNull(2);
-    insert.bindString(3, name);
+    insert.bindInt(sorel::LotModel::DatasetIdColumn, datasetId_);
+    insert.bindNull(sorel::LotModel::TagLifeDatasetIdColumn);
+    insert.bindString(sorel::LotModel::NameColumn, name);
     if (!stepRow(insert))
         return -1;
     const int id = insert.lastInsertId();
@@ -390,13 +396,13 @@ int DataLoader::tagId(const std::vector<std::string>& fields, int inputLine, int
     if (found != tags_.end())
         return found->second;
     zor::SqliteQuery& insert = statements_->tags;
-    insert.bindInt(1, datasetId_);
-    insert.bindInt(2, bin);
-    insert.bindString(3, code);
-    insert.bindDouble(4, static_cast<double>(activation));
-    insert.bindDouble(5, static_cast<double>(release));
-    insert.bindInt(6, inputLine);
-    insert.bindInt(7, 1);
+    insert.bindInt(TagModel::DatasetIdColumn, datasetId_);
+    insert.bindInt(TagModel::BinIdColumn, bin);
+    insert.bindString(TagModel::TagcodeColumn, code);
+    insert.bindDouble(TagModel::ActivationTimeColumn, static_cast<double>(activation));
+    insert.bindDouble(TagModel::ReleaseTimeColumn, static_cast<double>(release));
+    insert.bindInt(TagModel::InputLineColumn, inputLine);
+    insert.bindInt(TagModel::ActiveColumn, 1);
     if (!stepRow(insert))
         return -1;
     const int id = insert.lastInsertId();
@@ -421,10 +427,10 @@ bool DataLoader::addSites(int count, bool header)
 int DataLoader::addSite(const std::string& name, int sequence)
 {
     zor::SqliteQuery& insert = statements_->sites;
-    insert.bindInt(1, datasetId_);
-    insert.bindInt(2, sequence);
-    insert.bindString(3, name);
-    insert.bindInt(4, 1);
+    insert.bindInt(SiteModel::DatasetIdColumn, datasetId_);
+    insert.bindInt(SiteModel::SequenceColumn, sequence);
+    insert.bindString(SiteModel::NameColumn, name);
+    insert.bindInt(SiteModel::ActiveColumn, 1);
     if (!stepRow(insert))
         return -1;
     const int id = insert.lastInsertId();
@@ -460,15 +466,15 @@ bool DataLoader::addDetection(int tag, int site, const std::string& code, bool h
                               qint64 detection, int inputLine)
 {
     zor::SqliteQuery& insert = statements_->dets;
-    insert.bindInt(1, datasetId_);
-    insert.bindInt(2, tag);
-    insert.bindInt(3, site);
-    insert.bindString(4, code);
+    insert.bindInt(DetModel::DatasetIdColumn, datasetId_);
+    insert.bindInt(DetModel::TagIdColumn, tag);
+    insert.bindInt(DetModel::SiteIdColumn, site);
+    insert.bindString(DetModel::HistColumn, code);
     if (hasDate)
-        insert.bindDouble(5, static_cast<double>(detection));
+        insert.bindDouble(DetModel::TimeColumn, static_cast<double>(detection));
     else
-        insert.bindNull(5);
-    insert.bindInt(6, inputLine);
+        insert.bindNull(DetModel::TimeColumn);
+    insert.bindInt(DetModel::InputLineColumn, inputLine);
     return stepRow(insert);
 }
 

@@ -4,6 +4,7 @@
 #include "framework/db/SqliteQuery.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/schema/TableId.h"
+#include "studydb/schema/TagLifeDatumModel.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ bool TagLifeDataLoader::load(zor::SqliteDb* db)
             return refuseLine(lineNumber(), fieldCountMessage());
         if (!isValidValue(fields[0]))
             continue;
-        insert.bindInt(1, datasetId);
-        insert.bindString(2, fields[0]);
+        insert.bindInt(TagLifeDatumModel::TagLifeDatasetIdColumn, datasetId);
+        insert.bindString(TagLifeDatumModel::TimeColumn, fields[0]);
         if (insert.step() != zor::SQL_DONE)
             return fail(FailureEnd::Kept, databaseText() + lineSuffix());
         ++rows;
