@@ -73,7 +73,7 @@ public:
     void claimProgress(ProgressOwner owner) { progressOwner_ = owner; }
     void releaseProgress() { progressOwner_ = ProgressOwner::None; }
 
-    // SorelWindow::RunType of the run last started; a report run is noted only while no load
+    // The RunType (RunKinds.h) of the run last started; a report run is noted only while no load
     // or data-manager run is pending, whose end the run type steers.
     int runType() const { return runType_; }
     void noteReportRun(int reportRunType);

@@ -3,8 +3,8 @@
 #include "app/window/CaptureHistoryLoadJob.h"
 #include "app/window/LoadWithDisposal.h"
 #include "app/window/RunHost.h"
+#include "app/window/RunKinds.h"
 #include "app/window/RunRules.h"
-#include "app/window/SorelWindow.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "framework/mainwindow/Prompter.h"
 #include "numerics/statistics/SplitPath.h"
@@ -74,7 +74,7 @@ void RunController::loadDataFile(int kind)
             spent.emplace_back(loader);
     };
     zor::ThreadRunnable* job = nullptr;
-    if (kind == SorelWindow::CaptureHistoryLoadRun) {
+    if (kind == sorel::CaptureHistoryLoadRun) {
         spend(dataLoadJob_);
         spend(dataLoader_);
         dataLoader_ = new DataLoader(loadRunner_);
@@ -82,7 +82,7 @@ void RunController::loadDataFile(int kind)
         dataLoadJob_ = new CaptureHistoryLoadJob(dataLoader_, host_->studyDesign(), loadRunner_);
         job = dataLoadJob_;
         lastLoader_ = dataLoader_;
-    } else if (kind == SorelWindow::AttributeGroupLoadRun) {
+    } else if (kind == sorel::AttributeGroupLoadRun) {
         spend(attributeGroupLoader_);
         attributeGroupLoader_ = new AttributeGroupDataLoader(loadRunner_);
         attributeGroupLoader_->setDatasetId(host_->currentDataset());
@@ -99,7 +99,7 @@ void RunController::loadDataFile(int kind)
     loadRun_ = std::make_unique<LoadWithDisposal>(job, std::move(spent), loadRunner_);
     loadRunner_->setRunnable(loadRun_.get());
     host_->setRunProgressLabel(QString::fromLatin1(load.label));
-    settings->setValue(kind == SorelWindow::TagLifeLoadRun ? PrevTagLifeFileKey : PrevFileKey,
+    settings->setValue(kind == sorel::TagLifeLoadRun ? PrevTagLifeFileKey : PrevFileKey,
                        path);
     runType_ = kind;
     loadRunner_->start(QThread::InheritPriority);
@@ -107,9 +107,9 @@ void RunController::loadDataFile(int kind)
 
 bool RunController::isLoadRun() const
 {
-    return runType_ == SorelWindow::AttributeGroupLoadRun ||
-           runType_ == SorelWindow::CaptureHistoryLoadRun ||
-           runType_ == SorelWindow::TagLifeLoadRun;
+    return runType_ == sorel::AttributeGroupLoadRun ||
+           runType_ == sorel::CaptureHistoryLoadRun ||
+           runType_ == sorel::TagLifeLoadRun;
 }
 
 LoadOutcome RunController::loadOutcome() const
@@ -133,13 +133,13 @@ void RunController::onRunComplete()
     stopProgress(load ? ProgressOwner::LoadRunner : ProgressOwner::DataManager);
     disconnectRunEnd();
     switch (runType_) {
-    case SorelWindow::BootstrapRun:
-    case SorelWindow::EstimationRun:
+    case sorel::BootstrapRun:
+    case sorel::EstimationRun:
         endEstimationRun(runType_);
         break;
-    case SorelWindow::CaptureHistoryLoadRun:
-    case SorelWindow::AttributeGroupLoadRun:
-    case SorelWindow::TagLifeLoadRun:
+    case sorel::CaptureHistoryLoadRun:
+    case sorel::AttributeGroupLoadRun:
+    case sorel::TagLifeLoadRun:
         host_->onLoadCompleted(runType_);
         break;
     default:

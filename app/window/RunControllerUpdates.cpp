@@ -2,9 +2,9 @@
 
 #include "app/window/IterationsQuestion.h"
 #include "app/window/RunHost.h"
+#include "app/window/RunKinds.h"
 #include "app/window/RunOutcome.h"
 #include "app/window/RunRules.h"
-#include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
@@ -155,7 +155,7 @@ bool RunController::isReleaseRolesDefined() const
 void RunController::estimate()
 {
     if (deferStart(
-            RunAction::Estimation, [this] { estimate(); }, SorelWindow::EstimationRun))
+            RunAction::Estimation, [this] { estimate(); }, sorel::EstimationRun))
         return;
     showProgress(ProgressOwner::DataManager, QStringLiteral("Estimating..."), true);
     if (!isReleaseRolesDefined()) {
@@ -165,7 +165,7 @@ void RunController::estimate()
         return;
     }
     host_->out(QStringLiteral("Estimating parameters..."));
-    runType_ = SorelWindow::EstimationRun;
+    runType_ = sorel::EstimationRun;
     host_->setActionsEnabled(false);
     host_->setSubWindowsEnabled(false);
     SorelSettings* settings = SorelSettings::instance();
@@ -179,7 +179,7 @@ void RunController::estimate()
 void RunController::estimateFullVariance()
 {
     if (deferStart(
-            RunAction::Bootstrap, [this] { estimateFullVariance(); }, SorelWindow::BootstrapRun))
+            RunAction::Bootstrap, [this] { estimateFullVariance(); }, sorel::BootstrapRun))
         return;
     SorelSettings* settings = SorelSettings::instance();
     int iterations = 0;
@@ -187,7 +187,7 @@ void RunController::estimateFullVariance()
                        settings->value(FullVarianceBootstrapIterationsKey).toInt(), &iterations))
         return;
     settings->setValue(FullVarianceBootstrapIterationsKey, iterations);
-    runType_ = SorelWindow::BootstrapRun;
+    runType_ = sorel::BootstrapRun;
     host_->setActionsEnabled(false);
     host_->setSubWindowsEnabled(false);
     // The bootstrap's progress reaches the dialog through the load runner; its label is the
@@ -204,7 +204,7 @@ void RunController::estimateFullVariance()
 void RunController::endEstimationRun(int kind)
 {
     SorelSettings* settings = SorelSettings::instance();
-    const bool estimation = kind == SorelWindow::EstimationRun;
+    const bool estimation = kind == sorel::EstimationRun;
     if (estimation && !dataMgr_->isCanceled())
         dataMgr_->updateModeledEstimates();
     // A bootstrap that stopped short leaves the results of the last complete one: only this

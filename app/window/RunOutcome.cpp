@@ -1,6 +1,6 @@
 #include "app/window/RunOutcome.h"
 
-#include "app/window/SorelWindow.h"
+#include "app/window/RunKinds.h"
 
 namespace sorel {
 
@@ -13,7 +13,7 @@ RunOutcome runOutcome(bool canceled, bool built)
 
 QString runEndText(int runType, RunOutcome outcome, const QString& error)
 {
-    const bool bootstrap = runType == SorelWindow::BootstrapRun;
+    const bool bootstrap = runType == sorel::BootstrapRun;
     const QString what = bootstrap ? QStringLiteral("Bootstrapping") : QStringLiteral("Estimation");
     switch (outcome) {
     case RunOutcome::Completed:

@@ -1,7 +1,7 @@
 #include "app/window/RunRules.h"
 
+#include "app/window/RunKinds.h"
 #include "app/window/RunOutcome.h"
-#include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "studydb/settings/SettingKey.h"
 
@@ -10,11 +10,11 @@ namespace sorel {
 LoadKind loadKind(int runType)
 {
     switch (runType) {
-    case SorelWindow::AttributeGroupLoadRun:
+    case sorel::AttributeGroupLoadRun:
         return {"Loading attribute grouping file...", PrevFileKey, PrevTagLifeFileKey};
-    case SorelWindow::CaptureHistoryLoadRun:
+    case sorel::CaptureHistoryLoadRun:
         return {"Loading data file...", PrevFileKey, PrevTagLifeFileKey};
-    case SorelWindow::TagLifeLoadRun:
+    case sorel::TagLifeLoadRun:
         return {"Loading tag life data...", PrevTagLifeFileKey, PrevFileKey};
     default:
         return {nullptr, -1, -1};
@@ -49,7 +49,7 @@ bool runEndsCompleted(bool loadRun, bool committed, bool completed)
 
 QString loadCanceledText(int runType)
 {
-    return runType == SorelWindow::AttributeGroupLoadRun
+    return runType == sorel::AttributeGroupLoadRun
                ? QStringLiteral("Attribute groups load canceled.")
                : QStringLiteral("Load canceled.");
 }
@@ -59,8 +59,8 @@ DroppedStartTexts droppedStartTexts(int runType)
     switch (runType) {
     case UpdateStart:
         return {QStringLiteral("Update canceled!"), QString(), QString()};
-    case SorelWindow::EstimationRun:
-    case SorelWindow::BootstrapRun:
+    case sorel::EstimationRun:
+    case sorel::BootstrapRun:
         return {QString(), runEndText(runType, RunOutcome::Canceled, QString()), QString()};
     default: {
         const QString message = QStringLiteral("Data load canceled.");

@@ -2,6 +2,7 @@
 
 #include "app/multirun/MultiRunHost.h"
 #include "app/window/RunHost.h"
+#include "app/window/RunKinds.h"
 #include "app/window/StoredGroupSelection.h"
 #include "framework/mainwindow/ZorMainWindow.h"
 #include "reports/export/SorelExporter.h"
@@ -49,16 +50,6 @@ class SorelWindow : public zor::ZorMainWindow, public sorel::MultiRunHost, priva
     Q_OBJECT
 
 public:
-    // The kind of run last started on the load runner, the data manager or the report runner.
-    enum RunType {
-        BootstrapRun = 0,
-        EstimationRun = 1,
-        AttributeGroupLoadRun = 3,
-        CaptureHistoryLoadRun = 4,
-        TagLifeLoadRun = 5,
-        MultiRun = 6,
-        ReportRun = 7
-    };
     // Navigation items.
     enum NavId {
         AnalysisNav = 0,

@@ -195,13 +195,13 @@ void SorelWindow::onNavItemDoubleClicked(int id)
     }
     switch (id) {
     case LoadCaptureHistoryNav:
-        loadDataFile(CaptureHistoryLoadRun);
+        loadDataFile(sorel::CaptureHistoryLoadRun);
         break;
     case LoadAttributeGroupNav:
-        loadDataFile(AttributeGroupLoadRun);
+        loadDataFile(sorel::AttributeGroupLoadRun);
         break;
     case LoadTagLifeNav:
-        loadDataFile(TagLifeLoadRun);
+        loadDataFile(sorel::TagLifeLoadRun);
         break;
     case CalcTagCorrectionNav:
         calculateTagCorrectionTable();

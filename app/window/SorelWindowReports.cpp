@@ -70,7 +70,7 @@ void SorelWindow::runReport(int reportKind)
 {
     if (!report(reportKind))
         return;
-    runControl_->noteReportRun(ReportRun);
+    runControl_->noteReportRun(sorel::ReportRun);
     reports_->run(reportKind);
 }
 

@@ -73,13 +73,13 @@ void SorelWindow::onRunTerminated()
 void SorelWindow::onLoadCompleted(int runType)
 {
     switch (runType) {
-    case CaptureHistoryLoadRun:
+    case sorel::CaptureHistoryLoadRun:
         onDataLoaded();
         break;
-    case AttributeGroupLoadRun:
+    case sorel::AttributeGroupLoadRun:
         onAttributeGroupsLoaded();
         break;
-    case TagLifeLoadRun:
+    case sorel::TagLifeLoadRun:
         onTagLifeDataLoaded();
         break;
     default:

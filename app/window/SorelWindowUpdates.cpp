@@ -74,7 +74,7 @@ void SorelWindow::estimate()
 
 void SorelWindow::onEstimateComplete()
 {
-    runControl_->endEstimationRun(EstimationRun);
+    runControl_->endEstimationRun(sorel::EstimationRun);
 }
 
 void SorelWindow::estimateFullVariance()
@@ -84,7 +84,7 @@ void SorelWindow::estimateFullVariance()
 
 void SorelWindow::onBootstrapEstimationComplete()
 {
-    runControl_->endEstimationRun(BootstrapRun);
+    runControl_->endEstimationRun(sorel::BootstrapRun);
 }
 
 void SorelWindow::takeEstimationResults(bool bootstrap)

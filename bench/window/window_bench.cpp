@@ -184,9 +184,9 @@ public:
         const QStringList updateEnds{QStringLiteral("Done."), QStringLiteral("Load canceled."),
                                      QStringLiteral("Release group definition is incomplete")};
         return {
-            {"tag-life load + update", load(failures_, SorelWindow::TagLifeLoadRun),
+            {"tag-life load + update", load(failures_, sorel::TagLifeLoadRun),
              lineAfter(updateEnds)},
-            {"load + update", load(detections_, SorelWindow::CaptureHistoryLoadRun),
+            {"load + update", load(detections_, sorel::CaptureHistoryLoadRun),
              lineAfter(updateEnds)},
             {"second update (Sites Apply)", [this] { window_->onActiveSitesChanged(); },
              lineAfter(updateEnds)},
@@ -249,7 +249,7 @@ public:
                  *end = window_->windowTitle();
                  return window_->studyDesign() == sorel::PairedReleaseStudy;
              }},
-            {"load + update (paired)", load(detections_, SorelWindow::CaptureHistoryLoadRun),
+            {"load + update (paired)", load(detections_, sorel::CaptureHistoryLoadRun),
              lineAfter(updateEnds)},
             {"Clear Data",
              [this] {

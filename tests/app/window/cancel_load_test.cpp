@@ -48,7 +48,7 @@ TEST_P(CancelLoadTest, CancelRollsTheLoadBack)
 {
     const LoadCase& c = GetParam();
     createWindow(c.design);
-    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile(c.study)));
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile(c.study)));
     const int dataset = settings()->value(CurrentDatsetKey).toInt();
     const std::string table = c.table;
     const int rows = rowCount(table);
@@ -88,13 +88,13 @@ TEST_P(CancelLoadTest, CancelRollsTheLoadBack)
 INSTANTIATE_TEST_SUITE_P(
     Loads, CancelLoadTest,
     ::testing::Values(LoadCase{"CaptureHistory", PairedReleaseStudy,
-                               "estimation/paired_per_tag.csv", SorelWindow::CaptureHistoryLoadRun,
+                               "estimation/paired_per_tag.csv", sorel::CaptureHistoryLoadRun,
                                "estimation/paired_per_detection.csv", "Load canceled.", "tags"},
                       LoadCase{"TagLife", PairedReleaseStudy, "estimation/paired_per_tag.csv",
-                               SorelWindow::TagLifeLoadRun, "app/tag_lives.csv", "Load canceled.",
+                               sorel::TagLifeLoadRun, "app/tag_lives.csv", "Load canceled.",
                                "tag_life_datasets"},
                       LoadCase{"AttributeGroups", SingleReleaseStudy, "app/multirun.study.csv",
-                               SorelWindow::AttributeGroupLoadRun, "app/multirun_groups.csv",
+                               sorel::AttributeGroupLoadRun, "app/multirun_groups.csv",
                                "Attribute groups load canceled.", "attribute_groups"}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 

@@ -77,7 +77,7 @@ protected:
         settings()->setValue(TagLifeCorrectionsDisabledKey, true);
         createWindow(PairedReleaseStudy);
         ASSERT_TRUE(
-            load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+            load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
         dataset = settings()->value(CurrentDatsetKey).toInt();
     }
     // Calls the slot and waits for the update run it starts.
@@ -308,7 +308,7 @@ TEST_F(RefusedChangeTest, TagLifeMappingOfLotsAndBins)
 // and nothing is rebuilt.
 TEST_F(RefusedChangeTest, TagLifeDataDeletion)
 {
-    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
     const int id = scalar("SELECT id FROM tag_life_datasets").toInt();
     const std::string study =
         "SELECT (SELECT COUNT(*) FROM tag_life_datasets) || ' ' || (SELECT COUNT(*) FROM "
@@ -355,7 +355,7 @@ TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
             ag << fields[2] << ',' << (fields[0] == "Upper" ? "F" : "M") << '\n';
         }
     }
-    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, study));
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, study));
     const int tags = rowCount("tags");
     const int females =
         scalar("SELECT COUNT(*) FROM tags t JOIN bins b ON t.bin_id = b.id WHERE b.release_id = " +
@@ -364,7 +364,7 @@ TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
     ASSERT_GT(females, 0);
     ASSERT_LT(females, tags);
     // The load selects every group of the attribute: every tag stays active.
-    ASSERT_TRUE(load(SorelWindow::AttributeGroupLoadRun, path)) << output().toStdString();
+    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, path)) << output().toStdString();
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Load compelete.")));
     EXPECT_TRUE(output().contains(QStringLiteral("Attributes groups loaded.")));
     EXPECT_EQ(tags, scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
@@ -413,8 +413,8 @@ protected:
         WindowTest::SetUp();
         settings()->setValue(TagLifeCorrectionsDisabledKey, true);
         createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
-        ASSERT_TRUE(load(SorelWindow::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
+        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
         window->navItem(SorelWindow::SelectAttributeGroupNav)->trigger();
         panel = qobject_cast<AttributeGroupSelectionWidget*>(
             window->subWindowWidget(SorelWindow::AttributeSelectionWindow));
@@ -499,8 +499,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel)
 {
-    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
-    ASSERT_TRUE(load(SorelWindow::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
     const int first = scalar("SELECT MIN(id) FROM tag_life_datasets").toInt();
     const int second = scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
     ASSERT_NE(first, second);
@@ -648,7 +648,7 @@ protected:
             return wizard->result();
         };
         ASSERT_TRUE(
-            load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+            load(sorel::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
         ASSERT_EQ(virtualGroup, storedRoles());
         ASSERT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
     }

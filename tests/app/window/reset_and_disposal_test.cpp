@@ -63,7 +63,7 @@ TEST_P(ResetOffTheGuiThreadTest, TheStudyIsEmptiedWhileTheWindowHandlesItsEvents
     const ResetCase& c = GetParam();
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(SorelWindow::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     QString label;
     bool disabled = false;
     QString outputThen;
@@ -133,14 +133,14 @@ TEST_F(ResetAndDisposalTest, ANewLoadFreesTheSpentLoaderOnTheLoadRunner)
 {
     createWindow(PairedReleaseStudy);
     const QString file = dataFile("estimation/paired_per_tag.csv");
-    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, file));
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, file));
     DataLoader* spent = window->dataLoader();
     ASSERT_NE(nullptr, spent);
     QThread* freedOn = nullptr;
     QObject::connect(
         spent, &QObject::destroyed, spent, [&freedOn] { freedOn = QThread::currentThread(); },
         Qt::DirectConnection);
-    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, file));
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, file));
     EXPECT_NE(spent, window->dataLoader());
     EXPECT_EQ(static_cast<QThread*>(window->runner()), freedOn);
     EXPECT_EQ(1, rowCount("datasets"));

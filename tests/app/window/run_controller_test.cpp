@@ -2,6 +2,7 @@
 // dialog, and when a run counts as pending.
 #include "app/window/RunController.h"
 #include "app/window/RunHost.h"
+#include "app/window/RunKinds.h"
 #include "framework/jobs/ThreadRunner.h"
 
 #include <gtest/gtest.h>
@@ -89,11 +90,11 @@ TEST(RunControllerTest, AReportRunIsNotedOnlyWhileNoRunIsPending)
     RecordingHost host;
     RunController control(&loadRunner, &reportRunner, &host);
     control.claimProgress(Owner::DataManager);
-    control.noteReportRun(7);
+    control.noteReportRun(ReportRun);
     EXPECT_EQ(-1, control.runType());
     control.releaseProgress();
-    control.noteReportRun(7);
-    EXPECT_EQ(7, control.runType());
+    control.noteReportRun(ReportRun);
+    EXPECT_EQ(ReportRun, control.runType());
     EXPECT_TRUE(host.calls.isEmpty());
 }
 

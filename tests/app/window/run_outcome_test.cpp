@@ -1,3 +1,4 @@
+#include "app/window/RunKinds.h"
 #include "app/window/RunOutcome.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,17 @@ TEST(RunOutcome, TextsNeverGiveTheCompletionOfAnUnfinishedRun)
         QString error;
         QString text;
     } cases[] = {
-        {1, RunOutcome::Completed, {}, "Estimation complete."},
-        {0, RunOutcome::Completed, {}, "Bootstrapping complete."},
-        {1, RunOutcome::Canceled, "ignored", "Estimation canceled."},
-        {0, RunOutcome::Canceled, {}, "Bootstrapping canceled."},
-        {1, RunOutcome::Failed, "Singular Hessian", "Estimation failed: Singular Hessian"},
-        {1, RunOutcome::Failed, {}, "Estimation failed: no modeled estimates were built."},
-        {0,
+        {sorel::EstimationRun, RunOutcome::Completed, {}, "Estimation complete."},
+        {sorel::BootstrapRun, RunOutcome::Completed, {}, "Bootstrapping complete."},
+        {sorel::EstimationRun, RunOutcome::Canceled, "ignored", "Estimation canceled."},
+        {sorel::BootstrapRun, RunOutcome::Canceled, {}, "Bootstrapping canceled."},
+        {sorel::EstimationRun, RunOutcome::Failed, "Singular Hessian",
+         "Estimation failed: Singular Hessian"},
+        {sorel::EstimationRun,
+         RunOutcome::Failed,
+         {},
+         "Estimation failed: no modeled estimates were built."},
+        {sorel::BootstrapRun,
          RunOutcome::Failed,
          {},
          "Bootstrapping failed: the bootstrap did not complete its iterations."},

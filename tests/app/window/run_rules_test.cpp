@@ -127,13 +127,13 @@ TEST(RunRulesTest, ADroppedStartEndsAsItsRunWouldEndCanceled)
     };
     const Case cases[] = {
         {UpdateStart, "Update canceled!", "", ""},
-        {SorelWindow::EstimationRun, "", "Estimation canceled.", ""},
-        {SorelWindow::BootstrapRun, "", "Bootstrapping canceled.", ""},
-        {SorelWindow::CaptureHistoryLoadRun, "Data load canceled.", "Data load canceled.",
+        {sorel::EstimationRun, "", "Estimation canceled.", ""},
+        {sorel::BootstrapRun, "", "Bootstrapping canceled.", ""},
+        {sorel::CaptureHistoryLoadRun, "Data load canceled.", "Data load canceled.",
          "Load canceled."},
-        {SorelWindow::AttributeGroupLoadRun, "Data load canceled.", "Data load canceled.",
+        {sorel::AttributeGroupLoadRun, "Data load canceled.", "Data load canceled.",
          "Attribute groups load canceled."},
-        {SorelWindow::TagLifeLoadRun, "Data load canceled.", "Data load canceled.",
+        {sorel::TagLifeLoadRun, "Data load canceled.", "Data load canceled.",
          "Load canceled."},
     };
     for (const Case& c : cases) {
@@ -154,13 +154,13 @@ TEST(RunRulesTest, EachLoadHasItsLabelAndFolders)
         int secondFolder;
     };
     const Case cases[] = {
-        {SorelWindow::AttributeGroupLoadRun, "Loading attribute grouping file...", PrevFileKey,
+        {sorel::AttributeGroupLoadRun, "Loading attribute grouping file...", PrevFileKey,
          PrevTagLifeFileKey},
-        {SorelWindow::CaptureHistoryLoadRun, "Loading data file...", PrevFileKey,
+        {sorel::CaptureHistoryLoadRun, "Loading data file...", PrevFileKey,
          PrevTagLifeFileKey},
-        {SorelWindow::TagLifeLoadRun, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey},
-        {SorelWindow::EstimationRun, nullptr, -1, -1},
-        {SorelWindow::ReportRun, nullptr, -1, -1},
+        {sorel::TagLifeLoadRun, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey},
+        {sorel::EstimationRun, nullptr, -1, -1},
+        {sorel::ReportRun, nullptr, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runType);

@@ -110,7 +110,7 @@ TEST_F(ReportExportTest, ExportLeavesTheMixingPanelOnItsSiteAndNamesUnwrittenIma
 // list in its details.
 TEST_F(ReportExportTest, AnUnwritableExportOfManyFilesNamesTheFirstTenAndCountsTheOthers)
 {
-    ASSERT_TRUE(load(SorelWindow::CaptureHistoryLoadRun, dataFile("app/paired_nine_sites.csv")));
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/paired_nine_sites.csv")));
     ASSERT_TRUE(waitForIdle());
     auto* selection =
         ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);

@@ -27,7 +27,7 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
     QMdiSubWindow* sub = window->subWindow(1);
     ASSERT_NE(nullptr, sub);
     EXPECT_FALSE(sub->isVisible()); // until its run has ended
-    EXPECT_EQ(SorelWindow::ReportRun, window->runType());
+    EXPECT_EQ(sorel::ReportRun, window->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(1, started.count());
     EXPECT_TRUE(sub->isVisible());
@@ -133,7 +133,7 @@ TEST_F(ReportWindowsTest, ReportsWaitForTheDataManagerBeforeTheyRun)
     }
     // The report asked for during the estimation does not take over the estimation's end.
     ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
-    EXPECT_EQ(SorelWindow::EstimationRun, window->runType());
+    EXPECT_EQ(sorel::EstimationRun, window->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_GE(started.count(), 1);
     ASSERT_NE(nullptr, shownReport(CaptHistReportKind));
