@@ -1,63 +1,51 @@
 #include "app/window/RunController.h"
 
-#include "app/window/CaptureHistoryLoadJob.h"
-#include "app/window/LoadWithDisposal.h"
 #include "app/window/RunHost.h"
 #include "app/window/RunRules.h"
-#include "estimation/jobs/DataMgr.h"
+#include "app/window/RunWorkers.h"
 #include "framework/jobs/ThreadRunner.h"
-#include "studydb/loaders/AttributeGroupDataLoader.h"
-#include "studydb/loaders/DataLoader.h"
-#include "studydb/loaders/TagLifeDataLoader.h"
 
 #include <utility>
 
 namespace sorel {
 
-RunController::RunController(zor::ThreadRunner* loadRunner, zor::ThreadRunner* reportRunner,
-                             RunHost* host, QObject* parent)
+RunController::RunController(LoadWorker* loadRunner, zor::ThreadRunner* reportRunner, RunHost* host,
+                             QObject* parent)
     : QObject(parent), loadRunner_(loadRunner), reportRunner_(reportRunner), host_(host),
       queue_(std::make_unique<RunQueue>([this] { return busyRunners(); }))
 {
-    connect(reportRunner_, &QThread::finished, this, [this] { onWorkerFinished(reportRunner_); });
-    connect(loadRunner_, &QThread::finished, this, [this] { onWorkerFinished(loadRunner_); });
+    // finished() comes just before the thread stops counting as running; another handler of
+    // the same finished() may have joined it and started the next run.
+    connect(reportRunner_, &QThread::finished, this, [this] {
+        reportRunner_->joinEnded();
+        resumeAfterJoin();
+    });
+    loadRunner_->connectFinished(this, [this] {
+        loadRunner_->joinEnded();
+        resumeAfterJoin();
+    });
 }
 
-RunController::~RunController()
-{
-    delete dataLoadJob_;
-    delete dataLoader_;
-    delete attributeGroupLoader_;
-    delete tagLifeLoader_;
-}
+RunController::~RunController() = default;
 
-void RunController::setDataMgr(DataMgr* dataMgr)
+void RunController::setDataMgr(DataMgrWorker* dataMgr)
 {
     dataMgr_ = dataMgr;
-    connect(dataMgr_, &QThread::finished, this, [this] { onWorkerFinished(dataMgr_); });
+    dataMgr_->connectFinished(this, [this] {
+        dataMgr_->join();
+        resumeAfterJoin();
+    });
 }
 
-namespace {
-
-// finished() comes just before the thread stops counting as running.
-void joinFinished(zor::ThreadRunner* runner)
+void RunController::resumeAfterJoin()
 {
-    // Another handler of the same finished() may have joined it and started the next run.
-    runner->joinEnded();
-}
-
-void joinFinished(DataMgr* dataMgr)
-{
-    dataMgr->wait();
-}
-
-} // namespace
-
-template <class Worker> void RunController::onWorkerFinished(Worker* worker)
-{
-    joinFinished(worker);
     QMetaObject::invokeMethod(
         this, [this] { queue_->resume(); }, Qt::QueuedConnection);
+}
+
+DataLoader* RunController::dataLoader() const
+{
+    return loadRunner_->dataLoader();
 }
 
 bool RunController::defer(RunAction action, std::function<void()> run)
@@ -118,15 +106,14 @@ void RunController::noteReportRun(int reportRunType)
         runType_ = reportRunType;
 }
 
-// Qt 5 threads have no terminated(): finished() ends every data manager run.
 void RunController::connectRunEnd(void (RunController::*end)())
 {
-    connect(dataMgr_, &QThread::finished, this, end);
+    dataMgr_->connectFinished(this, [this, end] { (this->*end)(); });
 }
 
 void RunController::disconnectRunEnd()
 {
-    disconnect(dataMgr_, &QThread::finished, nullptr, nullptr);
+    dataMgr_->disconnectFinished();
 }
 
 void RunController::cancel(const std::function<void()>& alsoCancel)
@@ -135,7 +122,7 @@ void RunController::cancel(const std::function<void()>& alsoCancel)
     queue_->dropStarts();
     alsoCancel();
     if (loadRunner_->isRunning())
-        loadRunner_->setCanceled(true);
+        loadRunner_->cancel();
     if (dataMgr_->isRunning())
         dataMgr_->cancel();
 }

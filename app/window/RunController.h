@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/window/RunQueue.h"
-#include "studydb/loaders/LoadOutcome.h"
 
 #include <QObject>
 #include <QVariant>
@@ -9,10 +8,7 @@
 #include <functional>
 #include <memory>
 
-class AttributeGroupDataLoader;
 class DataLoader;
-class SorelProcessor;
-class TagLifeDataLoader;
 
 namespace zor {
 class ThreadRunner;
@@ -20,16 +16,15 @@ class ThreadRunner;
 
 namespace sorel {
 
-class CaptureHistoryLoadJob;
-class DataMgr;
-class LoadWithDisposal;
+class DataMgrWorker;
+class LoadWorker;
 class RunHost;
 
 // The run control of the main window: the data-file loads on the load runner, the update,
 // estimation and bootstrap runs of the data manager, the reset's slow steps, who owns the
 // progress dialog, and the actions kept in the run queue while a worker they must not overlap
 // is busy. Its decisions are the pure functions of RunRules.h; what it asks of the window is
-// RunHost.
+// RunHost, and of the load runner and the data manager, RunWorkers.h.
 //
 // The GUI thread never waits for a worker here but to join a thread right after its
 // finished(): a kept action runs from that worker's finished signal, once the run's end has been
@@ -42,13 +37,12 @@ public:
     enum class ProgressOwner { None, LoadRunner, DataManager };
 
     // None owned; all must outlive this object. The data manager comes later (setDataMgr).
-    RunController(zor::ThreadRunner* loadRunner, zor::ThreadRunner* reportRunner, RunHost* host,
+    RunController(LoadWorker* loadRunner, zor::ThreadRunner* reportRunner, RunHost* host,
                   QObject* parent = nullptr);
-    // Deletes the loaders: the load runner must have stopped by then.
     ~RunController() override;
 
     // The data manager, made after the window's first reset; its runs end here from then on.
-    void setDataMgr(DataMgr* dataMgr);
+    void setDataMgr(DataMgrWorker* dataMgr);
     // The window is built: a reset's job runs on the load runner from now on.
     void setBuilt() { built_ = true; }
 
@@ -78,7 +72,7 @@ public:
     int runType() const { return runType_; }
     void noteReportRun(int reportRunType);
     // The capture-history loader of the last load (null before the first).
-    DataLoader* dataLoader() const { return dataLoader_; }
+    DataLoader* dataLoader() const;
 
     // SorelWindow's members of the same names.
     void loadDataFile(int kind);
@@ -94,9 +88,9 @@ public:
     bool isReleaseRolesDefined() const;
     void estimate();
     void estimateFullVariance();
-    // The end of a run started by estimate (kind EstimationRun) or estimateFullVariance
+    // The end of a run started by estimate (run type EstimationRun) or estimateFullVariance
     // (BootstrapRun).
-    void endEstimationRun(int kind);
+    void endEstimationRun(int runType);
     // A Cancel: drops the kept starts (each ends as its run's cancellation), then asks the
     // running workers to stop; alsoCancel runs between the two (the multi-run loop's).
     void cancel(const std::function<void()>& alsoCancel);
@@ -108,33 +102,24 @@ public:
     void resetStudy(bool all, const QVariant& design);
 
 private:
-    // After a worker's finished(): joins its thread and goes on with the kept actions once the
-    // run's end, posted before, has been handled. Worker is the worker's own class, whose wait()
-    // also orders the run's work before what follows (zor::ThreadEnd).
-    template <class Worker> void onWorkerFinished(Worker* worker);
+    // After a worker's finished(), once its thread is joined (which also orders the run's work
+    // before what follows): goes on with the kept actions once the run's end, posted before,
+    // has been handled.
+    void resumeAfterJoin();
     // The data manager's next finished() ends the run with end.
     void connectRunEnd(void (RunController::*end)());
     void disconnectRunEnd();
-    bool isLoadRun() const;
-    // How the load run ended; empty for any other run.
-    LoadOutcome loadOutcome() const;
+    // Whether the run last started ends as completed (RunRules.h), on a completed signal or not.
+    bool endsCompleted(bool completed) const;
     void endDroppedStart(int runType);
 
-    zor::ThreadRunner* loadRunner_;
+    LoadWorker* loadRunner_;
     zor::ThreadRunner* reportRunner_;
     RunHost* host_;
-    DataMgr* dataMgr_ = nullptr;
+    DataMgrWorker* dataMgr_ = nullptr;
     std::unique_ptr<RunQueue> queue_;
     ProgressOwner progressOwner_ = ProgressOwner::None;
     int runType_ = -1;
-    DataLoader* dataLoader_ = nullptr;
-    CaptureHistoryLoadJob* dataLoadJob_ = nullptr;
-    AttributeGroupDataLoader* attributeGroupLoader_ = nullptr;
-    TagLifeDataLoader* tagLifeLoader_ = nullptr;
-    // The loader of the last load, whichever its kind.
-    SorelProcessor* lastLoader_ = nullptr;
-    // The last load's run: its job after the disposal of the loaders before it.
-    std::unique_ptr<LoadWithDisposal> loadRun_;
     // The update in progress: whether updateData started a run (an update without a dataset
     // ends without one), whether it was asked for the tag-life correction (a forced update),
     // and whether it left the correction out for a tag-life dataset without a curve.

@@ -1,24 +1,16 @@
 #include "app/window/RunController.h"
 
-#include "app/window/CaptureHistoryLoadJob.h"
-#include "app/window/LoadWithDisposal.h"
+#include "app/window/LoadKinds.h"
 #include "app/window/RunHost.h"
-#include "app/window/RunKinds.h"
+#include "app/window/RunOutcome.h"
 #include "app/window/RunRules.h"
-#include "framework/jobs/ThreadRunner.h"
+#include "app/window/RunWorkers.h"
 #include "framework/mainwindow/Prompter.h"
 #include "numerics/statistics/SplitPath.h"
-#include "studydb/loaders/AttributeGroupDataLoader.h"
-#include "studydb/loaders/DataLoader.h"
-#include "studydb/loaders/TagLifeDataLoader.h"
-#include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
 #include <QFile>
 #include <QMessageBox>
-
-#include <utility>
-#include <vector>
 
 namespace sorel {
 
@@ -30,12 +22,12 @@ void RunController::loadDataFile(int kind)
     host_->setActionsEnabled(false);
     host_->setSubWindowsEnabled(false);
     SorelSettings* settings = SorelSettings::instance();
-    const LoadKind load = loadKind(kind);
+    const LoadKind* load = loadKind(kind);
     QString folder;
-    if (load.label) {
-        folder = settings->stringValue(load.firstFolder);
+    if (load) {
+        folder = settings->stringValue(load->firstFolder);
         if (folder.isEmpty())
-            folder = settings->stringValue(load.secondFolder);
+            folder = settings->stringValue(load->secondFolder);
     }
     const QString path = zor::prompter().openFileName(
         host_->dialogParent(), QStringLiteral("Load Data File"), folder,
@@ -60,61 +52,24 @@ void RunController::loadDataFile(int kind)
     }
     QString name = zor::splitPath(path).second;
     name.remove(QStringLiteral(".csv"));
-    if (!load.label) {
+    if (!load) {
         host_->setActionsEnabled(true);
         host_->setSubWindowsEnabled(true);
         return;
     }
 
-    showProgress(ProgressOwner::LoadRunner, QString::fromLatin1(load.label), false);
-    // The kind's loaders of the last load go with the new run, to be deleted on its thread.
-    std::vector<std::unique_ptr<QObject>> spent;
-    const auto spend = [&spent](QObject* loader) {
-        if (loader)
-            spent.emplace_back(loader);
-    };
-    zor::ThreadRunnable* job = nullptr;
-    if (kind == sorel::CaptureHistoryLoadRun) {
-        spend(dataLoadJob_);
-        spend(dataLoader_);
-        dataLoader_ = new DataLoader(loadRunner_);
-        dataLoader_->setFile(name, path);
-        dataLoadJob_ = new CaptureHistoryLoadJob(dataLoader_, host_->studyDesign(), loadRunner_);
-        job = dataLoadJob_;
-        lastLoader_ = dataLoader_;
-    } else if (kind == sorel::AttributeGroupLoadRun) {
-        spend(attributeGroupLoader_);
-        attributeGroupLoader_ = new AttributeGroupDataLoader(loadRunner_);
-        attributeGroupLoader_->setDatasetId(host_->currentDataset());
-        attributeGroupLoader_->setFile(name, path);
-        job = attributeGroupLoader_;
-        lastLoader_ = attributeGroupLoader_;
-    } else {
-        spend(tagLifeLoader_);
-        tagLifeLoader_ = new TagLifeDataLoader(loadRunner_);
-        tagLifeLoader_->setFile(name, path);
-        job = tagLifeLoader_;
-        lastLoader_ = tagLifeLoader_;
-    }
-    loadRun_ = std::make_unique<LoadWithDisposal>(job, std::move(spent), loadRunner_);
-    loadRunner_->setRunnable(loadRun_.get());
-    host_->setRunProgressLabel(QString::fromLatin1(load.label));
-    settings->setValue(kind == sorel::TagLifeLoadRun ? PrevTagLifeFileKey : PrevFileKey,
-                       path);
+    const QString label = QString::fromLatin1(load->label);
+    showProgress(ProgressOwner::LoadRunner, label, false);
+    host_->setRunProgressLabel(label);
+    settings->setValue(load->pathKey, path);
     runType_ = kind;
-    loadRunner_->start(QThread::InheritPriority);
+    loadRunner_->startLoad(*load, {name, path, host_->studyDesign(), host_->currentDataset()});
 }
 
-bool RunController::isLoadRun() const
+bool RunController::endsCompleted(bool completed) const
 {
-    return runType_ == sorel::AttributeGroupLoadRun ||
-           runType_ == sorel::CaptureHistoryLoadRun ||
-           runType_ == sorel::TagLifeLoadRun;
-}
-
-LoadOutcome RunController::loadOutcome() const
-{
-    return isLoadRun() && lastLoader_ ? lastLoader_->outcome() : LoadOutcome();
+    const bool load = loadKind(runType_) != nullptr;
+    return runEndsCompleted(load, load && loadRunner_->lastLoadOutcome().committed, completed);
 }
 
 // Whether a load ends as completed or as cancelled is decided by its commit alone, whichever
@@ -125,45 +80,36 @@ void RunController::onRunComplete()
     // A reset's job ends with its own loop (resetStudy).
     if (resetting_)
         return;
-    const bool load = isLoadRun();
-    if (!runEndsCompleted(load, loadOutcome().committed, true)) {
+    if (!endsCompleted(true)) {
         onRunTerminated();
         return;
     }
+    const LoadKind* load = loadKind(runType_);
     stopProgress(load ? ProgressOwner::LoadRunner : ProgressOwner::DataManager);
     disconnectRunEnd();
-    switch (runType_) {
-    case sorel::BootstrapRun:
-    case sorel::EstimationRun:
+    if (load)
+        (host_->*load->completed)();
+    else if (estimationKind(runType_))
         endEstimationRun(runType_);
-        break;
-    case sorel::CaptureHistoryLoadRun:
-    case sorel::AttributeGroupLoadRun:
-    case sorel::TagLifeLoadRun:
-        host_->onLoadCompleted(runType_);
-        break;
-    default:
-        break;
-    }
 }
 
 void RunController::onRunTerminated()
 {
     if (resetting_)
         return;
-    if (runEndsCompleted(isLoadRun(), loadOutcome().committed, false)) {
+    if (endsCompleted(false)) {
         onRunComplete();
         return;
     }
     stopProgress(ProgressOwner::LoadRunner);
     disconnectRunEnd();
-    if (isLoadRun()) {
-        QString message = loadOutcome().error;
+    if (const LoadKind* load = loadKind(runType_)) {
+        QString message = loadRunner_->lastLoadOutcome().error;
         if (message.isEmpty())
             message = QStringLiteral("Data load canceled.");
         host_->err(message);
         host_->critical(message);
-        host_->out(loadCanceledText(runType_));
+        host_->out(QString::fromLatin1(load->canceledText));
     }
     host_->finishRun();
 }

@@ -1,8 +1,7 @@
 #include "app/window/RunController.h"
 
 #include "app/window/RunHost.h"
-#include "app/window/StudyResetJob.h"
-#include "framework/jobs/ThreadRunner.h"
+#include "app/window/RunWorkers.h"
 #include "studydb/settings/StudyDataReset.h"
 
 #include <QEventLoop>
@@ -12,10 +11,9 @@ namespace sorel {
 void RunController::resetStudy(bool all, const QVariant& design)
 {
     remakeStudyModels();
-    StudyResetJob job(all, design, dataMgr_, loadRunner_);
     // While the window is being built nothing is shown yet, and no worker has started.
     if (!built_) {
-        job.run();
+        loadRunner_->resetHere(all, design);
         return;
     }
     host_->setActionsEnabled(false);
@@ -25,12 +23,10 @@ void RunController::resetStudy(bool all, const QVariant& design)
     // The runner's finished() ends the loop; until then this thread handles every event but
     // the user's input, and every action asked for is kept (busyRunners).
     QEventLoop loop;
-    connect(loadRunner_, &QThread::finished, &loop, &QEventLoop::quit);
-    loadRunner_->setRunnable(&job);
-    loadRunner_->start(QThread::InheritPriority);
+    loadRunner_->connectFinished(&loop, [&loop] { loop.quit(); });
+    loadRunner_->startReset(all, design);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // The join right after finished(): the job's work is ordered before what follows.
-    loadRunner_->wait();
+    loadRunner_->joinReset();
     resetting_ = false;
     stopProgress(ProgressOwner::LoadRunner);
     host_->setActionsEnabled(true);

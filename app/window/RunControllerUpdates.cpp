@@ -2,15 +2,10 @@
 
 #include "app/window/IterationsQuestion.h"
 #include "app/window/RunHost.h"
-#include "app/window/RunKinds.h"
 #include "app/window/RunOutcome.h"
 #include "app/window/RunRules.h"
-#include "app/window/WorkerModels.h"
-#include "estimation/jobs/DataMgr.h"
+#include "app/window/RunWorkers.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
-#include "framework/jobs/ThreadRunner.h"
-#include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -31,8 +26,8 @@ bool correctionsDisabled()
 
 // Why a run that was asked for a tag-life correction built none; empty when it built one, or
 // when the run already said why (its error, or the cancel). Without curves, nothing was fitted
-// when no tag-life data is loaded.
-QString noCorrectionText(DataMgr::CorrectionGap gap)
+// when no tag-life data is loaded (tagLifeDatasets 0).
+QString noCorrectionText(DataMgr::CorrectionGap gap, const std::function<int()>& tagLifeDatasets)
 {
     using Gap = DataMgr::CorrectionGap;
     switch (gap) {
@@ -40,7 +35,7 @@ QString noCorrectionText(DataMgr::CorrectionGap gap)
         return QStringLiteral("No tag life correction was built: the capture history "
                               "statistics are not available.");
     case Gap::NoCurves:
-        if (TagLifeDatasetsController().count() == 0)
+        if (tagLifeDatasets() == 0)
             return QStringLiteral("No tag life correction was built: no tag life data is loaded.");
         return QStringLiteral("No tag life correction was built: no tag life curve could be "
                               "fit to the tag life data.");
@@ -64,19 +59,17 @@ void RunController::startDataMgr(int flags, int heldBack)
 {
     if (defer(RunAction::DataMgrStart, [this, flags, heldBack] { startDataMgr(flags, heldBack); }))
         return;
-    createWorkerModels();
     // The estimation-dependency stage builds the correction from the curves it holds: it gets
     // the applied ones whenever it runs in this start (also on a flag a cancelled run left).
     // A start that only fits or bootstraps keeps the correction it has (handing over would
     // delete it), and one that holds the stage back hands nothing over.
     const int stages = (flags | dataMgr_->dirtyFlags()) & ~heldBack;
-    if (stages & DataMgr::EstimationDependencies) {
-        const QStringList unfitted = handOverSurvivalFunctions(dataMgr_, host_->currentDataset());
-        for (const QString& name : unfitted)
-            host_->err(QStringLiteral("The tag life curve of \"") + name +
-                       QStringLiteral("\" cannot be fit: the dataset is left out of the tag life "
-                                      "correction."));
-    }
+    const QStringList unfitted =
+        dataMgr_->prepareStart(stages & DataMgr::EstimationDependencies, host_->currentDataset());
+    for (const QString& name : unfitted)
+        host_->err(QStringLiteral("The tag life curve of \"") + name +
+                   QStringLiteral("\" cannot be fit: the dataset is left out of the tag life "
+                                  "correction."));
     loadRunner_->clearErrorMessage();
     dataMgr_->start(flags, heldBack);
 }
@@ -93,14 +86,11 @@ void RunController::updateData(int flags, bool force)
     if (deferStart(
             RunAction::Update, [this, flags, force] { updateData(flags, force); }, UpdateStart))
         return;
-    SorelSettings* settings = SorelSettings::instance();
     if (currentDatasetId(0) == -1) {
         onDataUpdated();
         return;
     }
-    if (!GroupsReleasesController().isGroupDefinitionComplete(
-            host_->currentDataset(), host_->studyDesign(),
-            settings->value(UsingVirtualReleaseKey).toBool())) {
+    if (!host_->groupDefinitionComplete(host_->currentDataset())) {
         host_->err(QStringLiteral("Release group definition is incomplete or invalid."));
         host_->setActionsEnabled(true);
         host_->setSubWindowsEnabled(true);
@@ -109,7 +99,7 @@ void RunController::updateData(int flags, bool force)
     const bool disabled = correctionsDisabled();
     const bool assigned = host_->tagLifeCurvesAssigned();
     // The stored estimates matter only to an unforced run with the corrections on.
-    const bool estimatesExist = force || disabled || TagLifeDatasetsController().estimatesExist();
+    const bool estimatesExist = force || disabled || host_->tagLifeEstimatesExist();
     const UpdatePlan plan = planUpdate(flags, force, assigned, disabled, estimatesExist);
     correctionAsked_ = plan.correctionAsked;
     curvesUnassigned_ = plan.curvesUnassigned;
@@ -135,8 +125,10 @@ void RunController::onDataUpdated()
     if (ran && dataMgr_->isCanceled())
         host_->critical(QStringLiteral("Update canceled!"));
     if (ran && std::exchange(correctionAsked_, false)) {
-        const QString why =
-            curvesUnassigned_ ? CurvesNotAssignedText : noCorrectionText(dataMgr_->correctionGap());
+        const QString why = curvesUnassigned_ ? CurvesNotAssignedText
+                                              : noCorrectionText(dataMgr_->correctionGap(), [this] {
+                                                    return host_->tagLifeDatasetCount();
+                                                });
         if (!why.isEmpty())
             host_->err(why);
     }
@@ -147,15 +139,13 @@ void RunController::onDataUpdated()
 
 bool RunController::isReleaseRolesDefined() const
 {
-    return GroupsReleasesController().isGroupDefinitionComplete(
-        currentDatasetId(0), host_->studyDesign(),
-        SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool());
+    return host_->groupDefinitionComplete(currentDatasetId(0));
 }
 
 void RunController::estimate()
 {
     if (deferStart(
-            RunAction::Estimation, [this] { estimate(); }, sorel::EstimationRun))
+            RunAction::Estimation, [this] { estimate(); }, EstimationRun))
         return;
     showProgress(ProgressOwner::DataManager, QStringLiteral("Estimating..."), true);
     if (!isReleaseRolesDefined()) {
@@ -165,21 +155,21 @@ void RunController::estimate()
         return;
     }
     host_->out(QStringLiteral("Estimating parameters..."));
-    runType_ = sorel::EstimationRun;
+    runType_ = EstimationRun;
     host_->setActionsEnabled(false);
     host_->setSubWindowsEnabled(false);
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(IsEstimateActiveKey, false);
     settings->setValue(IsBootstrapActiveKey, false);
     connectRunEnd(&RunController::onRunComplete);
-    dataMgr_->update(DataMgr::ModeledEstimation);
+    dataMgr_->update(estimationKind(EstimationRun)->mode);
     startDataMgr(NoStages, NoStages);
 }
 
 void RunController::estimateFullVariance()
 {
     if (deferStart(
-            RunAction::Bootstrap, [this] { estimateFullVariance(); }, sorel::BootstrapRun))
+            RunAction::Bootstrap, [this] { estimateFullVariance(); }, BootstrapRun))
         return;
     SorelSettings* settings = SorelSettings::instance();
     int iterations = 0;
@@ -187,7 +177,7 @@ void RunController::estimateFullVariance()
                        settings->value(FullVarianceBootstrapIterationsKey).toInt(), &iterations))
         return;
     settings->setValue(FullVarianceBootstrapIterationsKey, iterations);
-    runType_ = sorel::BootstrapRun;
+    runType_ = BootstrapRun;
     host_->setActionsEnabled(false);
     host_->setSubWindowsEnabled(false);
     // The bootstrap's progress reaches the dialog through the load runner; its label is the
@@ -195,35 +185,32 @@ void RunController::estimateFullVariance()
     claimProgress(ProgressOwner::DataManager);
     host_->setRunProgressLabel(VarianceBootstrapper::startStatus());
     connectRunEnd(&RunController::onRunComplete);
-    dataMgr_->update(DataMgr::VarianceBootstrap);
+    dataMgr_->update(estimationKind(BootstrapRun)->mode);
     startDataMgr(NoStages, NoStages);
 }
 
 // The end of an estimation or bootstrap run: only a run that built its result reports its
 // completion and sets its "done" flag; a canceled or failed one says so.
-void RunController::endEstimationRun(int kind)
+void RunController::endEstimationRun(int runType)
 {
-    SorelSettings* settings = SorelSettings::instance();
-    const bool estimation = kind == sorel::EstimationRun;
-    if (estimation && !dataMgr_->isCanceled())
+    const EstimationKind& kind = *estimationKind(runType);
+    if (!kind.bootstrap && !dataMgr_->isCanceled())
         dataMgr_->updateModeledEstimates();
     // A bootstrap that stopped short leaves the results of the last complete one: only this
     // run's completion counts.
     const bool built =
-        estimation ? dataMgr_->modeledEstimates() != nullptr
-                   : dataMgr_->bootstrapper() && dataMgr_->bootstrapper()->lastRunCompleted();
+        kind.bootstrap ? dataMgr_->bootstrapCompleted() : dataMgr_->hasModeledEstimates();
     const RunOutcome outcome = runOutcome(dataMgr_->isCanceled(), built);
-    const QString text =
-        runEndText(kind, outcome, QString::fromStdString(loadRunner_->errorText()));
+    const QString text = runEndText(runType, outcome, loadRunner_->errorText());
     if (outcome != RunOutcome::Completed) {
         host_->err(text);
         host_->finishRun();
         return;
     }
-    settings->setValue(estimation ? IsEstimateActiveKey : IsBootstrapActiveKey, true);
-    host_->takeEstimationResults(!estimation);
+    SorelSettings::instance()->setValue(kind.doneKey, true);
+    host_->takeEstimationResults(kind.bootstrap);
     host_->information(text);
-    if (estimation)
+    if (!kind.bootstrap)
         host_->out(text);
     host_->finishRun();
 }

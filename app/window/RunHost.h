@@ -31,8 +31,14 @@ public:
     virtual void setRunProgressLabel(const QString& label) = 0;
     virtual void stopRunProgress() = 0;
 
-    // Whether every tag-life dataset the current dataset's bins use has a curve.
+    // What the runs look at in the study: whether every tag-life dataset the current dataset's
+    // bins use has a curve; whether the release groups of the dataset are completely defined
+    // for the design (with the virtual release when it is used); whether tag-life correction
+    // estimates are stored; the number of tag-life datasets.
     virtual bool tagLifeCurvesAssigned() const = 0;
+    virtual bool groupDefinitionComplete(int dataset) const = 0;
+    virtual bool tagLifeEstimatesExist() const = 0;
+    virtual int tagLifeDatasetCount() const = 0;
     // Before an update that rebuilds the estimation dependencies: the tag-life correction
     // report shows it is updating, and the modeled results' reports and panels go.
     virtual void prepareEstimationRebuild() = 0;
@@ -41,9 +47,10 @@ public:
     virtual void takeUpdatedResults() = 0;
     // After a completed estimation (or bootstrap) run: its reports take the new results.
     virtual void takeEstimationResults(bool bootstrap) = 0;
-    // The end of a completed load of the run type (SorelWindow's onDataLoaded,
-    // onAttributeGroupsLoaded, onTagLifeDataLoaded).
-    virtual void onLoadCompleted(int runType) = 0;
+    // The end of a completed load of capture histories, attribute groups, tag-life data.
+    virtual void onDataLoaded() = 0;
+    virtual void onAttributeGroupsLoaded() = 0;
+    virtual void onTagLifeDataLoaded() = 0;
     // After every run's end: the navigation, the actions and sub-windows enabled again, and
     // the reports refreshed.
     virtual void finishRun() = 0;

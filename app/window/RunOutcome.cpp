@@ -1,8 +1,21 @@
 #include "app/window/RunOutcome.h"
 
-#include "app/window/RunKinds.h"
+#include "estimation/jobs/DataMgr.h"
+#include "studydb/settings/SettingKey.h"
 
 namespace sorel {
+
+namespace {
+
+const EstimationKind EstimationKinds[] = {
+    {BootstrapRun, true, "Bootstrapping", "Bootstrapping complete.",
+     " failed: the bootstrap did not complete its iterations.", IsBootstrapActiveKey,
+     DataMgr::VarianceBootstrap},
+    {EstimationRun, false, "Estimation", "Estimation complete.",
+     " failed: no modeled estimates were built.", IsEstimateActiveKey, DataMgr::ModeledEstimation},
+};
+
+} // namespace
 
 RunOutcome runOutcome(bool canceled, bool built)
 {
@@ -11,14 +24,21 @@ RunOutcome runOutcome(bool canceled, bool built)
     return built ? RunOutcome::Completed : RunOutcome::Failed;
 }
 
+const EstimationKind* estimationKind(int runType)
+{
+    for (const EstimationKind& kind : EstimationKinds)
+        if (kind.runType == runType)
+            return &kind;
+    return nullptr;
+}
+
 QString runEndText(int runType, RunOutcome outcome, const QString& error)
 {
-    const bool bootstrap = runType == sorel::BootstrapRun;
-    const QString what = bootstrap ? QStringLiteral("Bootstrapping") : QStringLiteral("Estimation");
+    const EstimationKind& kind = *estimationKind(runType);
+    const QString what = QString::fromLatin1(kind.what);
     switch (outcome) {
     case RunOutcome::Completed:
-        return bootstrap ? QStringLiteral("Bootstrapping complete.")
-                         : QStringLiteral("Estimation complete.");
+        return QString::fromLatin1(kind.completed);
     case RunOutcome::Canceled:
         return what + QStringLiteral(" canceled.");
     case RunOutcome::Failed:
@@ -26,9 +46,7 @@ QString runEndText(int runType, RunOutcome outcome, const QString& error)
     }
     if (!error.isEmpty())
         return what + QStringLiteral(" failed: ") + error;
-    return what + (bootstrap
-                       ? QStringLiteral(" failed: the bootstrap did not complete its iterations.")
-                       : QStringLiteral(" failed: no modeled estimates were built."));
+    return what + QString::fromLatin1(kind.notBuilt);
 }
 
 } // namespace sorel

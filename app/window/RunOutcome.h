@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/window/RunKinds.h"
+
 #include <QString>
 
 namespace sorel {
@@ -11,8 +13,22 @@ enum class RunOutcome { Completed, Canceled, Failed };
 // every iteration). A cancel wins over a failure.
 RunOutcome runOutcome(bool canceled, bool built);
 
-// The output line of a run that did not complete, for the window's run types 0 (bootstrap)
-// and 1 (estimation); error is the job's own error text, empty when it reported none.
+// An estimation or a variance bootstrap run of the data manager.
+struct EstimationKind {
+    RunType runType;
+    bool bootstrap;
+    const char* what;      // the first word of the texts of a run that did not complete
+    const char* completed; // the text of a run that built its result
+    const char* notBuilt;  // what a failed run says when the job kept no error text
+    int doneKey;           // the setting a completed run sets true
+    int mode;              // the data manager's update flag that asks for the run
+};
+
+// The estimation or bootstrap run of the run type; null for any other run type.
+const EstimationKind* estimationKind(int runType);
+
+// The text that ends a run of the run type (BootstrapRun or EstimationRun); error is the job's
+// own error text, empty when it reported none.
 QString runEndText(int runType, RunOutcome outcome, const QString& error);
 
 } // namespace sorel

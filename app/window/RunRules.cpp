@@ -1,25 +1,10 @@
 #include "app/window/RunRules.h"
 
-#include "app/window/RunKinds.h"
+#include "app/window/LoadKinds.h"
 #include "app/window/RunOutcome.h"
 #include "estimation/jobs/DataMgr.h"
-#include "studydb/settings/SettingKey.h"
 
 namespace sorel {
-
-LoadKind loadKind(int runType)
-{
-    switch (runType) {
-    case sorel::AttributeGroupLoadRun:
-        return {"Loading attribute grouping file...", PrevFileKey, PrevTagLifeFileKey};
-    case sorel::CaptureHistoryLoadRun:
-        return {"Loading data file...", PrevFileKey, PrevTagLifeFileKey};
-    case sorel::TagLifeLoadRun:
-        return {"Loading tag life data...", PrevTagLifeFileKey, PrevFileKey};
-    default:
-        return {nullptr, -1, -1};
-    }
-}
 
 UpdatePlan planUpdate(int flags, bool force, bool curvesAssigned, bool disabled,
                       bool estimatesExist)
@@ -47,26 +32,15 @@ bool runEndsCompleted(bool loadRun, bool committed, bool completed)
     return loadRun ? committed : completed;
 }
 
-QString loadCanceledText(int runType)
-{
-    return runType == sorel::AttributeGroupLoadRun
-               ? QStringLiteral("Attribute groups load canceled.")
-               : QStringLiteral("Load canceled.");
-}
-
 DroppedStartTexts droppedStartTexts(int runType)
 {
-    switch (runType) {
-    case UpdateStart:
+    if (runType == UpdateStart)
         return {QStringLiteral("Update canceled!"), QString(), QString()};
-    case sorel::EstimationRun:
-    case sorel::BootstrapRun:
+    if (estimationKind(runType))
         return {QString(), runEndText(runType, RunOutcome::Canceled, QString()), QString()};
-    default: {
-        const QString message = QStringLiteral("Data load canceled.");
-        return {message, message, loadCanceledText(runType)};
-    }
-    }
+    // Every other start kept is a load's.
+    const QString message = QStringLiteral("Data load canceled.");
+    return {message, message, QString::fromLatin1(loadKind(runType)->canceledText)};
 }
 
 } // namespace sorel

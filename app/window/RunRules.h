@@ -6,16 +6,6 @@ namespace sorel {
 
 // The decisions of the window's run control, as pure functions of what they look at.
 
-// A data-file load of a run type (SorelWindow::RunType 3, 4 or 5): its progress label and the
-// settings of the folders its file dialog opens in, the first one that is set. A null label
-// for any other run type.
-struct LoadKind {
-    const char* label;
-    int firstFolder;
-    int secondFolder;
-};
-LoadKind loadKind(int runType);
-
 // The update flags of SorelWindow::updateData and what it does around them. flags: those asked
 // for; force: a forced run (it asks for the tag-life correction); curvesAssigned: every
 // tag-life dataset the dataset's bins use has a curve; disabled: tag-life corrections are
@@ -49,8 +39,5 @@ struct DroppedStartTexts {
     QString out;      // an output line, after the others
 };
 DroppedStartTexts droppedStartTexts(int runType);
-
-// The output line of a load of the run type that ended canceled or failed.
-QString loadCanceledText(int runType);
 
 } // namespace sorel

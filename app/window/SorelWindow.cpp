@@ -8,6 +8,8 @@
 #include "app/window/ReportWindows.h"
 #include "app/window/RunController.h"
 #include "app/window/RunQueue.h"
+#include "app/window/RunnerLoadWorker.h"
+#include "app/window/ThreadDataMgrWorker.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -35,7 +37,8 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     connect(reportRunner_, &QThread::finished, this, &SorelWindow::onReportComplete);
     reports_ = new sorel::ReportWindows(*this);
     sorel::RunHost* host = this;
-    runControl_ = std::make_unique<sorel::RunController>(runner(), reportRunner_, host);
+    loadWorker_ = std::make_unique<sorel::RunnerLoadWorker>(runner());
+    runControl_ = std::make_unique<sorel::RunController>(loadWorker_.get(), reportRunner_, host);
     printAndSave_ = new sorel::PrintAndSave(*this);
     export_ = std::make_unique<sorel::ReportExport>(*this);
     SorelSettings* settings = SorelSettings::instance();
@@ -57,7 +60,9 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     fillIdMaps();
 
     dataMgr_ = new sorel::DataMgr(runner());
-    runControl_->setDataMgr(dataMgr_);
+    loadWorker_->setDataMgr(dataMgr_);
+    dataMgrWorker_ = std::make_unique<sorel::ThreadDataMgrWorker>(dataMgr_);
+    runControl_->setDataMgr(dataMgrWorker_.get());
     connectDataMgr();
     createMultiRun();
 
@@ -95,6 +100,8 @@ SorelWindow::~SorelWindow()
         runner()->wait();
     }
     runControl_.reset();
+    // The loaders of the last loads go before what they report to.
+    loadWorker_.reset();
     delete aboutBox_;
     delete dataMgr_;
     delete statusReport_;

@@ -25,6 +25,8 @@ class DataMgr;
 class MultiRunController;
 class PrintAndSave;
 class RunController;
+class RunnerLoadWorker;
+class ThreadDataMgrWorker;
 class RunQueue;
 class ReportExport;
 class ReportWindows;
@@ -215,9 +217,9 @@ public slots:
     void showReleaseSiteWizard();
     void showMultiRunWizard();
 
-    void onDataLoaded();
-    void onAttributeGroupsLoaded();
-    void onTagLifeDataLoaded();
+    void onDataLoaded() override;
+    void onAttributeGroupsLoaded() override;
+    void onTagLifeDataLoaded() override;
     void onDataUpdated();
     void onEstimateComplete();
     void onBootstrapEstimationComplete();
@@ -287,6 +289,9 @@ private:
     void startDataMgr(int flags) override;
     // What the run control asks of the window (RunHost.h).
     QWidget* dialogParent() override { return this; }
+    bool groupDefinitionComplete(int dataset) const override;
+    bool tagLifeEstimatesExist() const override;
+    int tagLifeDatasetCount() const override;
     void showRunProgress(const QString& label, bool busy) override;
     void setRunProgressLabel(const QString& label) override;
     void stopRunProgress() override;
@@ -296,7 +301,6 @@ private:
     void markModeledResultsStale();
     void takeUpdatedResults() override;
     void takeEstimationResults(bool bootstrap) override;
-    void onLoadCompleted(int runType) override;
     void finishRun() override;
     // Stores a panel's applied choice: the writes (0 on success) run as one transaction of the
     // study database. A failure leaves the tables as they were; it is written as the error line
@@ -336,6 +340,9 @@ private:
     QMap<int, int> reportWindowMap_;
     sorel::DataMgr* dataMgr_ = nullptr;
     std::unique_ptr<sorel::SorelExporter> exporter_;
+    // The load runner and the data manager as the run control drives them; they outlive it.
+    std::unique_ptr<sorel::RunnerLoadWorker> loadWorker_;
+    std::unique_ptr<sorel::ThreadDataMgrWorker> dataMgrWorker_;
     std::unique_ptr<sorel::RunController> runControl_;
     sorel::MultiRunController* multiRun_ = nullptr;
     QList<zor::NavPanelItem*> tagLifeItems_;

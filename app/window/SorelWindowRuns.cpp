@@ -1,6 +1,6 @@
 // The window's side of the run control (sorel::RunController): the progress dialog, the
-// refresh after a run, the ends of the three data-file loads, cancel, the runner's errors, and
-// the window's dataset helpers.
+// refresh after a run, what the runs look at in the study, the ends of the three data-file
+// loads, cancel, the runner's errors, and the window's dataset helpers.
 #include "app/window/SorelWindow.h"
 
 #include "app/multirun/MultiRunController.h"
@@ -13,6 +13,7 @@
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "studydb/loaders/DataLoader.h"
+#include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
@@ -70,21 +71,20 @@ void SorelWindow::onRunTerminated()
     runControl_->onRunTerminated();
 }
 
-void SorelWindow::onLoadCompleted(int runType)
+bool SorelWindow::groupDefinitionComplete(int dataset) const
 {
-    switch (runType) {
-    case sorel::CaptureHistoryLoadRun:
-        onDataLoaded();
-        break;
-    case sorel::AttributeGroupLoadRun:
-        onAttributeGroupsLoaded();
-        break;
-    case sorel::TagLifeLoadRun:
-        onTagLifeDataLoaded();
-        break;
-    default:
-        break;
-    }
+    return GroupsReleasesController().isGroupDefinitionComplete(
+        dataset, design_, SorelSettings::instance()->value(sorel::UsingVirtualReleaseKey).toBool());
+}
+
+bool SorelWindow::tagLifeEstimatesExist() const
+{
+    return TagLifeDatasetsController().estimatesExist();
+}
+
+int SorelWindow::tagLifeDatasetCount() const
+{
+    return TagLifeDatasetsController().count();
 }
 
 void SorelWindow::onDataLoaded()

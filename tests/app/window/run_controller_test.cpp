@@ -1,61 +1,59 @@
-// The run control behind a host that records what it is asked: who may stop the progress
-// dialog, and when a run counts as pending.
+// The run control's decisions behind a host that records what it is asked and a load runner and
+// a data manager that only record their starts: who may stop the progress dialog, when a run
+// counts as pending, how loads, updates, estimation and bootstrap runs start and end, and the
+// starts kept while a worker is busy. No study database is opened here.
+#include "RunFakes.h"
+
+#include "../../support/ScriptedPrompter.h"
 #include "app/window/RunController.h"
-#include "app/window/RunHost.h"
 #include "app/window/RunKinds.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
 #include "framework/jobs/ThreadRunner.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
 
 #include <gtest/gtest.h>
 
-#include <QStringList>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace sorel;
+using sorel_test::FakeDataMgrWorker;
+using sorel_test::FakeLoadWorker;
+using sorel_test::RecordingHost;
 
 namespace {
 
-class RecordingHost : public RunHost {
-public:
-    QWidget* dialogParent() override { return nullptr; }
-    int studyDesign() const override { return 1; }
-    int currentDataset() const override { return -1; }
-    void setActionsEnabled(bool enabled) override
-    {
-        calls << QStringLiteral("actions %1").arg(enabled);
-    }
-    void setSubWindowsEnabled(bool enabled) override
-    {
-        calls << QStringLiteral("sub-windows %1").arg(enabled);
-    }
-    void out(const QString& text) override { calls << QStringLiteral("out ") + text; }
-    void err(const QString& text) override { calls << QStringLiteral("err ") + text; }
-    void critical(const QString& text) override { calls << QStringLiteral("critical ") + text; }
-    void information(const QString& text) override { calls << QStringLiteral("info ") + text; }
-    void showRunProgress(const QString& label, bool busy) override
-    {
-        calls << QStringLiteral("show %1 %2").arg(label).arg(busy);
-    }
-    void setRunProgressLabel(const QString& label) override
-    {
-        calls << QStringLiteral("label ") + label;
-    }
-    void stopRunProgress() override { calls << QStringLiteral("stop"); }
-    bool tagLifeCurvesAssigned() const override { return true; }
-    void prepareEstimationRebuild() override { calls << QStringLiteral("rebuild"); }
-    void takeUpdatedResults() override { calls << QStringLiteral("updated"); }
-    void takeEstimationResults(bool bootstrap) override
-    {
-        calls << QStringLiteral("estimated %1").arg(bootstrap);
-    }
-    void onLoadCompleted(int runType) override
-    {
-        calls << QStringLiteral("loaded %1").arg(runType);
-    }
-    void finishRun() override { calls << QStringLiteral("finish"); }
+using Owner = RunController::ProgressOwner;
 
-    QStringList calls;
+// A prompter that also records the folder each file dialog opened in.
+class FolderPrompter : public sorel_test::ScriptedPrompter {
+public:
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override
+    {
+        folders << dir;
+        return ScriptedPrompter::openFileName(parent, caption, dir, filter);
+    }
+    QStringList folders;
 };
 
-using Owner = RunController::ProgressOwner;
+// A controller on fakes, with the data manager attached.
+struct Controls {
+    Controls() : control(&loads, &reportRunner, &host) { control.setDataMgr(&dataMgr); }
+
+    // The actions the controller posted after a worker's end (the run queue's resume) run now.
+    static void runPosted() { QCoreApplication::sendPostedEvents(); }
+
+    RecordingHost host;
+    FakeLoadWorker loads;
+    FakeDataMgrWorker dataMgr;
+    zor::ThreadRunner reportRunner;
+    RunController control;
+};
 
 TEST(RunControllerTest, OnlyTheRunThatShowedTheProgressStopsIt)
 {
@@ -70,32 +68,429 @@ TEST(RunControllerTest, OnlyTheRunThatShowedTheProgressStopsIt)
                           {Owner::DataManager, Owner::LoadRunner, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.shownBy) << " " << int(c.stoppedBy));
-        zor::ThreadRunner loadRunner;
-        zor::ThreadRunner reportRunner;
-        RecordingHost host;
-        RunController control(&loadRunner, &reportRunner, &host);
-        control.showProgress(c.shownBy, QStringLiteral("Updating..."), true);
-        EXPECT_TRUE(control.isRunPending());
-        control.stopProgress(c.stoppedBy);
-        EXPECT_EQ(c.stops, host.calls.contains(QStringLiteral("stop")));
-        EXPECT_EQ(!c.stops, control.isRunPending());
-        EXPECT_EQ(QStringLiteral("show Updating... 1"), host.calls.first());
+        Controls run;
+        run.control.showProgress(c.shownBy, QStringLiteral("Updating..."), true);
+        EXPECT_TRUE(run.control.isRunPending());
+        run.control.stopProgress(c.stoppedBy);
+        EXPECT_EQ(c.stops, run.host.calls.contains(QStringLiteral("stop")));
+        EXPECT_EQ(!c.stops, run.control.isRunPending());
+        EXPECT_EQ(QStringLiteral("show Updating... 1"), run.host.calls.first());
     }
 }
 
 TEST(RunControllerTest, AReportRunIsNotedOnlyWhileNoRunIsPending)
 {
-    zor::ThreadRunner loadRunner;
-    zor::ThreadRunner reportRunner;
-    RecordingHost host;
-    RunController control(&loadRunner, &reportRunner, &host);
-    control.claimProgress(Owner::DataManager);
-    control.noteReportRun(ReportRun);
-    EXPECT_EQ(-1, control.runType());
-    control.releaseProgress();
-    control.noteReportRun(ReportRun);
-    EXPECT_EQ(ReportRun, control.runType());
-    EXPECT_TRUE(host.calls.isEmpty());
+    Controls run;
+    run.control.claimProgress(Owner::DataManager);
+    run.control.noteReportRun(ReportRun);
+    EXPECT_EQ(-1, run.control.runType());
+    run.control.releaseProgress();
+    run.control.noteReportRun(ReportRun);
+    EXPECT_EQ(ReportRun, run.control.runType());
+    EXPECT_TRUE(run.host.calls.isEmpty());
+}
+
+// A file the loads choose: the file dialog's answer must exist to be opened.
+class LoadFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        path_ = QDir(folder_.path()).filePath(QStringLiteral("study.csv"));
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // Asks for a load of the kind and answers its file dialog with the file.
+    void startLoad(Controls& run, int kind)
+    {
+        prompter_.files.enqueue(path_);
+        run.control.loadDataFile(kind);
+    }
+
+    QTemporaryDir folder_;
+    QString path_;
+    FolderPrompter prompter_;
+};
+
+TEST_F(LoadFileTest, ALoadOfEachKindShowsItsLabelOpensInItsFoldersAndKeepsItsFile)
+{
+    struct Case {
+        int kind;
+        const char* label;
+        int firstFolder;
+        int secondFolder;
+    };
+    const Case cases[] = {
+        {AttributeGroupLoadRun, "Loading attribute grouping file...", PrevFileKey,
+         PrevTagLifeFileKey},
+        {CaptureHistoryLoadRun, "Loading data file...", PrevFileKey, PrevTagLifeFileKey},
+        {TagLifeLoadRun, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey},
+    };
+    SorelSettings* settings = SorelSettings::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // The first folder when it is set, else the second; the chosen file goes to the first.
+        settings->setValue(c.secondFolder, QStringLiteral("/second"));
+        settings->setValue(c.firstFolder, QString());
+        Controls run;
+        startLoad(run, c.kind);
+        // That load's run is over; the next starts at once.
+        run.loads.running = false;
+        settings->setValue(c.secondFolder, QStringLiteral("/second"));
+        settings->setValue(c.firstFolder, QStringLiteral("/first"));
+        startLoad(run, c.kind);
+        EXPECT_EQ(QStringList({QStringLiteral("/second"), QStringLiteral("/first")}),
+                  prompter_.folders.mid(prompter_.folders.size() - 2));
+        EXPECT_EQ(path_, settings->stringValue(c.firstFolder));
+        EXPECT_EQ(QStringLiteral("/second"), settings->stringValue(c.secondFolder));
+
+        const QString label = QString::fromLatin1(c.label);
+        const QStringList expected = {QStringLiteral("actions 0"), QStringLiteral("sub-windows 0"),
+                                      QStringLiteral("show ") + label + QStringLiteral(" 0"),
+                                      QStringLiteral("label ") + label};
+        EXPECT_EQ(expected, run.host.calls.mid(0, 4));
+        ASSERT_EQ(2u, run.loads.loads.size());
+        EXPECT_EQ(c.kind, run.loads.loads[0].runType);
+        EXPECT_EQ(QStringLiteral("study"), run.loads.loads[0].file.name);
+        EXPECT_EQ(path_, run.loads.loads[0].file.path);
+        EXPECT_EQ(1, run.loads.loads[0].file.design);
+        EXPECT_EQ(2, run.loads.loads[0].file.dataset);
+        EXPECT_EQ(c.kind, run.control.runType());
+    }
+}
+
+TEST_F(LoadFileTest, AnyOtherRunTypeAsksForAFileAndStartsNoLoad)
+{
+    Controls run;
+    startLoad(run, EstimationRun);
+    EXPECT_TRUE(run.loads.loads.empty());
+    EXPECT_EQ(QStringList({QStringLiteral("actions 0"), QStringLiteral("sub-windows 0"),
+                           QStringLiteral("actions 1"), QStringLiteral("sub-windows 1")}),
+              run.host.calls);
+    EXPECT_EQ(QStringList({QString()}), prompter_.folders);
+}
+
+TEST_F(LoadFileTest, ALoadEndsByItsCommitWhicheverSignalItsRunnerEndedWith)
+{
+    struct Case {
+        int kind;
+        bool committed;
+        const char* kept; // the loader's kept error
+        bool completedSignal;
+        QStringList calls; // after the start
+    };
+    const auto ended = [](const char* message, const char* out) {
+        return QStringList({QStringLiteral("stop"), QStringLiteral("err ") + message,
+                            QStringLiteral("critical ") + message, QStringLiteral("out ") + out,
+                            QStringLiteral("finish")});
+    };
+    const Case cases[] = {
+        {CaptureHistoryLoadRun, true, "", true, {"stop", "data loaded"}},
+        {CaptureHistoryLoadRun, true, "late", false, {"stop", "data loaded"}},
+        {AttributeGroupLoadRun, true, "", true, {"stop", "groups loaded"}},
+        {TagLifeLoadRun, true, "", false, {"stop", "tag life loaded"}},
+        {CaptureHistoryLoadRun, false, "Line 3 is short", true,
+         ended("Line 3 is short", "Load canceled.")},
+        {CaptureHistoryLoadRun, false, "", false, ended("Data load canceled.", "Load canceled.")},
+        {AttributeGroupLoadRun, false, "", false,
+         ended("Data load canceled.", "Attribute groups load canceled.")},
+        {TagLifeLoadRun, false, "Bad time", true, ended("Bad time", "Load canceled.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.committed << " " << c.kept);
+        Controls run;
+        startLoad(run, c.kind);
+        run.loads.end = {c.committed, QString::fromUtf8(c.kept)};
+        run.host.calls.clear();
+        run.loads.finish();
+        if (c.completedSignal)
+            run.control.onRunComplete();
+        else
+            run.control.onRunTerminated();
+        EXPECT_EQ(c.calls, run.host.calls);
+        EXPECT_EQ(1, run.loads.joins);
+    }
+}
+
+TEST_F(LoadFileTest, ACancelAsksTheRunningLoadToStop)
+{
+    Controls run;
+    startLoad(run, TagLifeLoadRun);
+    run.control.cancel([] {});
+    EXPECT_TRUE(run.loads.canceled);
+    EXPECT_FALSE(run.dataMgr.canceled);
+}
+
+TEST_F(LoadFileTest, ALoadAskedForWhileTheLoadRunnerIsBusyStartsAfterIt)
+{
+    Controls run;
+    run.loads.running = true;
+    prompter_.files.enqueue(path_);
+    run.control.loadDataFile(CaptureHistoryLoadRun);
+    EXPECT_TRUE(run.host.calls.isEmpty());
+    EXPECT_TRUE(run.control.isWorking());
+    run.loads.finish();
+    Controls::runPosted();
+    ASSERT_EQ(1u, run.loads.loads.size());
+    EXPECT_EQ(CaptureHistoryLoadRun, run.loads.loads[0].runType);
+    EXPECT_EQ(QStringLiteral("show Loading data file... 0"), run.host.calls.value(2));
+}
+
+TEST(RunControllerTest, AStartACancelDropsEndsAsItsRunWouldEndCanceled)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RunController&)> ask;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"load",
+         [](RunController& c) { c.loadDataFile(AttributeGroupLoadRun); },
+         {"err Data load canceled.", "critical Data load canceled.",
+          "out Attribute groups load canceled."}},
+        {"update",
+         [](RunController& c) { c.updateData(DataMgr::CorrectionStages, false); },
+         {"critical Update canceled!"}},
+        {"estimation", [](RunController& c) { c.estimate(); }, {"err Estimation canceled."}},
+        {"bootstrap",
+         [](RunController& c) { c.estimateFullVariance(); },
+         {"err Bootstrapping canceled."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Controls run;
+        run.loads.running = true;
+        run.dataMgr.running = true;
+        c.ask(run.control);
+        EXPECT_TRUE(run.control.runQueue()->holdsStart());
+        run.control.cancel([] {});
+        EXPECT_EQ(c.calls, run.host.calls);
+        EXPECT_FALSE(run.control.runQueue()->holdsStart());
+        EXPECT_TRUE(run.dataMgr.starts.empty());
+        EXPECT_TRUE(run.loads.loads.empty());
+    }
+}
+
+TEST(RunControllerTest, AnUpdateRunsThePlannedStagesAndEndsWithItsResults)
+{
+    Controls run;
+    run.control.updateData(DataMgr::DatasetAndCorrectionStages, false);
+    ASSERT_EQ(1u, run.dataMgr.starts.size());
+    EXPECT_EQ(DataMgr::DatasetAndCorrectionStages, run.dataMgr.starts[0].flags);
+    EXPECT_EQ(0, run.dataMgr.starts[0].heldBack);
+    EXPECT_EQ(QList<bool>({true}), run.dataMgr.handOvers);
+    EXPECT_EQ(QStringList({"actions 0", "sub-windows 0", "out Updating...", "show Updating... 1",
+                           "rebuild"}),
+              run.host.calls);
+    run.host.calls.clear();
+    run.dataMgr.finish();
+    EXPECT_EQ(QStringList({"stop", "updated", "finish", "out Done."}), run.host.calls);
+}
+
+TEST(RunControllerTest, AnUpdateWithoutCurvesLeavesTheCorrectionOut)
+{
+    Controls run;
+    run.host.curvesAssigned = false;
+    run.control.updateData(DataMgr::CorrectionStages, true);
+    EXPECT_EQ(QList<int>({DataMgr::CorrectionStages}), run.dataMgr.clears);
+    ASSERT_EQ(1u, run.dataMgr.starts.size());
+    EXPECT_EQ(0, run.dataMgr.starts[0].flags);
+    EXPECT_EQ(DataMgr::CorrectionStages, run.dataMgr.starts[0].heldBack);
+    EXPECT_EQ(QList<bool>({false}), run.dataMgr.handOvers);
+    run.host.calls.clear();
+    run.dataMgr.finish();
+    EXPECT_EQ(QStringLiteral("err No tag life correction was built: a tag life dataset used by "
+                             "the dataset's bins has no tag life curve assigned."),
+              run.host.calls.value(1));
+}
+
+TEST(RunControllerTest, AnUpdateEndsSayingWhyItBuiltNoCorrectionOrThatItWasCanceled)
+{
+    using Gap = DataMgr::CorrectionGap;
+    struct Case {
+        Gap gap;
+        int tagLifeDatasets;
+        bool canceled;
+        QStringList calls;
+    };
+    const QString none = QStringLiteral("err No tag life correction was built: ");
+    const Case cases[] = {
+        {Gap::NoCurves,
+         0,
+         false,
+         {"stop", none + "no tag life data is loaded.", "updated", "finish", "out Done."}},
+        {Gap::NoCurves,
+         2,
+         false,
+         {"stop", none + "no tag life curve could be fit to the tag life data.", "updated",
+          "finish", "out Done."}},
+        {Gap::NoBins,
+         1,
+         false,
+         {"stop", none + "the dataset has no bins.", "updated", "finish", "out Done."}},
+        {Gap::Canceled,
+         1,
+         true,
+         {"stop", "critical Update canceled!", "updated", "finish", "out Done."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.gap));
+        Controls run;
+        run.host.tagLifeDatasets = c.tagLifeDatasets;
+        run.control.updateData(DataMgr::CorrectionStages, true);
+        run.dataMgr.gap = c.gap;
+        run.dataMgr.canceled = c.canceled;
+        run.host.calls.clear();
+        run.dataMgr.finish();
+        EXPECT_EQ(c.calls, run.host.calls);
+    }
+}
+
+TEST(RunControllerTest, AnUpdateOfIncompleteReleaseGroupsDoesNotStart)
+{
+    Controls run;
+    run.host.groupsComplete = false;
+    run.control.updateData(DataMgr::CorrectionStages, false);
+    EXPECT_TRUE(run.dataMgr.starts.empty());
+    EXPECT_EQ(QStringList({"err Release group definition is incomplete or invalid.", "actions 1",
+                           "sub-windows 1"}),
+              run.host.calls);
+}
+
+TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstimates)
+{
+    struct Case {
+        bool canceled;
+        bool modeled;
+        const char* error;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {false,
+         true,
+         "",
+         {"stop", "estimated 0", "info Estimation complete.", "out Estimation complete.",
+          "finish"}},
+        {false,
+         false,
+         "Singular Hessian",
+         {"stop", "err Estimation failed: Singular Hessian", "finish"}},
+        {false,
+         false,
+         "",
+         {"stop", "err Estimation failed: no modeled estimates were built.", "finish"}},
+        {true, true, "", {"stop", "err Estimation canceled.", "finish"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.canceled << " " << c.modeled << " " << c.error);
+        Controls run;
+        run.control.estimate();
+        EXPECT_EQ(EstimationRun, run.control.runType());
+        EXPECT_EQ(QList<int>({DataMgr::ModeledEstimation}), run.dataMgr.updates);
+        ASSERT_EQ(1u, run.dataMgr.starts.size());
+        EXPECT_EQ(QStringList({"show Estimating... 1", "out Estimating parameters...", "actions 0",
+                               "sub-windows 0"}),
+                  run.host.calls);
+        run.dataMgr.canceled = c.canceled;
+        run.dataMgr.modeled = c.modeled;
+        run.loads.error = QString::fromUtf8(c.error);
+        run.host.calls.clear();
+        run.dataMgr.finish();
+        EXPECT_EQ(c.calls, run.host.calls);
+        EXPECT_EQ(c.canceled ? 0 : 1, run.dataMgr.modeledUpdates);
+    }
+}
+
+TEST(RunControllerTest, AnEstimationWithoutReleaseRolesDoesNotStart)
+{
+    Controls run;
+    run.host.groupsComplete = false;
+    run.control.estimate();
+    EXPECT_TRUE(run.dataMgr.starts.empty());
+    EXPECT_EQ(
+        QStringList({"show Estimating... 1", "stop", "critical Roles are not completely defined.",
+                     "err Roles are not completely defined."}),
+        run.host.calls);
+}
+
+TEST(RunControllerTest, ABootstrapReportsItsCompletionOnlyWhenItRanEveryIteration)
+{
+    struct Case {
+        bool canceled;
+        bool completed;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {false, true, {"stop", "estimated 1", "info Bootstrapping complete.", "finish"}},
+        {false,
+         false,
+         {"stop", "err Bootstrapping failed: the bootstrap did not complete its iterations.",
+          "finish"}},
+        {true, false, {"stop", "err Bootstrapping canceled.", "finish"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.canceled << " " << c.completed);
+        sorel_test::ScriptedPrompter prompter;
+        prompter.dialogs.enqueue([](QDialog*) { return int(QDialog::Accepted); });
+        Controls run;
+        run.control.estimateFullVariance();
+        EXPECT_EQ(BootstrapRun, run.control.runType());
+        EXPECT_EQ(QList<int>({DataMgr::VarianceBootstrap}), run.dataMgr.updates);
+        ASSERT_EQ(1u, run.dataMgr.starts.size());
+        EXPECT_EQ(QStringList({"actions 0", "sub-windows 0",
+                               "label " + VarianceBootstrapper::startStatus()}),
+                  run.host.calls);
+        run.dataMgr.canceled = c.canceled;
+        run.dataMgr.bootstrapped = c.completed;
+        run.host.calls.clear();
+        run.dataMgr.finish();
+        EXPECT_EQ(c.calls, run.host.calls);
+    }
+}
+
+TEST(RunControllerTest, ABootstrapWhoseQuestionIsDismissedDoesNotStart)
+{
+    sorel_test::ScriptedPrompter prompter;
+    Controls run;
+    run.control.estimateFullVariance();
+    EXPECT_TRUE(run.dataMgr.starts.empty());
+    EXPECT_TRUE(run.host.calls.isEmpty());
+    EXPECT_EQ(-1, run.control.runType());
+}
+
+TEST(RunControllerTest, AStartKeptWhileTheDataManagerRunsStartsAfterItsEnd)
+{
+    Controls run;
+    run.dataMgr.running = true;
+    run.control.estimate();
+    EXPECT_TRUE(run.host.calls.isEmpty());
+    EXPECT_TRUE(run.control.isWorking());
+    run.dataMgr.finish();
+    EXPECT_EQ(1, run.dataMgr.joins);
+    EXPECT_TRUE(run.dataMgr.starts.empty());
+    Controls::runPosted();
+    ASSERT_EQ(1u, run.dataMgr.starts.size());
+    EXPECT_EQ(QStringLiteral("show Estimating... 1"), run.host.calls.value(0));
+}
+
+TEST(RunControllerTest, ACancelAsksTheRunningDataManagerToStop)
+{
+    Controls run;
+    run.control.updateData(DataMgr::CorrectionStages, false);
+    bool alsoCanceled = false;
+    run.control.cancel([&alsoCanceled] { alsoCanceled = true; });
+    EXPECT_TRUE(alsoCanceled);
+    EXPECT_TRUE(run.dataMgr.canceled);
+    EXPECT_FALSE(run.loads.canceled);
+}
+
+TEST(RunControllerTest, ResultsThatCannotBeClearedAreAnErrorLine)
+{
+    Controls run;
+    run.dataMgr.clearError = QStringLiteral("database is locked");
+    run.control.clearResults(DataMgr::CorrectionStages);
+    EXPECT_EQ(QList<int>({DataMgr::CorrectionStages}), run.dataMgr.clears);
+    EXPECT_EQ(QStringList({"err database is locked"}), run.host.calls);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // The run control's decisions, case by case.
+#include "app/window/RunKinds.h"
 #include "app/window/RunRules.h"
-#include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
-#include "studydb/settings/SettingKey.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +132,7 @@ TEST(RunRulesTest, ADroppedStartEndsAsItsRunWouldEndCanceled)
          "Load canceled."},
         {sorel::AttributeGroupLoadRun, "Data load canceled.", "Data load canceled.",
          "Attribute groups load canceled."},
-        {sorel::TagLifeLoadRun, "Data load canceled.", "Data load canceled.",
-         "Load canceled."},
+        {sorel::TagLifeLoadRun, "Data load canceled.", "Data load canceled.", "Load canceled."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runType);
@@ -142,37 +140,6 @@ TEST(RunRulesTest, ADroppedStartEndsAsItsRunWouldEndCanceled)
         EXPECT_EQ(QString::fromUtf8(c.critical), texts.critical);
         EXPECT_EQ(QString::fromUtf8(c.err), texts.err);
         EXPECT_EQ(QString::fromUtf8(c.out), texts.out);
-    }
-}
-
-TEST(RunRulesTest, EachLoadHasItsLabelAndFolders)
-{
-    struct Case {
-        int runType;
-        const char* label;
-        int firstFolder;
-        int secondFolder;
-    };
-    const Case cases[] = {
-        {sorel::AttributeGroupLoadRun, "Loading attribute grouping file...", PrevFileKey,
-         PrevTagLifeFileKey},
-        {sorel::CaptureHistoryLoadRun, "Loading data file...", PrevFileKey,
-         PrevTagLifeFileKey},
-        {sorel::TagLifeLoadRun, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey},
-        {sorel::EstimationRun, nullptr, -1, -1},
-        {sorel::ReportRun, nullptr, -1, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.runType);
-        const LoadKind kind = loadKind(c.runType);
-        if (c.label) {
-            ASSERT_NE(nullptr, kind.label);
-            EXPECT_STREQ(c.label, kind.label);
-        } else {
-            EXPECT_EQ(nullptr, kind.label);
-        }
-        EXPECT_EQ(c.firstFolder, kind.firstFolder);
-        EXPECT_EQ(c.secondFolder, kind.secondFolder);
     }
 }
 

@@ -1,0 +1,89 @@
+#include "app/window/ThreadDataMgrWorker.h"
+
+#include "app/window/WorkerModels.h"
+#include "estimation/jobs/VarianceBootstrapper.h"
+
+#include <utility>
+
+namespace sorel {
+
+// Qt 5 threads have no terminated(): finished() ends every data manager run.
+void ThreadDataMgrWorker::connectFinished(QObject* receiver, std::function<void()> slot)
+{
+    QObject::connect(dataMgr_, &QThread::finished, receiver, std::move(slot));
+}
+
+void ThreadDataMgrWorker::disconnectFinished()
+{
+    QObject::disconnect(dataMgr_, &QThread::finished, nullptr, nullptr);
+}
+
+bool ThreadDataMgrWorker::isRunning() const
+{
+    return dataMgr_->isRunning();
+}
+
+void ThreadDataMgrWorker::join()
+{
+    dataMgr_->wait();
+}
+
+void ThreadDataMgrWorker::cancel()
+{
+    dataMgr_->cancel();
+}
+
+bool ThreadDataMgrWorker::isCanceled() const
+{
+    return dataMgr_->isCanceled();
+}
+
+int ThreadDataMgrWorker::dirtyFlags() const
+{
+    return dataMgr_->dirtyFlags();
+}
+
+QStringList ThreadDataMgrWorker::prepareStart(bool handOverCurves, int dataset)
+{
+    createWorkerModels();
+    if (!handOverCurves)
+        return {};
+    return handOverSurvivalFunctions(dataMgr_, dataset);
+}
+
+void ThreadDataMgrWorker::start(int flags, int heldBack)
+{
+    dataMgr_->start(flags, heldBack);
+}
+
+void ThreadDataMgrWorker::update(int flags)
+{
+    dataMgr_->update(flags);
+}
+
+bool ThreadDataMgrWorker::clear(int flags, QString* error)
+{
+    return dataMgr_->clear(flags, error);
+}
+
+DataMgr::CorrectionGap ThreadDataMgrWorker::correctionGap() const
+{
+    return dataMgr_->correctionGap();
+}
+
+void ThreadDataMgrWorker::updateModeledEstimates()
+{
+    dataMgr_->updateModeledEstimates();
+}
+
+bool ThreadDataMgrWorker::hasModeledEstimates() const
+{
+    return dataMgr_->modeledEstimates() != nullptr;
+}
+
+bool ThreadDataMgrWorker::bootstrapCompleted() const
+{
+    return dataMgr_->bootstrapper() && dataMgr_->bootstrapper()->lastRunCompleted();
+}
+
+} // namespace sorel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/window/RunWorkers.h"
+
+namespace sorel {
+
+// The window's data manager (its own thread) as the run control drives it.
+class ThreadDataMgrWorker : public DataMgrWorker {
+public:
+    // dataMgr: not owned, must outlive this object.
+    explicit ThreadDataMgrWorker(DataMgr* dataMgr) : dataMgr_(dataMgr) {}
+
+    void connectFinished(QObject* receiver, std::function<void()> slot) override;
+    void disconnectFinished() override;
+    bool isRunning() const override;
+    void join() override;
+    void cancel() override;
+    bool isCanceled() const override;
+    int dirtyFlags() const override;
+    QStringList prepareStart(bool handOverCurves, int dataset) override;
+    void start(int flags, int heldBack) override;
+    void update(int flags) override;
+    bool clear(int flags, QString* error) override;
+    DataMgr::CorrectionGap correctionGap() const override;
+    void updateModeledEstimates() override;
+    bool hasModeledEstimates() const override;
+    bool bootstrapCompleted() const override;
+
+private:
+    DataMgr* dataMgr_;
+};
+
+} // namespace sorel
