@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estimation/taglife/CorrectionCell.h"
+#include "studydb/queries/CorrectionCell.h"
 
 #include <QVector>
 

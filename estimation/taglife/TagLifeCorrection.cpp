@@ -10,21 +10,16 @@
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/SurvivalMemo.h"
 #include "estimation/taglife/TagLifeFitting.h"
-#include "framework/db/SqliteDb.h"
-#include "framework/db/TableData.h"
 #include "numerics/linalg/NRError.h"
 #include "numerics/statistics/CjsCalculator.h"
 #include "numerics/statistics/Random.h"
 #include "numerics/statistics/RandomGenerator.h"
 #include "numerics/statistics/Resample.h"
 #include "studydb/queries/BinsController.h"
-#include "studydb/queries/StudyTransaction.h"
-#include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/queries/TagsController.h"
 #include "studydb/queries/TravelTimeData.h"
-#include "studydb/schema/SorelDB.h"
 #include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -80,11 +75,6 @@ double meanSurvival(const SurvivalFunction& curve, const QVector<double>& times,
     for (std::size_t i = 0; i < values.size(); ++i)
         sum += values[i] / virtualValues[i];
     return sum / times.size();
-}
-
-zor::SqliteDb* studyDb()
-{
-    return SorelDB::instance()->sqliteDb();
 }
 
 // What a replicate of a cell drew: positions in its tables of times with the hold added, or,
@@ -206,13 +196,13 @@ CorrectionCell TagLifeCorrection::cellOf(int release, int bin, int site) const
 
 double TagLifeCorrection::correction(int release, int bin, int site) const
 {
-    return correctionIn(estimates_, release, bin, site);
+    return correctionIn(tables_.estimates, release, bin, site);
 }
 
 double TagLifeCorrection::correctionIn(const CellMap& factors, int release, int bin, int site) const
 {
     const CorrectionCell cell = cellOf(release, bin, site);
-    if (noDataCells_.count(cell))
+    if (tables_.noDataCells.count(cell))
         return notAvailable;
     const auto found = factors.find(cell);
     return found == factors.end() ? notAvailable : found->second;
@@ -221,10 +211,10 @@ double TagLifeCorrection::correctionIn(const CellMap& factors, int release, int 
 double TagLifeCorrection::correctionVariance(int release, int bin, int site) const
 {
     const CorrectionCell cell = cellOf(release, bin, site);
-    if (noDataCells_.count(cell))
+    if (tables_.noDataCells.count(cell))
         return notAvailable;
-    const auto found = variances_.find(cell);
-    return found == variances_.end() ? notAvailable : found->second;
+    const auto found = tables_.variances.find(cell);
+    return found == tables_.variances.end() ? notAvailable : found->second;
 }
 
 double TagLifeCorrection::correctionCovariance(int release1, int bin1, int site1, int release2,
@@ -232,10 +222,10 @@ double TagLifeCorrection::correctionCovariance(int release1, int bin1, int site1
 {
     const CorrectionCell first = cellOf(release1, bin1, site1);
     const CorrectionCell second = cellOf(release2, bin2, site2);
-    if (noDataCells_.count(first) || noDataCells_.count(second))
+    if (tables_.noDataCells.count(first) || tables_.noDataCells.count(second))
         return notAvailable;
-    const auto found = covariances_.find({first, second});
-    return found == covariances_.end() ? notAvailable : found->second;
+    const auto found = tables_.covariances.find({first, second});
+    return found == tables_.covariances.end() ? notAvailable : found->second;
 }
 
 bool TagLifeCorrection::usesVirtualRelease(int binId, int siteId) const
@@ -270,8 +260,9 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables s
     storeError_.clear();
     survivalFunctions_ = functions;
     const QVector<int> activeBinIds = TagsController().activeBinIds(currentDatasetId(0));
-    if (stored == StoredTables::Reuse && TagLifeDatasetsController().estimatesExist()) {
-        loadStored();
+    if (stored == StoredTables::Reuse && TagLifeCorrectionStore::estimatesExist()) {
+        clearResults();
+        tables_ = TagLifeCorrectionStore::load(currentDatasetId(0));
         if (storedCoversCells(activeBinIds)) {
             stored_ = true;
             return;
@@ -317,11 +308,8 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
 
 void TagLifeCorrection::clearResults()
 {
-    estimates_.clear();
+    tables_ = CorrectionTables();
     savedEstimates_.clear();
-    variances_.clear();
-    covariances_.clear();
-    noDataCells_.clear();
 }
 
 const SurvivalFunction* TagLifeCorrection::functionOf(int binId) const
@@ -344,7 +332,7 @@ void TagLifeCorrection::findNoDataCells()
 {
     const auto check = [this](const CorrectionCell& cell) {
         if (timeCount(cell) < minTimes || !functionOf(cell.bin))
-            noDataCells_.insert(cell);
+            tables_.noDataCells.insert(cell);
     };
     for (const CorrectionCell& cell : cells_)
         check(cell);
@@ -366,8 +354,8 @@ double TagLifeCorrection::cellFactor(const CorrectionCell& cell, const SurvivalF
 void TagLifeCorrection::computeEstimates()
 {
     for (const CorrectionCell& cell : cells_) {
-        if (!noDataCells_.count(cell))
-            estimates_[cell] = cellFactor(cell, *functionOf(cell.bin));
+        if (!tables_.noDataCells.count(cell))
+            tables_.estimates[cell] = cellFactor(cell, *functionOf(cell.bin));
     }
 }
 
@@ -426,85 +414,11 @@ bool TagLifeCorrection::isActualRelease(int release) const
 
 void TagLifeCorrection::store(StoredTables stored)
 {
-    TagLifeCorrectionsController tables;
-    zor::ZorSettings::TransactionWrite used;
-    stored_ = writeInOneTransaction(
-        [&] {
-            if (stored == StoredTables::Replace) {
-                if (const int result = tables.clearInTransaction())
-                    return result;
-            }
-            if (const int result = storeCurves())
-                return result;
-            if (const int result = storeResults(tables))
-                return result;
-            used = storeIterationsUsed();
-            return used.written ? 0 : -1;
-        },
-        &storeError_);
-    if (stored_)
-        SorelSettings::instance()->publish(used);
-}
-
-int TagLifeCorrection::storeCurves()
-{
-    TagLifeDatasetsController datasets;
-    for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
-        if (const int result =
-                datasets.setCurve(it.key(), it.value()->name(), it.value()->truncationCount()))
-            return result;
-    }
-    return 0;
-}
-
-int TagLifeCorrection::storeResults(TagLifeCorrectionsController& tables)
-{
-    for (const auto& [cell, estimate] : estimates_) {
-        if (const int result = tables.addEstimate(cell.bin, cell.site, estimate))
-            return result;
-    }
-    for (const auto& [cell, variance] : variances_) {
-        if (const int result = tables.addVariance(cell.bin, cell.site, variance))
-            return result;
-    }
-    for (const auto& [pair, covariance] : covariances_) {
-        if (const int result = tables.addCovariance(pair.first.bin, pair.first.site,
-                                                    pair.second.bin, pair.second.site, covariance))
-            return result;
-    }
-    for (const CorrectionCell& cell : noDataCells_) {
-        if (const int result = tables.addNoData(cell.bin, cell.site))
-            return result;
-    }
-    return 0;
-}
-
-zor::ZorSettings::TransactionWrite TagLifeCorrection::storeIterationsUsed()
-{
-    return SorelSettings::instance()->writeInTransaction(TagLifeBootstrapIterationsUsedKey,
-                                                         iterations_);
-}
-
-void TagLifeCorrection::loadStored()
-{
-    clearResults();
-    const int datasetId = currentDatasetId(0);
-    TagLifeCorrectionsController tables;
-    zor::SqliteDb* db = studyDb();
-    zor::TableData rows;
-    db->query(&rows, tables.estimatesSql(datasetId));
-    for (int row = 0; row < rows.rows(); ++row)
-        estimates_[{rows.intValue(row, 0), rows.intValue(row, 1)}] = rows.doubleValue(row, 2);
-    db->query(&rows, tables.variancesSql(datasetId));
-    for (int row = 0; row < rows.rows(); ++row)
-        variances_[{rows.intValue(row, 0), rows.intValue(row, 1)}] = rows.doubleValue(row, 2);
-    db->query(&rows, tables.covariancesSql(datasetId));
-    for (int row = 0; row < rows.rows(); ++row)
-        covariances_[{{rows.intValue(row, 0), rows.intValue(row, 1)},
-                      {rows.intValue(row, 2), rows.intValue(row, 3)}}] = rows.doubleValue(row, 4);
-    db->query(&rows, tables.noDataSql(datasetId));
-    for (int row = 0; row < rows.rows(); ++row)
-        noDataCells_.insert(CorrectionCell{rows.intValue(row, 0), rows.intValue(row, 1)});
+    std::vector<StoredCurve> curves;
+    for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it)
+        curves.push_back({it.key(), it.value()->name(), it.value()->truncationCount()});
+    stored_ = TagLifeCorrectionStore::save(tables_, curves, iterations_,
+                                           stored == StoredTables::Replace, &storeError_);
 }
 
 bool TagLifeCorrection::storedCoversCells(const QVector<int>& activeBinIds) const
@@ -514,7 +428,7 @@ bool TagLifeCorrection::storedCoversCells(const QVector<int>& activeBinIds) cons
             if (!activeBinIds.contains(releaseMap_.binId(r, b)))
                 continue;
             for (const CorrectionCell& cell : binCells(r, b)) {
-                if (!estimates_.count(cell) && !noDataCells_.count(cell))
+                if (!tables_.estimates.count(cell) && !tables_.noDataCells.count(cell))
                     return false;
             }
         }
@@ -698,7 +612,7 @@ void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariance
         std::vector<CellTimeTables::Cell> ownTimes;
         TravelTimeData& times = timeData();
         for (const CorrectionCell& cell : cells_) {
-            if (noDataCells_.count(cell) || functionOf(cell.bin) != &function)
+            if (tables_.noDataCells.count(cell) || functionOf(cell.bin) != &function)
                 continue;
             ownCells.push_back(cell);
             ownTimes.push_back({cell.bin, times.totalTravelTimes(cell.bin, cell.site),
@@ -749,7 +663,7 @@ void TagLifeCorrection::prepareReplicateSources()
 {
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
         const DatasetData& data = datasetData(it.key());
-        for (const auto& entry : estimates_) {
+        for (const auto& entry : tables_.estimates) {
             if (data.binIds.count(entry.first.bin))
                 replicateSource(entry.first);
         }
@@ -773,7 +687,7 @@ bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId, zor::RandomGene
         return false;
     SurvivalMemo memo(*function);
     CellDraws draws;
-    for (auto& [cell, factor] : estimates_) {
+    for (auto& [cell, factor] : tables_.estimates) {
         if (!data.binIds.count(cell.bin))
             continue;
         const ReplicateSource& source = replicateSource(cell);
@@ -802,10 +716,10 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
             bool own;
         };
         std::vector<Entry> entries;
-        for (const auto& [cell, factor] : estimates_) {
+        for (const auto& [cell, factor] : tables_.estimates) {
             if (data.binIds.count(cell.bin))
                 entries.push_back({cell, factor, &replicateSource(cell),
-                                   !noDataCells_.count(cell) && functionOf(cell.bin) == &function});
+                                   !tables_.noDataCells.count(cell) && functionOf(cell.bin) == &function});
         }
         ReplicateSource::shareTimesToVirtual(replicateSources_);
         CellReplicates replicates;
@@ -836,7 +750,7 @@ void TagLifeCorrection::combineVariances(const CellMap& tagLifeVariances,
                                          const CellMap& fullVariances)
 {
     for (const CorrectionCell& cell : cells_) {
-        if (noDataCells_.count(cell))
+        if (tables_.noDataCells.count(cell))
             continue;
         const auto tagLife = tagLifeVariances.find(cell);
         const auto full = fullVariances.find(cell);
@@ -844,7 +758,7 @@ void TagLifeCorrection::combineVariances(const CellMap& tagLifeVariances,
             continue;
         const double p = cellEstimate(cell.bin, cell.site);
         const double t = tagLife->second;
-        variances_[cell] = std::isnan(p) ? 0.0 : t + (1.0 - p) * std::max(full->second - t, 0.0);
+        tables_.variances[cell] = std::isnan(p) ? 0.0 : t + (1.0 - p) * std::max(full->second - t, 0.0);
     }
 }
 
@@ -852,7 +766,7 @@ void TagLifeCorrection::combineCovariances(const PairMap& tagLifeCovariances,
                                            const PairMap& fullCovariances)
 {
     for (const CorrectionCellPair& pair : pairs_) {
-        if (noDataCells_.count(pair.first) || noDataCells_.count(pair.second))
+        if (tables_.noDataCells.count(pair.first) || tables_.noDataCells.count(pair.second))
             continue;
         double value = 0.0;
         if (functionOf(pair.first.bin) == functionOf(pair.second.bin)) {
@@ -867,14 +781,14 @@ void TagLifeCorrection::combineCovariances(const PairMap& tagLifeCovariances,
                         ? 0.0
                         : t + (1.0 - p1) * (1.0 - p2) * std::max(full->second - t, 0.0);
         }
-        covariances_[pair] = value;
-        covariances_[pair.reversed()] = value;
+        tables_.covariances[pair] = value;
+        tables_.covariances[pair.reversed()] = value;
     }
 }
 
 void TagLifeCorrection::saveEstimates()
 {
-    savedEstimates_ = estimates_;
+    savedEstimates_ = tables_.estimates;
 }
 
 bool TagLifeCorrection::replicateAll(QString& errorText)
@@ -904,7 +818,7 @@ void TagLifeCorrection::prepareReplicates()
         curve.function = it.value();
         const DatasetData& data = datasetData(it.key());
         curve.data = &data;
-        for (const auto& entry : estimates_) {
+        for (const auto& entry : tables_.estimates) {
             if (!data.binIds.count(entry.first.bin))
                 continue;
             const ReplicateSource& source = replicateSource(entry.first);
@@ -945,7 +859,7 @@ void TagLifeCorrection::replicateFactors(int curve, SurvivalMemo& memo,
 
 void TagLifeCorrection::restoreEstimates()
 {
-    estimates_ = savedEstimates_;
+    tables_.estimates = savedEstimates_;
     for (SurvivalFunction* function : survivalFunctions_)
         function->restore();
 }

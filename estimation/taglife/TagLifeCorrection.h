@@ -1,9 +1,9 @@
 #pragma once
 
-#include "estimation/taglife/CorrectionCell.h"
+#include "studydb/queries/CorrectionCell.h"
+#include "studydb/queries/TagLifeCorrectionStore.h"
 #include "estimation/taglife/SurvivalFunctionMap.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
-#include "framework/settings/ZorSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +14,6 @@
 #include <set>
 #include <vector>
 
-class TagLifeCorrectionsController;
 class TravelTimeData;
 
 namespace zor {
@@ -61,7 +60,7 @@ public:
     double correctionVariance(int release, int bin, int site) const override;
     double correctionCovariance(int release1, int bin1, int site1, int release2, int bin2,
                                 int site2) const override;
-    bool isComplete() const override { return noDataCells_.empty(); }
+    bool isComplete() const override { return tables_.noDataCells.empty(); }
 
     // What a run does with the stored tables: reads them while the tag-life datasets have
     // estimates, or first empties them (the data manager's flag 4), in the run's own
@@ -148,10 +147,10 @@ public:
 
     // The map that turns (release, bin, site) indexes into cells.
     const ReleaseMap& releaseMap() const { return releaseMap_; }
-    const CellMap& estimates() const { return estimates_; }
-    const CellMap& variances() const { return variances_; }
-    const PairMap& covariances() const { return covariances_; }
-    const std::set<CorrectionCell>& noDataCells() const { return noDataCells_; }
+    const CellMap& estimates() const { return tables_.estimates; }
+    const CellMap& variances() const { return tables_.variances; }
+    const PairMap& covariances() const { return tables_.covariances; }
+    const std::set<CorrectionCell>& noDataCells() const { return tables_.noDataCells; }
     const std::set<CorrectionCell>& cells() const { return cells_; }
     const std::set<CorrectionCellPair>& pairs() const { return pairs_; }
     int iterations() const { return iterations_; }
@@ -202,14 +201,6 @@ private:
     double cellFactor(const CorrectionCell& cell, const SurvivalFunction& function);
     // The run's one transaction of writes; sets stored_, or storeError_ when it is refused.
     void store(StoredTables stored);
-    // Each write in the open transaction: 0, or the first failure's error type.
-    int storeCurves();
-    int storeResults(TagLifeCorrectionsController& tables);
-    // Records the iteration count in tag_life_bootstrap_iterations_used through the settings
-    // table, inside the open transaction, so that it is committed with the tables it describes;
-    // the settings show it once the write is published after the commit.
-    zor::ZorSettings::TransactionWrite storeIterationsUsed();
-    void loadStored();
     // Whether the loaded results give every cell of the active bins a factor or a no-data mark.
     bool storedCoversCells(const QVector<int>& activeBinIds) const;
     std::vector<CorrectionCell> binCells(int release, int bin) const;
@@ -238,11 +229,8 @@ private:
     std::set<CorrectionCell> cells_;
     std::set<CorrectionCellPair> pairs_;
     int iterations_;
-    CellMap estimates_;
+    CorrectionTables tables_;
     CellMap savedEstimates_;
-    CellMap variances_;
-    PairMap covariances_;
-    std::set<CorrectionCell> noDataCells_;
     bool stored_ = false;
     QString storeError_;
 
