@@ -4,8 +4,6 @@
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "studydb/queries/TravelTimeData.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
 namespace sorel {
 
@@ -21,7 +19,7 @@ SingleReleaseTagLifeCorrection::~SingleReleaseTagLifeCorrection() = default;
 TravelTimeData& SingleReleaseTagLifeCorrection::timeData()
 {
     if (!timeData_) {
-        if (SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool())
+        if (settings().usingVirtualRelease)
             timeData_ = std::make_unique<TravelTimeData>(environment().firstSiteId(),
                                                          environment().virtualReleaseIds());
         else
@@ -34,7 +32,7 @@ void SingleReleaseTagLifeCorrection::prepare(const QVector<int>& activeBinIds)
 {
     timeData();
     const ReleaseMap& map = releaseMap();
-    const bool virtualRelease = SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool();
+    const bool virtualRelease = settings().usingVirtualRelease;
     for (int r = 0; r < map.releaseCount(); ++r) {
         const int siteCount = map.releaseSiteIds()[r].size();
         for (int b = 0; b < map.releaseBinIds()[r].size(); ++b) {

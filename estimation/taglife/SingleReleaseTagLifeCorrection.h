@@ -20,8 +20,8 @@ public:
                                    const ReleaseMap& releaseMap);
     ~SingleReleaseTagLifeCorrection() override;
 
-    // Made on first use: with the virtual release from the first active site and the V1
-    // releases, otherwise without either.
+    // Made on first use, as the run's settings have it: with the virtual release from the
+    // first active site and the V1 releases, otherwise without either.
     TravelTimeData& timeData() override;
 
 protected:

@@ -20,9 +20,6 @@
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/queries/TagsController.h"
 #include "studydb/queries/TravelTimeData.h"
-#include "studydb/settings/CurrentDataset.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -177,11 +174,7 @@ struct TagLifeCorrection::DatasetData {
 
 TagLifeCorrection::TagLifeCorrection(const SorelEnvironment& environment,
                                      const ReleaseMap& releaseMap)
-    : environment_(environment), releaseMap_(releaseMap),
-      usingVirtualRelease_(SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool()),
-      virtualBinIds_(usingVirtualRelease_ ? environment.virtualReleaseBinIds() : QVector<int>()),
-      firstSiteId_(usingVirtualRelease_ ? environment.firstSiteId() : -1),
-      iterations_(SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt())
+    : environment_(environment), releaseMap_(releaseMap)
 {
 }
 
@@ -230,7 +223,7 @@ double TagLifeCorrection::correctionCovariance(int release1, int bin1, int site1
 
 bool TagLifeCorrection::usesVirtualRelease(int binId, int siteId) const
 {
-    return usingVirtualRelease_ && siteId != firstSiteId_ && virtualBinIds_.contains(binId);
+    return settings_.usingVirtualRelease && siteId != firstSiteId_ && virtualBinIds_.contains(binId);
 }
 
 double TagLifeCorrection::cellEstimate(int binId, int siteId) const
@@ -254,15 +247,21 @@ double TagLifeCorrection::cellEstimate(int binId, int siteId) const
 
 // ---------------------------------------------------------------------------- run
 
-void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables stored)
+void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables stored,
+                            const CorrectionSettings& settings)
 {
     stored_ = false;
     storeError_.clear();
     survivalFunctions_ = functions;
-    const QVector<int> activeBinIds = TagsController().activeBinIds(currentDatasetId(0));
+    settings_ = settings;
+    virtualBinIds_ =
+        settings.usingVirtualRelease ? environment_.virtualReleaseBinIds() : QVector<int>();
+    firstSiteId_ = settings.usingVirtualRelease ? environment_.firstSiteId() : -1;
+    iterations_ = settings.storedIterations;
+    const QVector<int> activeBinIds = TagsController().activeBinIds(settings.datasetId);
     if (stored == StoredTables::Reuse && TagLifeCorrectionStore::estimatesExist()) {
         clearResults();
-        tables_ = TagLifeCorrectionStore::load(currentDatasetId(0));
+        tables_ = TagLifeCorrectionStore::load(settings.datasetId);
         if (storedCoversCells(activeBinIds)) {
             stored_ = true;
             return;
@@ -284,7 +283,7 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables s
 
 void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
 {
-    iterations_ = SorelSettings::instance()->value(TagLifeBootstrapIterationsKey).toInt();
+    iterations_ = settings_.bootstrapIterations;
     clearResults();
     binFunctions_.clear();
     BinsController bins;

@@ -2,6 +2,7 @@
 
 #include "studydb/queries/CorrectionCell.h"
 #include "studydb/queries/TagLifeCorrectionStore.h"
+#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/SurvivalFunctionMap.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
 
@@ -75,9 +76,11 @@ public:
     // An exception passes on with nothing written (NR3::NRError after too many failed refits
     // or from an optimizer that gives up on a refit). A run is not cancellable.
     // The functions are not owned; they must outlive the correction. Each is back at its own
-    // fit afterwards.
+    // fit afterwards. The run reads no setting but those given: its dataset, the virtual
+    // release and the iteration counts.
     virtual void run(const SurvivalFunctionMap& functions,
-                     StoredTables stored = StoredTables::Reuse);
+                     StoredTables stored = StoredTables::Reuse,
+                     const CorrectionSettings& settings = CorrectionSettings::current());
     // After run: the results are those of the stored tables (read from them, or written by
     // the run and committed). When not, the store was refused (its begin, a write or its
     // commit), nothing of it was written, and the results are not to be used.
@@ -167,6 +170,8 @@ protected:
     virtual void prepare(const QVector<int>& activeBinIds) = 0;
 
     const SorelEnvironment& environment() const { return environment_; }
+    // The settings of the run under way (or of the last one).
+    const CorrectionSettings& settings() const { return settings_; }
     void addPair(int bin1, int site1, int bin2, int site2);
     // The cells of bin index b of release r: the bin at every site of the release map's row
     // below the release itself (from site index 1 in rows that begin with the release, else
@@ -220,15 +225,15 @@ private:
 
     const SorelEnvironment& environment_;
     const ReleaseMap& releaseMap_;
-    bool usingVirtualRelease_;
+    CorrectionSettings settings_;
     QVector<int> virtualBinIds_;
-    int firstSiteId_;
+    int firstSiteId_ = -1;
 
     SurvivalFunctionMap survivalFunctions_;
     std::map<int, SurvivalFunction*> binFunctions_;
     std::set<CorrectionCell> cells_;
     std::set<CorrectionCellPair> pairs_;
-    int iterations_;
+    int iterations_ = 0;
     CorrectionTables tables_;
     CellMap savedEstimates_;
     bool stored_ = false;
