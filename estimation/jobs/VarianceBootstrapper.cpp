@@ -7,8 +7,6 @@
 #include "estimation/taglife/BootstrapAttempts.h"
 #include "estimation/taglife/BootstrapThreads.h"
 #include "estimation/taglife/ReleaseMap.h"
-#include "estimation/taglife/SurvivalFunction.h"
-#include "estimation/taglife/SurvivalMemo.h"
 #include "estimation/taglife/TagLifeCorrection.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
 #include "estimation/taglife/TagLifeFitting.h"
@@ -317,9 +315,7 @@ namespace {
 // What one worker owns: its copies of the curves to refit, its replicate factors with the
 // likelihood that reads them, and its optimizer.
 struct VarianceWorker {
-    std::vector<std::unique_ptr<SurvivalFunction>> curves;
-    QVector<double> sample;
-    std::unique_ptr<SurvivalMemo> memo;
+    TagLifeCorrection::ReplicateWork replicate;
     std::unique_ptr<ReplicateFactorView> factors;
     std::unique_ptr<SorelLikelihood> likelihood;
     std::unique_ptr<zor::OptimizerI> optimizer;
@@ -341,14 +337,11 @@ struct VarianceAttempt {
 int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting& fitting,
                                               TagLifeCorrection& correction, int threads)
 {
-    correction.prepareReplicates();
-    const int curveCount = correction.replicateCurveCount();
     const int n = fitting.parameterCount;
 
     std::vector<VarianceWorker> workers(static_cast<size_t>(threads));
     for (VarianceWorker& worker : workers) {
-        for (int curve = 0; curve < curveCount; ++curve)
-            worker.curves.push_back(correction.cloneReplicateCurve(curve));
+        worker.replicate = correction.copiedReplicateWork();
         worker.factors = std::make_unique<ReplicateFactorView>(correction, correction.estimates());
         worker.likelihood = likelihood_->clone(*worker.factors);
         worker.optimizer = zor::createOptimizerFromString(fitting.optimizerText);
@@ -368,24 +361,9 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
             const tagLifeFitting::SettingsSnapshot settings(fitting.optimizerText,
                                                             fitting.endingCriterion);
             const tagLifeFitting::AbandonScope abandon(&abandoned);
-            for (int curve = 0; curve < curveCount; ++curve) {
-                SurvivalFunction& refitted = *worker.curves[static_cast<size_t>(curve)];
-                correction.drawReplicateSample(curve, worker.sample, generator);
-                bool ok = false;
-                try {
-                    ok = refitted.fit(worker.sample);
-                } catch (const NR3::NRError&) {
-                } catch (const std::exception&) {
-                }
-                if (!ok)
-                    return false;
-                if (worker.memo)
-                    worker.memo->rebind(refitted);
-                else
-                    worker.memo = std::make_unique<SurvivalMemo>(refitted);
-                correction.replicateFactors(curve, *worker.memo, generator,
-                                            worker.factors->factors);
-            }
+            if (!correction.replicate(worker.replicate, generator, worker.factors->factors,
+                                      nullptr))
+                return false;
             worker.factors->layOut();
         }
         attempt.parameters.assign(static_cast<size_t>(n), 0.0);

@@ -88,7 +88,8 @@ private:
     void bootstrap();
     // The replicate loops: each adds the estimates of the replicates that count to sums and
     // returns how many there were; they stop early on too many consecutive failures or a
-    // cancel.
+    // cancel. Both draw each replicate through the correction's one replicate routine; side by
+    // side, after its saveEstimates, which read what the replicates draw from.
     int replicateInTurn(ReplicateSums& sums, const Fitting& fitting);
     int replicateSideBySide(ReplicateSums& sums, const Fitting& fitting,
                             TagLifeCorrection& correction, int threads);

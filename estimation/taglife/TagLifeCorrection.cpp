@@ -169,7 +169,6 @@ void runBootstrapAttempts(SurvivalFunction& function, const QVector<double>& fai
 struct TagLifeCorrection::DatasetData {
     QVector<double> failureTimes;
     std::set<int> binIds;
-    QVector<double> sample;
 };
 
 TagLifeCorrection::TagLifeCorrection(const SorelEnvironment& environment,
@@ -253,6 +252,8 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables s
     stored_ = false;
     storeError_.clear();
     survivalFunctions_ = functions;
+    replicateCurves_.clear();
+    replicatesPrepared_ = false;
     settings_ = settings;
     virtualBinIds_ =
         settings.usingVirtualRelease ? environment_.virtualReleaseBinIds() : QVector<int>();
@@ -580,25 +581,6 @@ TagLifeCorrection::DatasetData& TagLifeCorrection::datasetData(int tagLifeDatase
     return *data;
 }
 
-bool TagLifeCorrection::refit(SurvivalFunction& function, DatasetData& data,
-                              zor::RandomGenerator& generator, QString* errorText)
-{
-    data.sample.resize(0);
-    zor::resample(data.failureTimes, data.sample, 0, generator);
-    // An optimizer that gives up on one resample fails that replicate, like a failed
-    // covariance step.
-    try {
-        if (function.fit(data.sample))
-            return true;
-        if (errorText)
-            *errorText = function.errorText();
-    } catch (const NR3::NRError& error) {
-        if (errorText)
-            *errorText = QString::fromUtf8(error.message);
-    }
-    return false;
-}
-
 // Each refit is an attempt with a generator of its own, taken in attempt order, so the results
 // and the generator's position afterwards do not depend on the number of threads. An optimizer
 // error in a refit ends the run.
@@ -670,37 +652,11 @@ void TagLifeCorrection::prepareReplicateSources()
     ReplicateSource::shareTimesToVirtual(replicateSources_);
 }
 
-bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
-{
-    zor::RandomGenerator generator(zor::Random::instance().next());
-    return bootstrapReplicate(tagLifeDatasetId, generator);
-}
-
-bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId, zor::RandomGenerator& generator)
-{
-    SurvivalFunction* function = survivalFunctions_.value(tagLifeDatasetId);
-    if (!function)
-        return false;
-    DatasetData& data = datasetData(tagLifeDatasetId);
-    if (!refit(*function, data, generator, &replicateError_))
-        return false;
-    SurvivalMemo memo(*function);
-    CellDraws draws;
-    for (auto& [cell, factor] : tables_.estimates) {
-        if (!data.binIds.count(cell.bin))
-            continue;
-        const ReplicateSource& source = replicateSource(cell);
-        if (source.draw(draws, generator))
-            factor = source.factor(draws, memo);
-    }
-    return true;
-}
-
 // As the tag-life bootstrap, with the fish's times drawn after a successful refit from the
 // attempt's generator. A cell without times to draw keeps its point factor in every replicate.
 void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
 {
-    saveEstimates();
+    savedEstimates_ = tables_.estimates;
     TagLifeDatasetsController datasets;
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
         SurvivalFunction& function = *it.value();
@@ -788,33 +744,52 @@ void TagLifeCorrection::combineCovariances(const PairMap& tagLifeCovariances,
 void TagLifeCorrection::saveEstimates()
 {
     savedEstimates_ = tables_.estimates;
+    ensureReplicatesPrepared();
+}
+
+void TagLifeCorrection::restoreEstimates()
+{
+    tables_.estimates = savedEstimates_;
+    for (SurvivalFunction* function : survivalFunctions_)
+        function->restore();
 }
 
 bool TagLifeCorrection::replicateAll(QString& errorText)
 {
     zor::RandomGenerator generator(zor::Random::instance().next());
-    for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
-        if (!bootstrapReplicate(it.key(), generator)) {
-            errorText = replicateError_;
-            return false;
-        }
-    }
-    return true;
+    ensureReplicatesPrepared();
+    ReplicateWork work = ownReplicateWork();
+    return replicate(work, generator, tables_.estimates, &errorText);
 }
 
-// What replicateAll draws for one curve, in its order.
+bool TagLifeCorrection::bootstrapReplicate(int tagLifeDatasetId)
+{
+    zor::RandomGenerator generator(zor::Random::instance().next());
+    ensureReplicatesPrepared();
+    const int curve = survivalFunctions_.keys().indexOf(tagLifeDatasetId);
+    if (curve < 0)
+        return false;
+    ReplicateWork work = ownReplicateWork();
+    return replicateCurve(curve, work, generator, tables_.estimates, nullptr);
+}
+
+// What a replicate draws for one curve, in its order.
 struct TagLifeCorrection::ReplicateCurve {
-    const SurvivalFunction* function = nullptr;
     const DatasetData* data = nullptr;
     std::vector<std::pair<CorrectionCell, const ReplicateSource*>> cells;
 };
+
+TagLifeCorrection::ReplicateWork::ReplicateWork() = default;
+TagLifeCorrection::ReplicateWork::ReplicateWork(ReplicateWork&&) noexcept = default;
+TagLifeCorrection::ReplicateWork&
+TagLifeCorrection::ReplicateWork::operator=(ReplicateWork&&) noexcept = default;
+TagLifeCorrection::ReplicateWork::~ReplicateWork() = default;
 
 void TagLifeCorrection::prepareReplicates()
 {
     replicateCurves_.clear();
     for (auto it = survivalFunctions_.cbegin(); it != survivalFunctions_.cend(); ++it) {
         ReplicateCurve curve;
-        curve.function = it.value();
         const DatasetData& data = datasetData(it.key());
         curve.data = &data;
         for (const auto& entry : tables_.estimates) {
@@ -826,6 +801,13 @@ void TagLifeCorrection::prepareReplicates()
         replicateCurves_.push_back(std::move(curve));
     }
     ReplicateSource::shareTimesToVirtual(replicateSources_);
+    replicatesPrepared_ = true;
+}
+
+void TagLifeCorrection::ensureReplicatesPrepared()
+{
+    if (!replicatesPrepared_)
+        prepareReplicates();
 }
 
 int TagLifeCorrection::replicateCurveCount() const
@@ -833,17 +815,66 @@ int TagLifeCorrection::replicateCurveCount() const
     return static_cast<int>(replicateCurves_.size());
 }
 
-std::unique_ptr<SurvivalFunction> TagLifeCorrection::cloneReplicateCurve(int curve) const
+TagLifeCorrection::ReplicateWork TagLifeCorrection::ownReplicateWork() const
 {
-    return replicateCurves_[static_cast<size_t>(curve)].function->clone();
+    ReplicateWork work;
+    for (SurvivalFunction* function : survivalFunctions_)
+        work.curves.push_back(function);
+    return work;
 }
 
-void TagLifeCorrection::drawReplicateSample(int curve, QVector<double>& sample,
-                                            zor::RandomGenerator& generator) const
+TagLifeCorrection::ReplicateWork TagLifeCorrection::copiedReplicateWork() const
 {
-    sample.resize(0);
-    zor::resample(replicateCurves_[static_cast<size_t>(curve)].data->failureTimes, sample, 0,
+    ReplicateWork work;
+    for (const SurvivalFunction* function : survivalFunctions_) {
+        work.copies.push_back(function ? function->clone() : nullptr);
+        work.curves.push_back(work.copies.back().get());
+    }
+    return work;
+}
+
+bool TagLifeCorrection::replicate(ReplicateWork& work, zor::RandomGenerator& generator,
+                                  CellMap& factors, QString* errorText) const
+{
+    for (int curve = 0; curve < replicateCurveCount(); ++curve) {
+        if (!replicateCurve(curve, work, generator, factors, errorText))
+            return false;
+    }
+    return true;
+}
+
+bool TagLifeCorrection::replicateCurve(int curve, ReplicateWork& work,
+                                       zor::RandomGenerator& generator, CellMap& factors,
+                                       QString* errorText) const
+{
+    SurvivalFunction* refitted = work.curves[static_cast<size_t>(curve)];
+    if (!refitted)
+        return false;
+    work.sample.resize(0);
+    zor::resample(replicateCurves_[static_cast<size_t>(curve)].data->failureTimes, work.sample, 0,
                   generator);
+    // An optimizer that gives up on one resample fails that replicate, like a failed
+    // covariance step.
+    bool fitted = false;
+    try {
+        fitted = refitted->fit(work.sample);
+        if (!fitted && errorText)
+            *errorText = refitted->errorText();
+    } catch (const NR3::NRError& error) {
+        if (errorText)
+            *errorText = QString::fromUtf8(error.message);
+    } catch (const std::exception& error) {
+        if (errorText)
+            *errorText = QString::fromUtf8(error.what());
+    }
+    if (!fitted)
+        return false;
+    if (work.memo)
+        work.memo->rebind(*refitted);
+    else
+        work.memo = std::make_unique<SurvivalMemo>(*refitted);
+    replicateFactors(curve, *work.memo, generator, factors);
+    return true;
 }
 
 void TagLifeCorrection::replicateFactors(int curve, SurvivalMemo& memo,
@@ -854,13 +885,6 @@ void TagLifeCorrection::replicateFactors(int curve, SurvivalMemo& memo,
         if (source->draw(draws, generator))
             factors[cell] = source->factor(draws, memo);
     }
-}
-
-void TagLifeCorrection::restoreEstimates()
-{
-    tables_.estimates = savedEstimates_;
-    for (SurvivalFunction* function : survivalFunctions_)
-        function->restore();
 }
 
 } // namespace sorel

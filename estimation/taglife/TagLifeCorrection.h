@@ -109,42 +109,53 @@ public:
     void combineVariances(const CellMap& tagLifeVariances, const CellMap& fullVariances);
     void combineCovariances(const PairMap& tagLifeCovariances, const PairMap& fullCovariances);
 
-    // For the variance bootstrap of the modeled estimates: keep the point factors, replace the
-    // factors of a tag-life dataset's cells by one replicate (false, the factors unchanged,
-    // when the refit fails), and put the point factors and fits back. A caller that draws many
-    // replicates holds a tagLifeFitting::SettingsSnapshot around them, so that the refits read
-    // the optimizer settings once.
+    // For the variance bootstrap of the modeled estimates: keep the point factors (and read
+    // what the replicates draw from, as prepareReplicates does), replace the factors of the
+    // cells by one replicate at a time, and put the point factors and fits back. A caller that
+    // draws many replicates holds a tagLifeFitting::SettingsSnapshot around them, so that the
+    // refits read the optimizer settings once.
     void saveEstimates();
-    // One attempt: draws from a generator seeded with the process-wide generator's next value.
-    bool bootstrapReplicate(int tagLifeDatasetId);
-    // The replicate's draws from the given generator: the resample of the failure times, then,
-    // after a successful refit, the fish's times of the dataset's cells in cell order.
-    bool bootstrapReplicate(int tagLifeDatasetId, zor::RandomGenerator& generator);
-    // One attempt of the variance bootstrap: a replicate per tag-life dataset in id order, all
-    // drawn from one generator seeded with the process-wide generator's next value; at the
+    // One attempt of the variance bootstrap on the correction's own curves and factors: replicate
+    // below, drawn from a generator seeded with the process-wide generator's next value; at the
     // first failure, false with the failing fit's error text (or its optimizer's error).
     bool replicateAll(QString& errorText);
+    // The same for the curve of one tag-life dataset alone: false when it has none or its refit
+    // fails, the factors then unchanged.
+    bool bootstrapReplicate(int tagLifeDatasetId);
     void restoreEstimates();
 
     // The factor of a cell (release, bin and site indexes) in factors, a copy of estimates()
     // with replicate values, as correction() reads estimates().
     double correctionIn(const CellMap& factors, int release, int bin, int site) const;
 
-    // replicateAll's work split up, so that attempts can be fitted side by side with exactly
-    // its draws from their generators: per tag-life curve in id order, a refit to a resample of
-    // the failure times, then the fish's times drawn for the curve's cells. prepareReplicates
-    // (on the run's thread, after run) reads what the replicates draw from; afterwards the
-    // operations below read only that and what they are given, so they may run on any thread at
-    // once.
+    // What one replicate refits and reuses: a curve per tag-life dataset in id order (the
+    // correction's own, or copies of them owned here), the resample and the memo of the curve
+    // last refitted.
+    struct ReplicateWork {
+        std::vector<SurvivalFunction*> curves;
+        std::vector<std::unique_ptr<SurvivalFunction>> copies;
+        QVector<double> sample;
+        std::unique_ptr<SurvivalMemo> memo;
+        ReplicateWork();
+        ReplicateWork(ReplicateWork&&) noexcept;
+        ReplicateWork& operator=(ReplicateWork&&) noexcept;
+        ~ReplicateWork();
+    };
+    // Reads what the replicates draw from (on the run's thread, after run); afterwards the
+    // operations below read only that and what they are given, so that they may run on any
+    // thread at once, each with work, a generator and factors of its own.
     void prepareReplicates();
     int replicateCurveCount() const;
-    // A copy of the curve for one worker to refit.
-    std::unique_ptr<SurvivalFunction> cloneReplicateCurve(int curve) const;
-    // The curve's resample of its failure times, drawn from generator into sample.
-    void drawReplicateSample(int curve, QVector<double>& sample,
-                             zor::RandomGenerator& generator) const;
+    // Work of copies of the curves, for one worker.
+    ReplicateWork copiedReplicateWork() const;
+    // The one replicate every variance bootstrap draws: per curve of work in id order, a refit
+    // to a resample of its failure times drawn from generator, then the factors of the curve's
+    // cells replaced in factors as replicateFactors does. At the first failed refit false, with
+    // its text in *errorText when given.
+    bool replicate(ReplicateWork& work, zor::RandomGenerator& generator, CellMap& factors,
+                   QString* errorText) const;
     // Replaces the factors of the curve's cells in factors by the values of memo (the refitted
-    // curve) at the fish's times drawn from generator.
+    // curve) at the fish's times drawn from generator, in cell order.
     void replicateFactors(int curve, SurvivalMemo& memo, zor::RandomGenerator& generator,
                           CellMap& factors) const;
 
@@ -216,10 +227,13 @@ private:
     // Reads what the full bootstrap's replicates draw from for every cell of a curve's bins, on
     // the run's thread while the tag-life bootstrap's workers need none of it.
     void prepareReplicateSources();
-    // Refits the function to a resample of the failure times drawn from generator; false when
-    // the fit fails.
-    bool refit(SurvivalFunction& function, DatasetData& data, zor::RandomGenerator& generator,
-               QString* errorText);
+    // Prepares the replicates unless they are.
+    void ensureReplicatesPrepared();
+    // The correction's own curves as work.
+    ReplicateWork ownReplicateWork() const;
+    // replicate's step for one curve.
+    bool replicateCurve(int curve, ReplicateWork& work, zor::RandomGenerator& generator,
+                        CellMap& factors, QString* errorText) const;
     CorrectionCell cellOf(int release, int bin, int site) const;
     const SurvivalFunction* functionOf(int binId) const;
 
@@ -243,8 +257,7 @@ private:
     std::map<int, std::unique_ptr<DatasetData>> datasetData_;
     std::map<CorrectionCell, std::unique_ptr<ReplicateSource>> replicateSources_;
     std::vector<ReplicateCurve> replicateCurves_;
-    // The failed refit's message: the fit's error text, or the optimizer's error.
-    QString replicateError_;
+    bool replicatesPrepared_ = false;
 };
 
 } // namespace sorel
