@@ -2,36 +2,25 @@
 
 #include "estimation/environment/SorelEnvironmentDb.h"
 #include "estimation/estimates/CjsClosedFormEstimates.h"
-#include "estimation/estimates/PairedReleaseCjsEstimates.h"
-#include "estimation/estimates/PairedReleaseCorrectedEstimates.h"
-#include "estimation/estimates/SingleReleaseCjsEstimates.h"
-#include "estimation/estimates/SingleReleaseCorrectedEstimates.h"
-#include "estimation/estimates/TripleReleaseCjsEstimates.h"
-#include "estimation/estimates/TripleReleaseCorrectedEstimates.h"
+#include "estimation/estimates/CorrectedClosedFormEstimates.h"
+#include "estimation/jobs/DesignFactory.h"
 #include "estimation/jobs/SorelEstimator.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "estimation/likelihood/CheckMap.h"
-#include "estimation/likelihood/PairedReleaseLikelihood.h"
-#include "estimation/likelihood/SingleReleaseLikelihood.h"
-#include "estimation/likelihood/TripleReleaseLikelihood.h"
+#include "estimation/likelihood/SorelLikelihood.h"
 #include "estimation/statistics/PairedReleaseStatistics.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
-#include "estimation/taglife/PairedReleaseMapDb.h"
-#include "estimation/taglife/PairedReleaseTagLifeCorrection.h"
-#include "estimation/taglife/SingleReleaseMapDb.h"
-#include "estimation/taglife/SingleReleaseTagLifeCorrection.h"
+#include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
+#include "estimation/taglife/TagLifeCorrection.h"
 #include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
-#include "estimation/taglife/TripleReleaseMapDb.h"
-#include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "numerics/linalg/NRError.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
-#include "studydb/settings/StudyType.h"
 
 #include <exception>
 
@@ -86,10 +75,7 @@ void DataMgr::start(int flags, int heldBack)
 bool DataMgr::clear(int flags, QString* error)
 {
     if (flags & DatasetDependencies) {
-        cjsEstimates_.reset();
-        singleStatistics_.reset();
-        pairedStatistics_.reset();
-        tripleStatistics_.reset();
+        statistics_.clear();
     }
     if (flags & ModeledEstimation)
         clearFit();
@@ -231,22 +217,8 @@ void DataMgr::createStatistics()
     const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
     if (!known)
         return;
-    switch (studyType) {
-    case SingleReleaseStudy:
-        singleStatistics_ = std::make_unique<SingleReleaseStatistics>(datasetId_);
-        cjsEstimates_ = std::make_unique<SingleReleaseCjsEstimates>(*singleStatistics_);
-        break;
-    case PairedReleaseStudy:
-        pairedStatistics_ = std::make_unique<PairedReleaseStatistics>(datasetId_);
-        cjsEstimates_ = std::make_unique<PairedReleaseCjsEstimates>(*pairedStatistics_);
-        break;
-    case TripleReleaseStudy:
-        tripleStatistics_ = std::make_unique<TripleReleaseStatistics>(datasetId_);
-        cjsEstimates_ = std::make_unique<TripleReleaseCjsEstimates>(*tripleStatistics_);
-        break;
-    default:
-        break;
-    }
+    if (const DesignFactory* design = DesignFactory::ofStudyType(studyType))
+        design->createStatistics(datasetId_, statistics_);
 }
 
 void DataMgr::setSurvivalFunctions(const std::map<int, const SurvivalFunction*>& functions)
@@ -333,86 +305,40 @@ DataMgr::CorrectionGap DataMgr::missingCorrectionInput() const
     return CorrectionGap::None;
 }
 
-// The design is the study type's own when its statistics exist, else a later design whose
-// statistics exist (the single-release type also accepts paired or triple statistics).
-int DataMgr::builtDesign() const
+const DesignFactory* DataMgr::builtDesign() const
 {
     bool known = false;
     const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
-    if (!known || studyType < SingleReleaseStudy)
-        return -1;
-    if (studyType == SingleReleaseStudy && singleStatistics_)
-        return SingleReleaseStudy;
-    if (studyType <= PairedReleaseStudy && pairedStatistics_)
-        return PairedReleaseStudy;
-    if (studyType <= TripleReleaseStudy && tripleStatistics_)
-        return TripleReleaseStudy;
-    return -1;
+    return known ? DesignFactory::built(studyType, statistics_) : nullptr;
 }
 
 void DataMgr::buildEstimationDependencies(bool replaceStored, CorrectionBuild& build)
 {
-    const int design = builtDesign();
-    if (design < 0) {
+    const DesignFactory* design = builtDesign();
+    if (!design) {
         correctionGap_ = CorrectionGap::NoStatistics;
         return;
     }
     releaseMap_.reset();
-    switch (design) {
-    case SingleReleaseStudy:
-        releaseMap_ = std::make_unique<SingleReleaseMapDb>(datasetId_);
-        break;
-    case PairedReleaseStudy:
-        releaseMap_ = std::make_unique<PairedReleaseMapDb>(datasetId_);
-        break;
-    default:
-        releaseMap_ = std::make_unique<TripleReleaseMapDb>(datasetId_);
-        break;
-    }
+    releaseMap_ = design->createReleaseMap(datasetId_);
 
     if (SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool()) {
         correction_ = std::make_unique<TagLifeCorrectionFixedAtOne>();
         correctionComplete_ = true;
-    } else if (!runCorrection(design, replaceStored, build)) {
+    } else if (!runCorrection(*design, replaceStored, build)) {
         return;
     }
-
-    switch (design) {
-    case SingleReleaseStudy:
-        correctedEstimates_ =
-            std::make_unique<SingleReleaseCorrectedEstimates>(*singleStatistics_, *correction_);
-        break;
-    case PairedReleaseStudy:
-        correctedEstimates_ =
-            std::make_unique<PairedReleaseCorrectedEstimates>(*pairedStatistics_, *correction_);
-        break;
-    default:
-        correctedEstimates_ =
-            std::make_unique<TripleReleaseCorrectedEstimates>(*tripleStatistics_, *correction_);
-        break;
-    }
+    correctedEstimates_ = design->createCorrectedEstimates(statistics_, *correction_);
 }
 
-bool DataMgr::runCorrection(int design, bool replaceStored, CorrectionBuild& build)
+bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored,
+                            CorrectionBuild& build)
 {
     // The correction cannot be interrupted: a cancel stops the stage only before it begins.
     if (canceled_)
         return false;
-    std::unique_ptr<TagLifeCorrection> correction;
-    switch (design) {
-    case SingleReleaseStudy:
-        correction = std::make_unique<SingleReleaseTagLifeCorrection>(*singleStatistics_,
-                                                                      *environment_, *releaseMap_);
-        break;
-    case PairedReleaseStudy:
-        correction = std::make_unique<PairedReleaseTagLifeCorrection>(*pairedStatistics_,
-                                                                      *environment_, *releaseMap_);
-        break;
-    default:
-        correction = std::make_unique<TripleReleaseTagLifeCorrection>(*tripleStatistics_,
-                                                                      *environment_, *releaseMap_);
-        break;
-    }
+    std::unique_ptr<TagLifeCorrection> correction =
+        design.createCorrection(statistics_, *environment_, *releaseMap_);
     connect(correction.get(), &TagLifeCorrection::bootstrapEstimationError, this,
             &DataMgr::bootstrapEstimationError, Qt::DirectConnection);
     SurvivalFunctionMap functions;
@@ -494,16 +420,12 @@ SorelLikelihood* DataMgr::createLikelihood()
     const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
     if (!known)
         return nullptr;
+    // The likelihood is the study type's own design only, on that design's statistics.
+    const DesignFactory* design = DesignFactory::ofStudyType(studyType);
+    if (!design || !design->hasStatistics(statistics_))
+        return nullptr;
     try {
-        if (studyType == SingleReleaseStudy && singleStatistics_)
-            likelihood_ = std::make_unique<SingleReleaseLikelihood>(
-                datasetId_, *releaseMap_, *singleStatistics_, *correction_);
-        else if (studyType == PairedReleaseStudy && pairedStatistics_)
-            likelihood_ = std::make_unique<PairedReleaseLikelihood>(
-                datasetId_, *releaseMap_, *pairedStatistics_, *correction_);
-        else if (studyType == TripleReleaseStudy && tripleStatistics_)
-            likelihood_ = std::make_unique<TripleReleaseLikelihood>(
-                datasetId_, *releaseMap_, *tripleStatistics_, *correction_);
+        likelihood_ = design->createLikelihood(datasetId_, *releaseMap_, statistics_, *correction_);
     } catch (const NR3::NRError& e) {
         failLikelihood(QString::fromUtf8(e.message));
     } catch (const std::exception& e) {

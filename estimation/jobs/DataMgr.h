@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimation/jobs/DesignFactory.h"
 #include "framework/jobs/ThreadEnd.h"
 #include "numerics/statistics/Matrix.h"
 
@@ -130,10 +131,10 @@ public:
     bool isCanceled() const { return runCanceled_.load(); }
     const SorelEnvironmentDb* environment() const { return environment_.get(); }
     // At most one of the three statistics holders exists, the design's.
-    const SingleReleaseStatistics* singleStatistics() const { return singleStatistics_.get(); }
-    const PairedReleaseStatistics* pairedStatistics() const { return pairedStatistics_.get(); }
-    const TripleReleaseStatistics* tripleStatistics() const { return tripleStatistics_.get(); }
-    const CjsClosedFormEstimates* cjsEstimates() const { return cjsEstimates_.get(); }
+    const SingleReleaseStatistics* singleStatistics() const { return statistics_.single.get(); }
+    const PairedReleaseStatistics* pairedStatistics() const { return statistics_.paired.get(); }
+    const TripleReleaseStatistics* tripleStatistics() const { return statistics_.triple.get(); }
+    const CjsClosedFormEstimates* cjsEstimates() const { return statistics_.cjs.get(); }
     // The curves the next (or last) tag-life correction runs with.
     const std::map<int, std::unique_ptr<SurvivalFunction>>& survivalFunctions() const
     {
@@ -208,8 +209,9 @@ private:
     void clearEstimationResults();
     // Reports a failure through the runner's error.
     void reportRunError(const QString& text);
-    // The parts of the estimation-dependency stage.
-    int builtDesign() const;
+    // The parts of the estimation-dependency stage. The design the correction and the corrected
+    // estimates are built with (DesignFactory::built of study_type), or null.
+    const DesignFactory* builtDesign() const;
     // The input the correction lacks (no dataset counts as no statistics), or None.
     CorrectionGap missingCorrectionInput() const;
     // What building the correction did.
@@ -221,7 +223,7 @@ private:
     // replaceStored: flag 4, the correction empties the stored tables first.
     void buildEstimationDependencies(bool replaceStored, CorrectionBuild& build);
     // Whether a correction is in use afterwards.
-    bool runCorrection(int design, bool replaceStored, CorrectionBuild& build);
+    bool runCorrection(const DesignFactory& design, bool replaceStored, CorrectionBuild& build);
     // Empties the stored tables; a failure is the runner's error.
     void emptyStoredTables();
     void failEstimationDependencies(const QString& message);
@@ -252,11 +254,8 @@ private:
     std::mutex cancelMutex_; // guards the request against the decision
     std::function<void(int)> stageHook_;
     int datasetId_ = -1;
-    std::unique_ptr<CjsClosedFormEstimates> cjsEstimates_;
     std::unique_ptr<SorelEnvironmentDb> environment_;
-    std::unique_ptr<SingleReleaseStatistics> singleStatistics_;
-    std::unique_ptr<PairedReleaseStatistics> pairedStatistics_;
-    std::unique_ptr<TripleReleaseStatistics> tripleStatistics_;
+    DesignStatistics statistics_;
 
     // The estimation results. Declared so that whatever refers to another object is destroyed
     // before it: the modeled estimates before the likelihood, parameters and covariance; the

@@ -1,0 +1,122 @@
+#include "estimation/jobs/DesignFactory.h"
+
+#include "estimation/estimates/PairedReleaseCjsEstimates.h"
+#include "estimation/estimates/PairedReleaseCorrectedEstimates.h"
+#include "estimation/estimates/SingleReleaseCjsEstimates.h"
+#include "estimation/estimates/SingleReleaseCorrectedEstimates.h"
+#include "estimation/estimates/TripleReleaseCjsEstimates.h"
+#include "estimation/estimates/TripleReleaseCorrectedEstimates.h"
+#include "estimation/likelihood/PairedReleaseLikelihood.h"
+#include "estimation/likelihood/SingleReleaseLikelihood.h"
+#include "estimation/likelihood/TripleReleaseLikelihood.h"
+#include "estimation/statistics/PairedReleaseStatistics.h"
+#include "estimation/statistics/SingleReleaseStatistics.h"
+#include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/PairedReleaseMapDb.h"
+#include "estimation/taglife/PairedReleaseTagLifeCorrection.h"
+#include "estimation/taglife/SingleReleaseMapDb.h"
+#include "estimation/taglife/SingleReleaseTagLifeCorrection.h"
+#include "estimation/taglife/TripleReleaseMapDb.h"
+#include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
+#include "studydb/settings/StudyType.h"
+
+namespace sorel {
+
+DesignStatistics::DesignStatistics() = default;
+DesignStatistics::~DesignStatistics() = default;
+
+void DesignStatistics::clear()
+{
+    cjs.reset();
+    single.reset();
+    paired.reset();
+    triple.reset();
+}
+
+namespace {
+
+// One design's types, and where its holder sits in DesignStatistics.
+template <typename Statistics, typename CjsEstimates, typename MapDb, typename Correction,
+          typename CorrectedEstimates, typename Likelihood,
+          std::unique_ptr<Statistics> DesignStatistics::*holder>
+class DesignOf : public DesignFactory {
+public:
+    void createStatistics(int datasetId, DesignStatistics& statistics) const override
+    {
+        statistics.*holder = std::make_unique<Statistics>(datasetId);
+        statistics.cjs = std::make_unique<CjsEstimates>(*(statistics.*holder));
+    }
+    bool hasStatistics(const DesignStatistics& statistics) const override
+    {
+        return static_cast<bool>(statistics.*holder);
+    }
+    std::unique_ptr<ReleaseMap> createReleaseMap(int datasetId) const override
+    {
+        return std::make_unique<MapDb>(datasetId);
+    }
+    std::unique_ptr<TagLifeCorrection> createCorrection(const DesignStatistics& statistics,
+                                                        const SorelEnvironment& environment,
+                                                        const ReleaseMap& releaseMap) const override
+    {
+        return std::make_unique<Correction>(*(statistics.*holder), environment, releaseMap);
+    }
+    std::unique_ptr<CorrectedClosedFormEstimates>
+    createCorrectedEstimates(const DesignStatistics& statistics,
+                             const TagLifeCorrectionI& correction) const override
+    {
+        return std::make_unique<CorrectedEstimates>(*(statistics.*holder), correction);
+    }
+    std::unique_ptr<SorelLikelihood> createLikelihood(int datasetId, const ReleaseMap& releaseMap,
+                                                      const DesignStatistics& statistics,
+                                                      const TagLifeCorrectionI& correction) const override
+    {
+        return std::make_unique<Likelihood>(datasetId, releaseMap, *(statistics.*holder),
+                                            correction);
+    }
+};
+
+using SingleDesign =
+    DesignOf<SingleReleaseStatistics, SingleReleaseCjsEstimates, SingleReleaseMapDb,
+             SingleReleaseTagLifeCorrection, SingleReleaseCorrectedEstimates,
+             SingleReleaseLikelihood, &DesignStatistics::single>;
+using PairedDesign =
+    DesignOf<PairedReleaseStatistics, PairedReleaseCjsEstimates, PairedReleaseMapDb,
+             PairedReleaseTagLifeCorrection, PairedReleaseCorrectedEstimates,
+             PairedReleaseLikelihood, &DesignStatistics::paired>;
+using TripleDesign =
+    DesignOf<TripleReleaseStatistics, TripleReleaseCjsEstimates, TripleReleaseMapDb,
+             TripleReleaseTagLifeCorrection, TripleReleaseCorrectedEstimates,
+             TripleReleaseLikelihood, &DesignStatistics::triple>;
+
+} // namespace
+
+const DesignFactory* DesignFactory::ofStudyType(int studyType)
+{
+    static const SingleDesign single;
+    static const PairedDesign paired;
+    static const TripleDesign triple;
+    switch (studyType) {
+    case SingleReleaseStudy:
+        return &single;
+    case PairedReleaseStudy:
+        return &paired;
+    case TripleReleaseStudy:
+        return &triple;
+    default:
+        return nullptr;
+    }
+}
+
+const DesignFactory* DesignFactory::built(int studyType, const DesignStatistics& statistics)
+{
+    if (!ofStudyType(studyType))
+        return nullptr;
+    for (int design = studyType; design <= TripleReleaseStudy; ++design) {
+        const DesignFactory* factory = ofStudyType(design);
+        if (factory->hasStatistics(statistics))
+            return factory;
+    }
+    return nullptr;
+}
+
+} // namespace sorel
