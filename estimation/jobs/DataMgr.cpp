@@ -331,8 +331,7 @@ void DataMgr::buildEstimationDependencies(bool replaceStored, CorrectionBuild& b
     correctedEstimates_ = design->createCorrectedEstimates(statistics_, *correction_);
 }
 
-bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored,
-                            CorrectionBuild& build)
+bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, CorrectionBuild& build)
 {
     // The correction cannot be interrupted: a cancel stops the stage only before it begins.
     if (canceled_)

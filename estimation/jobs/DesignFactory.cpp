@@ -66,9 +66,10 @@ public:
     {
         return std::make_unique<CorrectedEstimates>(*(statistics.*holder), correction);
     }
-    std::unique_ptr<SorelLikelihood> createLikelihood(int datasetId, const ReleaseMap& releaseMap,
-                                                      const DesignStatistics& statistics,
-                                                      const TagLifeCorrectionI& correction) const override
+    std::unique_ptr<SorelLikelihood>
+    createLikelihood(int datasetId, const ReleaseMap& releaseMap,
+                     const DesignStatistics& statistics,
+                     const TagLifeCorrectionI& correction) const override
     {
         return std::make_unique<Likelihood>(datasetId, releaseMap, *(statistics.*holder),
                                             correction);

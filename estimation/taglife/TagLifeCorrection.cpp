@@ -222,7 +222,8 @@ double TagLifeCorrection::correctionCovariance(int release1, int bin1, int site1
 
 bool TagLifeCorrection::usesVirtualRelease(int binId, int siteId) const
 {
-    return settings_.usingVirtualRelease && siteId != firstSiteId_ && virtualBinIds_.contains(binId);
+    return settings_.usingVirtualRelease && siteId != firstSiteId_ &&
+           virtualBinIds_.contains(binId);
 }
 
 double TagLifeCorrection::cellEstimate(int binId, int siteId) const
@@ -673,8 +674,9 @@ void TagLifeCorrection::fullBootstrap(CellMap& variances, PairMap& covariances)
         std::vector<Entry> entries;
         for (const auto& [cell, factor] : tables_.estimates) {
             if (data.binIds.count(cell.bin))
-                entries.push_back({cell, factor, &replicateSource(cell),
-                                   !tables_.noDataCells.count(cell) && functionOf(cell.bin) == &function});
+                entries.push_back(
+                    {cell, factor, &replicateSource(cell),
+                     !tables_.noDataCells.count(cell) && functionOf(cell.bin) == &function});
         }
         ReplicateSource::shareTimesToVirtual(replicateSources_);
         CellReplicates replicates;
@@ -713,7 +715,8 @@ void TagLifeCorrection::combineVariances(const CellMap& tagLifeVariances,
             continue;
         const double p = cellEstimate(cell.bin, cell.site);
         const double t = tagLife->second;
-        tables_.variances[cell] = std::isnan(p) ? 0.0 : t + (1.0 - p) * std::max(full->second - t, 0.0);
+        tables_.variances[cell] =
+            std::isnan(p) ? 0.0 : t + (1.0 - p) * std::max(full->second - t, 0.0);
     }
 }
 

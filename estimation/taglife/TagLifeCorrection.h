@@ -1,10 +1,10 @@
 #pragma once
 
-#include "studydb/queries/CorrectionCell.h"
-#include "studydb/queries/TagLifeCorrectionStore.h"
 #include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/SurvivalFunctionMap.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
+#include "studydb/queries/CorrectionCell.h"
+#include "studydb/queries/TagLifeCorrectionStore.h"
 
 #include <QObject>
 #include <QString>
