@@ -29,9 +29,9 @@ namespace {
 
 const char* const CanceledText = "Multi-run canceled";
 
-OutputSelectionModel* outputSelection(bool create)
+OutputSelectionModel* outputSelection(IfMissing ifMissing)
 {
-    return ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, create);
+    return ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, ifMissing);
 }
 
 } // namespace
@@ -46,12 +46,13 @@ void MultiRunController::showMultiRunWizard()
 {
     if (running_)
         return;
-    const bool groupsCached =
-        ModelRegistry::get(MultiRunAttributeGroupSelectionModelKind, false) != nullptr;
+    const bool groupsCached = ModelRegistry::get(MultiRunAttributeGroupSelectionModelKind,
+                                                 IfMissing::GiveNull) != nullptr;
     auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        MultiRunAttributeGroupSelectionModelKind, true);
-    auto* outputs = outputSelection(true);
-    auto* attributes = ModelRegistry::get<AttributesController>(AttributesModelKind, true);
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
+    auto* outputs = outputSelection(IfMissing::Create);
+    auto* attributes =
+        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
     SorelSettings* settings = SorelSettings::instance();
     if (groups && groupsCached) {
         groups->setDatasetId(currentDatasetId());
@@ -127,7 +128,7 @@ void MultiRunController::runNextGroup()
     }
     activeGroup_ = group;
 
-    OutputSelectionModel* outputs = outputSelection(true);
+    OutputSelectionModel* outputs = outputSelection(IfMissing::Create);
     runFlags_ = requiredUpdateFlags(outputs ? outputs->selectedReports() : QList<int>());
     report(QStringLiteral("Processing ") + groupName(group) + QStringLiteral("..."));
     // Only a bootstrap that finishes in this group's run may mark its variances active.
@@ -166,7 +167,7 @@ void MultiRunController::onRunNextGroupComplete()
 
 void MultiRunController::exportGroup(int groupId)
 {
-    OutputSelectionModel* outputs = outputSelection(true);
+    OutputSelectionModel* outputs = outputSelection(IfMissing::Create);
     const QList<int> reports = outputs ? outputs->selectedReports() : QList<int>();
     const QList<int> plots = outputs ? outputs->selectedPlots() : QList<int>();
     // The modeled reports take the bootstrapped variances only from a bootstrap that finished
@@ -227,9 +228,10 @@ void MultiRunController::onMultiRunCanceled()
     const QString text = QString::fromLatin1(CanceledText);
     host_->warn(text);
     host_->warning(text);
-    if (OutputSelectionModel* outputs = outputSelection(false))
+    if (OutputSelectionModel* outputs = outputSelection(IfMissing::GiveNull))
         outputs->loadSelection();
-    if (auto* single = ModelRegistry::get<SorelTableModel>(AttributeGroupSelectionModelKind, false))
+    if (auto* single = ModelRegistry::get<SorelTableModel>(AttributeGroupSelectionModelKind,
+                                                           IfMissing::GiveNull))
         single->revert();
     reapplySingleRunSelection();
 }

@@ -68,7 +68,7 @@ const struct {
 
 void reloadModel(int kind, const DataMgr* dataMgr)
 {
-    QAbstractItemModel* cached = ModelRegistry::get(kind, false);
+    QAbstractItemModel* cached = ModelRegistry::get(kind, IfMissing::GiveNull);
     if (!cached)
         return;
     const ReloadInputs inputs{currentDatasetId(0), dataMgr};
@@ -80,7 +80,7 @@ void reloadModel(int kind, const DataMgr* dataMgr)
 void resetConstraintSettings()
 {
     for (int kind : {ConstrainCaptureModelKind, ConstrainSurvivalModelKind}) {
-        auto* constraints = ModelRegistry::get<ConstrainTableModel>(kind, false);
+        auto* constraints = ModelRegistry::get<ConstrainTableModel>(kind, IfMissing::GiveNull);
         if (!constraints)
             continue;
         SorelSettings::instance()->remove(constraints->settingsKey());

@@ -45,12 +45,12 @@ namespace {
 
 template <class Model> Model* model(int kind)
 {
-    return ModelRegistry::get<Model>(kind, true);
+    return ModelRegistry::get<Model>(kind, IfMissing::Create);
 }
 
 template <class Plot> Plot* plot(SorelWindow& window, int kind)
 {
-    Plot* found = dynamic_cast<Plot*>(PlotRegistry::get(kind, true));
+    Plot* found = dynamic_cast<Plot*>(PlotRegistry::get(kind, IfMissing::Create));
     window.setWindowData(kind, found);
     return found;
 }

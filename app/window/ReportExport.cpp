@@ -22,17 +22,17 @@ ReportExport::ReportExport(SorelWindow& window) : window_(window)
 void ReportExport::createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds)
 {
     for (int kind : reportKinds)
-        if (!ReportRegistry::get(kind, false))
+        if (!ReportRegistry::get(kind, IfMissing::GiveNull))
             ReportRegistry::create(kind, nullptr);
     for (int kind : plotKinds)
-        if (!PlotRegistry::get(kind, false))
+        if (!PlotRegistry::get(kind, IfMissing::GiveNull))
             PlotRegistry::create(kind);
 }
 
 void ReportExport::exportSelection(const QString& prefix)
 {
     auto* selection =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, IfMissing::Create);
     if (!selection)
         return;
     const QList<int> reports = selection->selectedReports();

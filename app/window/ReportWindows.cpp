@@ -35,7 +35,7 @@ void ReportWindows::open(int reportKind)
     const int windowId = window_.reportWindowMap().value(reportKind, -1);
     if (windowId < 0)
         return;
-    SorelReport* report = ReportRegistry::get(reportKind, false);
+    SorelReport* report = ReportRegistry::get(reportKind, IfMissing::GiveNull);
     if (!report) {
         report = ReportRegistry::create(reportKind, window_.reportRunner());
         if (!report)
@@ -174,7 +174,7 @@ void ReportWindows::refresh()
             jobs.append(dock);
     start(jobs);
     for (int kind : {OutputSelectionSingleModelKind, OutputSelectionMultiModelKind})
-        if (auto* selection = ModelRegistry::get<OutputSelectionModel>(kind, false))
+        if (auto* selection = ModelRegistry::get<OutputSelectionModel>(kind, IfMissing::GiveNull))
             selection->update();
 }
 
@@ -213,7 +213,7 @@ void ReportWindows::attachNow(int reportKind)
     for (int kind = 0; kind < ReportKindCount; ++kind) {
         if (reportKind != EveryReportKind && kind != reportKind)
             continue;
-        if (SorelReport* report = ReportRegistry::get(kind, false))
+        if (SorelReport* report = ReportRegistry::get(kind, IfMissing::GiveNull))
             report->setDataMgr(window_.dataMgr());
     }
 }
@@ -228,16 +228,16 @@ void ReportWindows::closeAll()
 void ReportWindows::dropReports(bool keepDocks)
 {
     for (int kind = 0; kind < ReportKindCount; ++kind) {
-        SorelReport* report = ReportRegistry::get(kind, false);
+        SorelReport* report = ReportRegistry::get(kind, IfMissing::GiveNull);
         if (!report)
             continue;
         if (isDockReport(report)) {
             if (!keepDocks)
-                ReportRegistry::remove(kind, false);
+                ReportRegistry::remove(kind, OnRemove::Forget);
         } else if (window_.reportSubWindow(kind)) {
             window_.closeReport(kind);
         } else {
-            ReportRegistry::remove(kind, true);
+            ReportRegistry::remove(kind, OnRemove::Delete);
         }
     }
     waiting_.clear();

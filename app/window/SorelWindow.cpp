@@ -107,7 +107,7 @@ SorelWindow::~SorelWindow()
     delete statusReport_;
     delete tagLifeDataReport_;
     delete reportRunner_;
-    sorel::PlotRegistry::clear(false);
+    sorel::PlotRegistry::clear(sorel::OnRemove::Forget);
 }
 
 bool SorelWindow::isWorking() const

@@ -50,7 +50,7 @@ void SorelWindow::onActiveSitesChanged()
     if (deferUpdate([this] { onActiveSitesChanged(); }))
         return;
     if (auto* model = sorel::ModelRegistry::get<SiteSelectionTableModel>(
-            sorel::SiteSelectionModelKind, true)) {
+            sorel::SiteSelectionModelKind, sorel::IfMissing::Create)) {
         const int dataset = sorel::currentDatasetId(0);
         if (!storeChoice(QStringLiteral("The active sites"), sorel::SiteSelectionModelKind, [&] {
                 return SitesController().setSitesActive(dataset, model->activeFlags());
@@ -74,7 +74,7 @@ void SorelWindow::onReleaseMappingChanged()
 bool SorelWindow::storeReleaseRoles()
 {
     auto* model = sorel::ModelRegistry::get<ReleaseSiteMappingModel>(
-        sorel::ReleaseSiteMappingModelKind, true);
+        sorel::ReleaseSiteMappingModelKind, sorel::IfMissing::Create);
     return !model ||
            storeChoice(
                QStringLiteral("The release roles"), sorel::ReleaseSiteMappingModelKind, [model] {
@@ -97,7 +97,7 @@ bool SorelWindow::storeAttributeGroupSelection()
 {
     const std::function<void()> refused = std::exchange(groupSelectionRefused_, nullptr);
     auto* model = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
-        sorel::AttributeGroupSelectionModelKind, true);
+        sorel::AttributeGroupSelectionModelKind, sorel::IfMissing::Create);
     if (!model)
         return true;
     QString error;
@@ -147,7 +147,7 @@ void SorelWindow::onTagLifeGroupMappingChanged()
     if (deferUpdate([this] { onTagLifeGroupMappingChanged(); }))
         return;
     if (auto* model = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
-            sorel::TagLifeGroupMappingModelKind, true)) {
+            sorel::TagLifeGroupMappingModelKind, sorel::IfMissing::Create)) {
         const QVector<TagLifeGroupMappingModel::LotTagLife> pairs = model->selectedPairs();
         if (!storeChoice(
                 QStringLiteral("The tag life mapping"), sorel::TagLifeGroupMappingModelKind, [&] {
@@ -198,10 +198,10 @@ void SorelWindow::onDeleteTagLifeData(int id)
             panel->setTagLifeDatasetId(tagLife.firstId());
     }
     if (auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
-            sorel::TagLifeWidgetModelKind, true))
+            sorel::TagLifeWidgetModelKind, sorel::IfMissing::Create))
         model->reload();
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
-            sorel::TagLifeGroupMappingModelKind, false))
+            sorel::TagLifeGroupMappingModelKind, sorel::IfMissing::GiveNull))
         mapping->setDatasetId(currentDataset_);
     runControl_->clearResults(sorel::DataMgr::CorrectionStages);
     updateData(sorel::DataMgr::CorrectionStages, false);
@@ -246,7 +246,7 @@ bool SorelWindow::reset(bool all)
     closeAllSubWindows();
     closeAll();
     sorel::ModelRegistry::clear();
-    sorel::PlotRegistry::clear(false);
+    sorel::PlotRegistry::clear(sorel::OnRemove::Forget);
     // The panels' plots went with their sub-windows.
     for (int plot : {sorel::MixingPlotKind, sorel::TagLifeDataPlotKind, sorel::TagLifeByDetPlotKind,
                      sorel::TagLifeByRelPlotKind})

@@ -124,8 +124,8 @@ void SorelWindow::onAttributeGroupsLoaded()
         {sorel::MultiRunAttributeGroupSelectionModelKind,
          sorel::SelectedMultiRunAttributeGroupsKey}};
     for (const auto& [kind, key] : selections) {
-        auto* model =
-            sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(kind, true);
+        auto* model = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
+            kind, sorel::IfMissing::Create);
         settings->remove(key);
         if (model) {
             model->setDatasetId(currentDataset_);
@@ -141,11 +141,11 @@ void SorelWindow::onTagLifeDataLoaded()
             sorel::RunAction::Update, [this] { onTagLifeDataLoaded(); }, sorel::UpdateStart))
         return;
     if (auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
-            sorel::TagLifeWidgetModelKind, true))
+            sorel::TagLifeWidgetModelKind, sorel::IfMissing::Create))
         model->reload();
     assignDefaultTagLifeDataset(false);
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
-            sorel::TagLifeGroupMappingModelKind, false))
+            sorel::TagLifeGroupMappingModelKind, sorel::IfMissing::GiveNull))
         mapping->setDatasetId(currentDataset_);
     runControl_->clearResults(sorel::DataMgr::CorrectionStages);
     updateData(sorel::DataMgr::CorrectionStages, false);
@@ -188,7 +188,7 @@ void SorelWindow::clearAttributeData()
     updateDataModel(sorel::AttributesModelKind);
     updateDataModel(sorel::AttributeGroupSelectionModelKind);
     if (auto* multiRun = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
-            sorel::MultiRunAttributeGroupSelectionModelKind, false)) {
+            sorel::MultiRunAttributeGroupSelectionModelKind, sorel::IfMissing::GiveNull)) {
         SorelSettings* settings = SorelSettings::instance();
         multiRun->setDatasetId(sorel::currentDatasetId(0));
         multiRun->setAttributeId(settings->value(sorel::SelectedAttributeKey).toInt());

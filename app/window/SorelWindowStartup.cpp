@@ -51,8 +51,8 @@ namespace {
 void applyStoredTagLifeChoices()
 {
     SorelSettings* settings = SorelSettings::instance();
-    auto* model =
-        sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(sorel::TagLifeWidgetModelKind, true);
+    auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
+        sorel::TagLifeWidgetModelKind, sorel::IfMissing::Create);
     if (!model)
         return;
     if (model->rowCount() == 0) {

@@ -53,7 +53,7 @@ void SorelWindow::closeReport(int reportKind)
                            [this, reportKind] { closeReport(reportKind); }))
         return;
     zor::ZorMainWindow::closeReport(reportKind);
-    sorel::ReportRegistry::remove(reportKind, false);
+    sorel::ReportRegistry::remove(reportKind, sorel::OnRemove::Forget);
 }
 
 void SorelWindow::setPrintActionsEnabled(bool enabled)

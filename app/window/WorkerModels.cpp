@@ -16,12 +16,12 @@ void createWorkerModels()
 {
     for (int kind :
          {AttributeGroupSelectionModelKind, CommonParamModelKind, TagLifeWidgetModelKind})
-        ModelRegistry::get(kind, true);
+        ModelRegistry::get(kind, IfMissing::Create);
 }
 
 QStringList handOverSurvivalFunctions(DataMgr* dataMgr, int datasetId)
 {
-    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::Create);
     if (!dataMgr || !model)
         return {};
     const std::map<int, const SurvivalFunction*>& functions = model->survivalFunctions();
@@ -39,7 +39,8 @@ QStringList handOverSurvivalFunctions(DataMgr* dataMgr, int datasetId)
 
 int cachedTagLifeDatasetCount()
 {
-    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false);
+    auto* model =
+        ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::GiveNull);
     return model ? model->rowCount() : 0;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 TagLifeWidgetModel* tagLifeModel()
 {
-    return ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+    return ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::Create);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ QStringList SorelExporter::exportReports(DataMgr* dataMgr, const QString& prefix
         return failed;
     const bool folderMade = makeFolder(prefix);
     for (int kind : reportKinds) {
-        SorelReport* report = ReportRegistry::get(kind, false);
+        SorelReport* report = ReportRegistry::get(kind, IfMissing::GiveNull);
         if (!report)
             continue;
         report->setDataMgr(dataMgr);
@@ -68,7 +68,7 @@ QStringList SorelExporter::exportPlots(DataMgr*, const QString& prefix, const QL
     makeFolder(prefix);
     SorelSettings* settings = SorelSettings::instance();
     for (int kind : plotKinds) {
-        SorelPlot* plot = PlotRegistry::get(kind, false);
+        SorelPlot* plot = PlotRegistry::get(kind, IfMissing::GiveNull);
         if (!plot)
             continue;
         const int width = settings->value(GraphOutputWidthKey).toInt();

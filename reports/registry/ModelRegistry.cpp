@@ -24,11 +24,11 @@ void registerCreator(int kind, Creator creator)
     models().registerCreator(kind, std::move(creator));
 }
 
-QAbstractItemModel* get(int kind, bool create)
+QAbstractItemModel* get(int kind, IfMissing ifMissing)
 {
     if (QAbstractItemModel* model = models().cached(kind))
         return model;
-    return create ? ModelRegistry::create(kind) : nullptr;
+    return ifMissing == IfMissing::Create ? ModelRegistry::create(kind) : nullptr;
 }
 
 QAbstractItemModel* create(int kind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/registry/RegistryChoices.h"
+
 #include <QAbstractItemModel>
 
 #include <functional>
@@ -20,18 +22,17 @@ using Creator = std::function<QAbstractItemModel*(int datasetId, bool usingVirtu
 // Replaces the creator of a kind (0 to 11); other kinds are ignored.
 void registerCreator(int kind, Creator creator);
 
-// The cached model of the kind; when none is cached and create is true, create(kind).
-QAbstractItemModel* get(int kind, bool create);
+// The cached model of the kind; when none is cached, create(kind) or null as ifMissing says.
+QAbstractItemModel* get(int kind, IfMissing ifMissing);
 // The cached model, or a new one stored under the kind; null for a kind without a creator.
 QAbstractItemModel* create(int kind);
 // Deletes every cached model and empties the cache. Creators stay registered.
 void clear();
 
 // get() cast to the model's class; null when the cached model is of another class.
-template <class Model>
-Model* get(int kind, bool create)
+template <class Model> Model* get(int kind, IfMissing ifMissing)
 {
-    return dynamic_cast<Model*>(get(kind, create));
+    return dynamic_cast<Model*>(get(kind, ifMissing));
 }
 
 } // namespace ModelRegistry

@@ -35,11 +35,11 @@ void registerCreator(int kind, Creator creator)
     plots().registerCreator(kind, std::move(creator));
 }
 
-SorelPlot* get(int kind, bool create)
+SorelPlot* get(int kind, IfMissing ifMissing)
 {
     if (SorelPlot* plot = plots().cached(kind))
         return plot;
-    return create ? PlotRegistry::create(kind) : nullptr;
+    return ifMissing == IfMissing::Create ? PlotRegistry::create(kind) : nullptr;
 }
 
 SorelPlot* create(int kind)
@@ -48,7 +48,7 @@ SorelPlot* create(int kind)
         return plot;
     // Every plot kind reads the tag-life list model; make sure it exists.
     if (kind >= 0 && kind < PlotKindCount)
-        ModelRegistry::get(TagLifeWidgetModelKind, true);
+        ModelRegistry::get(TagLifeWidgetModelKind, IfMissing::Create);
     return plots().getOrCreate(kind, [kind](SorelPlot* plot) { setUp(kind, plot); });
 }
 
@@ -57,10 +57,10 @@ void forget(int kind)
     plots().take(kind);
 }
 
-void clear(bool deletePlots)
+void clear(OnRemove onRemove)
 {
     auto all = plots().takeAll();
-    if (deletePlots)
+    if (onRemove == OnRemove::Delete)
         for (auto& entry : all)
             delete entry.second;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/registry/RegistryChoices.h"
+
 #include <functional>
 
 namespace sorel {
@@ -17,14 +19,14 @@ using Creator = std::function<SorelPlot*()>;
 // Replaces the creator of a kind (0 to 3); other kinds are ignored.
 void registerCreator(int kind, Creator creator);
 
-// The cached plot; when none is cached and create is true, create(kind).
-SorelPlot* get(int kind, bool create);
+// The cached plot; when none is cached, create(kind) or null as ifMissing says.
+SorelPlot* get(int kind, IfMissing ifMissing);
 // The cached plot, or a new one set up and stored; null for a kind without a creator.
 SorelPlot* create(int kind);
 // Forgets the plot of one kind without deleting it (its panel is going away).
 void forget(int kind);
-// Deletes every cached plot first when deletePlots is true; always empties the set.
-void clear(bool deletePlots);
+// Empties the set; its plots are deleted first or left to their panels as onRemove says.
+void clear(OnRemove onRemove);
 
 } // namespace PlotRegistry
 } // namespace sorel

@@ -22,11 +22,11 @@ void registerCreator(int kind, Creator creator)
     reports().registerCreator(kind, std::move(creator));
 }
 
-SorelReport* get(int kind, bool create)
+SorelReport* get(int kind, IfMissing ifMissing)
 {
     if (SorelReport* report = reports().cached(kind))
         return report;
-    return create ? ReportRegistry::create(kind, nullptr) : nullptr;
+    return ifMissing == IfMissing::Create ? ReportRegistry::create(kind, nullptr) : nullptr;
 }
 
 SorelReport* create(int kind, zor::ThreadRunner* runner)
@@ -35,10 +35,10 @@ SorelReport* create(int kind, zor::ThreadRunner* runner)
         kind, [kind](SorelReport* report) { report->shortName = reportShortName(kind); }, runner);
 }
 
-void remove(int kind, bool deleteReport)
+void remove(int kind, OnRemove onRemove)
 {
     SorelReport* report = reports().take(kind);
-    if (deleteReport && report) {
+    if (onRemove == OnRemove::Delete && report) {
         // A report still being written on its runner must not be deleted under it.
         report->cancelAndWait();
         delete report;

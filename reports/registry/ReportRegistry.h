@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/registry/RegistryChoices.h"
+
 #include <functional>
 
 class SorelReport;
@@ -21,13 +23,13 @@ using Creator = std::function<SorelReport*(zor::ThreadRunner* runner)>;
 // Replaces the creator of a kind (0 to 11); other kinds are ignored.
 void registerCreator(int kind, Creator creator);
 
-// The cached report; when none is cached and create is true, create(kind, no runner).
-SorelReport* get(int kind, bool create);
+// The cached report; when none is cached, create(kind, no runner) or null as ifMissing says.
+SorelReport* get(int kind, IfMissing ifMissing);
 // The cached report, or a new one built with the runner, named with the kind's short name and
 // stored; null for a kind without a creator. A cached report is never replaced.
 SorelReport* create(int kind, zor::ThreadRunner* runner);
-// Takes the kind out of the set; deletes its report when deleteReport is true.
-void remove(int kind, bool deleteReport);
+// Takes the kind out of the set; its report is deleted or left to its owner as onRemove says.
+void remove(int kind, OnRemove onRemove);
 
 } // namespace ReportRegistry
 } // namespace sorel

@@ -48,7 +48,7 @@ void RecordingHost::createSelectedOutputs(const QList<int>& reportKinds, const Q
     bootstrapActiveAtOutputs
         << SorelSettings::instance()->value(sorel::IsBootstrapActiveKey).toBool();
     for (int kind : reportKinds)
-        if (!sorel::ReportRegistry::get(kind, false))
+        if (!sorel::ReportRegistry::get(kind, sorel::IfMissing::GiveNull))
             sorel::ReportRegistry::create(kind, nullptr);
 }
 
@@ -82,7 +82,7 @@ void MultiRunTest::SetUp()
 void MultiRunTest::TearDown()
 {
     for (int kind = 0; kind <= sorel::TagLifeDataReportKind; ++kind)
-        sorel::ReportRegistry::remove(kind, true);
+        sorel::ReportRegistry::remove(kind, sorel::OnRemove::Delete);
     sorel::ModelRegistry::clear();
     ReportTest::TearDown();
 }

@@ -69,8 +69,10 @@ protected:
         window->navItem(SorelWindow::FitTagLifeNav)->trigger();
         ASSERT_NE(nullptr, qobject_cast<TagLifeWidget*>(
                                window->subWindowWidget(SorelWindow::TagLifeWindow)));
-        bySite = dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::get(TagLifeByDetPlotKind, false));
-        byRelease = dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::get(TagLifeByRelPlotKind, false));
+        bySite = dynamic_cast<TagLifeDetsPlot*>(
+            PlotRegistry::get(TagLifeByDetPlotKind, IfMissing::GiveNull));
+        byRelease = dynamic_cast<TagLifeRelsPlot*>(
+            PlotRegistry::get(TagLifeByRelPlotKind, IfMissing::GiveNull));
         ASSERT_TRUE(bySite && byRelease);
         prompter.asked.clear();
     }
@@ -117,8 +119,10 @@ TEST_F(GroupPlotsTest, EachGroupOfAMultiRunWritesItsOwnDetections)
 {
     EXPECT_EQ(PooledAtWeir, shownAtWeir());
     const QList<int> plots{TagLifeDataPlotKind, TagLifeByDetPlotKind, TagLifeByRelPlotKind};
-    auto* single = ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
-    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+    auto* single =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, IfMissing::Create);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
     ASSERT_TRUE(single && outputs);
     tickOutputs(single, {}, plots);
     tickOutputs(outputs, {}, plots);
@@ -161,7 +165,7 @@ TEST_F(GroupPlotsTest, AnAttributeGroupChangeRedrawsThePanelAndTheReportGenerato
 {
     EXPECT_EQ(PooledAtWeir, shownAtWeir());
     auto* selection =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, IfMissing::Create);
     ASSERT_NE(nullptr, selection);
     tickOutputs(selection, {}, {TagLifeByDetPlotKind});
     ASSERT_EQ(QList<int>{TagLifeByDetPlotKind}, selection->selectedPlots());
@@ -169,7 +173,7 @@ TEST_F(GroupPlotsTest, AnAttributeGroupChangeRedrawsThePanelAndTheReportGenerato
     EXPECT_EQ(QStringLiteral("Reports Created"), prompter.messages().value(0));
 
     auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        AttributeGroupSelectionModelKind, false);
+        AttributeGroupSelectionModelKind, IfMissing::GiveNull);
     ASSERT_NE(nullptr, groups);
     for (int row = 0; row < groups->rowCount(); ++row)
         if (groups->data(groups->index(row, 0)).toString() == QStringLiteral("Hatchery/Net"))

@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         for (int kind = 0; kind <= TagLifeDataReportKind; ++kind)
-            ReportRegistry::remove(kind, true);
+            ReportRegistry::remove(kind, OnRemove::Delete);
         ModelRegistry::clear();
         ComputeTest::TearDown();
     }
@@ -53,7 +53,8 @@ TEST_F(MultiRunBootstrapTest, FinishedBootstrapGivesTheGroupItsStandardErrors)
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(CurrentDatsetKey, datasetId);
     settings->setValue(TagLifeCurveKey, QVariantMap{{QString::number(tagLifeDatasetId), 2}});
-    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
     ASSERT_NE(nullptr, outputs);
     tickReports(outputs, {ModeledReportKind});
     ASSERT_EQ(QList<int>{ModeledReportKind}, outputs->selectedReports());

@@ -41,7 +41,8 @@ protected:
         hostPtr = std::make_unique<RecordingHost>(manager_.get());
         controllerPtr =
             std::make_unique<MultiRunController>(manager_.get(), &exporter, hostPtr.get());
-        outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+        outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind,
+                                                           IfMissing::Create);
         ASSERT_NE(nullptr, outputs);
         tickReports(outputs, Kinds);
         ASSERT_EQ(Kinds, outputs->selectedReports());
@@ -100,7 +101,7 @@ protected:
         runStages(requiredUpdateFlags(Kinds));
         QMap<int, QString> html;
         for (int kind : Kinds) {
-            SorelReport* report = ReportRegistry::get(kind, true);
+            SorelReport* report = ReportRegistry::get(kind, IfMissing::Create);
             if (!report)
                 report = ReportRegistry::create(kind, nullptr);
             report->setDataMgr(manager_.get());
@@ -208,7 +209,7 @@ TEST_F(MultiRunControllerTest, CancelEndsTheMultiRunAfterTheCurrentGroup)
     outputs->saveSelection();
     tickReports(outputs, {CjsReportKind});
     auto* single = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        AttributeGroupSelectionModelKind, true);
+        AttributeGroupSelectionModelKind, IfMissing::Create);
     ASSERT_NE(nullptr, single);
     single->setAllSelected(false);
     ASSERT_TRUE(single->isModified());

@@ -63,7 +63,7 @@ protected:
     {
         WindowTest::TearDown();
         for (int kind = 0; kind <= TagLifeDataReportKind; ++kind)
-            ReportRegistry::remove(kind, true);
+            ReportRegistry::remove(kind, OnRemove::Delete);
         ModelRegistry::clear();
     }
 
@@ -80,9 +80,9 @@ protected:
                 return int(QDialog::Rejected);
             wizard->restart();
             wizard->next();
-            tickReports(
-                ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false),
-                reports);
+            tickReports(ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind,
+                                                                 IfMissing::GiveNull),
+                        reports);
             wizard->reportPage()->ui.directoryLineEdit->setText(outputFolder);
             wizard->next();
             wizard->button(QWizard::FinishButton)->click();
@@ -349,7 +349,7 @@ TEST_P(RefusedGroupInWindowTest, EndsTheLoopAndGivesTheWindowBack)
 {
     const RefusedGroupInWindow& c = GetParam();
     auto* single = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        AttributeGroupSelectionModelKind, false);
+        AttributeGroupSelectionModelKind, IfMissing::GiveNull);
     ASSERT_NE(nullptr, single);
     if (single->selectedGroups().size() != c.singleRun.size()) {
         for (int row = 0; row < single->rowCount(); ++row)

@@ -128,7 +128,8 @@ TEST_F(MultiRunWizardTest, RunStoresTheChoicesAndRunsTheCheckedGroups)
         EXPECT_FALSE(shown.isEmpty());
         EXPECT_TRUE(QDir(shown).exists()) << shown.toStdString();
         reports->ui.directoryLineEdit->setText(out);
-        tickReports(ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false),
+        tickReports(ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind,
+                                                             IfMissing::GiveNull),
                     {CjsReportKind});
         EXPECT_EQ(out + QStringLiteral("/multirun"), wizard->outputPrefix());
 
@@ -152,11 +153,12 @@ TEST_F(MultiRunWizardTest, RunStoresTheChoicesAndRunsTheCheckedGroups)
 
     SorelSettings* settings = SorelSettings::instance();
     auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        MultiRunAttributeGroupSelectionModelKind, false);
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::GiveNull);
     ASSERT_NE(nullptr, groups);
     EXPECT_FALSE(groups->isModified());
     EXPECT_EQ(QList<int>{groupId(QStringLiteral("Hatchery/Net"))}, groups->selectedGroups());
-    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, false);
+    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind,
+                                                             IfMissing::GiveNull);
     EXPECT_EQ(outputs->selectionString(), settings->value(SelectedOutputMultiKey).toString());
     EXPECT_EQ(out, settings->value(ReportsDirectoryKey).toString());
     EXPECT_EQ(origin, settings->value(SelectedMultiRunAttributeKey).toInt());
@@ -171,7 +173,8 @@ TEST_F(MultiRunWizardTest, RunStoresTheChoicesAndRunsTheCheckedGroups)
 // stored and nothing runs.
 TEST_F(MultiRunWizardTest, CancelBringsTheStoredChoicesBack)
 {
-    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
     tickReports(outputs, {CaptHistReportKind});
     outputs->saveSelection();
     const QString storedOutputs =
@@ -193,7 +196,7 @@ TEST_F(MultiRunWizardTest, CancelBringsTheStoredChoicesBack)
     controller->showMultiRunWizard();
 
     auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        MultiRunAttributeGroupSelectionModelKind, false);
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::GiveNull);
     ASSERT_NE(nullptr, groups);
     EXPECT_FALSE(groups->isModified());
     EXPECT_TRUE(groups->allSelected());
@@ -212,9 +215,11 @@ TEST_F(MultiRunWizardTest, CancelBringsTheStoredChoicesBack)
 TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
 {
     auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        MultiRunAttributeGroupSelectionModelKind, true);
-    auto* attributes = ModelRegistry::get<AttributesController>(AttributesModelKind, true);
-    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
+    auto* attributes =
+        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
     SorelSettings::instance()->setValue(SelectedMultiRunAttributeKey, 9999);
     {
         MultiRunWizard wizard(groups, attributes, outputs);
@@ -249,7 +254,8 @@ TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
 TEST_F(MultiRunWizardTest, FolderButtonReplacesTheFolderWhenOneIsChosen)
 {
     SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path());
-    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
     ReportSelectionPage page(outputs);
     EXPECT_EQ(folder.path(), page.ui.directoryLineEdit->text());
     prompter.files.enqueue(QStringLiteral("/data/out"));
@@ -271,9 +277,11 @@ TEST_F(MultiRunWizardTest, Screenshots)
     const QString into = wanted.isEmpty() ? folder.path() : wanted;
     SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path() + "/reports");
     auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        MultiRunAttributeGroupSelectionModelKind, true);
-    auto* attributes = ModelRegistry::get<AttributesController>(AttributesModelKind, true);
-    auto* outputs = ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, true);
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
+    auto* attributes =
+        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
     tickReports(outputs, {CjsReportKind, ModeledReportKind});
     MultiRunWizard wizard(groups, attributes, outputs);
     wizard.resize(700, 560);

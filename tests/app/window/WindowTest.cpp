@@ -22,8 +22,8 @@ namespace {
 void emptyRegistries()
 {
     for (int kind = 0; kind <= sorel::TagLifeDataReportKind; ++kind)
-        sorel::ReportRegistry::remove(kind, true);
-    sorel::PlotRegistry::clear(true);
+        sorel::ReportRegistry::remove(kind, sorel::OnRemove::Delete);
+    sorel::PlotRegistry::clear(sorel::OnRemove::Delete);
     sorel::ModelRegistry::clear();
 }
 
@@ -84,8 +84,8 @@ bool WindowTest::load(int kind, const QString& path, const QString& endLine)
 
 bool WindowTest::chooseCurve(int tagLifeDatasetId, int curveType)
 {
-    auto* model =
-        sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(sorel::TagLifeWidgetModelKind, false);
+    auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
+        sorel::TagLifeWidgetModelKind, sorel::IfMissing::GiveNull);
     if (!model || !model->curveSet(tagLifeDatasetId))
         return false;
     QVariantMap types = model->curveTypes();

@@ -64,7 +64,7 @@ SorelSettings* settings()
 
 template <class Model> Model* model(int kind)
 {
-    return ModelRegistry::get<Model>(kind, true);
+    return ModelRegistry::get<Model>(kind, IfMissing::Create);
 }
 
 } // namespace
@@ -188,7 +188,7 @@ TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
             << output().toStdString();
         window->navItem(SorelWindow::ModeledReportNav)->trigger();
         ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
-        ASSERT_NE(nullptr, ReportRegistry::get(ModeledReportKind, false));
+        ASSERT_NE(nullptr, ReportRegistry::get(ModeledReportKind, IfMissing::GiveNull));
         ASSERT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
 
         window->navItem(p.nav)->trigger();
@@ -213,7 +213,7 @@ TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
         EXPECT_EQ(nullptr, window->dataMgr()->likelihood());
         EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
         EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
-        EXPECT_EQ(nullptr, ReportRegistry::get(ModeledReportKind, false));
+        EXPECT_EQ(nullptr, ReportRegistry::get(ModeledReportKind, IfMissing::GiveNull));
         EXPECT_FALSE(window->navItem(SorelWindow::ModeledReportNav)->isEnabled());
         EXPECT_NE(nullptr, window->dataMgr()->correctedEstimates());
         EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
@@ -370,7 +370,7 @@ TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
     EXPECT_EQ(tags, scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
 
     auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        AttributeGroupSelectionModelKind, false);
+        AttributeGroupSelectionModelKind, IfMissing::GiveNull);
     ASSERT_NE(nullptr, groups);
     ASSERT_EQ(2, groups->selectedGroups().size());
     int male = -1;
@@ -528,7 +528,7 @@ TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel
 
     // The tag-life panel, built as its sub-window is, shows the first dataset.
     auto* panel = new TagLifeWidget(
-        ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false),
+        ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::GiveNull),
         dynamic_cast<TagLifeDataPlot*>(PlotRegistry::create(TagLifeDataPlotKind)),
         dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::create(TagLifeByDetPlotKind)),
         dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::create(TagLifeByRelPlotKind)));
@@ -543,9 +543,9 @@ TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel
     EXPECT_EQ(second, panel->tagLifeDatasetId());
     EXPECT_EQ(second, settings()->value(CurrentTagLifeKey).toInt());
     EXPECT_EQ(1, cachedTagLifeDatasetCount());
-    EXPECT_EQ(
-        QList<int>{second},
-        ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false)->tagLifeDatasetIds());
+    EXPECT_EQ(QList<int>{second},
+              ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::GiveNull)
+                  ->tagLifeDatasetIds());
     EXPECT_EQ(QVector<int>{second}, mapping->tagLifeDatasetIds());
     EXPECT_EQ(1, window->navItem(SorelWindow::LoadTagLifeNav)->childCount());
 
@@ -554,7 +554,7 @@ TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel
     window->onDeleteTagLifeData(second);
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
     EXPECT_EQ(nullptr, window->subWindow(SorelWindow::TagLifeWindow));
-    EXPECT_EQ(nullptr, PlotRegistry::get(TagLifeDataPlotKind, false));
+    EXPECT_EQ(nullptr, PlotRegistry::get(TagLifeDataPlotKind, IfMissing::GiveNull));
     EXPECT_EQ(0, cachedTagLifeDatasetCount());
 }
 
@@ -569,7 +569,8 @@ TEST_F(StoredTagLifeChoicesTest, StoredChoicesAreAppliedToTheListModelAtStart)
     settings()->setValue(TagLifeCurveKey, curves);
     settings()->setValue(TagLifeTruncationKey, truncations);
     createWindow(PairedReleaseStudy);
-    auto* tagLife = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, false);
+    auto* tagLife =
+        ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::GiveNull);
     ASSERT_NE(nullptr, tagLife);
     EXPECT_EQ(curves, tagLife->curveTypes());
     EXPECT_EQ(truncations, tagLife->truncations());

@@ -274,7 +274,7 @@ TEST_F(TagLifeRunTest, ACurveChosenInThePanelCorrectsAndItsTableReportOpens)
     ASSERT_NE(nullptr, panel);
     EXPECT_FALSE(window->subWindow(SorelWindow::TagLifeWindow)->isHidden());
     for (int kind : {TagLifeDataPlotKind, TagLifeByDetPlotKind, TagLifeByRelPlotKind})
-        EXPECT_NE(nullptr, PlotRegistry::get(kind, false)) << kind;
+        EXPECT_NE(nullptr, PlotRegistry::get(kind, IfMissing::GiveNull)) << kind;
 
     panel->form().tagLifeCurveCombo_->setCurrentIndex(NonParametricCurve);
     ASSERT_TRUE(panel->form().applyButton_->isEnabled());
@@ -291,7 +291,7 @@ TEST_F(TagLifeRunTest, ACurveChosenInThePanelCorrectsAndItsTableReportOpens)
     ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
 
     window->navItem(SorelWindow::ViewTagCorrectionNav)->trigger();
-    SorelReport* report = ReportRegistry::get(TagLifeReportKind, false);
+    SorelReport* report = ReportRegistry::get(TagLifeReportKind, IfMissing::GiveNull);
     ASSERT_NE(nullptr, report);
     ASSERT_TRUE(QTest::qWaitFor([report] { return !report->getDirty(); }, 60000));
     const QString text = QTextDocumentFragment::fromHtml(report->html()).toPlainText();
@@ -320,10 +320,12 @@ TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
     panel->form().detectionSiteCombo_->setCurrentIndex(1);
     panel->form().releaseCombo_->setCurrentIndex(0);
 
-    auto* data = dynamic_cast<TagLifeDataPlot*>(PlotRegistry::get(TagLifeDataPlotKind, false));
-    auto* bySite = dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::get(TagLifeByDetPlotKind, false));
-    auto* byRelease =
-        dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::get(TagLifeByRelPlotKind, false));
+    auto* data =
+        dynamic_cast<TagLifeDataPlot*>(PlotRegistry::get(TagLifeDataPlotKind, IfMissing::GiveNull));
+    auto* bySite = dynamic_cast<TagLifeDetsPlot*>(
+        PlotRegistry::get(TagLifeByDetPlotKind, IfMissing::GiveNull));
+    auto* byRelease = dynamic_cast<TagLifeRelsPlot*>(
+        PlotRegistry::get(TagLifeByRelPlotKind, IfMissing::GiveNull));
     ASSERT_TRUE(data && bySite && byRelease);
     auto views = [&] {
         return std::vector<PlotView>{viewOf(data, data->tagLifeDatasetId()),
@@ -346,7 +348,7 @@ TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
         EXPECT_TRUE(view.curves.filter(QStringLiteral("Tag Life Curve")).size() == 1) << view;
 
     auto* selection =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, IfMissing::Create);
     ASSERT_NE(nullptr, selection);
     tickPlots(selection);
     ASSERT_EQ(4, selection->selectedPlots().size()); // the mixing plot too
@@ -424,8 +426,8 @@ TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
     // The Parameter Report, opened and written afresh.
     const auto parameterReport = [this]() -> EstimationReport* {
         window->navItem(SorelWindow::ModeledReportNav)->trigger();
-        auto* report =
-            dynamic_cast<EstimationReport*>(ReportRegistry::get(ModeledReportKind, false));
+        auto* report = dynamic_cast<EstimationReport*>(
+            ReportRegistry::get(ModeledReportKind, IfMissing::GiveNull));
         if (!report || !QTest::qWaitFor([&] { return idle() && !report->getDirty(); }, 60000))
             return nullptr;
         return report;

@@ -29,8 +29,8 @@ TEST_F(ReportExportTest, ExportWritesTheChosenReportsOrNamesTheFilesItCouldNotWr
     EXPECT_EQ(QStringLiteral("Report Generator"), prompter.asked.last().title);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 
-    auto* selection =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, false);
+    auto* selection = ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind,
+                                                               IfMissing::GiveNull);
     ASSERT_NE(nullptr, selection);
     // The capture-history group: its report and the dataset reports.
     selection->setData(selection->index(0, 0), Qt::Checked, Qt::CheckStateRole);
@@ -39,7 +39,7 @@ TEST_F(ReportExportTest, ExportWritesTheChosenReportsOrNamesTheFilesItCouldNotWr
     window->onExportRequested(prefix);
     EXPECT_EQ(QStringLiteral("Reports Created"), prompter.messages().last());
     for (int kind : reports) {
-        SorelReport* report = ReportRegistry::get(kind, false);
+        SorelReport* report = ReportRegistry::get(kind, IfMissing::GiveNull);
         ASSERT_NE(nullptr, report);
         EXPECT_EQ((report->html() + QLatin1Char('\n')).toUtf8(),
                   contents(prefix + QLatin1Char('_') + report->shortName + ".rtf"));
@@ -63,7 +63,7 @@ TEST_F(ReportExportTest, ExportLeavesTheMixingPanelOnItsSiteAndNamesUnwrittenIma
     window->navItem(SorelWindow::ViewMixingNav)->trigger();
     auto* panel = qobject_cast<MixingWidget*>(window->subWindowWidget(SorelWindow::MixingWindow));
     ASSERT_NE(nullptr, panel);
-    auto* plot = dynamic_cast<MixingPlot*>(PlotRegistry::get(MixingPlotKind, false));
+    auto* plot = dynamic_cast<MixingPlot*>(PlotRegistry::get(MixingPlotKind, IfMissing::GiveNull));
     ASSERT_EQ(panel->plot(), plot);
     const QString title = plot->title().text();
     const int site = plot->siteId();
@@ -71,7 +71,7 @@ TEST_F(ReportExportTest, ExportLeavesTheMixingPanelOnItsSiteAndNamesUnwrittenIma
     ASSERT_NE(-1, site);
 
     auto* selection =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, IfMissing::Create);
     ASSERT_NE(nullptr, selection);
     for (int group = 0; group < selection->rowCount(); ++group) {
         const QModelIndex parent = selection->index(group, 0);
@@ -113,7 +113,7 @@ TEST_F(ReportExportTest, AnUnwritableExportOfManyFilesNamesTheFirstTenAndCountsT
     ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/paired_nine_sites.csv")));
     ASSERT_TRUE(waitForIdle());
     auto* selection =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, true);
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, IfMissing::Create);
     ASSERT_NE(nullptr, selection);
     for (int group = 0; group < selection->rowCount(); ++group)
         selection->setData(selection->index(group, 0), Qt::Checked, Qt::CheckStateRole);

@@ -84,8 +84,8 @@ TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(nullptr, ReportRegistry::get(CjsReportKind, false));
-    EXPECT_EQ(nullptr, ReportRegistry::get(DatasetReportKind, false));
+    EXPECT_EQ(nullptr, ReportRegistry::get(CjsReportKind, IfMissing::GiveNull));
+    EXPECT_EQ(nullptr, ReportRegistry::get(DatasetReportKind, IfMissing::GiveNull));
     // The refresh the close started ended with the window, as every other run, and nothing
     // writes to the study after it.
     EXPECT_GT(starts[0]->count(), 0);

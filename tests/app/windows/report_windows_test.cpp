@@ -36,7 +36,7 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
     ASSERT_NE(nullptr, report);
     EXPECT_FALSE(report->getDirty());
     EXPECT_FALSE(report->html().isEmpty());
-    EXPECT_EQ(report, ReportRegistry::get(CaptHistReportKind, false));
+    EXPECT_EQ(report, ReportRegistry::get(CaptHistReportKind, IfMissing::GiveNull));
 
     sub->close();
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
@@ -144,7 +144,7 @@ TEST_F(ReportWindowsTest, ReportsWaitForTheDataManagerBeforeTheyRun)
 TEST_F(ReportWindowsTest, ADesignChangeDropsTheReportsMadeForExportButKeepsTheDocks)
 {
     window->createSelectedOutputs({ClosedFormReportKind}, {});
-    ASSERT_NE(nullptr, ReportRegistry::get(ClosedFormReportKind, false));
+    ASSERT_NE(nullptr, ReportRegistry::get(ClosedFormReportKind, IfMissing::GiveNull));
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
     ASSERT_TRUE(waitForIdle());
     QWidget* statusText = window->dockWidget(2)->widget();
@@ -152,11 +152,11 @@ TEST_F(ReportWindowsTest, ADesignChangeDropsTheReportsMadeForExportButKeepsTheDo
     prompter.buttons.enqueue(QMessageBox::Ok);
     window->setStudyDesign(SingleReleaseStudy);
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(nullptr, ReportRegistry::get(ClosedFormReportKind, false));
-    EXPECT_EQ(nullptr, ReportRegistry::get(CaptHistReportKind, false));
+    EXPECT_EQ(nullptr, ReportRegistry::get(ClosedFormReportKind, IfMissing::GiveNull));
+    EXPECT_EQ(nullptr, ReportRegistry::get(CaptHistReportKind, IfMissing::GiveNull));
     EXPECT_EQ(nullptr, window->report(CaptHistReportKind));
     EXPECT_EQ(statusText, window->dockWidget(2)->widget());
-    EXPECT_NE(nullptr, ReportRegistry::get(DatasetReportKind, false));
+    EXPECT_NE(nullptr, ReportRegistry::get(DatasetReportKind, IfMissing::GiveNull));
 }
 
 // A run of several reports shows their new texts one per turn of the event loop, so that the
@@ -165,7 +165,7 @@ TEST_F(ReportWindowsTest, TheReportsOfARunShowTheirTextsOnePerTurnOfTheEventLoop
 {
     QList<SorelReport*> docks;
     for (int kind : {DatasetReportKind, TagLifeDataReportKind})
-        if (SorelReport* dock = ReportRegistry::get(kind, false))
+        if (SorelReport* dock = ReportRegistry::get(kind, IfMissing::GiveNull))
             docks << dock;
     ASSERT_EQ(2, docks.size());
     for (SorelReport* dock : docks)

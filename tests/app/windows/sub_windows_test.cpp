@@ -142,7 +142,8 @@ TEST_F(SubWindowTest, ConstraintSettingsAreEmptiedOnlyForCachedConstraintModels)
     window->resetDataModelSettings();
     EXPECT_EQ(QStringLiteral("kept"), settings()->stringValue(ConstrainCaptureParamsKey));
 
-    auto* capture = ModelRegistry::get<ConstrainTableModel>(ConstrainCaptureModelKind, true);
+    auto* capture =
+        ModelRegistry::get<ConstrainTableModel>(ConstrainCaptureModelKind, IfMissing::Create);
     ASSERT_NE(nullptr, capture);
     settings()->setValue(ConstrainCaptureParamsKey, QStringLiteral("dropped"));
     settings()->setValue(ConstrainSurvivalParamsKey, QStringLiteral("kept"));

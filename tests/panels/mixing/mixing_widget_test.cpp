@@ -41,7 +41,7 @@ protected:
             file.isEmpty() ? addDataset(QStringLiteral("Empty")) : loadStudy(file, design);
         SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
         plot_ = dynamic_cast<MixingPlot*>(PlotRegistry::create(MixingPlotKind));
-        PlotRegistry::clear(false);
+        PlotRegistry::clear(OnRemove::Forget);
         std::unique_ptr<MixingWidget> panel;
         const auto create = [&] { panel.reset(createMixingWidget(plot_)); };
         // A dataset without sites draws nothing.

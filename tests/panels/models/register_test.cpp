@@ -25,20 +25,25 @@ TEST_F(RegisterPanelModelsTest, BuildsEachKindForTheCurrentDataset)
     sorel::registerPanelModels();
     sorel::registerPanelModels();
     using sorel::ModelRegistry::get;
-    ASSERT_NE(get<sorel::AttributesController>(sorel::AttributesModelKind, true), nullptr);
-    EXPECT_EQ(get<sorel::AttributesController>(sorel::AttributesModelKind, false)->datasetId(),
-              dataset);
+    ASSERT_NE(
+        get<sorel::AttributesController>(sorel::AttributesModelKind, sorel::IfMissing::Create),
+        nullptr);
+    EXPECT_EQ(
+        get<sorel::AttributesController>(sorel::AttributesModelKind, sorel::IfMissing::GiveNull)
+            ->datasetId(),
+        dataset);
     auto* single = get<sorel::AttributeGroupSelectionTableModel>(
-        sorel::AttributeGroupSelectionModelKind, true);
+        sorel::AttributeGroupSelectionModelKind, sorel::IfMissing::Create);
     ASSERT_NE(single, nullptr);
     EXPECT_FALSE(single->poolAll());
     EXPECT_EQ(single->settingsKey(), sorel::SelectedAttributeGroupsKey);
     auto* multi = get<sorel::AttributeGroupSelectionTableModel>(
-        sorel::MultiRunAttributeGroupSelectionModelKind, true);
+        sorel::MultiRunAttributeGroupSelectionModelKind, sorel::IfMissing::Create);
     ASSERT_NE(multi, nullptr);
     EXPECT_TRUE(multi->poolAll());
     EXPECT_EQ(multi->settingsKey(), sorel::SelectedMultiRunAttributeGroupsKey);
-    auto* common = get<CommonParamTableModel>(sorel::CommonParamModelKind, true);
+    auto* common =
+        get<CommonParamTableModel>(sorel::CommonParamModelKind, sorel::IfMissing::Create);
     ASSERT_NE(common, nullptr);
     EXPECT_EQ(common->datasetId(), dataset);
     sorel::ModelRegistry::clear();
@@ -56,16 +61,20 @@ TEST_F(RegisterPanelModelsTest, BuildsTheDesignsGridsAndTheStoredLotMapping)
     settings->setValue(sorel::TagLifeGroupMappingKey, QVariantMap{{"0:0", true}});
     sorel::registerPanelModels();
     using sorel::ModelRegistry::get;
-    EXPECT_NE(get<ConstrainTripleReleaseCaptureTableModel>(sorel::ConstrainCaptureModelKind, true),
+    EXPECT_NE(get<ConstrainTripleReleaseCaptureTableModel>(sorel::ConstrainCaptureModelKind,
+                                                           sorel::IfMissing::Create),
               nullptr);
-    EXPECT_NE(
-        get<ConstrainTripleReleaseSurvivalTableModel>(sorel::ConstrainSurvivalModelKind, true),
-        nullptr);
-    auto* roles = get<ReleaseSiteMappingModel>(sorel::ReleaseSiteMappingModelKind, true);
+    EXPECT_NE(get<ConstrainTripleReleaseSurvivalTableModel>(sorel::ConstrainSurvivalModelKind,
+                                                            sorel::IfMissing::Create),
+              nullptr);
+    auto* roles =
+        get<ReleaseSiteMappingModel>(sorel::ReleaseSiteMappingModelKind, sorel::IfMissing::Create);
     ASSERT_NE(roles, nullptr);
     EXPECT_TRUE(roles->isVirtualRelease());
-    EXPECT_NE(get<SiteSelectionTableModel>(sorel::SiteSelectionModelKind, true), nullptr);
-    auto* lots = get<TagLifeGroupMappingModel>(sorel::TagLifeGroupMappingModelKind, true);
+    EXPECT_NE(get<SiteSelectionTableModel>(sorel::SiteSelectionModelKind, sorel::IfMissing::Create),
+              nullptr);
+    auto* lots = get<TagLifeGroupMappingModel>(sorel::TagLifeGroupMappingModelKind,
+                                               sorel::IfMissing::Create);
     ASSERT_NE(lots, nullptr);
     EXPECT_EQ(lots->checkMap(), (SorelTableModel::CheckMap{{{0, 1}, true}}));
     sorel::ModelRegistry::clear();

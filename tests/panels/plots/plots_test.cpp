@@ -73,13 +73,13 @@ protected:
         setSetting(PlotSymbolsReleaseKey, false);
         tagLife_ = addTagLifeTimes(QStringLiteral("TL1"), weibullSample());
         storeChoices({{tagLife_, 2}}, {{tagLife_, 0}});
-        model_ = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+        model_ = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::Create);
         ASSERT_TRUE(model_);
     }
 
     template <class Plot> Plot* plot(int kind)
     {
-        return dynamic_cast<Plot*>(PlotRegistry::get(kind, true));
+        return dynamic_cast<Plot*>(PlotRegistry::get(kind, IfMissing::Create));
     }
 
     // Every file of the folder, sorted.
@@ -108,7 +108,7 @@ TEST_F(PlotsTest, TheRegistryBuildsEachKindWithItsShortName)
     EXPECT_TRUE(plot<TagLifeDataPlot>(TagLifeDataPlotKind));
     EXPECT_TRUE(plot<TagLifeDetsPlot>(TagLifeByDetPlotKind));
     EXPECT_TRUE(plot<TagLifeRelsPlot>(TagLifeByRelPlotKind));
-    EXPECT_EQ(PlotRegistry::get(TagLifeByRelPlotKind, false)->shortName,
+    EXPECT_EQ(PlotRegistry::get(TagLifeByRelPlotKind, IfMissing::GiveNull)->shortName,
               QStringLiteral("TagLifeByRel"));
     EXPECT_EQ(plot<TagLifeDataPlot>(TagLifeDataPlotKind)->model(), model_);
 }
@@ -140,7 +140,7 @@ TEST_F(PlotsTest, DataPlotShowsDataTruncatedPointsAndTheFittedCurve)
     EXPECT_TRUE(curves(data).isEmpty());
     set->buildDataCurves();
     data->refresh();
-    PlotRegistry::clear(true);
+    PlotRegistry::clear(OnRemove::Delete);
     EXPECT_EQ(set->dataCurve()->plot(), nullptr);
     EXPECT_EQ(set->dataCurve()->dataSize(), 5u);
 }
@@ -233,7 +233,7 @@ TEST_F(PlotsTest, EveryKindExportsOnePngPerSelection)
     ASSERT_TRUE(dir.isValid());
     const QString prefix = dir.filePath(QStringLiteral("out"));
     for (int kind = 0; kind < PlotKindCount; ++kind)
-        PlotRegistry::get(kind, true)->exportImages(prefix, 600, 400);
+        PlotRegistry::get(kind, IfMissing::Create)->exportImages(prefix, 600, 400);
 
     QStringList expected;
     for (const char* site : {"Weir", "Bridge", "Mouth"})
@@ -286,13 +286,14 @@ TEST_F(PlotsTest, EveryKindReturnsTheImagesItCouldNotWrite)
         const QString locked = folder + QStringLiteral("/out");
         {
             const sorel_test::ReadOnlyFolder readOnly(folder);
-            EXPECT_EQ(PlotRegistry::get(k.kind, true)->exportImages(locked, 600, 400),
+            EXPECT_EQ(PlotRegistry::get(k.kind, IfMissing::Create)->exportImages(locked, 600, 400),
                       images(locked));
         }
-        EXPECT_EQ(PlotRegistry::get(k.kind, true)->exportImages(longPrefix, 600, 400),
+        EXPECT_EQ(PlotRegistry::get(k.kind, IfMissing::Create)->exportImages(longPrefix, 600, 400),
                   images(longPrefix));
-        EXPECT_TRUE(
-            PlotRegistry::get(k.kind, true)->exportImages(dir.filePath("out"), 600, 400).isEmpty());
+        EXPECT_TRUE(PlotRegistry::get(k.kind, IfMissing::Create)
+                        ->exportImages(dir.filePath("out"), 600, 400)
+                        .isEmpty());
     }
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(files(dir).size(), 8);

@@ -59,11 +59,11 @@ TEST_F(ScreenshotsTest, TagLifePanelWithAFittedCurve)
     // The fixture's fish reach each site on one day, so their curves are single points.
     SorelSettings::instance()->setValue(PlotSymbolsSiteKey, true);
     SorelSettings::instance()->setValue(PlotSymbolsReleaseKey, true);
-    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::Create);
     TagLifeWidget panel(model, dynamic_cast<TagLifeDataPlot*>(PlotRegistry::create(1)),
                         dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::create(2)),
                         dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::create(3)));
-    PlotRegistry::clear(false);
+    PlotRegistry::clear(OnRemove::Forget);
     panel.setDatasetId(dataset);
     panel.updateWidget(true);
     auto* tabs = panel.findChild<QTabWidget*>(QStringLiteral("tabWidget_"));
@@ -76,7 +76,7 @@ TEST_F(ScreenshotsTest, TagLifePanelWithAFittedCurve)
     // The exported images of the three tag-life kinds, as the exporter writes them.
     for (int kind : {TagLifeDataPlotKind, TagLifeByDetPlotKind, TagLifeByRelPlotKind})
         PlotRegistry::create(kind)->exportImages(folder_ + QStringLiteral("/export"), 600, 400);
-    PlotRegistry::clear(true);
+    PlotRegistry::clear(OnRemove::Delete);
 }
 
 TEST_F(ScreenshotsTest, MixingPanelOnATripleStudy)
@@ -85,11 +85,11 @@ TEST_F(ScreenshotsTest, MixingPanelOnATripleStudy)
     const int dataset = loadStudy(QStringLiteral("triple_per_tag.csv"), 2);
     SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
     auto* plot = dynamic_cast<MixingPlot*>(PlotRegistry::create(MixingPlotKind));
-    PlotRegistry::clear(false);
+    PlotRegistry::clear(OnRemove::Forget);
     std::unique_ptr<MixingWidget> panel(createMixingWidget(plot));
     panel->findChild<QComboBox*>(QStringLiteral("detectionSiteCombo_"))->setCurrentIndex(2);
     keep(panel.get(), QStringLiteral("mixing_panel.png"));
     PlotRegistry::create(MixingPlotKind)
         ->exportImages(folder_ + QStringLiteral("/export"), 600, 400);
-    PlotRegistry::clear(true);
+    PlotRegistry::clear(OnRemove::Delete);
 }

@@ -203,11 +203,12 @@ TEST_F(TagLifeModelTest, NoCurveIsFittedOffTheGuiThread)
 
 TEST_F(TagLifeModelTest, TheRegistryBuildsModelKindTen)
 {
-    auto* model =
-        sorel::ModelRegistry::get<TagLifeWidgetModel>(sorel::TagLifeWidgetModelKind, true);
+    auto* model = sorel::ModelRegistry::get<TagLifeWidgetModel>(sorel::TagLifeWidgetModelKind,
+                                                                sorel::IfMissing::Create);
     ASSERT_TRUE(model);
     EXPECT_EQ(model->rowCount(), 2);
-    EXPECT_EQ(sorel::ModelRegistry::get(sorel::TagLifeWidgetModelKind, false), model);
+    EXPECT_EQ(sorel::ModelRegistry::get(sorel::TagLifeWidgetModelKind, sorel::IfMissing::GiveNull),
+              model);
 }
 
 TEST_F(TagLifeModelTest, ClearingForgetsTheFunctionsItsCurvesOwned)

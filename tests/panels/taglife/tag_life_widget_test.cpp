@@ -104,12 +104,12 @@ protected:
 
     void makePanel()
     {
-        model_ = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+        model_ = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::Create);
         auto* data = dynamic_cast<TagLifeDataPlot*>(PlotRegistry::create(TagLifeDataPlotKind));
         auto* site = dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::create(TagLifeByDetPlotKind));
         auto* rel = dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::create(TagLifeByRelPlotKind));
         panel_ = std::make_unique<TagLifeWidget>(model_, data, site, rel);
-        PlotRegistry::clear(false); // the panel owns them now
+        PlotRegistry::clear(OnRemove::Forget); // the panel owns them now
     }
 
     // The detections study loaded as the current dataset and the panel made; its dataset.
@@ -368,11 +368,11 @@ class EmptyTagLifeWidgetTest : public TagLifeStudyTest {};
 
 TEST_F(EmptyTagLifeWidgetTest, APanelWithoutDatasetsShowsNothingAndCloses)
 {
-    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, true);
+    auto* model = ModelRegistry::get<TagLifeWidgetModel>(TagLifeWidgetModelKind, IfMissing::Create);
     TagLifeWidget panel(model, dynamic_cast<TagLifeDataPlot*>(PlotRegistry::create(1)),
                         dynamic_cast<TagLifeDetsPlot*>(PlotRegistry::create(2)),
                         dynamic_cast<TagLifeRelsPlot*>(PlotRegistry::create(3)));
-    PlotRegistry::clear(false);
+    PlotRegistry::clear(OnRemove::Forget);
     const Ui_TagLifeWidget& ui = panel.form();
     EXPECT_EQ(ui.tagLifeDatasetComboBox_->count(), 0);
     EXPECT_FALSE(ui.meanEdit_->isEnabled());

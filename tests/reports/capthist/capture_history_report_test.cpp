@@ -157,7 +157,7 @@ TEST_F(CaptureHistoryReportTest, RunnerThreadGivesTheSameText)
         onGui->setDataMgr(manager_.get());
         onGui->run();
         const QString guiHtml = onGui->html();
-        sorel::ReportRegistry::remove(kind, true);
+        sorel::ReportRegistry::remove(kind, sorel::OnRemove::Delete);
 
         zor::ThreadRunner reportRunner;
         SorelReport* onRunner = sorel::ReportRegistry::create(kind, &reportRunner);
@@ -167,7 +167,7 @@ TEST_F(CaptureHistoryReportTest, RunnerThreadGivesTheSameText)
         ASSERT_TRUE(reportRunner.wait(60000));
         EXPECT_FALSE(onRunner->html().isEmpty());
         EXPECT_EQ(guiHtml, onRunner->html());
-        sorel::ReportRegistry::remove(kind, true);
+        sorel::ReportRegistry::remove(kind, sorel::OnRemove::Delete);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(RegisterReportsTest, EveryKindIsBuilt)
         ASSERT_NE(nullptr, report);
         EXPECT_EQ(kind, report->reportKind());
         EXPECT_EQ(sorel::reportShortName(kind), report->shortName);
-        sorel::ReportRegistry::remove(kind, true);
+        sorel::ReportRegistry::remove(kind, sorel::OnRemove::Delete);
     }
     EXPECT_EQ(nullptr, sorel::ReportRegistry::create(12, nullptr));
 }

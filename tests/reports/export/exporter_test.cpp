@@ -53,13 +53,13 @@ protected:
         StudyDbTest::SetUp();
         ReportRegistry::registerCreator(CjsReportKind, [](zor::ThreadRunner* r) { return new MarkReport(CjsReportKind, r); });
         PlotRegistry::registerCreator(MixingPlotKind, [] { return new SizePlot; });
-        report = static_cast<MarkReport*>(ReportRegistry::get(CjsReportKind, true));
-        plot = static_cast<SizePlot*>(PlotRegistry::get(MixingPlotKind, true));
+        report = static_cast<MarkReport*>(ReportRegistry::get(CjsReportKind, IfMissing::Create));
+        plot = static_cast<SizePlot*>(PlotRegistry::get(MixingPlotKind, IfMissing::Create));
     }
     void TearDown() override
     {
-        ReportRegistry::remove(CjsReportKind, true);
-        PlotRegistry::clear(true);
+        ReportRegistry::remove(CjsReportKind, OnRemove::Delete);
+        PlotRegistry::clear(OnRemove::Delete);
         StudyDbTest::TearDown();
     }
     static QByteArray read(const QString& name)

@@ -82,18 +82,24 @@ TEST(ModelRegistry, CreatesOnceForTheDatasetOfItsCreationAndClearDeletes)
     sorel::ModelRegistry::registerCreator(sorel::CommonParamModelKind, [](int d, bool v) {
         return new BuiltModel(d, v);
     });
-    EXPECT_EQ(sorel::ModelRegistry::get(sorel::CommonParamModelKind, false), nullptr);
-    QPointer<QAbstractItemModel> first = sorel::ModelRegistry::get(sorel::CommonParamModelKind, true);
+    EXPECT_EQ(sorel::ModelRegistry::get(sorel::CommonParamModelKind, sorel::IfMissing::GiveNull),
+              nullptr);
+    QPointer<QAbstractItemModel> first =
+        sorel::ModelRegistry::get(sorel::CommonParamModelKind, sorel::IfMissing::Create);
     ASSERT_TRUE(first);
-    EXPECT_EQ(sorel::ModelRegistry::get(sorel::CommonParamModelKind, true), first.data());
-    auto* built = sorel::ModelRegistry::get<BuiltModel>(sorel::CommonParamModelKind, false);
+    EXPECT_EQ(sorel::ModelRegistry::get(sorel::CommonParamModelKind, sorel::IfMissing::Create),
+              first.data());
+    auto* built = sorel::ModelRegistry::get<BuiltModel>(sorel::CommonParamModelKind,
+                                                        sorel::IfMissing::GiveNull);
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->dataset, -1);
-    EXPECT_EQ(sorel::ModelRegistry::get(sorel::SiteSelectionModelKind, true), nullptr);
+    EXPECT_EQ(sorel::ModelRegistry::get(sorel::SiteSelectionModelKind, sorel::IfMissing::Create),
+              nullptr);
     EXPECT_EQ(sorel::ModelRegistry::create(12), nullptr);
     sorel::ModelRegistry::clear();
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(sorel::ModelRegistry::get(sorel::CommonParamModelKind, false), nullptr);
+    EXPECT_EQ(sorel::ModelRegistry::get(sorel::CommonParamModelKind, sorel::IfMissing::GiveNull),
+              nullptr);
 }
 
 TEST(ReportRegistry, NamesKeepsAndRemovesWithOrWithoutDeleting)
@@ -103,22 +109,26 @@ TEST(ReportRegistry, NamesKeepsAndRemovesWithOrWithoutDeleting)
         ++built;
         return new EmptyReport(sorel::CjsReportKind, r);
     });
-    EXPECT_EQ(sorel::ReportRegistry::get(sorel::CjsReportKind, false), nullptr);
-    SorelReport* report = sorel::ReportRegistry::get(sorel::CjsReportKind, true);
+    EXPECT_EQ(sorel::ReportRegistry::get(sorel::CjsReportKind, sorel::IfMissing::GiveNull),
+              nullptr);
+    SorelReport* report =
+        sorel::ReportRegistry::get(sorel::CjsReportKind, sorel::IfMissing::Create);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->shortName, QStringLiteral("Cjs"));
     EXPECT_EQ(sorel::ReportRegistry::create(sorel::CjsReportKind, nullptr), report);
     EXPECT_EQ(built, 1);
     QPointer<SorelReport> kept = report;
-    sorel::ReportRegistry::remove(sorel::CjsReportKind, false);
+    sorel::ReportRegistry::remove(sorel::CjsReportKind, sorel::OnRemove::Forget);
     EXPECT_FALSE(kept.isNull());
-    SorelReport* second = sorel::ReportRegistry::get(sorel::CjsReportKind, true);
+    SorelReport* second =
+        sorel::ReportRegistry::get(sorel::CjsReportKind, sorel::IfMissing::Create);
     EXPECT_EQ(built, 2);
     delete kept.data();
     QPointer<SorelReport> secondKept = second;
-    sorel::ReportRegistry::remove(sorel::CjsReportKind, true);
+    sorel::ReportRegistry::remove(sorel::CjsReportKind, sorel::OnRemove::Delete);
     EXPECT_TRUE(secondKept.isNull());
-    EXPECT_EQ(sorel::ReportRegistry::get(sorel::DatasetReportKind, true), nullptr);
+    EXPECT_EQ(sorel::ReportRegistry::get(sorel::DatasetReportKind, sorel::IfMissing::Create),
+              nullptr);
 }
 
 TEST(ReportRegistry, RemovingARunningReportEndsItsRunBeforeDeletingIt)
@@ -138,7 +148,7 @@ TEST(ReportRegistry, RemovingARunningReportEndsItsRunBeforeDeletingIt)
     runner.start();
     while (!report->started)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    sorel::ReportRegistry::remove(sorel::CjsReportKind, true);
+    sorel::ReportRegistry::remove(sorel::CjsReportKind, sorel::OnRemove::Delete);
     EXPECT_TRUE(ended);
     EXPECT_TRUE(sawCancel);
     EXPECT_TRUE(runner.isFinished());
@@ -148,23 +158,27 @@ TEST(PlotRegistry, SetsUpTitlesAndClearsWithOrWithoutDeleting)
 {
     sorel::PlotRegistry::registerCreator(sorel::MixingPlotKind, [] { return new EmptyPlot; });
     sorel::PlotRegistry::registerCreator(sorel::TagLifeDataPlotKind, [] { return new EmptyPlot; });
-    sorel::SorelPlot* mixing = sorel::PlotRegistry::get(sorel::MixingPlotKind, true);
+    sorel::SorelPlot* mixing =
+        sorel::PlotRegistry::get(sorel::MixingPlotKind, sorel::IfMissing::Create);
     ASSERT_NE(mixing, nullptr);
     EXPECT_EQ(mixing->title().text(), QStringLiteral("Downstream Mixing"));
     EXPECT_EQ(mixing->axisTitle(2).text(), QStringLiteral("Travel Time (Hours)"));
     EXPECT_EQ(mixing->shortName, QStringLiteral("Mixing"));
     EXPECT_FALSE(mixing->autoDelete());
-    sorel::SorelPlot* data = sorel::PlotRegistry::get(sorel::TagLifeDataPlotKind, true);
+    sorel::SorelPlot* data =
+        sorel::PlotRegistry::get(sorel::TagLifeDataPlotKind, sorel::IfMissing::Create);
     EXPECT_TRUE(data->title().text().isEmpty());
-    EXPECT_EQ(sorel::PlotRegistry::get(sorel::MixingPlotKind, true), mixing);
-    EXPECT_EQ(sorel::PlotRegistry::get(sorel::TagLifeByRelPlotKind, true), nullptr);
+    EXPECT_EQ(sorel::PlotRegistry::get(sorel::MixingPlotKind, sorel::IfMissing::Create), mixing);
+    EXPECT_EQ(sorel::PlotRegistry::get(sorel::TagLifeByRelPlotKind, sorel::IfMissing::Create),
+              nullptr);
     QPointer<sorel::SorelPlot> kept = mixing;
-    sorel::PlotRegistry::clear(false);
+    sorel::PlotRegistry::clear(sorel::OnRemove::Forget);
     EXPECT_FALSE(kept.isNull());
-    EXPECT_EQ(sorel::PlotRegistry::get(sorel::MixingPlotKind, false), nullptr);
+    EXPECT_EQ(sorel::PlotRegistry::get(sorel::MixingPlotKind, sorel::IfMissing::GiveNull), nullptr);
     delete kept.data();
     delete data;
-    QPointer<sorel::SorelPlot> fresh = sorel::PlotRegistry::get(sorel::MixingPlotKind, true);
-    sorel::PlotRegistry::clear(true);
+    QPointer<sorel::SorelPlot> fresh =
+        sorel::PlotRegistry::get(sorel::MixingPlotKind, sorel::IfMissing::Create);
+    sorel::PlotRegistry::clear(sorel::OnRemove::Delete);
     EXPECT_TRUE(fresh.isNull());
 }
