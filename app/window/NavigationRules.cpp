@@ -1,11 +1,11 @@
 #include "app/window/NavigationRules.h"
 
-#include "app/window/SorelWindow.h"
+#include "app/window/NavIds.h"
 
 namespace sorel {
 
 namespace {
-using N = SorelWindow;
+using N = NavIds;
 }
 
 bool estimationReady(const NavState& s)

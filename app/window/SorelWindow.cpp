@@ -133,16 +133,16 @@ DataLoader* SorelWindow::dataLoader() const
 void SorelWindow::createMenus()
 {
     QMenu* edit = addMenu(EditMenu, tr("Edit"), ViewMenu);
-    connect(addAction(EditMenu, 13, tr("Change Study Design")), &QAction::triggered, this,
-            &SorelWindow::showStudyDesignWidget);
-    connect(addAction(EditMenu, 9, tr("Settings")), &QAction::triggered, this,
+    connect(addAction(EditMenu, ChangeStudyDesignAction, tr("Change Study Design")),
+            &QAction::triggered, this, &SorelWindow::showStudyDesignWidget);
+    connect(addAction(EditMenu, SettingsAction, tr("Settings")), &QAction::triggered, this,
             &SorelWindow::showSettingsWidget);
-    connect(addAction(EditMenu, 10, tr("Optimizer Settings")), &QAction::triggered, this,
-            &SorelWindow::showOptimizerSettingsDialog);
+    connect(addAction(EditMenu, OptimizerSettingsAction, tr("Optimizer Settings")),
+            &QAction::triggered, this, &SorelWindow::showOptimizerSettingsDialog);
     edit->addSeparator();
-    connect(addAction(EditMenu, 9, tr("Clear Data")), &QAction::triggered, this,
+    connect(addAction(EditMenu, ClearDataAction, tr("Clear Data")), &QAction::triggered, this,
             &SorelWindow::onResetData);
-    connect(addAction(EditMenu, 9, tr("Factory Reset")), &QAction::triggered, this,
+    connect(addAction(EditMenu, FactoryResetAction, tr("Factory Reset")), &QAction::triggered, this,
             &SorelWindow::onResetAll);
     if (QAction* save = action(SaveAction))
         save->setVisible(false);
@@ -152,8 +152,8 @@ void SorelWindow::createMenus()
     QMenu* output = addMenu(OutputMenu, tr("Output"), ViewMenu);
     createNavItems();
     output->addSeparator();
-    connect(addAction(OutputMenu, 17, tr("Report Generator")), &QAction::triggered, this,
-            &SorelWindow::showReportGeneratorDialog);
+    connect(addAction(OutputMenu, ReportGeneratorAction, tr("Report Generator")),
+            &QAction::triggered, this, &SorelWindow::showReportGeneratorDialog);
 }
 
 void SorelWindow::fillIdMaps()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/multirun/MultiRunHost.h"
+#include "app/window/NavIds.h"
 #include "app/window/RunHost.h"
 #include "app/window/RunKinds.h"
 #include "app/window/StoredGroupSelection.h"
@@ -48,49 +49,13 @@ class ReportWindows;
 // must not overlap is busy is kept whole in the run queue (RunQueue.h) and runs from that
 // worker's finished signal, so the GUI thread never waits for a worker but to join a thread
 // that has finished and, before deleting what they use, in the destructor.
-class SorelWindow : public zor::ZorMainWindow, public sorel::MultiRunHost, private sorel::RunHost {
+class SorelWindow : public zor::ZorMainWindow,
+                    public sorel::NavIds,
+                    public sorel::MultiRunHost,
+                    private sorel::RunHost {
     Q_OBJECT
 
 public:
-    // Navigation items.
-    enum NavId {
-        AnalysisNav = 0,
-        ModeledReportsNav = 1,
-        AttributeGroupingNav = 2,
-        SelectAttributeGroupNav = 3,
-        CaptHistReportsNav = 4,
-        CalcTagCorrectionNav = 5,
-        CaptHistReportNav = 7,
-        CjsCovarReportNav = 8,
-        CjsReportNav = 9,
-        CjsCumReportNav = 10,
-        ConstrainParamsNav = 11,
-        ViewTagCorrectionNav = 12,
-        CaptureHistoryDataNav = 13,
-        ComputeNav = 14,
-        ConfigureAndRunNav = 15,
-        ModeledEstimatesNav = 16,
-        ClosedFormEstimatesNav = 17,
-        FullVarianceNav = 18,
-        EquateParamsNav = 22,
-        LoadCaptureHistoryNav = 23,
-        LoadAttributeGroupNav = 24,
-        LoadTagLifeNav = 25,
-        ViewMixingNav = 26,
-        ModeledCovarReportNav = 28,
-        ModelingProcessNav = 29,
-        MultiRunModeNav = 30,
-        ModeledReportNav = 33,
-        ModeledCumReportNav = 34,
-        ClosedFormReportNav = 35,
-        ClosedFormCumReportNav = 36,
-        DefineReleaseGroupsNav = 37,
-        SelectSitesNav = 40,
-        AssignTagLifeCurvesNav = 41,
-        TagLifeDataNav = 42,
-        MapTagLifeNav = 43,
-        FitTagLifeNav = 44
-    };
     // Sub-windows.
     enum WindowId {
         AttributeSelectionWindow = 0,
@@ -125,6 +90,17 @@ public:
         OutputMenu = 15,
         DiagnosticsMenu = 7
     };
+    // Settings, Clear Data and Factory Reset share their number: the registry keeps the last of
+    // them, and nothing looks the three up.
+    enum ActionId {
+        ChangeStudyDesignAction = 13,
+        SettingsAction = 9,
+        OptimizerSettingsAction = 10,
+        ClearDataAction = 9,
+        FactoryResetAction = 9,
+        ReportGeneratorAction = 17
+    };
+    enum DockId { StatusReportDock = 2, TagLifeDataReportDock = 3 };
 
     SorelWindow(int design, QWidget* parent = nullptr, const char* name = "",
                 Qt::WindowFlags flags = Qt::WindowFlags());
@@ -353,3 +329,16 @@ private:
     // What the multi-run asked to hear of a refusal of the selection it re-applies.
     std::function<void()> groupSelectionRefused_;
 };
+
+namespace zor {
+template <>
+struct RegistryIdTraits<SorelWindow::MenuId> : RegistryIdOf<MenuRegistry, IdOwner::Application> {
+};
+template <>
+struct RegistryIdTraits<SorelWindow::ActionId>
+    : RegistryIdOf<ActionRegistry, IdOwner::Application> {
+};
+template <>
+struct RegistryIdTraits<SorelWindow::DockId> : RegistryIdOf<DockRegistry, IdOwner::Application> {
+};
+} // namespace zor

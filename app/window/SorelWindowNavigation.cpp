@@ -30,8 +30,10 @@ void SorelWindow::createNavItems()
     QMenu* setup = menu(SetupMenu);
     QMenu* analysis = menu(AnalysisMenu);
     QMenu* output = menu(OutputMenu);
-    auto add = [this](int id, int type, const QString& text, int parent, QMenu* m) {
-        return addNavItem(id, type, text, parent < 0 ? nullptr : navItem(parent), m);
+    // A parent of -1 is the root.
+    auto add = [this](NavId id, int type, const QString& text, int parent, QMenu* m) {
+        return addNavItem(id, type, text,
+                          parent < 0 ? nullptr : navItem(static_cast<NavId>(parent)), m);
     };
 
     add(CaptureHistoryDataNav, NavSectionItem, tr("Capture History Data"), -1, nullptr);
@@ -130,7 +132,7 @@ void SorelWindow::updateNav()
     setPrintActionsEnabled(false);
     const QSet<int> enabled = sorel::enabledNavItems(state);
     for (int id : sorel::ruledNavItems())
-        setNavItemEnabled(id, enabled.contains(id));
+        setNavItemEnabled(static_cast<NavId>(id), enabled.contains(id));
     // The active sub-window does not change here, so nothing else would enable them again.
     updatePrintActions();
     zor::ZorMainWindow::updateNav();
@@ -138,34 +140,34 @@ void SorelWindow::updateNav()
 
 void SorelWindow::setActionsEnabled(bool on)
 {
-    for (int id : {EditMenu, SetupMenu, AnalysisMenu, OutputMenu})
+    for (MenuId id : {EditMenu, SetupMenu, AnalysisMenu, OutputMenu})
         if (QMenu* m = menu(id))
             m->setEnabled(on);
-    for (int id : {CjsReportNav,
-                   CjsCumReportNav,
-                   CjsCovarReportNav,
-                   CaptHistReportNav,
-                   ClosedFormReportNav,
-                   ModeledReportNav,
-                   ModeledCovarReportNav,
-                   ClosedFormCumReportNav,
-                   ModeledCumReportNav,
-                   ViewTagCorrectionNav,
-                   LoadCaptureHistoryNav,
-                   LoadAttributeGroupNav,
-                   SelectAttributeGroupNav,
-                   LoadTagLifeNav,
-                   ComputeNav,
-                   ConstrainParamsNav,
-                   DefineReleaseGroupsNav,
-                   FitTagLifeNav,
-                   MapTagLifeNav,
-                   CalcTagCorrectionNav,
-                   ViewMixingNav,
-                   EquateParamsNav,
-                   FullVarianceNav,
-                   SelectSitesNav,
-                   ConfigureAndRunNav})
+    for (NavId id : {CjsReportNav,
+                     CjsCumReportNav,
+                     CjsCovarReportNav,
+                     CaptHistReportNav,
+                     ClosedFormReportNav,
+                     ModeledReportNav,
+                     ModeledCovarReportNav,
+                     ClosedFormCumReportNav,
+                     ModeledCumReportNav,
+                     ViewTagCorrectionNav,
+                     LoadCaptureHistoryNav,
+                     LoadAttributeGroupNav,
+                     SelectAttributeGroupNav,
+                     LoadTagLifeNav,
+                     ComputeNav,
+                     ConstrainParamsNav,
+                     DefineReleaseGroupsNav,
+                     FitTagLifeNav,
+                     MapTagLifeNav,
+                     CalcTagCorrectionNav,
+                     ViewMixingNav,
+                     EquateParamsNav,
+                     FullVarianceNav,
+                     SelectSitesNav,
+                     ConfigureAndRunNav})
         setNavItemEnabled(id, on);
     setPrintActionsEnabled(false);
     updatePrintActions();

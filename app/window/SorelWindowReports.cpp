@@ -41,9 +41,9 @@ void SorelWindow::createDockWidgets()
     const struct {
         SorelReport* report;
         const char* title;
-        int id;
-    } docks[] = {{statusReport_, "Status Report", 2},
-                 {tagLifeDataReport_, "Tag Life Data Report", 3}};
+        DockId id;
+    } docks[] = {{statusReport_, "Status Report", StatusReportDock},
+                 {tagLifeDataReport_, "Tag Life Data Report", TagLifeDataReportDock}};
     for (const auto& dock : docks) {
         if (!dock.report)
             continue;

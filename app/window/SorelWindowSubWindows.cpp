@@ -58,7 +58,7 @@ void SorelWindow::closeReport(int reportKind)
 
 void SorelWindow::setPrintActionsEnabled(bool enabled)
 {
-    for (int id : {PrintAction, PrintPreviewAction, SaveAsAction})
+    for (StandardAction id : {PrintAction, PrintPreviewAction, SaveAsAction})
         setActionEnabled(id, enabled);
 }
 

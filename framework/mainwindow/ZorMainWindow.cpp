@@ -120,10 +120,12 @@ ZorMainWindow::~ZorMainWindow()
 
 void ZorMainWindow::createStandardMenus()
 {
-    addMenu(FileMenu, tr("&File"), 5);
-    addMenu(ViewMenu, tr("&View"), 5);
-    addMenu(WindowMenu, tr("&Window"), 5);
-    addMenu(HelpMenu, tr("&Help"), 5);
+    // Before the application's menu 5: none exists yet, so they are appended in this order.
+    const MenuKey before = MenuKey::application(5);
+    addMenu(FileMenu, tr("&File"), before);
+    addMenu(ViewMenu, tr("&View"), before);
+    addMenu(WindowMenu, tr("&Window"), before);
+    addMenu(HelpMenu, tr("&Help"), before);
 
     connect(addAction(FileMenu, SaveAction, tr("Save")), &QAction::triggered, this,
             &ZorMainWindow::doActionSave);
@@ -171,7 +173,7 @@ void ZorMainWindow::setWindowData(int id, void* data)
     m_windowData.insert(id, data);
 }
 
-QMenu* ZorMainWindow::addMenu(int id, const QString& title, int beforeId)
+QMenu* ZorMainWindow::addMenu(MenuKey id, const QString& title, MenuKey beforeId)
 {
     QMenu* newMenu = nullptr;
     if (QMenu* before = menu(beforeId)) {
@@ -184,7 +186,7 @@ QMenu* ZorMainWindow::addMenu(int id, const QString& title, int beforeId)
     return newMenu;
 }
 
-QMenu* ZorMainWindow::addSubMenu(int parentMenuId, int id, const QString& title)
+QMenu* ZorMainWindow::addSubMenu(MenuKey parentMenuId, MenuKey id, const QString& title)
 {
     QMenu* parentMenu = menu(parentMenuId);
     if (!parentMenu)
@@ -194,7 +196,7 @@ QMenu* ZorMainWindow::addSubMenu(int parentMenuId, int id, const QString& title)
     return subMenu;
 }
 
-QAction* ZorMainWindow::addAction(int menuId, int actionId, const QString& text)
+QAction* ZorMainWindow::addAction(MenuKey menuId, ActionKey actionId, const QString& text)
 {
     QMenu* target = menu(menuId);
     if (!target)
@@ -204,17 +206,17 @@ QAction* ZorMainWindow::addAction(int menuId, int actionId, const QString& text)
     return newAction;
 }
 
-QMenu* ZorMainWindow::menu(int id) const
+QMenu* ZorMainWindow::menu(MenuKey id) const
 {
     return m_menus.value(id);
 }
 
-QAction* ZorMainWindow::action(int id) const
+QAction* ZorMainWindow::action(ActionKey id) const
 {
     return m_actions.value(id);
 }
 
-void ZorMainWindow::setActionEnabled(int id, bool enabled)
+void ZorMainWindow::setActionEnabled(ActionKey id, bool enabled)
 {
     if (QAction* found = action(id))
         found->setEnabled(enabled);
@@ -241,13 +243,13 @@ void ZorMainWindow::insertMenuAction(QMenu* target, QAction* newAction)
     }
 }
 
-void ZorMainWindow::addDockWidget(Qt::DockWidgetArea area, QDockWidget* dock, int id)
+void ZorMainWindow::addDockWidget(Qt::DockWidgetArea area, QDockWidget* dock, DockKey id)
 {
     m_docks.insert(id, dock);
     QMainWindow::addDockWidget(area, dock);
 }
 
-QDockWidget* ZorMainWindow::dockWidget(int id) const
+QDockWidget* ZorMainWindow::dockWidget(DockKey id) const
 {
     return m_docks.value(id);
 }
@@ -430,7 +432,7 @@ NavPanelItem* ZorMainWindow::createNavItem(int type, const QString& text, NavPan
     return item;
 }
 
-NavPanelItem* ZorMainWindow::registerNavItem(int id, int type, const QString& text,
+NavPanelItem* ZorMainWindow::registerNavItem(NavItemKey id, int type, const QString& text,
                                              NavPanelItem* parent, QMenu* menu, QObject* receiver,
                                              const char* slot)
 {
@@ -439,29 +441,29 @@ NavPanelItem* ZorMainWindow::registerNavItem(int id, int type, const QString& te
     return item;
 }
 
-NavPanelItem* ZorMainWindow::addNavItem(int id, int type, const QString& text, NavPanelItem* parent,
-                                        QMenu* menu)
+NavPanelItem* ZorMainWindow::addNavItem(NavItemKey id, int type, const QString& text,
+                                        NavPanelItem* parent, QMenu* menu)
 {
     const bool heading = type == NavSectionItem;
     NavPanelItem* item =
         registerNavItem(id, type, text, parent, menu, heading ? nullptr : m_navMapper,
                         heading ? nullptr : SLOT(map()));
-    m_navMapper->setMapping(item, id);
+    m_navMapper->setMapping(item, id.value());
     return item;
 }
 
-NavPanelItem* ZorMainWindow::navItem(int id) const
+NavPanelItem* ZorMainWindow::navItem(NavItemKey id) const
 {
     return m_navItems.value(id);
 }
 
-void ZorMainWindow::setNavItemEnabled(int id, bool enabled)
+void ZorMainWindow::setNavItemEnabled(NavItemKey id, bool enabled)
 {
     if (NavPanelItem* item = navItem(id))
         item->setEnabled(enabled);
 }
 
-void ZorMainWindow::clearNavItem(int id)
+void ZorMainWindow::clearNavItem(NavItemKey id)
 {
     if (NavPanelItem* item = navItem(id))
         m_navModel->removeChildren(item);

@@ -2,6 +2,7 @@
 
 #include "framework/mainwindow/NavPanelItem.h"
 #include "framework/mainwindow/OutputDockWidget.h"
+#include "framework/mainwindow/RegistryIds.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -25,7 +26,9 @@ class ThreadRunner;
 
 // Multiple-document main-window base. Menus, actions, docks, sub-windows,
 // reports and navigation items are kept in registries by ids the application
-// chooses; a lookup by an id never registered gives null. The window owns a
+// chooses; a lookup by an id never registered gives null. Menus, actions,
+// docks, sub-windows and navigation items each have a key type of their own
+// (RegistryIds.h), and the base's standard ids never meet the application's. The window owns a
 // worker runner whose signals drive the progress dialog and the output pane,
 // and it refuses to close while that runner works. The window deletes itself
 // when closed.
@@ -33,8 +36,8 @@ class ZorMainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    enum MenuId { FileMenu = 0, HelpMenu = 1, ViewMenu = 2, WindowMenu = 3 };
-    enum ActionId {
+    enum StandardMenu { FileMenu = 0, HelpMenu = 1, ViewMenu = 2, WindowMenu = 3 };
+    enum StandardAction {
         ExitAction = 0,
         AboutAction = 1,
         PrintAction = 3,
@@ -45,7 +48,7 @@ public:
         CloseAllAction = 8,
         TileAction = 9,
     };
-    enum DockId { NavigationDock = 0, OutputDock = 1 };
+    enum StandardDock { NavigationDock = 0, OutputDock = 1 };
 
     ZorMainWindow(QWidget* parent = nullptr, const char* name = "",
                   Qt::WindowFlags flags = Qt::WindowFlags());
@@ -58,22 +61,22 @@ public:
     virtual void closeReport(int reportId);
 
     // Inserted before menu beforeId when it exists, else appended.
-    QMenu* addMenu(int id, const QString& title, int beforeId);
-    QMenu* addSubMenu(int parentMenuId, int id, const QString& title);
+    QMenu* addMenu(MenuKey id, const QString& title, MenuKey beforeId);
+    QMenu* addSubMenu(MenuKey parentMenuId, MenuKey id, const QString& title);
     using QWidget::addAction;
     // Null when the menu does not exist.
-    QAction* addAction(int menuId, int actionId, const QString& text);
-    QMenu* menu(int id) const;
-    QAction* action(int id) const;
-    void setActionEnabled(int id, bool enabled);
+    QAction* addAction(MenuKey menuId, ActionKey actionId, const QString& text);
+    QMenu* menu(MenuKey id) const;
+    QAction* action(ActionKey id) const;
+    void setActionEnabled(ActionKey id, bool enabled);
     // Application actions go above a separator that stands above "Save" in
     // File and above "About" in Help, before a trailing separator in Window,
     // and at the end of any other menu.
     void insertMenuAction(QMenu* menu, QAction* action);
 
     using QMainWindow::addDockWidget;
-    void addDockWidget(Qt::DockWidgetArea area, QDockWidget* dock, int id);
-    QDockWidget* dockWidget(int id) const;
+    void addDockWidget(Qt::DockWidgetArea area, QDockWidget* dock, DockKey id);
+    QDockWidget* dockWidget(DockKey id) const;
     void setDocksVisible(bool visible);
 
     // Does nothing for an id already registered.
@@ -103,17 +106,18 @@ public:
     // Without a slot the item is disabled. A null parent means the root.
     NavPanelItem* createNavItem(int type, const QString& text, NavPanelItem* parent, QMenu* menu,
                                 QObject* receiver, const char* slot);
-    NavPanelItem* registerNavItem(int id, int type, const QString& text, NavPanelItem* parent,
-                                  QMenu* menu, QObject* receiver, const char* slot);
+    NavPanelItem* registerNavItem(NavItemKey id, int type, const QString& text,
+                                  NavPanelItem* parent, QMenu* menu, QObject* receiver,
+                                  const char* slot);
     // Triggering the item reaches onNavItemDoubleClicked(id); section
     // headings are disabled.
-    NavPanelItem* addNavItem(int id, int type, const QString& text, NavPanelItem* parent,
+    NavPanelItem* addNavItem(NavItemKey id, int type, const QString& text, NavPanelItem* parent,
                              QMenu* menu);
-    NavPanelItem* navItem(int id) const;
+    NavPanelItem* navItem(NavItemKey id) const;
     // The action's state only, not the item's own flag.
-    void setNavItemEnabled(int id, bool enabled);
+    void setNavItemEnabled(NavItemKey id, bool enabled);
     // Deletes the item's children; their ids then look up null.
-    void clearNavItem(int id);
+    void clearNavItem(NavItemKey id);
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
     QMdiSubWindow* activeSubWindow() const;
@@ -182,7 +186,7 @@ private:
     void createStandardMenus();
 
     QSignalMapper* m_navMapper = nullptr;
-    QMap<int, QPointer<QDockWidget>> m_docks;
+    QMap<DockKey, QPointer<QDockWidget>> m_docks;
     QMap<int, QPointer<QMdiSubWindow>> m_subWindows;
     QMap<int, QPointer<QWidget>> m_subWindowWidgets;
     QMap<int, int> m_reportSubWindows;
@@ -191,9 +195,9 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     QString m_title;
     int m_activeSubWindowId = -1;
-    QMap<int, QPointer<QMenu>> m_menus;
-    QMap<int, QPointer<QAction>> m_actions;
-    QMap<int, QPointer<NavPanelItem>> m_navItems;
+    QMap<MenuKey, QPointer<QMenu>> m_menus;
+    QMap<ActionKey, QPointer<QAction>> m_actions;
+    QMap<NavItemKey, QPointer<NavPanelItem>> m_navItems;
     NavPanelModel* m_navModel = nullptr;
     NavPanelView* m_navView = nullptr;
     NavPanelItem* m_rootNavItem = nullptr;
@@ -206,6 +210,17 @@ private:
     QString m_updaterPath;
     bool m_updaterPresent = false;
     QProcess* m_updater = nullptr;
+};
+
+template <>
+struct RegistryIdTraits<ZorMainWindow::StandardMenu> : RegistryIdOf<MenuRegistry, IdOwner::Base> {
+};
+template <>
+struct RegistryIdTraits<ZorMainWindow::StandardAction>
+    : RegistryIdOf<ActionRegistry, IdOwner::Base> {
+};
+template <>
+struct RegistryIdTraits<ZorMainWindow::StandardDock> : RegistryIdOf<DockRegistry, IdOwner::Base> {
 };
 
 } // namespace zor

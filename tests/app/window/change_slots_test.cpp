@@ -191,7 +191,7 @@ TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
         ASSERT_NE(nullptr, ReportRegistry::get(ModeledReportKind, IfMissing::GiveNull));
         ASSERT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
 
-        window->navItem(p.nav)->trigger();
+        window->navItem(static_cast<sorel::NavId>(p.nav))->trigger();
         QAbstractButton* apply = p.edit(window->subWindowWidget(p.window));
         ASSERT_NE(nullptr, apply);
         ASSERT_TRUE(apply->isEnabled());
@@ -665,7 +665,7 @@ protected:
 
     ReleaseSiteMappingWidget* openPanel()
     {
-        window->navItem(37)->trigger();
+        window->navItem(static_cast<sorel::NavId>(37))->trigger();
         return qobject_cast<ReleaseSiteMappingWidget*>(
             window->subWindowWidget(SorelWindow::ReleaseSiteMappingWindow));
     }

@@ -158,7 +158,10 @@ protected:
         EXPECT_TRUE(load(sorel::CaptureHistoryLoadRun, study));
         return scalar("SELECT id FROM tag_life_datasets").toInt();
     }
-    bool navEnabled(int id) const { return window->navItem(id)->isEnabled(); }
+    bool navEnabled(int id) const
+    {
+        return window->navItem(static_cast<sorel::NavId>(id))->isEnabled();
+    }
     // "Calculate Tag Correction Table" with 100 iterations, waited for to its "Done.".
     bool calculateCorrection()
     {

@@ -46,7 +46,7 @@ protected:
     {
         QList<int> ids;
         for (int id = 0; id <= 44; ++id)
-            if (zor::NavPanelItem* item = window->navItem(id))
+            if (zor::NavPanelItem* item = window->navItem(static_cast<sorel::NavId>(id)))
                 if (item->isEnabled())
                     ids << id;
         return ids;
@@ -65,7 +65,7 @@ TEST_F(SorelWindowTest, StartsWithTheDesignTitleMessagesAndTheNoDataNavigation)
     EXPECT_EQ(QList<int>({0, 1, 2, 4, 13, 16, 17, 23, 25, 29, 41, 42}), enabledNavItems());
     for (int menu : {SorelWindow::EditMenu, SorelWindow::SetupMenu, SorelWindow::AnalysisMenu,
                      SorelWindow::OutputMenu})
-        EXPECT_TRUE(window->menu(menu)->isEnabled()) << menu;
+        EXPECT_TRUE(window->menu(static_cast<SorelWindow::MenuId>(menu))->isEnabled()) << menu;
     EXPECT_TRUE(prompter.asked.isEmpty());
 }
 
@@ -465,7 +465,7 @@ TEST_F(SorelWindowTest, NavigationTreeAndMenusHoldTheirEntries)
     createWindow(PairedReleaseStudy);
     int items = 0;
     for (int id = 0; id <= 44; ++id)
-        items += window->navItem(id) ? 1 : 0;
+        items += window->navItem(static_cast<sorel::NavId>(id)) ? 1 : 0;
     EXPECT_EQ(36, items);
     EXPECT_EQ(QStringLiteral("Assign Tag Life Curves "),
               window->navItem(SorelWindow::AssignTagLifeCurvesNav)->itemText());
@@ -617,4 +617,31 @@ TEST_F(SorelWindowTest, ClosingIsRefusedDuringAnUpdateAndDeletingWaitsForTheWork
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(changes, scalar("SELECT total_changes()"));
+}
+
+// The Edit menu's numbers are the application's: they never take the place of the base's
+// standard actions of the same numbers.
+TEST_F(SorelWindowTest, EditActionsLeaveTheStandardActionsOfTheirNumbers)
+{
+    createWindow(PairedReleaseStudy);
+    ASSERT_NE(nullptr, window->action(SorelWindow::TileAction));
+    EXPECT_EQ(QStringLiteral("Tile Windows"), window->action(SorelWindow::TileAction)->text());
+    EXPECT_EQ(QStringLiteral("Print preview"),
+              window->action(SorelWindow::PrintPreviewAction)->text());
+
+    QStringList edit;
+    for (const QAction* action : window->menu(SorelWindow::EditMenu)->actions())
+        edit << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    EXPECT_EQ((QStringList{"Change Study Design", "Settings", "Optimizer Settings", "--",
+                           "Clear Data", "Factory Reset"}),
+              edit);
+    EXPECT_EQ(QStringLiteral("Change Study Design"),
+              window->action(SorelWindow::ChangeStudyDesignAction)->text());
+    EXPECT_EQ(QStringLiteral("Optimizer Settings"),
+              window->action(SorelWindow::OptimizerSettingsAction)->text());
+    // The three that share a number: the registry keeps the last.
+    EXPECT_EQ(QStringLiteral("Factory Reset"),
+              window->action(SorelWindow::FactoryResetAction)->text());
+    EXPECT_EQ(QStringLiteral("Report Generator"),
+              window->action(SorelWindow::ReportGeneratorAction)->text());
 }

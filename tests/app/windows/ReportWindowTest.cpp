@@ -49,7 +49,7 @@ SorelReport* ReportWindowTest::shownReport(int kind) const
 
 bool ReportWindowTest::isEnabled(int actionId) const
 {
-    return window->action(actionId)->isEnabled();
+    return window->action(static_cast<SorelWindow::StandardAction>(actionId))->isEnabled();
 }
 
 bool ReportWindowTest::compute()

@@ -30,16 +30,17 @@ using ReportStressTest = ReportWindowTest;
 // ends whole, with its text shown, and nothing is left running or dangling.
 TEST_F(ReportStressTest, ComputeAndRefreshesBackToBackThenClose)
 {
-    const QList<int> navs = {SorelWindow::CaptHistReportNav, SorelWindow::CjsReportNav,
-                             SorelWindow::CjsCumReportNav, SorelWindow::ClosedFormReportNav};
-    for (int nav : navs)
+    const QList<sorel::NavId> navs = {SorelWindow::CaptHistReportNav, SorelWindow::CjsReportNav,
+                                      SorelWindow::CjsCumReportNav,
+                                      SorelWindow::ClosedFormReportNav};
+    for (sorel::NavId nav : navs)
         window->navItem(nav)->trigger();
     for (int round = 0; round < 4; ++round) {
         ASSERT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
         prompter.buttons.enqueue(QMessageBox::Ok);
         window->navItem(SorelWindow::ComputeNav)->trigger();
         window->onPrecisionChanged();
-        for (int nav : navs)
+        for (sorel::NavId nav : navs)
             window->navItem(nav)->trigger();
         window->onPrecisionChanged();
         // On as soon as the estimation has ended, with the refresh of its reports under way.

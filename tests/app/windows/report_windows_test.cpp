@@ -147,7 +147,7 @@ TEST_F(ReportWindowsTest, ADesignChangeDropsTheReportsMadeForExportButKeepsTheDo
     ASSERT_NE(nullptr, ReportRegistry::get(ClosedFormReportKind, IfMissing::GiveNull));
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
     ASSERT_TRUE(waitForIdle());
-    QWidget* statusText = window->dockWidget(2)->widget();
+    QWidget* statusText = window->dockWidget(SorelWindow::StatusReportDock)->widget();
 
     prompter.buttons.enqueue(QMessageBox::Ok);
     window->setStudyDesign(SingleReleaseStudy);
@@ -155,7 +155,7 @@ TEST_F(ReportWindowsTest, ADesignChangeDropsTheReportsMadeForExportButKeepsTheDo
     EXPECT_EQ(nullptr, ReportRegistry::get(ClosedFormReportKind, IfMissing::GiveNull));
     EXPECT_EQ(nullptr, ReportRegistry::get(CaptHistReportKind, IfMissing::GiveNull));
     EXPECT_EQ(nullptr, window->report(CaptHistReportKind));
-    EXPECT_EQ(statusText, window->dockWidget(2)->widget());
+    EXPECT_EQ(statusText, window->dockWidget(SorelWindow::StatusReportDock)->widget());
     EXPECT_NE(nullptr, ReportRegistry::get(DatasetReportKind, IfMissing::GiveNull));
 }
 

@@ -55,7 +55,7 @@ TEST_F(SubWindowTest, DocksOnTheRightShowTheStatusAndTagLifeDataReports)
     } docks[] = {{2, "Status Report"}, {3, "Tag Life Data Report"}};
     for (const auto& expected : docks) {
         SCOPED_TRACE(expected.title);
-        QDockWidget* dock = window->dockWidget(expected.id);
+        QDockWidget* dock = window->dockWidget(static_cast<SorelWindow::DockId>(expected.id));
         ASSERT_NE(nullptr, dock);
         EXPECT_EQ(QString::fromLatin1(expected.title), dock->windowTitle());
         EXPECT_EQ(Qt::RightDockWidgetArea, window->dockWidgetArea(dock));
@@ -78,8 +78,8 @@ TEST_F(SubWindowTest, PrintAndSaveActionsFollowTheActiveSubWindow)
                  {SorelWindow::CjsReportNav, 4, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        ASSERT_TRUE(window->navItem(c.nav)->isEnabled());
-        window->navItem(c.nav)->trigger();
+        ASSERT_TRUE(window->navItem(static_cast<sorel::NavId>(c.nav))->isEnabled());
+        window->navItem(static_cast<sorel::NavId>(c.nav))->trigger();
         ASSERT_TRUE(waitForIdle());
         ASSERT_NE(nullptr, window->subWindow(c.id));
     }

@@ -45,6 +45,24 @@ using zor::ZorMainWindow;
 
 namespace {
 
+// The tests play the application: their own ids are application numbers.
+zor::MenuKey menuId(int n)
+{
+    return zor::MenuKey::application(n);
+}
+zor::ActionKey actionId(int n)
+{
+    return zor::ActionKey::application(n);
+}
+zor::DockKey dockId(int n)
+{
+    return zor::DockKey::application(n);
+}
+zor::NavItemKey navId(int n)
+{
+    return zor::NavItemKey::application(n);
+}
+
 class TestWindow : public ZorMainWindow {
 public:
     TestWindow() : ZorMainWindow(nullptr, "Sorel") {}
@@ -179,11 +197,12 @@ TEST(ZorMainWindow, StandardMenusAndActions)
         {0, "Exit"},    {1, "About"},           {3, "Print"},     {4, "Print preview"}, {5, "Save"},
         {6, "Save as"}, {7, "Cascade Windows"}, {8, "Close All"}, {9, "Tile Windows"}};
     for (const auto& id : ids) {
-        ASSERT_NE(window.action(id.first), nullptr) << id.first;
-        EXPECT_EQ(window.action(id.first)->text(), QString::fromLatin1(id.second));
+        const auto standard = static_cast<ZorMainWindow::StandardAction>(id.first);
+        ASSERT_NE(window.action(standard), nullptr) << id.first;
+        EXPECT_EQ(window.action(standard)->text(), QString::fromLatin1(id.second));
     }
-    EXPECT_EQ(window.action(2), nullptr);
-    EXPECT_EQ(window.menu(4), nullptr);
+    EXPECT_EQ(window.action(static_cast<ZorMainWindow::StandardAction>(2)), nullptr);
+    EXPECT_EQ(window.menu(static_cast<ZorMainWindow::StandardMenu>(4)), nullptr);
 }
 
 TEST(ZorMainWindow, ApplicationActionsGoToTheirInsertionPoints)
@@ -218,31 +237,31 @@ TEST(ZorMainWindow, ApplicationActionsGoToTheirInsertionPoints)
 TEST(ZorMainWindow, MenusAreAddedBeforeOthersOrAppended)
 {
     TestWindow window;
-    QMenu* study = window.addMenu(10, QStringLiteral("&Study"), ZorMainWindow::HelpMenu);
-    QMenu* tools = window.addMenu(11, QStringLiteral("&Tools"), 99);
-    EXPECT_EQ(window.menu(10), study);
+    QMenu* study = window.addMenu(menuId(10), QStringLiteral("&Study"), ZorMainWindow::HelpMenu);
+    QMenu* tools = window.addMenu(menuId(11), QStringLiteral("&Tools"), menuId(99));
+    EXPECT_EQ(window.menu(menuId(10)), study);
     QStringList bar;
     for (const QAction* action : window.menuBar()->actions())
         bar.append(action->text());
     EXPECT_EQ(bar, (QStringList{"&File", "&View", "&Window", "&Study", "&Help", "&Tools"}));
 
-    QMenu* recent = window.addSubMenu(10, 12, QStringLiteral("Recent"));
+    QMenu* recent = window.addSubMenu(menuId(10), menuId(12), QStringLiteral("Recent"));
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(study->actions().last()->menu(), recent);
-    EXPECT_EQ(window.addSubMenu(42, 13, QStringLiteral("none")), nullptr);
+    EXPECT_EQ(window.addSubMenu(menuId(42), menuId(13), QStringLiteral("none")), nullptr);
 
-    QAction* compute = window.addAction(11, 20, QStringLiteral("Compute"));
+    QAction* compute = window.addAction(menuId(11), actionId(20), QStringLiteral("Compute"));
     ASSERT_NE(compute, nullptr);
     EXPECT_EQ(tools->actions(), QList<QAction*>{compute});
-    EXPECT_EQ(window.action(20), compute);
-    EXPECT_EQ(window.addAction(42, 21, QStringLiteral("none")), nullptr);
-    EXPECT_EQ(window.action(21), nullptr);
+    EXPECT_EQ(window.action(actionId(20)), compute);
+    EXPECT_EQ(window.addAction(menuId(42), actionId(21), QStringLiteral("none")), nullptr);
+    EXPECT_EQ(window.action(actionId(21)), nullptr);
 
-    window.setActionEnabled(20, false);
+    window.setActionEnabled(actionId(20), false);
     EXPECT_FALSE(compute->isEnabled());
-    window.setActionEnabled(20, true);
+    window.setActionEnabled(actionId(20), true);
     EXPECT_TRUE(compute->isEnabled());
-    window.setActionEnabled(77, false); // never registered: nothing
+    window.setActionEnabled(actionId(77), false); // never registered: nothing
 }
 
 TEST(ZorMainWindow, DocksAreRegisteredAndToggleTogether)
@@ -256,11 +275,11 @@ TEST(ZorMainWindow, DocksAreRegisteredAndToggleTogether)
     EXPECT_EQ(window.dockWidgetArea(nav), Qt::LeftDockWidgetArea);
     EXPECT_EQ(window.dockWidget(ZorMainWindow::OutputDock), window.outputDock());
     EXPECT_EQ(window.dockWidgetArea(window.outputDock()), Qt::BottomDockWidgetArea);
-    EXPECT_EQ(window.dockWidget(5), nullptr);
+    EXPECT_EQ(window.dockWidget(dockId(5)), nullptr);
 
     auto* extra = new QDockWidget(QStringLiteral("Extra"), &window);
-    window.addDockWidget(Qt::RightDockWidgetArea, extra, 2);
-    EXPECT_EQ(window.dockWidget(2), extra);
+    window.addDockWidget(Qt::RightDockWidgetArea, extra, dockId(2));
+    EXPECT_EQ(window.dockWidget(dockId(2)), extra);
     window.setDocksVisible(false);
     EXPECT_FALSE(nav->isVisible());
     EXPECT_FALSE(window.outputDock()->isVisible());
@@ -471,16 +490,16 @@ TEST(ZorMainWindow, NavigationItemsReachTheApplicationOnlyWhenEnabled)
 {
     TestWindow window;
     NavPanelItem* section =
-        window.addNavItem(1, zor::NavSectionItem, QStringLiteral("Data"), nullptr, nullptr);
+        window.addNavItem(navId(1), zor::NavSectionItem, QStringLiteral("Data"), nullptr, nullptr);
     NavPanelItem* load =
-        window.addNavItem(2, zor::NavWindowItem, QStringLiteral("Load"), section, nullptr);
+        window.addNavItem(navId(2), zor::NavWindowItem, QStringLiteral("Load"), section, nullptr);
     NavPanelItem* report =
-        window.addNavItem(3, zor::NavReportItem, QStringLiteral("Report"), section, nullptr);
-    NavPanelItem* hidden =
-        window.addNavItem(4, zor::NavCommandItem, QStringLiteral("Hidden"), section, nullptr);
+        window.addNavItem(navId(3), zor::NavReportItem, QStringLiteral("Report"), section, nullptr);
+    NavPanelItem* hidden = window.addNavItem(navId(4), zor::NavCommandItem,
+                                             QStringLiteral("Hidden"), section, nullptr);
 
-    EXPECT_EQ(window.navItem(2), load);
-    EXPECT_EQ(window.navItem(99), nullptr);
+    EXPECT_EQ(window.navItem(navId(2)), load);
+    EXPECT_EQ(window.navItem(navId(99)), nullptr);
     EXPECT_FALSE(section->isEnabled());
     EXPECT_FALSE(section->isItemEnabled());
     EXPECT_EQ(section->parentItem(), window.rootNavItem());
@@ -489,7 +508,7 @@ TEST(ZorMainWindow, NavigationItemsReachTheApplicationOnlyWhenEnabled)
     const QModelIndex sectionIndex = model->index(0, 0);
     window.onNavItemDoubleClicked(sectionIndex);
     window.onNavItemDoubleClicked(model->index(0, 0, sectionIndex));
-    window.setNavItemEnabled(3, false);
+    window.setNavItemEnabled(navId(3), false);
     window.onNavItemDoubleClicked(model->index(1, 0, sectionIndex));
     hidden->setItemEnabled(false);
     hidden->setEnabled(true); // own flag still off
@@ -497,17 +516,17 @@ TEST(ZorMainWindow, NavigationItemsReachTheApplicationOnlyWhenEnabled)
     window.onNavItemDoubleClicked(QModelIndex());
     EXPECT_EQ(window.activatedIds, QList<int>{2});
 
-    window.setNavItemEnabled(3, true);
+    window.setNavItemEnabled(navId(3), true);
     EXPECT_TRUE(report->isEnabled());
     report->trigger(); // as its menu entry would
     EXPECT_EQ(window.activatedIds, (QList<int>{2, 3}));
-    window.setNavItemEnabled(99, false); // never registered: nothing
+    window.setNavItemEnabled(navId(99), false); // never registered: nothing
 }
 
 TEST(ZorMainWindow, DoubleClickInTheViewActivatesTheItem)
 {
     TestWindow window;
-    window.addNavItem(7, zor::NavCommandItem, QStringLiteral("Compute"), nullptr, nullptr);
+    window.addNavItem(navId(7), zor::NavCommandItem, QStringLiteral("Compute"), nullptr, nullptr);
     window.resize(800, 600);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -525,7 +544,7 @@ TEST(ZorMainWindow, DoubleClickInTheViewActivatesTheItem)
 TEST(ZorMainWindow, NavigationItemsCanStandInMenusAndCallSlots)
 {
     TestWindow window;
-    QMenu* menu = window.addMenu(10, QStringLiteral("&Run"), ZorMainWindow::HelpMenu);
+    QMenu* menu = window.addMenu(menuId(10), QStringLiteral("&Run"), ZorMainWindow::HelpMenu);
     QCheckBox receiver;
     NavPanelItem* toggle = window.createNavItem(zor::NavCommandItem, QStringLiteral("Toggle"),
                                                 nullptr, menu, &receiver, SLOT(toggle()));
@@ -541,7 +560,7 @@ TEST(ZorMainWindow, NavigationItemsCanStandInMenusAndCallSlots)
     EXPECT_FALSE(inert->isItemEnabled());
 
     NavPanelItem* settings =
-        window.addNavItem(5, zor::NavWindowItem, QStringLiteral("Settings"), nullptr, menu);
+        window.addNavItem(navId(5), zor::NavWindowItem, QStringLiteral("Settings"), nullptr, menu);
     EXPECT_EQ(menu->actions().last(), settings);
     menu->actions().last()->trigger(); // chosen from the menu
     EXPECT_EQ(window.activatedIds, QList<int>{5});
@@ -550,25 +569,28 @@ TEST(ZorMainWindow, NavigationItemsCanStandInMenusAndCallSlots)
 TEST(ZorMainWindow, ClearedNavigationItemsLookUpNull)
 {
     TestWindow window;
-    window.addNavItem(1, zor::NavSectionItem, QStringLiteral("Reports"), nullptr, nullptr);
-    window.addNavItem(2, zor::NavReportItem, QStringLiteral("Cjs"), window.navItem(1), nullptr);
-    window.addNavItem(3, zor::NavReportItem, QStringLiteral("Modeled"), window.navItem(1), nullptr);
-    QPointer<NavPanelItem> child = window.navItem(2);
+    window.addNavItem(navId(1), zor::NavSectionItem, QStringLiteral("Reports"), nullptr, nullptr);
+    window.addNavItem(navId(2), zor::NavReportItem, QStringLiteral("Cjs"), window.navItem(navId(1)),
+                      nullptr);
+    window.addNavItem(navId(3), zor::NavReportItem, QStringLiteral("Modeled"),
+                      window.navItem(navId(1)), nullptr);
+    QPointer<NavPanelItem> child = window.navItem(navId(2));
     window.navView()->setCurrentIndex(window.navModel()->indexOf(child));
 
-    window.clearNavItem(1);
-    window.clearNavItem(42); // never registered: nothing
+    window.clearNavItem(navId(1));
+    window.clearNavItem(navId(42)); // never registered: nothing
     EXPECT_TRUE(child.isNull());
-    EXPECT_EQ(window.navItem(2), nullptr);
-    EXPECT_EQ(window.navItem(3), nullptr);
-    EXPECT_NE(window.navItem(1), nullptr);
+    EXPECT_EQ(window.navItem(navId(2)), nullptr);
+    EXPECT_EQ(window.navItem(navId(3)), nullptr);
+    EXPECT_NE(window.navItem(navId(1)), nullptr);
     EXPECT_EQ(window.navModel()->rowCount(window.navModel()->index(0, 0)), 0);
-    window.setNavItemEnabled(2, false);
-    window.clearNavItem(2);
+    window.setNavItemEnabled(navId(2), false);
+    window.clearNavItem(navId(2));
 
     // A new child may reuse the id.
-    window.addNavItem(2, zor::NavReportItem, QStringLiteral("Cjs"), window.navItem(1), nullptr);
-    window.navItem(2)->trigger();
+    window.addNavItem(navId(2), zor::NavReportItem, QStringLiteral("Cjs"), window.navItem(navId(1)),
+                      nullptr);
+    window.navItem(navId(2))->trigger();
     EXPECT_EQ(window.activatedIds, QList<int>{2});
     window.updateNav();
 }
