@@ -86,7 +86,7 @@ void RunController::updateData(int flags, bool force)
     if (deferStart(
             RunAction::Update, [this, flags, force] { updateData(flags, force); }, UpdateStart))
         return;
-    if (currentDatasetId(0) == -1) {
+    if (host_->currentDataset() == -1) {
         onDataUpdated();
         return;
     }
@@ -139,7 +139,7 @@ void RunController::onDataUpdated()
 
 bool RunController::isReleaseRolesDefined() const
 {
-    return host_->groupDefinitionComplete(currentDatasetId(0));
+    return host_->groupDefinitionComplete(host_->currentDataset());
 }
 
 void RunController::estimate()

@@ -108,7 +108,10 @@ public:
     ~SorelWindow() override;
 
     int studyDesign() const override { return design_; }
-    int currentDataset() const override { return currentDataset_; }
+    // The one answer to which dataset is current: the setting current_datset, when the study
+    // still holds that dataset (a reset whose removal of the setting was refused leaves it
+    // naming a deleted one), else -1.
+    int currentDataset() const override;
     int runType() const;
     sorel::DataMgr* dataMgr() const { return dataMgr_; }
     zor::ThreadRunner* reportRunner() const { return reportRunner_; }
@@ -301,7 +304,8 @@ private:
     void information(const QString& text) override;
 
     int design_ = 2;
-    int currentDataset_ = -1;
+    // The dataset the data manager was last given.
+    int dataMgrDataset_ = -1;
     SorelReport* statusReport_ = nullptr;
     SorelReport* tagLifeDataReport_ = nullptr;
     SorelInfo* aboutBox_ = nullptr;

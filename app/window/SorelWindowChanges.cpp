@@ -102,14 +102,14 @@ bool SorelWindow::storeAttributeGroupSelection()
         return true;
     QString error;
     if (TagsController::activated(TagsController().activateAttributeGroups(
-            currentDataset_, model->selectedGroups(), &error))) {
+            currentDataset(), model->selectedGroups(), &error))) {
         appliedGroupSelection_ = sorel::StoredGroupSelection::read();
         return true;
     }
     err(QStringLiteral("The attribute groups could not be stored: ") + error);
     // The panel stored the refused selection before it announced it.
     appliedGroupSelection_.write();
-    model->setDatasetId(currentDataset_);
+    model->setDatasetId(currentDataset());
     model->initialize();
     updateWidget(AttributeSelectionWindow);
     setActionsEnabled(true);
@@ -153,7 +153,7 @@ void SorelWindow::onTagLifeGroupMappingChanged()
                 QStringLiteral("The tag life mapping"), sorel::TagLifeGroupMappingModelKind, [&] {
                     if (const int result = LotsController().setTagLifeDatasets(pairs))
                         return result;
-                    return BinsController().setTagLifeDatasetsByName(pairs, currentDataset_);
+                    return BinsController().setTagLifeDatasetsByName(pairs, currentDataset());
                 }))
             return;
     }
@@ -202,7 +202,7 @@ void SorelWindow::onDeleteTagLifeData(int id)
         model->reload();
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, sorel::IfMissing::GiveNull))
-        mapping->setDatasetId(currentDataset_);
+        mapping->setDatasetId(currentDataset());
     runControl_->clearResults(sorel::DataMgr::CorrectionStages);
     updateData(sorel::DataMgr::CorrectionStages, false);
 }
@@ -240,7 +240,7 @@ void SorelWindow::resetWithTexts(bool all)
 
 bool SorelWindow::reset(bool all)
 {
-    currentDataset_ = -1;
+    dataMgrDataset_ = -1;
     SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
 
     closeAllSubWindows();

@@ -113,7 +113,7 @@ void SorelWindow::createNavItems()
 void SorelWindow::updateNav()
 {
     SorelSettings* settings = SorelSettings::instance();
-    const int d = sorel::currentDatasetId(0);
+    const int d = currentDataset();
     sorel::NavState state;
     state.hasDataset = d != -1;
     state.tagLifeDatasets = sorel::cachedTagLifeDatasetCount();

@@ -13,6 +13,7 @@
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
 #include "studydb/loaders/DataLoader.h"
+#include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/CurrentDataset.h"
@@ -128,7 +129,7 @@ void SorelWindow::onAttributeGroupsLoaded()
             kind, sorel::IfMissing::Create);
         settings->remove(key);
         if (model) {
-            model->setDatasetId(currentDataset_);
+            model->setDatasetId(currentDataset());
             model->initialize();
         }
     }
@@ -146,7 +147,7 @@ void SorelWindow::onTagLifeDataLoaded()
     assignDefaultTagLifeDataset(false);
     if (auto* mapping = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, sorel::IfMissing::GiveNull))
-        mapping->setDatasetId(currentDataset_);
+        mapping->setDatasetId(currentDataset());
     runControl_->clearResults(sorel::DataMgr::CorrectionStages);
     updateData(sorel::DataMgr::CorrectionStages, false);
 }
@@ -174,10 +175,10 @@ void SorelWindow::setCurrentDataset()
 {
     if (runControl_->defer(sorel::RunAction::DatasetSwitch, [this] { setCurrentDataset(); }))
         return;
-    const int d = sorel::currentDatasetId(0);
-    if (d == currentDataset_)
+    const int d = currentDataset();
+    if (d == dataMgrDataset_)
         return;
-    currentDataset_ = d;
+    dataMgrDataset_ = d;
     dataMgr_->setDataset(d);
     SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
 }
@@ -190,12 +191,18 @@ void SorelWindow::clearAttributeData()
     if (auto* multiRun = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
             sorel::MultiRunAttributeGroupSelectionModelKind, sorel::IfMissing::GiveNull)) {
         SorelSettings* settings = SorelSettings::instance();
-        multiRun->setDatasetId(sorel::currentDatasetId(0));
+        multiRun->setDatasetId(currentDataset());
         multiRun->setAttributeId(settings->value(sorel::SelectedAttributeKey).toInt());
     }
 }
 
+int SorelWindow::currentDataset() const
+{
+    const int d = sorel::currentDatasetId(0);
+    return d != -1 && DatasetsController().exists(d) ? d : -1;
+}
+
 void SorelWindow::assignDefaultTagLifeDataset(bool reassign)
 {
-    TagLifeDatasetsController().assignFirstToDataset(currentDataset_, reassign);
+    TagLifeDatasetsController().assignFirstToDataset(currentDataset(), reassign);
 }

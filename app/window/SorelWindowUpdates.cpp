@@ -101,7 +101,7 @@ void SorelWindow::takeEstimationResults(bool bootstrap)
 
 void SorelWindow::calculateTagCorrectionTable()
 {
-    const int used = BinsController().tagLifeDatasetCount(currentDataset_);
+    const int used = BinsController().tagLifeDatasetCount(currentDataset());
     const int all = TagLifeDatasetsController().count();
     if (all > 1 && used < all &&
         ask(QStringLiteral("Not all tag life datasets have been assigned to bins. Continue?")) !=

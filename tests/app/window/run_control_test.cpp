@@ -640,3 +640,25 @@ TEST_F(RunControlTest, ACancelDropsAStartThatWaitsForTheRunBefore)
     EXPECT_EQ(nullptr, window->dataMgr()->modeledEstimates());
     EXPECT_TRUE(window->close());
 }
+
+// A Clear Data whose removal of current_datset the study database refuses leaves the setting
+// naming the deleted dataset; the window still has no dataset: an update has nothing to check
+// and the dataset's navigation items stay off.
+TEST_F(RunControlTest, AResetWhoseDatasetSettingStaysLeavesNoDatasetCurrent)
+{
+    ASSERT_TRUE(openPairedStudy());
+    const int dataset = settings()->value(CurrentDatsetKey).toInt();
+    ASSERT_NE(-1, dataset);
+    exec("CREATE TRIGGER keep BEFORE DELETE ON settings WHEN OLD.key = 'current_datset' "
+         "BEGIN SELECT RAISE(ABORT, 'database is full'); END");
+    window->reset(false);
+    exec("DROP TRIGGER keep");
+    ASSERT_EQ(dataset, settings()->value(CurrentDatsetKey).toInt());
+
+    EXPECT_EQ(-1, window->currentDataset());
+    EXPECT_FALSE(window->navItem(SorelWindow::SelectSitesNav)->isEnabled());
+    const int done = count(QStringLiteral("Done."));
+    window->updateData(7, false);
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    EXPECT_FALSE(output().contains(QStringLiteral("Release group definition is incomplete")));
+}
