@@ -6,7 +6,6 @@
 #include "app/window/RunRules.h"
 #include "app/window/RunWorkers.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
-#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
