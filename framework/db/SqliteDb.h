@@ -66,7 +66,9 @@ public:
     // Opens the connection when it was never used (creating the file), then closes it.
     int close();
 
-    // Each reports its own success: 0 when it went through, whatever failed before.
+    // Each reports its own success: 0 when it went through, whatever failed before. Code opens
+    // its transactions through SqliteTransaction, which keeps the connection's lock from the
+    // begin to the end; these are its steps.
     int transaction();
     int commit();
     int rollback();

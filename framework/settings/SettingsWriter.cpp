@@ -2,6 +2,7 @@
 
 #include "framework/db/DbModel.h"
 #include "framework/db/SqliteQuery.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 #include "framework/settings/SettingModel.h"
 
@@ -197,21 +198,16 @@ void SettingsWriter::write(bool closing)
 
 bool SettingsWriter::execute(const Write& write, Outcome* refusal)
 {
-    if (db_->transaction() != 0) {
-        refusal->error = QString::fromStdString(db_->lastErrorText());
-        return false;
+    SqliteTransaction transaction(db_);
+    bool written = transaction.begun() == 0;
+    for (auto change = write.changes.begin(); written && change != write.changes.end(); ++change) {
+        if (!(written = run(*change)))
+            refusal->key = change->key;
     }
-    bool written = true;
-    for (const SettingChange& change : write.changes) {
-        if (!(written = run(change))) {
-            refusal->key = change.key;
-            break;
-        }
-    }
-    if (written && db_->commit() == 0)
+    if (written && transaction.commit() == 0)
         return true;
+    // Read before the transaction's end rolls it back.
     refusal->error = QString::fromStdString(db_->lastErrorText());
-    db_->rollback();
     return false;
 }
 

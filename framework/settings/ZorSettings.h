@@ -78,10 +78,9 @@ public:
 
     // A write made inside the caller's own transaction on the study database, for a worker
     // whose result and this setting must be stored together:
-    //     db->transaction(); ...
+    //     SqliteTransaction transaction(db); ...
     //     const TransactionWrite used = settings->writeInTransaction(id, value);
-    //     if (!used.written || db->commit() != 0) db->rollback();
-    //     else settings->publish(used);
+    //     if (used.written && transaction.commit() == 0) settings->publish(used);
     // The value is in the table with the transaction and reads as before until publish();
     // after a rollback it never shows. Waits for the connection, so no lock of the settings is
     // held meanwhile. An id of a store that writes at once is written at once.
