@@ -1,5 +1,6 @@
 #include "app/window/ReportWindows.h"
 
+#include "app/window/RunQueue.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -17,6 +18,12 @@ namespace sorel {
 
 ReportWindows::ReportWindows(SorelWindow& window) : QObject(&window), window_(window)
 {
+    queue().setReportStarter([this](const ReportRequests& asked) { startAsked(asked); });
+}
+
+RunQueue& ReportWindows::queue() const
+{
+    return *window_.runQueue();
 }
 
 void ReportWindows::setDockReports(SorelReport* status, SorelReport* tagLifeData)
@@ -71,50 +78,49 @@ void ReportWindows::run(int reportKind)
         start({report});
 }
 
-bool ReportWindows::workersBusy() const
+bool ReportWindows::isBusy() const
 {
     // A finished run counts until its end has been handled: a report run's texts are not
     // taken yet, and the end of a data-manager run still rebuilds results on this thread.
-    return !running_.isEmpty() || window_.reportRunner()->isRunning() || window_.isRunPending();
-}
-
-bool ReportWindows::isBusy() const
-{
-    return workersBusy() || refreshWaiting_ || !waiting_.isEmpty();
+    return !queue().reportsMayStart() || queue().holdsReportRun();
 }
 
 void ReportWindows::start(const QList<SorelReport*>& jobs)
 {
-    watchDataMgr();
-    for (SorelReport* job : jobs)
-        if (!waiting_.contains(job))
-            waiting_.append(job);
-    startWaiting();
+    queue().askReports(jobs);
+    queue().resumeReports();
 }
 
-void ReportWindows::startWaiting()
+void ReportWindows::startAsked(const ReportRequests& asked)
 {
-    if (workersBusy())
-        return;
-    const QList<int> attaching = attachWaiting_;
-    attachWaiting_.clear();
-    for (int kind : attaching)
+    QList<QPointer<SorelReport>> reports = asked.reports;
+    if (asked.refresh) {
+        for (SorelReport* job : refreshed())
+            if (!reports.contains(job))
+                reports.append(job);
+    }
+    for (int kind : asked.attachKinds)
         attachNow(kind);
     // Every report takes the data manager's results of now: a run since it last took them
     // may have rebuilt (and freed) what it pointed to.
     QList<zor::ThreadRunnable*> jobs;
-    for (const QPointer<SorelReport>& job : qAsConst(waiting_))
+    for (const QPointer<SorelReport>& job : qAsConst(reports))
         if (job) {
             job->setDataMgr(window_.dataMgr());
             jobs.append(job.data());
             running_.append(job);
         }
-    waiting_.clear();
-    if (jobs.isEmpty())
-        return;
-    zor::ThreadRunner* runner = window_.reportRunner();
-    runner->setRunnables(jobs);
-    runner->start(QThread::InheritPriority);
+    if (!jobs.isEmpty()) {
+        queue().setReportTextsPending(true);
+        zor::ThreadRunner* runner = window_.reportRunner();
+        runner->setRunnables(jobs);
+        runner->start(QThread::InheritPriority);
+    }
+    if (asked.refresh) {
+        for (int kind : {OutputSelectionSingleModelKind, OutputSelectionMultiModelKind})
+            if (auto* selection = ModelRegistry::get<OutputSelectionModel>(kind, IfMissing::GiveNull))
+                selection->update();
+    }
 }
 
 void ReportWindows::onRunFinished()
@@ -130,6 +136,7 @@ void ReportWindows::showFinished()
 {
     while (!running_.isEmpty()) {
         const QPointer<SorelReport> report = running_.takeFirst();
+        queue().setReportTextsPending(!running_.isEmpty());
         if (!report)
             continue;
         report->updateText();
@@ -145,20 +152,17 @@ void ReportWindows::showFinished()
             return;
         }
     }
-    if (refreshWaiting_)
-        refresh();
-    else
-        startWaiting();
+    queue().resumeReports();
 }
 
 void ReportWindows::refresh()
 {
-    watchDataMgr();
-    if (workersBusy()) {
-        refreshWaiting_ = true;
-        return;
-    }
-    refreshWaiting_ = false;
+    queue().askRefresh();
+    queue().resumeReports();
+}
+
+QList<SorelReport*> ReportWindows::refreshed() const
+{
     QList<SorelReport*> jobs;
     for (int kind = 0; kind < ReportKindCount; ++kind) {
         auto* report = qobject_cast<SorelReport*>(window_.report(kind));
@@ -172,35 +176,13 @@ void ReportWindows::refresh()
     for (SorelReport* dock : {status_.data(), tagLifeData_.data()})
         if (dock)
             jobs.append(dock);
-    start(jobs);
-    for (int kind : {OutputSelectionSingleModelKind, OutputSelectionMultiModelKind})
-        if (auto* selection = ModelRegistry::get<OutputSelectionModel>(kind, IfMissing::GiveNull))
-            selection->update();
-}
-
-void ReportWindows::watchDataMgr()
-{
-    if (sorel::DataMgr* dataMgr = window_.dataMgr())
-        connect(dataMgr, &QThread::finished, this, &ReportWindows::onDataMgrFinished,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-}
-
-void ReportWindows::onDataMgrFinished()
-{
-    // finished() comes just before the thread stops counting as running.
-    window_.dataMgr()->wait();
-    if (refreshWaiting_)
-        refresh();
-    else
-        startWaiting();
+    return jobs;
 }
 
 void ReportWindows::attach(int reportKind)
 {
-    watchDataMgr();
-    if (workersBusy()) {
-        if (!attachWaiting_.contains(reportKind))
-            attachWaiting_.append(reportKind);
+    if (!queue().reportsMayStart()) {
+        queue().askAttach(reportKind);
         return;
     }
     attachNow(reportKind);
@@ -208,7 +190,7 @@ void ReportWindows::attach(int reportKind)
 
 void ReportWindows::attachNow(int reportKind)
 {
-    // A report takes its inputs only between runs: attach and startWaiting call this only
+    // A report takes its inputs only between runs: attach and startAsked call this only
     // while the workers are idle.
     for (int kind = 0; kind < ReportKindCount; ++kind) {
         if (reportKind != EveryReportKind && kind != reportKind)
@@ -240,7 +222,7 @@ void ReportWindows::dropReports(bool keepDocks)
             ReportRegistry::remove(kind, OnRemove::Delete);
         }
     }
-    waiting_.clear();
+    queue().dropReportRuns();
 }
 
 } // namespace sorel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/window/RunQueue.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -15,9 +17,9 @@ namespace sorel {
 //
 // Reports read the data manager's results on the runner's thread, so a run never starts while
 // a load or data-manager run works or its end is not handled yet (that end may still rebuild
-// results here); a refresh or run asked for while either worker is busy is kept and
-// started when both are idle, after the run in progress. Every run gives its reports the data
-// manager's current results first. GUI thread only.
+// results here); a refresh or run asked for meanwhile is kept in the run queue's report lane
+// (RunQueue.h) and started when the workers are idle, after the run in progress. Every run
+// gives its reports the data manager's current results first. GUI thread only.
 class ReportWindows : public QObject {
     Q_OBJECT
 
@@ -56,26 +58,21 @@ public:
 private:
     // Starts the jobs on the runner, or keeps them for when the workers are idle.
     void start(const QList<SorelReport*>& jobs);
-    void startWaiting();
-    bool workersBusy() const;
+    // The run queue's report starter: one run of everything asked for.
+    void startAsked(const ReportRequests& asked);
+    // The reports a refresh runs; the others are marked dirty.
+    QList<SorelReport*> refreshed() const;
     // Shows the next finished report's text, and asks to be called again while others wait.
     void showFinished();
     bool isDockReport(const SorelReport* report) const;
     void attachNow(int reportKind);
-    // The data manager's end starts what waited for it, even when the window's own handler of
-    // that end still saw it running.
-    void watchDataMgr();
-    void onDataMgrFinished();
+    RunQueue& queue() const;
 
     SorelWindow& window_;
     QPointer<SorelReport> status_;
     QPointer<SorelReport> tagLifeData_;
-    // The jobs of the run in progress, and those asked for while it was busy.
+    // The jobs of the run in progress, until their texts are shown.
     QList<QPointer<SorelReport>> running_;
-    QList<QPointer<SorelReport>> waiting_;
-    bool refreshWaiting_ = false;
-    // Kinds (or 12) to be given the data manager once it is idle.
-    QList<int> attachWaiting_;
 };
 
 } // namespace sorel

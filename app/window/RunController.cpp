@@ -31,9 +31,11 @@ RunController::~RunController() = default;
 void RunController::setDataMgr(DataMgrWorker* dataMgr)
 {
     dataMgr_ = dataMgr;
+    // Its end lets the reports run; what the queue keeps besides waits for the run's end to be
+    // handled, and resumes when the report run that handler starts has ended.
     dataMgr_->connectFinished(this, [this] {
         dataMgr_->join();
-        resumeAfterJoin();
+        queue_->resumeReports();
     });
 }
 
@@ -63,8 +65,8 @@ int RunController::busyRunners() const
 {
     // A reset empties what every worker and every action reads: nothing runs beside it.
     if (resetting_)
-        return LoadRunner | DataManagerRunner | ReportRunner;
-    int busy = 0;
+        return EveryRunner;
+    int busy = progressOwner_ != ProgressOwner::None ? RunEndPending : 0;
     if (loadRunner_->isRunning())
         busy |= LoadRunner;
     if (dataMgr_ && dataMgr_->isRunning())
@@ -108,12 +110,13 @@ void RunController::noteReportRun(int reportRunType)
 
 void RunController::connectRunEnd(void (RunController::*end)())
 {
-    dataMgr_->connectFinished(this, [this, end] { (this->*end)(); });
+    dataMgr_->connectRunEnd(this, [this, end] { (this->*end)(); });
 }
 
+// Only the run's end: the data manager's finished() goes on starting the report lane.
 void RunController::disconnectRunEnd()
 {
-    dataMgr_->disconnectFinished();
+    dataMgr_->disconnectRunEnds();
 }
 
 void RunController::cancel(const std::function<void()>& alsoCancel)

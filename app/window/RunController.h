@@ -2,6 +2,7 @@
 
 #include "app/window/RunQueue.h"
 
+#include <QList>
 #include <QObject>
 #include <QVariant>
 
@@ -51,7 +52,8 @@ public:
     RunQueue* runQueue() const { return queue_.get(); }
     bool defer(RunAction action, std::function<void()> run);
     bool deferStart(RunAction action, std::function<void()> run, int dropRunType);
-    // The mask of the workers busy now (sorel::Runner flags); all of them during a reset.
+    // The mask of the workers busy now and of a run whose end is not handled yet (sorel::Runner
+    // flags); all of them during a reset.
     int busyRunners() const;
     // Whether the load runner or the data manager is working, or a start waits for them
     // (closing is refused then).

@@ -1,5 +1,7 @@
 #include "app/window/RunQueue.h"
 
+#include "reports/SorelReport.h"
+
 #include <utility>
 
 namespace sorel {
@@ -25,6 +27,11 @@ int runnersToAvoid(RunAction action)
     case RunAction::Load:
         // The data manager's jobs report through the load runner too: nothing may share it.
         return LoadRunner | DataManagerRunner | ReportRunner;
+    case RunAction::ReportRun:
+        // Reports read the data manager's results on their runner, and a run's end may still
+        // rebuild those results on the GUI thread; the runner runs one run at a time, whose
+        // texts are the worker's until they are shown.
+        return EveryRunner;
     }
     return LoadRunner | DataManagerRunner | ReportRunner;
 }
@@ -44,6 +51,7 @@ bool startsRun(RunAction action)
     case RunAction::CloseReport:
     case RunAction::SaveOrPrint:
     case RunAction::Export:
+    case RunAction::ReportRun:
         return false;
     }
     return false;
@@ -62,17 +70,23 @@ bool RunQueue::defer(RunAction action, std::function<void()> run, std::function<
 {
     // Nothing asked before it may be overtaken, except by the steps of the action running.
     const bool first = waiting_.isEmpty() || depth_ > 0;
-    if (first && mayRunBeside(runnersToAvoid(action), busy_()))
+    if (first && mayRunBeside(runnersToAvoid(action), busy()))
         return false;
     waiting_.append({action, std::move(run), std::move(canceled)});
     return true;
 }
 
+int RunQueue::busy() const
+{
+    return busy_() | (reportTextsPending_ ? ReportTextsPending : 0);
+}
+
 void RunQueue::resume()
 {
+    resumeReports();
     if (depth_ > 0)
         return;
-    while (!waiting_.isEmpty() && mayRunBeside(runnersToAvoid(waiting_.first().action), busy_())) {
+    while (!waiting_.isEmpty() && mayRunBeside(runnersToAvoid(waiting_.first().action), busy())) {
         const Waiting next = waiting_.takeFirst();
         ++depth_;
         next.run();
@@ -99,6 +113,7 @@ QList<RunAction> RunQueue::dropStarts()
 void RunQueue::clear()
 {
     waiting_.clear();
+    requests_ = ReportRequests();
 }
 
 bool RunQueue::holdsStart() const
@@ -107,6 +122,42 @@ bool RunQueue::holdsStart() const
         if (startsRun(waiting.action))
             return true;
     return false;
+}
+
+void RunQueue::setReportStarter(ReportStarter starter)
+{
+    reportStarter_ = std::move(starter);
+}
+
+bool RunQueue::reportsMayStart() const
+{
+    return mayRunBeside(runnersToAvoid(RunAction::ReportRun), busy());
+}
+
+void RunQueue::askReports(const QList<SorelReport*>& reports)
+{
+    for (SorelReport* report : reports)
+        if (!requests_.reports.contains(report))
+            requests_.reports.append(report);
+}
+
+void RunQueue::askRefresh()
+{
+    requests_.refresh = true;
+}
+
+void RunQueue::askAttach(int reportKind)
+{
+    if (!requests_.attachKinds.contains(reportKind))
+        requests_.attachKinds.append(reportKind);
+}
+
+void RunQueue::resumeReports()
+{
+    if (requests_.isEmpty() || !reportStarter_ || !reportsMayStart())
+        return;
+    const ReportRequests asked = std::exchange(requests_, ReportRequests());
+    reportStarter_(asked);
 }
 
 } // namespace sorel

@@ -58,11 +58,13 @@ class DataMgrWorker {
 public:
     virtual ~DataMgrWorker() = default;
 
-    // slot runs on receiver's thread after every finished() of the data manager's thread, until
-    // disconnectFinished.
+    // slot runs on receiver's thread after every finished() of the data manager's thread, as
+    // long as receiver lives.
     virtual void connectFinished(QObject* receiver, std::function<void()> slot) = 0;
-    // Lets every receiver of finished() go, whoever connected it.
-    virtual void disconnectFinished() = 0;
+    // The same for the end of the run going, until disconnectRunEnds lets every such slot go
+    // (and no other).
+    virtual void connectRunEnd(QObject* receiver, std::function<void()> slot) = 0;
+    virtual void disconnectRunEnds() = 0;
     virtual bool isRunning() const = 0;
     // Joins the thread after its finished(): the run's work is ordered before what follows.
     virtual void join() = 0;

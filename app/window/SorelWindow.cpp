@@ -35,10 +35,10 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     // The docks' reports are built on the report runner, before the first refresh.
     reportRunner_ = new zor::ThreadRunner();
     connect(reportRunner_, &QThread::finished, this, &SorelWindow::onReportComplete);
-    reports_ = new sorel::ReportWindows(*this);
     sorel::RunHost* host = this;
     loadWorker_ = std::make_unique<sorel::RunnerLoadWorker>(runner());
     runControl_ = std::make_unique<sorel::RunController>(loadWorker_.get(), reportRunner_, host);
+    reports_ = new sorel::ReportWindows(*this);
     printAndSave_ = new sorel::PrintAndSave(*this);
     export_ = std::make_unique<sorel::ReportExport>(*this);
     SorelSettings* settings = SorelSettings::instance();

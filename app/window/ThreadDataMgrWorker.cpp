@@ -13,9 +13,16 @@ void ThreadDataMgrWorker::connectFinished(QObject* receiver, std::function<void(
     QObject::connect(dataMgr_, &QThread::finished, receiver, std::move(slot));
 }
 
-void ThreadDataMgrWorker::disconnectFinished()
+void ThreadDataMgrWorker::connectRunEnd(QObject* receiver, std::function<void()> slot)
 {
-    QObject::disconnect(dataMgr_, &QThread::finished, nullptr, nullptr);
+    runEnds_.append(QObject::connect(dataMgr_, &QThread::finished, receiver, std::move(slot)));
+}
+
+void ThreadDataMgrWorker::disconnectRunEnds()
+{
+    for (const QMetaObject::Connection& runEnd : qAsConst(runEnds_))
+        QObject::disconnect(runEnd);
+    runEnds_.clear();
 }
 
 bool ThreadDataMgrWorker::isRunning() const

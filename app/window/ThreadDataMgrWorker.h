@@ -2,6 +2,9 @@
 
 #include "app/window/RunWorkers.h"
 
+#include <QList>
+#include <QMetaObject>
+
 namespace sorel {
 
 // The window's data manager (its own thread) as the run control drives it.
@@ -11,7 +14,8 @@ public:
     explicit ThreadDataMgrWorker(DataMgr* dataMgr) : dataMgr_(dataMgr) {}
 
     void connectFinished(QObject* receiver, std::function<void()> slot) override;
-    void disconnectFinished() override;
+    void connectRunEnd(QObject* receiver, std::function<void()> slot) override;
+    void disconnectRunEnds() override;
     bool isRunning() const override;
     void join() override;
     void cancel() override;
@@ -28,6 +32,7 @@ public:
 
 private:
     DataMgr* dataMgr_;
+    QList<QMetaObject::Connection> runEnds_;
 };
 
 } // namespace sorel

@@ -137,7 +137,11 @@ public:
     {
         finished.connect(receiver, std::move(slot));
     }
-    void disconnectFinished() override { finished.clear(); }
+    void connectRunEnd(QObject* receiver, std::function<void()> slot) override
+    {
+        runEnds.connect(receiver, std::move(slot));
+    }
+    void disconnectRunEnds() override { runEnds.clear(); }
     bool isRunning() const override { return running; }
     void join() override { ++joins; }
     void cancel() override { canceled = true; }
@@ -171,6 +175,7 @@ public:
     {
         running = false;
         finished.emitFinished();
+        runEnds.emitFinished();
     }
 
     bool running = false;
@@ -188,6 +193,7 @@ public:
     bool modeled = false;
     bool bootstrapped = false;
     FinishedSlots finished;
+    FinishedSlots runEnds;
 };
 
 } // namespace sorel_test

@@ -29,6 +29,7 @@ const ActionCase ActionCases[] = {
     {RunAction::CloseReport, ReportRunner, false},
     {RunAction::SaveOrPrint, ReportRunner, false},
     {RunAction::Export, DataManagerRunner | ReportRunner, false},
+    {RunAction::ReportRun, EveryRunner, false},
 };
 
 } // namespace
@@ -165,4 +166,33 @@ TEST_F(RunQueueOrderTest, OnlyAKeptStartHoldsTheWindowOpen)
         ask(c.action, "action");
         EXPECT_EQ(queue.holdsStart(), c.holds);
     }
+}
+
+TEST_F(RunQueueOrderTest, ReportRequestsAreGatheredIntoOneRunBesideTheKeptActions)
+{
+    QList<ReportRequests> started;
+    queue.setReportStarter([&started](const ReportRequests& asked) { started << asked; });
+    busy = RunEndPending;
+    queue.askAttach(3);
+    queue.askRefresh();
+    queue.askAttach(3);
+    EXPECT_FALSE(queue.reportsMayStart());
+    EXPECT_TRUE(queue.holdsReportRun());
+    // A run's end not handled yet holds the reports back, never an action that may run.
+    EXPECT_FALSE(ask(RunAction::SaveOrPrint, "save"));
+    queue.resume();
+    EXPECT_TRUE(started.isEmpty());
+
+    busy = 0;
+    queue.setReportTextsPending(true);
+    queue.resumeReports();
+    EXPECT_TRUE(started.isEmpty()) << "the texts of the run before are still being shown";
+    queue.setReportTextsPending(false);
+    queue.resume();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started.first().refresh);
+    EXPECT_EQ(started.first().attachKinds, QList<int>({3}));
+    EXPECT_FALSE(queue.holdsReportRun());
+    queue.resume();
+    EXPECT_EQ(started.size(), 1);
 }
