@@ -28,8 +28,8 @@ class RunHost;
 // RunHost, and of the load runner and the data manager, RunWorkers.h.
 //
 // The GUI thread never waits for a worker here but to join a thread right after its
-// finished(): a kept action runs from that worker's finished signal, once the run's end has been
-// handled. A reset's job runs with this thread handling its events meanwhile.
+// finished() (framework/THREADS.md). A reset's job runs with this thread handling its events
+// meanwhile.
 class RunController : public QObject {
     Q_OBJECT
 

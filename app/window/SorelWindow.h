@@ -44,11 +44,8 @@ class ReportWindows;
 // printed by PrintAndSave.h, exported by ReportExport.h) and the multi-run mode's host
 // (SorelWindowMultiRun.cpp; the loop is sorel::MultiRunController).
 //
-// Three workers serve it: the base's load runner, the report runner and the data manager. The
-// window touches what they use only while they are idle: an action asked for while a worker it
-// must not overlap is busy is kept whole in the run queue (RunQueue.h) and runs from that
-// worker's finished signal, so the GUI thread never waits for a worker but to join a thread
-// that has finished and, before deleting what they use, in the destructor.
+// Three workers serve it: the base's load runner, the report runner and the data manager; the
+// run queue (RunQueue.h) decides what may overlap them (framework/THREADS.md).
 class SorelWindow : public zor::ZorMainWindow,
                     public sorel::NavIds,
                     public sorel::MultiRunHost,

@@ -31,8 +31,7 @@ class TableData;
 // 2 statement, 3 transaction, 4 other. The connection handle is kept here and every
 // query, result set and table model of this library is built on it, so the connection
 // also works from worker threads. The driver opens SQLite without its own mutex, so
-// every use of the handle holds mutex(); callers still must not interleave transactions
-// from two threads.
+// every use of the handle holds mutex(). Threads, locks and transactions: framework/THREADS.md.
 class SqliteDb {
 public:
     // Table list kinds of tableNames().

@@ -10,7 +10,8 @@ class SqliteDb;
 
 // One transaction on the connection, begun by the constructor and rolled back by the
 // destructor unless committed. The connection's lock is held from the begin to the end, so no
-// statement of another thread falls inside the transaction.
+// statement of another thread falls inside the transaction. The one way code opens a
+// transaction (framework/THREADS.md).
 class SqliteTransaction {
 public:
     explicit SqliteTransaction(SqliteDb* db);

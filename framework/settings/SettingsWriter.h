@@ -27,8 +27,8 @@ class DbModel;
 // latest before the connection closes. A write the table refuses is taken back from the copy
 // and reported to the refusal handler with the database's error text.
 //
-// Locks: the rows are guarded by a lock of their own, taken for short spells and never held
-// while waiting for the connection; the connection is only ever tried, never waited for.
+// Locks: the rows' lock is taken for short spells and never held while waiting for the
+// connection, which is only ever tried (framework/THREADS.md).
 class SettingsWriter : public SqliteDb::IdleListener {
 public:
     // Called with a refused write's key and the database's error text, on the thread that

@@ -27,8 +27,8 @@ class ZorSettingsProxy;
 //
 // Each setting's write goes to its store as one write. A buffered store (the study database's)
 // takes it into its copy at once and writes its medium later when that is busy; such writes
-// are sent on their way when the settings' lock is let go, never while it is held, so the
-// settings never wait for the database under their own lock.
+// are sent on their way when the settings' lock is let go, never while it is held (the lock
+// order: framework/THREADS.md).
 class ZorSettings : public QObject {
     Q_OBJECT
 
