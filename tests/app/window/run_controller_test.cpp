@@ -8,6 +8,7 @@
 #include "app/window/RunController.h"
 #include "app/window/RunKinds.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
+#include "framework/jobs/ThreadRunnable.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace sorel;
@@ -39,6 +41,13 @@ public:
         return ScriptedPrompter::openFileName(parent, caption, dir, filter);
     }
     QStringList folders;
+};
+
+// A report run that does nothing: only its end matters.
+class NoJob : public zor::ThreadRunnable {
+public:
+    using ThreadRunnable::ThreadRunnable;
+    void run() override {}
 };
 
 // A controller on fakes, with the data manager attached.
@@ -458,7 +467,10 @@ TEST(RunControllerTest, ABootstrapWhoseQuestionIsDismissedDoesNotStart)
     EXPECT_EQ(-1, run.control.runType());
 }
 
-TEST(RunControllerTest, AStartKeptWhileTheDataManagerRunsStartsAfterItsEnd)
+// The data manager's end starts the reports that wait for it; a start kept besides waits for
+// the end of the report run that the run's end handling starts, so that it never begins while
+// that handling is still going.
+TEST(RunControllerTest, AStartKeptWhileTheDataManagerRunsStartsAfterTheReportRunThatFollows)
 {
     Controls run;
     run.dataMgr.running = true;
@@ -467,7 +479,14 @@ TEST(RunControllerTest, AStartKeptWhileTheDataManagerRunsStartsAfterItsEnd)
     EXPECT_TRUE(run.control.isWorking());
     run.dataMgr.finish();
     EXPECT_EQ(1, run.dataMgr.joins);
+    Controls::runPosted();
     EXPECT_TRUE(run.dataMgr.starts.empty());
+
+    NoJob reports(&run.reportRunner);
+    run.reportRunner.setRunnable(&reports);
+    QSignalSpy ended(&run.reportRunner, &QThread::finished);
+    run.reportRunner.start();
+    ASSERT_TRUE(ended.wait(5000));
     Controls::runPosted();
     ASSERT_EQ(1u, run.dataMgr.starts.size());
     EXPECT_EQ(QStringLiteral("show Estimating... 1"), run.host.calls.value(0));
