@@ -39,8 +39,8 @@ public:
     void formatTable(QTextTable* table, bool twoHeaderRows);
 
     // The configuration table at the cursor: dataset, attribute group, tag-life curves,
-    // release groups, active sites, optimizer, bootstrap iterations (kind 9) and parameter
-    // constraints. Nothing without a current dataset.
+    // release groups, active sites, optimizer, bootstrap iterations (ModeledReportKind) and
+    // parameter constraints. Nothing without a current dataset.
     void writeConfiguration(QTextCursor* cursor, bool showBootstrapIterations);
 
     // Takes the results the report reads from the data manager, keeping only pointers; the

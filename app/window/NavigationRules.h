@@ -23,9 +23,10 @@ struct NavState {
 // or corrections disabled. When false, the window also clears is_estimate_active.
 bool estimationReady(const NavState& state);
 
-// The navigation items the state enables, from the navigation items the rules decide (items 2,
-// 23 and 41 and the tag-life dataset items are not among them). state.estimateActive is read
-// as given: the caller clears it first when estimationReady is false.
+// The navigation items the state enables, from the navigation items the rules decide
+// (AttributeGroupingNav, LoadCaptureHistoryNav, AssignTagLifeCurvesNav and the tag-life dataset
+// items are not among them). state.estimateActive is read as given: the caller clears it first
+// when estimationReady is false.
 QSet<int> enabledNavItems(const NavState& state);
 
 // The navigation items the rules decide, enabled or not.

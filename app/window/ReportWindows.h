@@ -42,7 +42,8 @@ public:
     // Runs the reports whose text widgets are visible and the docks' reports; marks the
     // others dirty. Then the output selections update their availability.
     void refresh();
-    // Gives the data manager to the cached report of the kind; 12 means every cached report.
+    // Gives the data manager to the cached report of the kind; EveryReportKind to every cached
+    // report.
     // While a run is pending or a report run works, the reports take it before their next run
     // instead.
     void attach(int reportKind);

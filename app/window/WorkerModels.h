@@ -11,10 +11,10 @@ class DataMgr;
 // registered stay absent.
 void createWorkerModels();
 
-// Hands the fitted survival functions of the tag-life list model (kind 10, created when missing)
-// to the data manager, which keeps copies and deletes the results built from its previous
-// curves. Called only before a start that runs the estimation-dependency stage, which would
-// otherwise build the correction from stale curves; never before one that only fits or
+// Hands the fitted survival functions of the tag-life list model (TagLifeWidgetModelKind, created
+// when missing) to the data manager, which keeps copies and deletes the results built from its
+// previous curves. Called only before a start that runs the estimation-dependency stage, which
+// would otherwise build the correction from stale curves; never before one that only fits or
 // bootstraps the correction it has. Returns the names of the tag-life datasets used by the bins
 // of the dataset whose chosen curve could not be fitted, in id order: the correction leaves
 // them out.

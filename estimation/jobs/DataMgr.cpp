@@ -132,7 +132,7 @@ void DataMgr::run()
     const auto due = [this](int flags) { return (dirtyFlags_ & ~heldBack_ & flags) != 0; };
     if (due(DatasetDependencies))
         runStage(DatasetDependencies, &DataMgr::updateDatasetDependencies);
-    // Flag 1 is still set here only when the statistics stage did not finish.
+    // DatasetDependencies is still set here only when the statistics stage did not finish.
     if (due(DatasetDependencies | EstimationDependencies))
         runStage(EstimationDependencies, &DataMgr::updateEstimationDependencies);
     // The fit and the bootstrap poll the runner's cancel flag themselves.
@@ -144,8 +144,8 @@ void DataMgr::run()
         stageHook_(0);
     decideCancel();
     // A canceled run keeps its flags for the next one; held-back stages wait for theirs, and
-    // flag 4 for the next correction while the stored tables could be neither replaced nor
-    // emptied.
+    // StoredCorrections for the next correction while the stored tables could be neither replaced
+    // nor emptied.
     if (!runCanceled_)
         dirtyFlags_ &= heldBack_ | (storedTablesStale_ ? StoredCorrections : 0);
 }
@@ -200,7 +200,7 @@ void DataMgr::updateDatasetDependencies()
     try {
         createStatistics();
     } catch (...) {
-        // Nothing half-built stays; flag 1 stays set.
+        // Nothing half-built stays; DatasetDependencies stays set.
         clear(DatasetDependencies);
         throw;
     }

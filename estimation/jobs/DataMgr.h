@@ -96,15 +96,16 @@ public:
     // flags do not run in this start, whatever the dirty flags hold; their dirty flags stay
     // for a later start.
     void start(int flags, int heldBack = 0);
-    // Deletes result groups by mask: 1 the statistics and CJS estimates; 1 or 2 the correction,
-    // the likelihood, the corrected and the modeled estimates (the release map, the environment
-    // and the survival functions stay); 8 (also within 1 or 2) the fit: the likelihood, the
-    // modeled estimates and the full-variance results; 4 empties the stored tag-life correction
-    // tables and marks no tag-life dataset as having estimates, in one transaction. False when
-    // that emptying failed: nothing of it is done, *error (when given) is "The tag life
-    // correction tables could not be emptied: " and the database's text, and flag 4 stays set
-    // (through the ends of runs too) until the tables are emptied or replaced, so that no
-    // correction reads them back.
+    // Deletes result groups by mask: DatasetDependencies the statistics and CJS estimates;
+    // DatasetDependencies or EstimationDependencies the correction, the likelihood, the
+    // corrected and the modeled estimates (the release map, the environment and the survival
+    // functions stay); ModeledEstimation (also within either of those) the fit: the likelihood,
+    // the modeled estimates and the full-variance results; StoredCorrections empties the stored
+    // tag-life correction tables and marks no tag-life dataset as having estimates, in one
+    // transaction. False when that emptying failed: nothing of it is done, *error (when given)
+    // is "The tag life correction tables could not be emptied: " and the database's text, and
+    // StoredCorrections stays set (through the ends of runs too) until the tables are emptied or
+    // replaced, so that no correction reads them back.
     bool clear(int flags, QString* error = nullptr);
     // Asks the running stages and the runner's jobs to stop; does nothing once the run has
     // decided whether it was cancelled, and between runs.
@@ -115,7 +116,8 @@ public:
     // Stores clones of the fitted tag-life curves (tag-life dataset id to curve) for the next
     // estimation-dependency stage; the given curves are not kept. Hand them over before every
     // start that runs that stage. The results built from the previous curves are deleted with
-    // them, as clear(2) does; no flag is marked: the start's flags decide what is rebuilt.
+    // them, as clear(EstimationDependencies) does; no flag is marked: the start's flags decide what
+    // is rebuilt.
     void setSurvivalFunctions(const std::map<int, const SurvivalFunction*>& functions);
     // Deletes the stored curves and, as setSurvivalFunctions does, the results built from them.
     void clearSurvivalFunctions();
@@ -220,7 +222,7 @@ private:
         bool storedReplaced = false; // it committed new stored tables in place of the old
         bool unstored = false;       // its store was refused
     };
-    // replaceStored: flag 4, the correction empties the stored tables first.
+    // replaceStored: StoredCorrections, the correction empties the stored tables first.
     void buildEstimationDependencies(bool replaceStored, CorrectionBuild& build);
     // Whether a correction is in use afterwards.
     bool runCorrection(const DesignFactory& design, bool replaceStored, CorrectionBuild& build);
@@ -266,7 +268,8 @@ private:
     std::unique_ptr<TagLifeCorrectionI> correction_;
     TagLifeCorrection* tagLifeCorrection_ = nullptr; // correction_ when it is one, not owned
     bool correctionComplete_ = false;
-    // The stored tables could be neither emptied nor replaced when flag 4 asked for it.
+    // The stored tables could be neither emptied nor replaced when StoredCorrections asked for
+    // it.
     bool storedTablesStale_ = false;
     CorrectionGap correctionGap_ = CorrectionGap::None;
     std::unique_ptr<CorrectedClosedFormEstimates> correctedEstimates_;

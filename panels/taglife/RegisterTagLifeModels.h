@@ -2,7 +2,7 @@
 
 namespace sorel {
 
-// Registers the tag-life list model (model kind 10) with the model registry. Callable more
+// Registers the tag-life list model (TagLifeWidgetModelKind) with the model registry. Callable more
 // than once; part of the panel library's model registration.
 void registerTagLifeModels();
 

@@ -9,8 +9,8 @@ class SorelStatistics;
 class TripleReleaseStatistics;
 } // namespace sorel
 
-// The capture-history report (kind 0): for every release of the design each capture history
-// listed in its statistics with the number of fish, then the configuration. One class per
+// The capture-history report (CaptHistReportKind): for every release of the design each capture
+// history listed in its statistics with the number of fish, then the configuration. One class per
 // design, since each design organises its releases' statistics its own way.
 class CaptHistReport : public SorelReport {
     Q_OBJECT

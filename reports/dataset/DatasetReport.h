@@ -6,7 +6,7 @@
 
 class QTextCursor;
 
-// The dataset report (kind 6): the loaded capture-history data, its attribute group, the
+// The dataset report (DatasetReportKind): the loaded capture-history data, its attribute group, the
 // active tags per release, the releases of each release group and the status of every site.
 // It reads the settings and the study database only, all of it before it writes.
 class DatasetReport : public SorelReport {

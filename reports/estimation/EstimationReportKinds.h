@@ -2,7 +2,8 @@
 
 #include "reports/estimation/EstimationReport.h"
 
-// The closed-form parameter report (kind 1): corrected closed-form estimates of every design.
+// The closed-form parameter report (ClosedFormReportKind): corrected closed-form estimates of every
+// design.
 class CFParameterReport : public EstimationReport {
     Q_OBJECT
 public:
@@ -12,7 +13,7 @@ protected:
     void writeDocument() override;
 };
 
-// The Cormack-Jolly-Seber report (kind 3).
+// The Cormack-Jolly-Seber report (CjsReportKind).
 class CjsReport : public EstimationReport {
     Q_OBJECT
 public:
@@ -22,7 +23,7 @@ protected:
     void writeDocument() override;
 };
 
-// The cumulative Cormack-Jolly-Seber report (kind 4), for every design.
+// The cumulative Cormack-Jolly-Seber report (CjsCumReportKind), for every design.
 class CumulativeCjsReport : public EstimationReport {
     Q_OBJECT
 public:
@@ -32,7 +33,7 @@ protected:
     void writeDocument() override;
 };
 
-// The modeled parameter report (kind 9), with full variances after a finished bootstrap.
+// The modeled parameter report (ModeledReportKind), with full variances after a finished bootstrap.
 class ParameterReport : public EstimationReport {
     Q_OBJECT
 public:
@@ -44,7 +45,8 @@ protected:
 
 namespace sorel {
 
-// The closed-form cumulative survival report (kind 2), single-release studies only.
+// The closed-form cumulative survival report (ClosedFormCumReportKind), single-release studies
+// only.
 class CFCumulativeSurvivalReport : public EstimationReport {
     Q_OBJECT
 public:
@@ -54,7 +56,7 @@ protected:
     void writeDocument() override;
 };
 
-// The modeled cumulative survival report (kind 8), single-release studies only.
+// The modeled cumulative survival report (ModeledCumReportKind), single-release studies only.
 class ModeledCumulativeSurvivalReport : public EstimationReport {
     Q_OBJECT
 public:

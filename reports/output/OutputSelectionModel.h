@@ -72,7 +72,7 @@ private:
     bool correctionsDisabled_;
 };
 
-// The report generator's selection (model kind 7, key selected_output_single).
+// The report generator's selection (OutputSelectionSingleModelKind, key selected_output_single).
 class OutputSelectionModelSingle : public OutputSelectionModel {
     Q_OBJECT
 
@@ -81,7 +81,7 @@ public:
     void updateAvailability() override;
 };
 
-// The multi-run mode's selection (model kind 6, key selected_output_multi).
+// The multi-run mode's selection (OutputSelectionMultiModelKind, key selected_output_multi).
 class OutputSelectionModelMulti : public OutputSelectionModel {
     Q_OBJECT
 

@@ -13,8 +13,8 @@ class SurvivalFunction;
 class TagLifeCorrectionI;
 } // namespace sorel
 
-// The tag-life correction report (kind 10): the correction factor of every release, bin and
-// site with its standard error, notes, and a summary of each fitted tag-life curve. Until a
+// The tag-life correction report (TagLifeReportKind): the correction factor of every release, bin
+// and site with its standard error, notes, and a summary of each fitted tag-life curve. Until a
 // correction is ready it writes the text of its state instead. What it prints from the
 // settings and the study database is read before it writes.
 class TagLifeCorrectionReport : public SorelReport {

@@ -12,6 +12,7 @@
 #include "studydb/loaders/AttributeGroupDataLoader.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <functional>
 
@@ -67,7 +68,7 @@ void MultiRunTest::SetUp()
     sorel::registerPanelModels();
     sorel::registerOutputSelectionModels();
 
-    datasetId = loadStudy(QStringLiteral("../app/multirun.study.csv"), 0);
+    datasetId = loadStudy(QStringLiteral("../app/multirun.study.csv"), sorel::SingleReleaseStudy);
     ASSERT_GT(datasetId, 0);
     settings->setValue(sorel::CurrentDatsetKey, datasetId);
     manager_->setDataset(datasetId);

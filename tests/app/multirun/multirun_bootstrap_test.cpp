@@ -15,6 +15,7 @@
 #include "reports/registry/ReportRegistry.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QFile>
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(MultiRunBootstrapTest, FinishedBootstrapGivesTheGroupItsStandardErrors)
 {
-    loadDesign(0, false, false);
+    loadDesign(SingleReleaseStudy, false, false);
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(CurrentDatsetKey, datasetId);
     settings->setValue(TagLifeCurveKey, QVariantMap{{QString::number(tagLifeDatasetId), 2}});

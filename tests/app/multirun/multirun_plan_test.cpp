@@ -1,6 +1,7 @@
 // The update flags a multi-run asks for and the names of its groups.
 #include "app/multirun/MultiRunPlan.h"
 
+#include "estimation/jobs/DataMgr.h"
 #include "reports/registry/OutputKinds.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,24 @@ struct FlagsCase {
 
 TEST(MultiRunPlan, RequiredUpdateFlags)
 {
+    constexpr int statistics = DataMgr::DatasetDependencies;
+    constexpr int correction = DataMgr::DatasetAndCorrectionStages;
+    constexpr int modeled = correction | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap;
     const FlagsCase cases[] = {
-        {{}, 0x1},
+        {{}, statistics},
         {{CaptHistReportKind, CjsReportKind, CjsCumReportKind, CjsCovarReportKind,
           DatasetReportKind, TagLifeDataReportKind},
-         0x1},
-        {{ClosedFormReportKind}, 0x7},
-        {{ClosedFormCumReportKind}, 0x7},
-        {{TagLifeReportKind}, 0x7},
-        {{ModeledCovarReportKind}, 0x1f},
-        {{ModeledCumReportKind}, 0x1f},
-        {{ModeledReportKind}, 0x1f},
-        {{CjsReportKind, TagLifeReportKind, ModeledCumReportKind}, 0x1f},
-        {{ModeledReportKind, ClosedFormReportKind}, 0x1f},
+         statistics},
+        {{ClosedFormReportKind}, correction},
+        {{ClosedFormCumReportKind}, correction},
+        {{TagLifeReportKind}, correction},
+        {{ModeledCovarReportKind}, modeled},
+        {{ModeledCumReportKind}, modeled},
+        {{ModeledReportKind}, modeled},
+        {{CjsReportKind, TagLifeReportKind, ModeledCumReportKind}, modeled},
+        {{ModeledReportKind, ClosedFormReportKind}, modeled},
         // Plot kinds are not report kinds and add nothing; an unknown kind neither.
-        {{99, -1}, 0x1},
+        {{99, -1}, statistics},
     };
     for (const FlagsCase& c : cases) {
         QStringList kinds;

@@ -3,6 +3,7 @@
 #include "app/startup/StartUp.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -74,7 +75,7 @@ TEST_F(StartUp, FirstStartCreatesTheDatabaseResetsTheStoreAndAsksForTheDesign)
     EXPECT_EQ(2, settings()->value(StudyTypeKey).toInt());
 
     // The next start goes straight on with the stored design.
-    settings()->setValue(StudyTypeKey, 1);
+    settings()->setValue(StudyTypeKey, PairedReleaseStudy);
     EXPECT_EQ(1, prepareStart());
     EXPECT_EQ(1, prompter.asked.size());
 }

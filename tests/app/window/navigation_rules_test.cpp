@@ -1,10 +1,14 @@
 #include "app/window/NavigationRules.h"
 
+#include "app/window/SorelWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using sorel::NavState;
+
+using N = SorelWindow;
 
 namespace {
 
@@ -32,48 +36,83 @@ NavState with(std::initializer_list<bool NavState::*> on, int tagLife = 0)
 
 } // namespace
 
-// Each row: a data state and exactly the ruled items it enables (2, 23, 41 are not ruled).
+// Each row: a data state and exactly the ruled items it enables (attribute grouping, loading a
+// capture history and assigning tag-life curves are not ruled).
 TEST(NavigationRules, EnabledItemsFollowTheDataState)
 {
-    const QList<int> always{0, 1, 4, 13, 16, 17, 29};
+    const QList<int> always{N::AnalysisNav,         N::ModeledReportsNav,
+                            N::CaptHistReportsNav,  N::CaptureHistoryDataNav,
+                            N::ModeledEstimatesNav, N::ClosedFormEstimatesNav,
+                            N::ModelingProcessNav};
     auto plus = [&always](QList<int> extra) {
         QList<int> ids = always + extra;
         std::sort(ids.begin(), ids.end());
         return ids;
     };
     const Case cases[] = {
-        {"no data", NavState{}, plus({25, 42})},
+        {"no data", NavState{}, plus({N::LoadTagLifeNav, N::TagLifeDataNav})},
         {"no data, corrections disabled", with({&NavState::correctionsDisabled}), plus({})},
         {"paired dataset, no tag life", with({&NavState::hasDataset}),
-         plus({7, 9, 11, 24, 25, 26, 37, 40, 42})},
+         plus({N::CaptHistReportNav, N::CjsReportNav, N::ConstrainParamsNav,
+               N::LoadAttributeGroupNav, N::LoadTagLifeNav, N::ViewMixingNav,
+               N::DefineReleaseGroupsNav, N::SelectSitesNav, N::TagLifeDataNav})},
         {"single dataset", with({&NavState::hasDataset, &NavState::single}),
-         plus({7, 8, 9, 10, 11, 24, 25, 37, 40, 42})},
+         plus({N::CaptHistReportNav, N::CjsCovarReportNav, N::CjsReportNav, N::CjsCumReportNav,
+               N::ConstrainParamsNav, N::LoadAttributeGroupNav, N::LoadTagLifeNav,
+               N::DefineReleaseGroupsNav, N::SelectSitesNav, N::TagLifeDataNav})},
         {"dataset, corrections disabled: compute without tag-life data",
          with({&NavState::hasDataset, &NavState::correctionsDisabled}),
-         plus({7, 9, 11, 14, 22, 24, 26, 35, 37, 40})},
+         plus({N::CaptHistReportNav, N::CjsReportNav, N::ConstrainParamsNav, N::ComputeNav,
+               N::EquateParamsNav, N::LoadAttributeGroupNav, N::ViewMixingNav,
+               N::ClosedFormReportNav, N::DefineReleaseGroupsNav, N::SelectSitesNav})},
         {"disabled, several bins keep closed form report off",
          with({&NavState::hasDataset, &NavState::correctionsDisabled, &NavState::severalBins}),
-         plus({7, 9, 11, 14, 22, 24, 26, 37, 40})},
+         plus({N::CaptHistReportNav, N::CjsReportNav, N::ConstrainParamsNav, N::ComputeNav,
+               N::EquateParamsNav, N::LoadAttributeGroupNav, N::ViewMixingNav,
+               N::DefineReleaseGroupsNav, N::SelectSitesNav})},
         {"one tag-life dataset, curves assigned, no estimates",
          with({&NavState::hasDataset, &NavState::curvesAssigned}, 1),
-         plus({5, 7, 9, 11, 24, 25, 26, 37, 40, 42, 44})},
+         plus({N::CalcTagCorrectionNav, N::CaptHistReportNav, N::CjsReportNav,
+               N::ConstrainParamsNav, N::LoadAttributeGroupNav, N::LoadTagLifeNav, N::ViewMixingNav,
+               N::DefineReleaseGroupsNav, N::SelectSitesNav, N::TagLifeDataNav, N::FitTagLifeNav})},
         {"two tag-life datasets map to lots", with({&NavState::hasDataset}, 2),
-         plus({7, 9, 11, 24, 25, 26, 37, 40, 42, 43, 44})},
+         plus({N::CaptHistReportNav, N::CjsReportNav, N::ConstrainParamsNav,
+               N::LoadAttributeGroupNav, N::LoadTagLifeNav, N::ViewMixingNav,
+               N::DefineReleaseGroupsNav, N::SelectSitesNav, N::TagLifeDataNav, N::MapTagLifeNav,
+               N::FitTagLifeNav})},
         {"correction ready and estimated, single with one release",
          with({&NavState::hasDataset, &NavState::single, &NavState::oneRelease,
                &NavState::curvesAssigned, &NavState::estimatesExist, &NavState::correctionComplete,
                &NavState::estimateActive},
               1),
-         plus({5, 7, 8, 9, 10, 11, 12, 14, 18, 24, 25, 28, 33, 34, 35, 36, 37, 40, 42, 44})},
+         plus({N::CalcTagCorrectionNav,   N::CaptHistReportNav,
+               N::CjsCovarReportNav,      N::CjsReportNav,
+               N::CjsCumReportNav,        N::ConstrainParamsNav,
+               N::ViewTagCorrectionNav,   N::ComputeNav,
+               N::FullVarianceNav,        N::LoadAttributeGroupNav,
+               N::LoadTagLifeNav,         N::ModeledCovarReportNav,
+               N::ModeledReportNav,       N::ModeledCumReportNav,
+               N::ClosedFormReportNav,    N::ClosedFormCumReportNav,
+               N::DefineReleaseGroupsNav, N::SelectSitesNav,
+               N::TagLifeDataNav,         N::FitTagLifeNav})},
         {"estimates exist but correction incomplete",
          with({&NavState::hasDataset, &NavState::estimatesExist}, 1),
-         plus({7, 9, 11, 12, 24, 25, 26, 37, 40, 42, 44})},
+         plus({N::CaptHistReportNav, N::CjsReportNav, N::ConstrainParamsNav,
+               N::ViewTagCorrectionNav, N::LoadAttributeGroupNav, N::LoadTagLifeNav,
+               N::ViewMixingNav, N::DefineReleaseGroupsNav, N::SelectSitesNav, N::TagLifeDataNav,
+               N::FitTagLifeNav})},
         {"attributes enable selection and multi-run",
          with({&NavState::hasDataset, &NavState::attributes}),
-         plus({3, 7, 9, 11, 15, 24, 25, 26, 30, 37, 40, 42})},
+         plus({N::SelectAttributeGroupNav, N::CaptHistReportNav, N::CjsReportNav,
+               N::ConstrainParamsNav, N::ConfigureAndRunNav, N::LoadAttributeGroupNav,
+               N::LoadTagLifeNav, N::ViewMixingNav, N::MultiRunModeNav, N::DefineReleaseGroupsNav,
+               N::SelectSitesNav, N::TagLifeDataNav})},
         {"attributes with corrections disabled: no multi-run",
          with({&NavState::hasDataset, &NavState::attributes, &NavState::correctionsDisabled}),
-         plus({3, 7, 9, 11, 14, 22, 24, 26, 35, 37, 40})},
+         plus({N::SelectAttributeGroupNav, N::CaptHistReportNav, N::CjsReportNav,
+               N::ConstrainParamsNav, N::ComputeNav, N::EquateParamsNav, N::LoadAttributeGroupNav,
+               N::ViewMixingNav, N::ClosedFormReportNav, N::DefineReleaseGroupsNav,
+               N::SelectSitesNav})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.enabled, sorted(sorel::enabledNavItems(c.state))) << c.name;
@@ -88,9 +127,9 @@ TEST(NavigationRules, EveryEnabledItemIsRuled)
     const QSet<int> ruled = sorel::ruledNavItems();
     for (int id : sorel::enabledNavItems(all))
         EXPECT_TRUE(ruled.contains(id)) << id;
-    EXPECT_FALSE(ruled.contains(2));
-    EXPECT_FALSE(ruled.contains(23));
-    EXPECT_FALSE(ruled.contains(41));
+    EXPECT_FALSE(ruled.contains(N::AttributeGroupingNav));
+    EXPECT_FALSE(ruled.contains(N::LoadCaptureHistoryNav));
+    EXPECT_FALSE(ruled.contains(N::AssignTagLifeCurvesNav));
 }
 
 TEST(NavigationRules, ReadinessNeedsADatasetAndACompleteCorrectionOrNoCorrections)

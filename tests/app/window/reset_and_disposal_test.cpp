@@ -3,6 +3,7 @@
 #include "WindowTest.h"
 
 #include "app/window/SorelWindow.h"
+#include "estimation/jobs/DataMgr.h"
 #include "studydb/loaders/DataLoader.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -107,7 +108,7 @@ TEST_F(ResetAndDisposalTest, AnUpdateAskedDuringAResetRunsAfterIt)
     prompter.buttons.enqueue(QMessageBox::Ok);
     ASSERT_TRUE(runsDuring([&] { window->onResetData(); },
                            [&] {
-                               window->updateData(7, false);
+                               window->updateData(DataMgr::DatasetAndCorrectionStages, false);
                                doneDuring = output().count(QStringLiteral("Done."));
                            }));
     EXPECT_EQ(done, doneDuring);

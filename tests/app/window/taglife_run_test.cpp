@@ -40,9 +40,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <qwt_plot_curve.h>
 
@@ -311,7 +311,7 @@ TEST_F(TagLifeRunTest, ACurveChosenInThePanelCorrectsAndItsTableReportOpens)
 TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
 {
     createWindow(PairedReleaseStudy);
-    ASSERT_GT(loadStudy(), 0);
+    ASSERT_GT(loadStudy(), SingleReleaseStudy);
     window->navItem(SorelWindow::FitTagLifeNav)->trigger();
     auto* panel = qobject_cast<TagLifeWidget*>(window->subWindowWidget(SorelWindow::TagLifeWindow));
     ASSERT_NE(nullptr, panel);

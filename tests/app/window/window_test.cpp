@@ -62,7 +62,13 @@ TEST_F(SorelWindowTest, StartsWithTheDesignTitleMessagesAndTheNoDataNavigation)
     EXPECT_EQ(QStringLiteral("Initializing..."), lines.value(1));
     EXPECT_FALSE(lines.contains(QStringLiteral("Updating...")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Done.")));
-    EXPECT_EQ(QList<int>({0, 1, 2, 4, 13, 16, 17, 23, 25, 29, 41, 42}), enabledNavItems());
+    EXPECT_EQ(QList<int>({SorelWindow::AnalysisNav, SorelWindow::ModeledReportsNav,
+                          SorelWindow::AttributeGroupingNav, SorelWindow::CaptHistReportsNav,
+                          SorelWindow::CaptureHistoryDataNav, SorelWindow::ModeledEstimatesNav,
+                          SorelWindow::ClosedFormEstimatesNav, SorelWindow::LoadCaptureHistoryNav,
+                          SorelWindow::LoadTagLifeNav, SorelWindow::ModelingProcessNav,
+                          SorelWindow::AssignTagLifeCurvesNav, SorelWindow::TagLifeDataNav}),
+              enabledNavItems());
     for (int menu : {SorelWindow::EditMenu, SorelWindow::SetupMenu, SorelWindow::AnalysisMenu,
                      SorelWindow::OutputMenu})
         EXPECT_TRUE(window->menu(static_cast<SorelWindow::MenuId>(menu))->isEnabled()) << menu;
@@ -230,7 +236,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedWhileAStartWaitsButNotForAWaitingRefresh
         BlockingJob job;
         window->reportRunner()->setRunnable(&job);
         window->reportRunner()->start();
-        window->updateData(3, false);
+        window->updateData(DataMgr::DatasetAndEstimationDependencies, false);
         EXPECT_FALSE(window->dataMgr()->isRunning());
         EXPECT_TRUE(window->isWorking());
         EXPECT_FALSE(window->close());
@@ -516,7 +522,7 @@ TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
     const int done = output().count(QStringLiteral("Done."));
     {
         const sorel_test::HeldDataMgrRuns held(window->dataMgr());
-        window->updateData(7, false);
+        window->updateData(DataMgr::DatasetAndCorrectionStages, false);
         ASSERT_TRUE(window->dataMgr()->isRunning());
         emit window->progressDialog()->canceled();
     }
@@ -595,7 +601,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedDuringAnUpdateAndDeletingWaitsForTheWork
         load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     {
         const sorel_test::HeldDataMgrRuns held(window->dataMgr());
-        window->updateData(7, false);
+        window->updateData(DataMgr::DatasetAndCorrectionStages, false);
         ASSERT_TRUE(window->dataMgr()->isRunning());
         EXPECT_FALSE(window->close());
     }
@@ -607,7 +613,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedDuringAnUpdateAndDeletingWaitsForTheWork
     ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
     QSignalSpy started(window->dataMgr(), &QThread::started);
     QSignalSpy ended(window->dataMgr(), &QThread::finished);
-    window->updateData(7, false);
+    window->updateData(DataMgr::DatasetAndCorrectionStages, false);
     delete window;
     EXPECT_TRUE(window.isNull());
     // The run had ended when the window was gone, and nothing writes to the study after it.

@@ -20,6 +20,10 @@ class ComputeTest : public SimulatedStudyTest {
 protected:
     static constexpr int tagLifeIterations = 40;
     static constexpr int fullVarianceIterations = 20;
+    // Every stage of the data manager, the correction's emptying of its stored tables included.
+    static constexpr int EveryStage = sorel::DataMgr::DatasetAndCorrectionStages |
+                                      sorel::DataMgr::ModeledEstimation |
+                                      sorel::DataMgr::VarianceBootstrap;
 
     void SetUp() override;
     void TearDown() override;

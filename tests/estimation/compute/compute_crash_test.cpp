@@ -9,6 +9,7 @@
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,7 +77,7 @@ protected:
     // A stored correction of 40 iterations; the next one is asked with 30.
     void storeFirstCorrection()
     {
-        loadDesign(0, false, false);
+        loadDesign(SingleReleaseStudy, false, false);
         handOverCurve();
         run(DataMgr::DatasetDependencies | replaceFlags);
         ASSERT_NE(nullptr, manager->correction());

@@ -10,6 +10,7 @@
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QSignalSpy>
 
@@ -74,12 +75,12 @@ protected:
 // but say so.
 TEST_F(ComputeEdges, CorrectionFixedAtOneGivesTheCjsEstimates)
 {
-    loadDesign(0, false, false);
+    loadDesign(SingleReleaseStudy, false, false);
     SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, true);
     SorelSettings::instance()->setValue(IsBootstrapActiveKey, true);
     QSignalSpy unavailable(manager.get(), &DataMgr::estimatesUnavailable);
     QSignalSpy status(&runner, &zor::ThreadRunner::status);
-    run(0x1F);
+    run(EveryStage);
 
     ASSERT_NE(nullptr, manager->correction());
     EXPECT_EQ(1.0, manager->correction()->correction(0, 0, 2));
@@ -113,10 +114,10 @@ TEST_F(ComputeEdges, CorrectionFixedAtOneGivesTheCjsEstimates)
 // The correction cannot be interrupted, so a cancel that comes while it runs is too late for
 // it: the correction it built and stored stays in use with its corrected estimates. A run with
 // no stage after it ends as completed; the fit after it is still cancelled, and keeps its flags
-// (flag 4 too, which acts only with the correction's stage).
+// (StoredCorrections too, which acts only with the correction's stage).
 TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
 {
-    loadDesign(0, false, true);
+    loadDesign(SingleReleaseStudy, false, true);
     handOverHookedCurve(manager.get());
     const struct {
         int flags;
@@ -124,7 +125,7 @@ TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
         int left;
     } cases[] = {
         {DataMgr::DatasetAndCorrectionStages, false, 0},
-        {0x1F, true,
+        {EveryStage, true,
          DataMgr::StoredCorrections | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -146,11 +147,11 @@ TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
 // rolled back, nothing of the stage kept, and no likelihood to fit afterwards.
 TEST_F(ComputeEdges, FailedCorrectionIsReportedAndLeavesNothing)
 {
-    loadDesign(1, false, false);
+    loadDesign(PairedReleaseStudy, false, false);
     handOverHookedCurve(nullptr);
     QSignalSpy failures(manager.get(), &DataMgr::bootstrapFailureError);
     QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
-    run(0x1F);
+    run(EveryStage);
 
     ASSERT_EQ(1, failures.count());
     EXPECT_FALSE(failures.at(0).at(0).toString().isEmpty());
@@ -168,7 +169,7 @@ TEST_F(ComputeEdges, FailedCorrectionIsReportedAndLeavesNothing)
 // the stage's error: no correction is built or stored from part of the times.
 TEST_F(ComputeEdges, AFailedTravelTimeReadEndsTheCorrectionStage)
 {
-    loadDesign(1, false, false);
+    loadDesign(PairedReleaseStudy, false, false);
     handOverCurve();
     run(DataMgr::DatasetDependencies);
     ASSERT_NE(nullptr, manager->cjsEstimates());
@@ -191,7 +192,7 @@ TEST_F(ComputeEdges, AFailedTravelTimeReadEndsTheCorrectionStage)
 TEST_F(ComputeEdges, NoDatasetSkipsTheEstimationStage)
 {
     QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
-    run(0x1E);
+    run(DataMgr::CorrectionStages | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap);
     EXPECT_EQ(0, updated.count());
     EXPECT_EQ(0, manager->dirtyFlags());
     EXPECT_EQ(nullptr, manager->correction());
@@ -201,9 +202,9 @@ TEST_F(ComputeEdges, NoDatasetSkipsTheEstimationStage)
 // and the bootstrap does nothing.
 TEST_F(ComputeEdges, EnabledCorrectionsWithoutCurvesBuildNothing)
 {
-    loadDesign(2, true, false);
+    loadDesign(TripleReleaseStudy, true, false);
     QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
-    run(0x1F);
+    run(EveryStage);
     EXPECT_EQ(0, updated.count());
     EXPECT_NE(nullptr, manager->cjsEstimates());
     EXPECT_EQ(nullptr, manager->correction());
@@ -216,7 +217,7 @@ TEST_F(ComputeEdges, EnabledCorrectionsWithoutCurvesBuildNothing)
 // and marks nothing: the next start's flags decide what is rebuilt.
 TEST_F(ComputeEdges, CurvesAreOwnedClones)
 {
-    loadDesign(0, true, false);
+    loadDesign(SingleReleaseStudy, true, false);
     handOverCurve();
     ASSERT_EQ(1u, manager->survivalFunctions().size());
     const SurvivalFunction* clone = manager->survivalFunctions().at(tagLifeDatasetId).get();
@@ -225,7 +226,7 @@ TEST_F(ComputeEdges, CurvesAreOwnedClones)
     fittedCurve.reset();
     EXPECT_EQ(expected, clone->value(12.0));
 
-    run(0x1F);
+    run(EveryStage);
     ASSERT_NE(nullptr, manager->modeledEstimates());
     manager->clearSurvivalFunctions();
     EXPECT_TRUE(manager->survivalFunctions().empty());
@@ -239,9 +240,9 @@ TEST_F(ComputeEdges, CurvesAreOwnedClones)
 // estimates that refer to it; updateModeledEstimates then has nothing to rebuild from.
 TEST_F(ComputeEdges, RebuildingTheLikelihoodDeletesTheModeledEstimates)
 {
-    loadDesign(1, false, true);
+    loadDesign(PairedReleaseStudy, false, true);
     handOverCurve();
-    run(0x1F);
+    run(EveryStage);
     ASSERT_NE(nullptr, manager->modeledEstimates());
     manager->updateModeledEstimates();
     ASSERT_NE(nullptr, manager->modeledEstimates());
@@ -261,9 +262,9 @@ TEST_F(ComputeEdges, RebuildingTheLikelihoodDeletesTheModeledEstimates)
 // makes the releases share their survival parameters from that reach down.
 TEST_F(ComputeEdges, StoredGridsReachTheFit)
 {
-    loadDesign(1, false, false);
+    loadDesign(PairedReleaseStudy, false, false);
     handOverCurve();
-    run(0x0F);
+    run(DataMgr::DatasetAndCorrectionStages | DataMgr::ModeledEstimation);
     ASSERT_NE(nullptr, manager->modeledEstimates());
     const int free = manager->modeledEstimates()->parameterCount();
     EXPECT_NE(manager->modeledEstimates()->survival(0, 3),
@@ -284,12 +285,12 @@ TEST_F(ComputeEdges, StoredGridsReachTheFit)
 // both stages for the next run; the correction built before the cancel stays.
 TEST_F(ComputeEdges, CancelDuringTheFitKeepsItsFlags)
 {
-    loadDesign(2, true, true);
+    loadDesign(TripleReleaseStudy, true, true);
     handOverCurve();
     const QMetaObject::Connection cancelAtFit = QObject::connect(
         &runner, &zor::ThreadRunner::busy, &runner, [this] { manager->cancel(); },
         Qt::DirectConnection);
-    run(0x1F);
+    run(EveryStage);
     QObject::disconnect(cancelAtFit);
 
     EXPECT_TRUE(manager->isCanceled());
@@ -300,7 +301,8 @@ TEST_F(ComputeEdges, CancelDuringTheFitKeepsItsFlags)
     EXPECT_EQ(nullptr, manager->modeledEstimates());
     EXPECT_FALSE(manager->bootstrapper()->isComplete());
     EXPECT_FALSE(isBootstrapActive());
-    // Flag 4 goes only with an uncancelled run; it acts only with the correction's stage.
+    // StoredCorrections goes only with an uncancelled run; it acts only with the correction's
+    // stage.
     EXPECT_EQ(DataMgr::StoredCorrections | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap,
               manager->dirtyFlags());
 
@@ -316,7 +318,7 @@ TEST_F(ComputeEdges, CancelDuringTheFitKeepsItsFlags)
 // drop it, whatever the flag says.
 TEST_F(ComputeEdges, TheFullVarianceGoesWithItsFit)
 {
-    loadDesign(1, false, false);
+    loadDesign(PairedReleaseStudy, false, false);
     handOverCurve();
     const struct {
         const char* change;
@@ -329,13 +331,13 @@ TEST_F(ComputeEdges, TheFullVarianceGoesWithItsFit)
         {"bootstrap left out for want of a tag-life correction",
          [this] {
              SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, true);
-             run(0x1F);
+             run(EveryStage);
              SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, false);
          }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.change);
-        run(0x1F);
+        run(EveryStage);
         ASSERT_TRUE(manager->bootstrapper()->isComplete()) << runner.errorText();
         c.apply();
         EXPECT_FALSE(manager->bootstrapper()->isComplete());
@@ -343,7 +345,7 @@ TEST_F(ComputeEdges, TheFullVarianceGoesWithItsFit)
         EXPECT_EQ(-1.0, manager->bootstrapper()->survivalFullVariance(0, 1));
     }
     // Clearing the fit leaves what it rests on.
-    run(0x1F);
+    run(EveryStage);
     manager->clear(DataMgr::ModeledEstimation);
     EXPECT_EQ(nullptr, manager->modeledEstimates());
     EXPECT_EQ(nullptr, manager->likelihood());
@@ -357,9 +359,9 @@ TEST_F(ComputeEdges, TheFullVarianceGoesWithItsFit)
 // cancelled and keeps its flag for the next run.
 TEST_F(ComputeEdges, AStoppedBootstrapKeepsTheLastCompleteOne)
 {
-    loadDesign(1, false, false);
+    loadDesign(PairedReleaseStudy, false, false);
     handOverCurve();
-    run(0x1F);
+    run(EveryStage);
     const VarianceBootstrapper* bootstrapper = manager->bootstrapper();
     ASSERT_TRUE(bootstrapper->isComplete()) << runner.errorText();
     const double survival = bootstrapper->survivalFullVariance(0, 1);

@@ -9,6 +9,7 @@
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QSignalSpy>
 
@@ -56,7 +57,7 @@ TEST_P(WholeCompute, EveryStageFromLoadedFiles)
     QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
     QSignalSpy failures(manager.get(), &DataMgr::bootstrapFailureError);
     QSignalSpy unavailable(manager.get(), &DataMgr::estimatesUnavailable);
-    run(0x1F);
+    run(EveryStage);
 
     EXPECT_FALSE(manager->isCanceled());
     EXPECT_EQ(0, manager->status());
@@ -145,14 +146,15 @@ const QVector<QStringList> tripleRows{
 
 INSTANTIATE_TEST_SUITE_P(
     Designs, WholeCompute,
-    testing::Values(ComputeCase{"single", 0, false, false, {singleRow}, {5}},
-                    ComputeCase{"single", 0, false, true, {singleRow}, {5}},
-                    ComputeCase{"single_virtual", 0, true, false, {singleRow}, {4}},
-                    ComputeCase{"single_virtual", 0, true, true, {singleRow}, {4}},
-                    ComputeCase{"paired", 1, false, false, pairedRows, {5, 5}},
-                    ComputeCase{"paired", 1, false, true, pairedRows, {5, 5}},
-                    ComputeCase{"triple", 2, true, false, tripleRows, {5, 5, 4, 4}},
-                    ComputeCase{"triple", 2, true, true, tripleRows, {5, 5, 4, 4}}),
+    testing::Values(
+        ComputeCase{"single", SingleReleaseStudy, false, false, {singleRow}, {5}},
+        ComputeCase{"single", SingleReleaseStudy, false, true, {singleRow}, {5}},
+        ComputeCase{"single_virtual", SingleReleaseStudy, true, false, {singleRow}, {4}},
+        ComputeCase{"single_virtual", SingleReleaseStudy, true, true, {singleRow}, {4}},
+        ComputeCase{"paired", PairedReleaseStudy, false, false, pairedRows, {5, 5}},
+        ComputeCase{"paired", PairedReleaseStudy, false, true, pairedRows, {5, 5}},
+        ComputeCase{"triple", TripleReleaseStudy, true, false, tripleRows, {5, 5, 4, 4}},
+        ComputeCase{"triple", TripleReleaseStudy, true, true, tripleRows, {5, 5, 4, 4}}),
     caseName);
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "studydb/queries/LotsController.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ protected:
 
 TEST_F(TripleVitality, CorrectionOfALaterTagLifeDatasetIsStoredAndReadBack)
 {
-    loadDesign(2, true, false);
+    loadDesign(TripleReleaseStudy, true, false);
     const int vitalityDataset = loadVitalityDataset();
     ASSERT_GT(vitalityDataset, tagLifeDatasetId);
     ASSERT_EQ(QVector<int>{vitalityDataset}, BinsController().tagLifeDatasetIds(datasetId));

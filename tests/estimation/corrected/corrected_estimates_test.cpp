@@ -10,6 +10,7 @@
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
 #include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
+#include "studydb/settings/StudyType.h"
 
 #include <cmath>
 
@@ -61,7 +62,7 @@ using CorrectedEstimatesTest = EstimationTest;
 // single_per_tag.csv: release Rel1 with lots A and B, three sites.
 TEST_F(CorrectedEstimatesTest, SingleDesignFixedAtOneEqualsTheCjsEstimates)
 {
-    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), SingleReleaseStudy);
     ASSERT_GT(dataset, 0);
     const SingleReleaseStatistics statistics(dataset);
     const TagLifeCorrectionFixedAtOne one;
@@ -92,7 +93,7 @@ TEST_F(CorrectedEstimatesTest, SingleDesignFixedAtOneEqualsTheCjsEstimates)
 // paired_per_tag.csv: R1 Upper (lot L1), R2 Lower (lot L2), three sites.
 TEST_F(CorrectedEstimatesTest, PairedDesignFixedAtOne)
 {
-    const int dataset = loadStudy(QStringLiteral("paired_per_tag.csv"), 1);
+    const int dataset = loadStudy(QStringLiteral("paired_per_tag.csv"), PairedReleaseStudy);
     ASSERT_GT(dataset, 0);
     const PairedReleaseStatistics statistics(dataset);
     const TagLifeCorrectionFixedAtOne one;

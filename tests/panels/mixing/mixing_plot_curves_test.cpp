@@ -5,6 +5,7 @@
 #include "reports/registry/PlotRegistry.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 #include "tests/support/FreedMemory.h"
 
 #include "../fixtures/TagLifeStudyTest.h"
@@ -23,7 +24,7 @@ protected:
     // A mixing plot of the registry, handed over to the test, drawing the single study at Weir.
     MixingPlot* drawnPlot()
     {
-        const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+        const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), SingleReleaseStudy);
         SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
         auto* plot = dynamic_cast<MixingPlot*>(PlotRegistry::create(MixingPlotKind));
         PlotRegistry::forget(MixingPlotKind);

@@ -13,6 +13,7 @@
 #include "reports/registry/OutputKinds.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(RegisterPanelModelsTest, BuildsTheDesignsGridsAndTheStoredLotMapping)
     addLot(dataset, QStringLiteral("L"), tagLife);
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(sorel::CurrentDatsetKey, dataset);
-    settings->setValue(sorel::StudyTypeKey, 2);
+    settings->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
     settings->setValue(sorel::UsingVirtualReleaseKey, true);
     settings->setValue(sorel::TagLifeGroupMappingKey, QVariantMap{{"0:0", true}});
     sorel::registerPanelModels();

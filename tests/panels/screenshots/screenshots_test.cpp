@@ -14,6 +14,7 @@
 #include "reports/registry/PlotRegistry.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include "../fixtures/TagLifeStudyTest.h"
 
@@ -52,7 +53,7 @@ protected:
 
 TEST_F(ScreenshotsTest, TagLifePanelWithAFittedCurve)
 {
-    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), SingleReleaseStudy);
     SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
     const int tagLife = addTagLifeTimes(QStringLiteral("Weibull sample"), weibullSample());
     storeChoices({{tagLife, 2}}, {{tagLife, 3}});
@@ -82,7 +83,7 @@ TEST_F(ScreenshotsTest, TagLifePanelWithAFittedCurve)
 TEST_F(ScreenshotsTest, MixingPanelOnATripleStudy)
 {
     SorelSettings::instance()->setValue(R2offsetKey, 6);
-    const int dataset = loadStudy(QStringLiteral("triple_per_tag.csv"), 2);
+    const int dataset = loadStudy(QStringLiteral("triple_per_tag.csv"), TripleReleaseStudy);
     SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
     auto* plot = dynamic_cast<MixingPlot*>(PlotRegistry::create(MixingPlotKind));
     PlotRegistry::clear(OnRemove::Forget);

@@ -10,6 +10,7 @@
 #include "reports/registry/PlotRegistry.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include "../fixtures/TagLifeStudyTest.h"
@@ -115,7 +116,7 @@ protected:
     // The detections study loaded as the current dataset and the panel made; its dataset.
     int makePanelOnDetectionsStudy()
     {
-        const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+        const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), SingleReleaseStudy);
         SorelSettings::instance()->setValue(CurrentDatsetKey, dataset);
         makePanel();
         return dataset;

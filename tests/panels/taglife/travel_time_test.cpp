@@ -5,6 +5,7 @@
 #include "panels/traveltime/TravelTimeView.h"
 #include "studydb/queries/ReleaseGroup.h"
 #include "studydb/schema/SorelDB.h"
+#include "studydb/settings/StudyType.h"
 
 #include "../fixtures/TagLifeStudyTest.h"
 
@@ -89,7 +90,7 @@ TEST(MixingCurve, PercentOfTheGroupByWholeHourAfterRelease)
 
 TEST_F(TravelTimeTest, CurvesReadTheDetectionsOfTheStudy)
 {
-    loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     const int release = releaseId(QStringLiteral("Rel1"));
     const int weir = siteId(QStringLiteral("Weir"));
     TravelTimeCurve curve(QStringLiteral("Rel1"));
@@ -113,7 +114,7 @@ TEST_F(TravelTimeTest, CurvesReadTheDetectionsOfTheStudy)
 // read at once, in parts or in the background. At the weir lot A has 12 detections, lot B 5.
 TEST_F(TravelTimeTest, ReadsTakeOnlyTheDetectionsOfActiveTags)
 {
-    loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     const int weir = siteId(QStringLiteral("Weir"));
     TravelTimeView byRelease;
     byRelease.setKeys(releaseId(QStringLiteral("Rel1")), weir);
@@ -150,7 +151,7 @@ TEST_F(TravelTimeTest, ReadsTakeOnlyTheDetectionsOfActiveTags)
 
 TEST_F(TravelTimeTest, ABackgroundReadWaitsForAnOpenTransactionToEnd)
 {
-    loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     TravelTimeView view;
     view.setKeys(releaseId(QStringLiteral("Rel1")), siteId(QStringLiteral("Weir")));
     const QVector<double> all = TravelTimeReader::readNow(view.sql());
@@ -175,7 +176,7 @@ TEST_F(TravelTimeTest, ABackgroundReadWaitsForAnOpenTransactionToEnd)
 
 TEST_F(TravelTimeTest, AReadInPartsReadsEveryDetection)
 {
-    loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     const int release = releaseId(QStringLiteral("Rel1"));
     const int weir = siteId(QStringLiteral("Weir"));
     TravelTimeView view;

@@ -12,6 +12,7 @@
 #include "reports/registry/ReportRegistry.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QTextTable>
 
@@ -103,7 +104,7 @@ TEST_F(CaptureHistoryReportTest, TripleReportPlacesR2AndR3ByTheStatisticsOwnCoun
 
 TEST_F(CaptureHistoryReportTest, NoDatasetAndNoStatistics)
 {
-    SorelSettings::instance()->setValue(sorel::StudyTypeKey, 0);
+    SorelSettings::instance()->setValue(sorel::StudyTypeKey, sorel::SingleReleaseStudy);
     SorelSettings::instance()->setValue(sorel::CurrentDatsetKey, -1);
     std::unique_ptr<CaptHistReport> report(createCaptHistReport(nullptr));
     report->run();
@@ -111,7 +112,7 @@ TEST_F(CaptureHistoryReportTest, NoDatasetAndNoStatistics)
               ReportReading(report->html()).lines());
 
     // A dataset without statistics built: headings and configuration, no history table.
-    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     SorelSettings::instance()->setValue(sorel::CurrentDatsetKey, dataset);
     report->setDataMgr(nullptr);
     report->run();

@@ -8,6 +8,7 @@
 #include "reports/taglife/TagLifeCorrectionReport.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QTextTable>
 
@@ -19,7 +20,7 @@ const QChar Dagger(0x2020);
 
 class ComputeReportsTest : public ComputeTest {
 protected:
-    void compute(int design = 0)
+    void compute(int design = sorel::SingleReleaseStudy)
     {
         SorelSettings::instance()->setValue(sorel::PrecisionEstKey, 4);
         // Enough decimals to tell the full from the model standard errors.
@@ -121,7 +122,7 @@ void expectSurvivalMarks(const ReportReading& doc, int design, const QVector<boo
 
 TEST_F(ComputeReportsTest, MarksOfThePairedSurvivalTable)
 {
-    compute(1);
+    compute(sorel::PairedReleaseStudy);
     ASSERT_TRUE(manager->bootstrapper()->isComplete());
     ParameterReport report(nullptr);
     expectSurvivalMarks(runReport(report), 1, {true, false, false},
@@ -132,7 +133,7 @@ TEST_F(ComputeReportsTest, MarksOfThePairedSurvivalTable)
 // reach, the model's for every later reach, although the bootstrap has full variances there too.
 TEST_F(ComputeReportsTest, PairedSurvivalTakesTheFullVarianceOfTheFirstReachOnly)
 {
-    compute(1);
+    compute(sorel::PairedReleaseStudy);
     const sorel::ModeledEstimates* modeled = manager->modeledEstimates();
     const sorel::VarianceBootstrapper* bootstrapper = manager->bootstrapper();
     ASSERT_NE(nullptr, modeled);
@@ -161,7 +162,7 @@ TEST_F(ComputeReportsTest, PairedSurvivalTakesTheFullVarianceOfTheFirstReachOnly
 
 TEST_F(ComputeReportsTest, MarksOfTheTripleSurvivalTable)
 {
-    compute(2);
+    compute(sorel::TripleReleaseStudy);
     ASSERT_TRUE(manager->bootstrapper()->isComplete());
     ParameterReport report(nullptr);
     expectSurvivalMarks(runReport(report), 2, {true, false, true, false},

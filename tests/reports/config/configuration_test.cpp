@@ -5,6 +5,7 @@
 #include "studydb/queries/SitesController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QTextDocument>
 #include <QTextTable>
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(ConfigurationTest, LabelsOfConstraintCells)
 {
-    const int single = loadStudy(QStringLiteral("single_per_tag.csv"), 0);
+    const int single = loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     const ConstraintLabeler plain(0, false, single);
     EXPECT_EQ(QStringLiteral("R1"), plain.columnLabel(0));
     EXPECT_EQ(QStringLiteral("Release to Weir"), plain.survivalLabel(0, 0));
@@ -48,7 +49,7 @@ TEST_F(ConfigurationTest, LabelsOfConstraintCells)
     EXPECT_EQ(QStringLiteral("Weir to Bridge"), virtualRelease.survivalLabel(0, 0));
     EXPECT_EQ(QStringLiteral("Bridge"), virtualRelease.captureLabel(0));
 
-    const int triple = loadStudy(QStringLiteral("triple_per_tag.csv"), 2);
+    const int triple = loadStudy(QStringLiteral("triple_per_tag.csv"), sorel::TripleReleaseStudy);
     const ConstraintLabeler labeler(2, true, triple);
     EXPECT_EQ(QStringLiteral("R2"), labeler.columnLabel(1));
     EXPECT_EQ(QStringLiteral("R3"), labeler.columnLabel(2));
@@ -87,7 +88,7 @@ TEST_F(ConfigurationTest, SingleReleaseTable)
     EXPECT_EQ(QStringLiteral("R1_Release to Weir, R1_Bridge to Mouth"), doc.cell(t, survival, 1));
     EXPECT_EQ(QStringLiteral("Capture parameters fixed at 1.0"), doc.cell(t, survival + 1, 0));
     EXPECT_EQ(QStringLiteral("none"), doc.cell(t, survival + 1, 1));
-    // One release: the table ends with the capture row, and no bootstrap row for kind 3.
+    // One release: the table ends with the capture row, and no bootstrap row for CjsReportKind.
     EXPECT_EQ(survival + 2, doc.table(t)->rows());
     EXPECT_EQ(-1, doc.rowOf(t, QStringLiteral("Number of Variance Bootstrap Iterations")));
     EXPECT_EQ(-1, doc.rowOf(t, QStringLiteral("Attribute Group")));

@@ -3,6 +3,7 @@
 #include "reports/dataset/DatasetReport.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QTextTable>
 
@@ -48,7 +49,7 @@ TEST_F(DatasetReportTest, SingleReleaseWithoutVirtualRelease)
 
 TEST_F(DatasetReportTest, VirtualSiteLabelsFromZero)
 {
-    loadDesign(0, true);
+    loadDesign(sorel::SingleReleaseStudy, true);
     DatasetReport report(nullptr);
     report.run();
     const ReportReading doc(report.html());

@@ -10,6 +10,7 @@
 #include "studydb/queries/SitesController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -137,7 +138,7 @@ TEST_F(EstimationReportTest, DecimalsFollowTheSettingsAtEveryRun)
 // runs Weir to Bridge only and the cumulative pair is Weir to Bridge.
 TEST_F(EstimationReportTest, VirtualReleaseTitlesOfTheSingleDesign)
 {
-    loadDesign(0, true);
+    loadDesign(sorel::SingleReleaseStudy, true);
     CumulativeCjsReport report(nullptr);
     const ReportReading doc = runReport(report);
     EXPECT_EQ(QStringLiteral("Cormack-Jolly-Seber Cumulative Survival Report"),

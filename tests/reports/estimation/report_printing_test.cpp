@@ -7,6 +7,7 @@
 #include "reports/estimation/EstimationReportKinds.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -28,7 +29,8 @@ protected:
     // the report's window does.
     void runCjsReport()
     {
-        const int dataset = loadStudy(QStringLiteral("seven_sites_per_detection.csv"), 0);
+        const int dataset =
+            loadStudy(QStringLiteral("seven_sites_per_detection.csv"), sorel::SingleReleaseStudy);
         SorelSettings::instance()->setValue(sorel::CurrentDatsetKey, dataset);
         manager_->setDataset(dataset);
         runStages(sorel::DataMgr::DatasetDependencies);

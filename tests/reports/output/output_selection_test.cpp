@@ -3,6 +3,7 @@
 #include "reports/registry/OutputKinds.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 #include "tests/studydb/support/StudyDbTest.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -74,23 +75,23 @@ TEST_F(OutputSelection, TreeFollowsTheDesignTheCorrectionsSwitchAndTheBins)
                                    "  Tag Life Curve vs Detection Sites",
                                    "  Tag Life Curve vs Release Group"};
     const Case cases[] = {
-        {1, false, false,
+        {PairedReleaseStudy, false, false,
          QStringList{g1, "  Capture Histories", "  CJS Estimates", "  Mixing Plot", g2} + tagLifePlots +
              QStringList{g3, "  Tag Life Correction Estimates", "  Closed Form Parameter Estimates", g4,
                          "  Modeled Parameter Estimates"},
          9},
-        {0, true, false,
+        {SingleReleaseStudy, true, false,
          {g1, "  Capture Histories", "  CJS Estimates", "  CJS Cumulative Survival Estimates",
           "  Closed Form Parameter Estimates", "  Cumulative Closed Form Survival Estimates", g4,
           "  Modeled Parameter Estimates", "  Cumulative Modeled Survival Estimates"},
          7},
-        {0, false, true,
+        {SingleReleaseStudy, false, true,
          QStringList{g1, "  Capture Histories", "  CJS Estimates", "  CJS Cumulative Survival Estimates", g2} +
              tagLifePlots +
              QStringList{g3, "  Tag Life Correction Estimates", g4, "  Modeled Parameter Estimates",
                          "  Cumulative Modeled Survival Estimates"},
          9},
-        {2, true, true,
+        {TripleReleaseStudy, true, true,
          {g1, "  Capture Histories", "  CJS Estimates", "  Mixing Plot", g4, "  Modeled Parameter Estimates"},
          4},
     };
@@ -109,7 +110,7 @@ TEST_F(OutputSelection, TreeFollowsTheDesignTheCorrectionsSwitchAndTheBins)
 
 TEST_F(OutputSelection, UpdateRebuildsInsideAResetForgetsTicksAndAnnouncesANewDataset)
 {
-    set(StudyTypeKey, 1);
+    set(StudyTypeKey, PairedReleaseStudy);
     OutputSelectionModelSingle model;
     tick(model, 0, 0);
     model.saveSelection();
@@ -137,7 +138,7 @@ TEST_F(OutputSelection, UpdateRebuildsInsideAResetForgetsTicksAndAnnouncesANewDa
 TEST_F(OutputSelection, WithoutADatasetEveryUpdateRebuilds)
 {
     set(CurrentDatsetKey, -1);
-    set(StudyTypeKey, 0);
+    set(StudyTypeKey, SingleReleaseStudy);
     OutputSelectionModelMulti model;
     QSignalSpy reset(&model, &QAbstractItemModel::modelAboutToBeReset);
     model.update();
@@ -147,7 +148,7 @@ TEST_F(OutputSelection, WithoutADatasetEveryUpdateRebuilds)
 
 TEST_F(OutputSelection, StoredSelectionIsAppliedAndTickedLeavesOfDisabledGroupsAreNotCollected)
 {
-    set(StudyTypeKey, 0);
+    set(StudyTypeKey, SingleReleaseStudy);
     set(TagLifeCorrectionsDisabledKey, true);
     // group 1: CaptHist Cjs CjsCum CF CFCum; group 4: Modeled ModeledCum
     set(SelectedOutputSingleKey, QStringLiteral("1:1:0:1:0:1:1:"));
@@ -164,7 +165,7 @@ TEST_F(OutputSelection, StoredSelectionIsAppliedAndTickedLeavesOfDisabledGroupsA
 
 TEST_F(OutputSelection, TagLifeGroupsNeedEveryCurveChosen)
 {
-    set(StudyTypeKey, 1);
+    set(StudyTypeKey, PairedReleaseStudy);
     OutputSelectionModelMulti model;
     tick(model, 1, 0);
     EXPECT_TRUE(model.selectedPlots().isEmpty());
@@ -178,7 +179,7 @@ TEST_F(OutputSelection, TagLifeGroupsNeedEveryCurveChosen)
 
 TEST_F(OutputSelection, TickingTheMixingPlotWarnsWhileItsOffsetsAreZero)
 {
-    set(StudyTypeKey, 2);
+    set(StudyTypeKey, TripleReleaseStudy);
     sorel_test::ScriptedPrompter prompter;
     OutputSelectionModelSingle model;
     tick(model, 0, 2); // "Mixing Plot"

@@ -2,6 +2,7 @@
 #include "reports/output/ReportSelectionWidget.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "studydb/settings/StudyType.h"
 #include "tests/studydb/support/StudyDbTest.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         StudyDbTest::SetUp();
-        set(StudyTypeKey, 1);
+        set(StudyTypeKey, PairedReleaseStudy);
         set(TagLifeCorrectionsDisabledKey, false);
         set(SelectedOutputSingleKey, QString());
         set(ReportsDirectoryKey, QStringLiteral("/out"));

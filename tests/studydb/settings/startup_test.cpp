@@ -7,6 +7,7 @@
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyDataReset.h"
 #include "studydb/settings/StudyStartup.h"
+#include "studydb/settings/StudyType.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,7 @@ TEST_F(StartupTest, LaterStartLeavesThePerUserKeysAlone)
 {
     ASSERT_EQ(QString(), sorel::openStudyDatabase());
     settings()->setValue(sorel::GeomMainWindowKey, QStringLiteral("geometry"));
-    settings()->setValue(sorel::StudyTypeKey, 1);
+    settings()->setValue(sorel::StudyTypeKey, sorel::PairedReleaseStudy);
     ASSERT_EQ(QString(), sorel::openStudyDatabase());
     EXPECT_EQ(QStringLiteral("geometry"), settings()->stringValue(sorel::GeomMainWindowKey));
     EXPECT_EQ(1, settings()->value(sorel::StudyTypeKey).toInt());
@@ -243,7 +244,7 @@ protected:
 
 TEST_F(DataResetTest, DataResetEmptiesTheStudyAndKeepsTheDesign)
 {
-    settings()->setValue(sorel::StudyTypeKey, 1);
+    settings()->setValue(sorel::StudyTypeKey, sorel::PairedReleaseStudy);
     zor::DbModel* oldTags = SorelDB::instance()->model(sorel::TagsTable);
 
     sorel::resetStudyData(false);
@@ -268,7 +269,7 @@ TEST_F(DataResetTest, DataResetEmptiesTheStudyAndKeepsTheDesign)
 
 TEST_F(DataResetTest, FullResetForgetsTheKeepListTooAndTheTripleDesignUsesV1)
 {
-    settings()->setValue(sorel::StudyTypeKey, 2);
+    settings()->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
 
     sorel::resetStudyData(true);
 
