@@ -1,5 +1,5 @@
-// The run queue's decisions: which workers each action must not overlap, which actions start a
-// run, and how kept actions run: in the order asked, never merged, the steps of a running one
+// The run queue's decisions: which actions a busy worker holds back, which kept actions a Cancel
+// drops, and how kept actions run: in the order asked, never merged, the steps of a running one
 // at once, a Cancel dropping the kept starts only.
 #include "app/window/RunQueue.h"
 
@@ -11,36 +11,89 @@ using namespace sorel;
 
 namespace {
 
-struct ActionCase {
-    RunAction action;
-    int avoided;
-    bool starts;
-};
+const QList<RunAction> EveryAction{
+    RunAction::Update,      RunAction::DataMgrStart,  RunAction::Estimation, RunAction::Bootstrap,
+    RunAction::Load,        RunAction::DatasetSwitch, RunAction::FitDrop,    RunAction::Reset,
+    RunAction::CloseReport, RunAction::SaveOrPrint,   RunAction::Export};
 
-const ActionCase ActionCases[] = {
-    {RunAction::Update, DataManagerRunner | ReportRunner, true},
-    {RunAction::DataMgrStart, DataManagerRunner | ReportRunner, true},
-    {RunAction::Estimation, DataManagerRunner | ReportRunner, true},
-    {RunAction::Bootstrap, DataManagerRunner | ReportRunner, true},
-    {RunAction::Load, LoadRunner | DataManagerRunner | ReportRunner, true},
-    {RunAction::DatasetSwitch, DataManagerRunner | ReportRunner, false},
-    {RunAction::FitDrop, DataManagerRunner | ReportRunner, false},
-    {RunAction::Reset, DataManagerRunner | ReportRunner, false},
-    {RunAction::CloseReport, ReportRunner, false},
-    {RunAction::SaveOrPrint, ReportRunner, false},
-    {RunAction::Export, DataManagerRunner | ReportRunner, false},
-    {RunAction::ReportRun, EveryRunner, false},
-};
+QString actionName(RunAction action)
+{
+    return QString::number(int(action));
+}
 
 } // namespace
 
-TEST(RunQueueTest, EachActionAvoidsTheWorkersThatReadWhatItChanges)
+// What each busy worker holds back: a load only another load; the data manager everything but
+// closing, saving and printing a report, which read no result it rebuilds; a report run
+// everything.
+TEST(RunQueueTest, EachBusyWorkerHoldsBackTheActionsThatMustNotOverlapIt)
 {
-    for (const ActionCase& c : ActionCases) {
-        SCOPED_TRACE(int(c.action));
-        EXPECT_EQ(runnersToAvoid(c.action), c.avoided);
-        EXPECT_EQ(startsRun(c.action), c.starts);
+    struct Case {
+        const char* busy;
+        int runner;
+        QList<RunAction> runAtOnce;
+    };
+    const Case cases[] = {
+        {"a load",
+         LoadRunner,
+         {RunAction::Update, RunAction::DataMgrStart, RunAction::Estimation, RunAction::Bootstrap,
+          RunAction::DatasetSwitch, RunAction::FitDrop, RunAction::Reset, RunAction::CloseReport,
+          RunAction::SaveOrPrint, RunAction::Export}},
+        {"the data manager", DataManagerRunner, {RunAction::CloseReport, RunAction::SaveOrPrint}},
+        {"a report run", ReportRunner, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busy);
+        QStringList ran;
+        QStringList kept;
+        RunQueue queue([&c] { return c.runner; });
+        for (RunAction action : EveryAction) {
+            const QString name = actionName(action);
+            if (queue.defer(action, [&ran, name] { ran << name; }))
+                kept << name;
+            else
+                ran << name;
+            // A kept action holds back every later one: each is asked with the queue empty.
+            queue.clear();
+        }
+        QStringList expected;
+        for (RunAction action : c.runAtOnce)
+            expected << actionName(action);
+        EXPECT_EQ(ran, expected);
+        EXPECT_EQ(ran.size() + kept.size(), EveryAction.size());
     }
+}
+
+// Only the actions that start a run are dropped by a Cancel, each ended as its run would end
+// cancelled; the others stay kept and run, in the order asked, once the workers are idle.
+TEST(RunQueueTest, ACancelDropsExactlyTheKeptActionsThatStartARun)
+{
+    int busy = LoadRunner | DataManagerRunner | ReportRunner;
+    QStringList ran;
+    QStringList canceled;
+    RunQueue queue([&busy] { return busy; });
+    for (RunAction action : EveryAction) {
+        const QString name = actionName(action);
+        ASSERT_TRUE(queue.defer(
+            action, [&ran, name] { ran << name; }, [&canceled, name] { canceled << name; }));
+    }
+    const QList<RunAction> starts{RunAction::Update, RunAction::DataMgrStart, RunAction::Estimation,
+                                  RunAction::Bootstrap, RunAction::Load};
+    EXPECT_EQ(queue.dropStarts(), starts);
+    QStringList expectedCanceled;
+    for (RunAction action : starts)
+        expectedCanceled << actionName(action);
+    EXPECT_EQ(canceled, expectedCanceled);
+    EXPECT_TRUE(ran.isEmpty());
+
+    busy = 0;
+    queue.resume();
+    QStringList expectedRan;
+    for (RunAction action : EveryAction)
+        if (!starts.contains(action))
+            expectedRan << actionName(action);
+    EXPECT_EQ(ran, expectedRan);
+    EXPECT_TRUE(queue.isEmpty());
 }
 
 TEST(RunQueueTest, AnActionMayRunOnlyBesideWorkersItDoesNotAvoid)

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QFile>
 #include <QInputDialog>
+#include <QMdiArea>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -51,12 +52,20 @@ protected:
                     ids << id;
         return ids;
     }
+    // The colour at the top of the window's background gradient.
+    QColor backgroundTop() const
+    {
+        const QGradient* gradient = window->mdiArea()->background().gradient();
+        return gradient && !gradient->stops().isEmpty() ? gradient->stops().first().second
+                                                        : QColor();
+    }
 };
 
 TEST_F(SorelWindowTest, StartsWithTheDesignTitleMessagesAndTheNoDataNavigation)
 {
     createWindow(PairedReleaseStudy);
     EXPECT_EQ(QStringLiteral("Sorel: Paired Release"), window->windowTitle());
+    EXPECT_EQ(QColor(204, 230, 255), backgroundTop());
     const QStringList lines = output().split(QLatin1Char('\n'));
     EXPECT_EQ(QStringLiteral("Welcome to Sorel"), lines.value(0));
     EXPECT_EQ(QStringLiteral("Initializing..."), lines.value(1));
@@ -360,6 +369,7 @@ TEST_F(SorelWindowTest, DesignChangeAsksResetsAndRetitles)
     EXPECT_EQ(TripleReleaseStudy, settings()->value(StudyTypeKey).toInt());
     EXPECT_EQ(TripleReleaseStudy, window->studyDesign());
     EXPECT_EQ(QStringLiteral("Sorel: VIPRE"), window->windowTitle());
+    EXPECT_EQ(QColor(230, 255, 204), backgroundTop());
     EXPECT_EQ(0, rowCount("datasets"));
     EXPECT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
     EXPECT_EQ(6, settings()->value(PrecisionEstKey).toInt());
@@ -383,6 +393,7 @@ TEST_F(SorelWindowTest, ConstructorWithAnotherDesignResetsTheData)
     EXPECT_EQ(-1, settings()->value(CurrentDatsetKey).toInt());
     EXPECT_FALSE(settings()->value(UsingVirtualReleaseKey).toBool());
     EXPECT_EQ(QStringLiteral("Sorel: Single Release"), window->windowTitle());
+    EXPECT_EQ(QColor(255, 254, 204), backgroundTop());
 }
 
 TEST_F(SorelWindowTest, StaleSelectionsAreCorrected)
