@@ -8,11 +8,15 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
+#include "tests/support/Latch.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -265,7 +269,7 @@ TEST_F(DataManagerTest, HeldBackStagesWaitForALaterStart)
     }
 }
 
-// Any other design builds nothing, but the stage still ends: flag 1 goes, so the
+// Any other design builds nothing, but the stage still ends: DatasetDependencies goes, so the
 // estimation-dependency stage does not run, and the stage's signal is sent.
 TEST_F(DataManagerTest, UnknownStudyTypeBuildsNothing)
 {
@@ -336,7 +340,8 @@ TEST_F(DataManagerTest, TheCorrectionGapSaysWhatTheCorrectionLacked)
     EXPECT_EQ(Gap::None, manager_.correctionGap());
     EXPECT_NE(nullptr, manager_.correction());
 
-    // Flag 1 clears the correction; the stage that builds it again finds no statistics.
+    // DatasetDependencies clears the correction; the stage that builds it again finds no
+    // statistics.
     manager_.failWhileBuilding = true;
     run(DataMgr::DatasetDependencies | DataMgr::EstimationDependencies);
     manager_.failWhileBuilding = false;
@@ -386,9 +391,9 @@ TEST_F(DataManagerTest, ClearDeletesResultGroupsByMask)
     EXPECT_EQ(nullptr, manager_.cjsEstimates());
 }
 
-// Stored tables that could not be emptied say so and stay marked: flag 4 outlasts the ends of
-// runs until they are emptied or replaced, so that no correction reads them back meanwhile; the
-// stage's own emptying reports its failure through the runner's error.
+// Stored tables that could not be emptied say so and stay marked: StoredCorrections outlasts the
+// ends of runs until they are emptied or replaced, so that no correction reads them back
+// meanwhile; the stage's own emptying reports its failure through the runner's error.
 TEST_F(DataManagerTest, StoredTablesThatCannotBeEmptiedStayMarked)
 {
     exec("INSERT INTO tag_life_correction_estimates (bin_id, site_id, estimate) VALUES (1, 1, .9)");
@@ -447,15 +452,43 @@ TEST_F(DataManagerTest, SetDatasetReplacesOnlyTheEnvironment)
     EXPECT_NE(nullptr, manager_.cjsEstimates());
 }
 
-// The destructor of a data manager still running waits for it.
+// The destructor of a data manager still running cancels the run and waits for it: the run has
+// seen the cancel, ended its stages and finished its thread before the destructor returns.
 TEST_F(DataManagerTest, DestroyingARunningDataManagerWaits)
 {
     for (int i = 0; i < 3; ++i) {
-        DataMgr manager(&runner_);
-        manager.setDataset(dataset_);
-        manager.start(DataMgr::DatasetDependencies | DataMgr::ModeledEstimation);
+        SCOPED_TRACE(i);
+        sorel_test::Latch running;
+        std::atomic<bool> sawCancel{false};
+        std::atomic<bool> stagesEnded{false};
+        std::atomic<int> finished{0};
+        {
+            DataMgr manager(&runner_);
+            manager.setDataset(dataset_);
+            // Held before its first stage until the destructor's cancel, so that the run is
+            // still going when the manager is destroyed.
+            manager.setStageHook([&](int stage) {
+                if (stage == 0) {
+                    stagesEnded = true;
+                    return;
+                }
+                if (stage != DataMgr::DatasetDependencies)
+                    return;
+                running.open();
+                while (!runner_.isCanceled())
+                    std::this_thread::yield();
+                sawCancel = true;
+            });
+            QObject::connect(
+                &manager, &QThread::finished, &manager, [&finished] { ++finished; },
+                Qt::DirectConnection);
+            manager.start(DataMgr::DatasetDependencies | DataMgr::ModeledEstimation);
+            ASSERT_TRUE(running.waitFor(std::chrono::seconds(60)));
+        }
+        EXPECT_TRUE(sawCancel);
+        EXPECT_TRUE(stagesEnded);
+        EXPECT_EQ(1, finished.load());
     }
-    SUCCEED();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "framework/mainwindow/ZorMainWindow.h"
 #include "framework/report/QtRTextWidget.h"
 #include "framework/report/QtReport.h"
+#include "tests/support/Latch.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
@@ -417,14 +418,14 @@ TEST(ZorMainWindow, AReportDeletedByItsOtherOwnerDropsOut)
 class RunningReport : public zor::QtReport {
 public:
     explicit RunningReport(zor::ThreadRunner* runner) : QtReport(1, runner) {}
-    std::atomic<bool> started{false};
+    sorel_test::Latch started;
     std::atomic<bool>* ended = nullptr;
     std::atomic<bool>* sawCancel = nullptr;
 
 protected:
     void writeDocument() override
     {
-        started = true;
+        started.open();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!isCanceled() && std::chrono::steady_clock::now() < end) {
             lines_.push_back(QStringLiteral("line"));
@@ -450,8 +451,7 @@ TEST(ZorMainWindow, ClosingARunningReportEndsItsRunBeforeDeletingIt)
     window.addReportWindow(30, 3, report);
     window.runner()->setRunnable(report);
     window.runner()->start();
-    while (!report->started)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(report->started.waitFor(std::chrono::seconds(10)));
     window.closeReport(3);
     EXPECT_TRUE(report.isNull());
     EXPECT_TRUE(ended);
@@ -753,19 +753,18 @@ TEST(ZorMainWindow, DeletingTheWindowStopsARunStillGoing)
     auto window = std::make_unique<TestWindow>();
     std::atomic<bool> never{false};
     ScriptedJob job(window->runner());
-    std::atomic<bool> started{false};
+    sorel_test::Latch started;
     std::atomic<bool> ended{false};
     std::atomic<bool> sawCancel{false};
     job.body = [&](ScriptedJob& j) {
-        started = true;
+        started.open();
         waitForRelease(j, never);
         sawCancel = j.isCanceled();
         ended = true;
     };
     window->runner()->setRunnable(&job);
     window->runner()->start();
-    while (!started)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(started.waitFor(std::chrono::seconds(10)));
     window.reset(); // must cancel and wait rather than abort
     // The job ended before the window was gone, and it ended because it was canceled (left
     // alone it runs for 20 s).
