@@ -52,6 +52,24 @@ void WindowTest::createWindow(int design)
     SorelSettings::instance()->setValue(sorel::StudyTypeKey, design);
     window = new SorelWindow(design);
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done.")));
+    if (SorelSettings::instance()->value(sorel::TagLifeCorrectionsDisabledKey).toBool())
+        ASSERT_TRUE(takeStartUpWarning());
+}
+
+bool WindowTest::takeStartUpWarning()
+{
+    const auto warning = [this] {
+        for (int i = 0; i < prompter.asked.size(); ++i)
+            if (prompter.asked[i].kind == QLatin1String("message") &&
+                prompter.asked[i].text.startsWith(
+                    QStringLiteral("Tag Life Corrections are currently disabled.")))
+                return i;
+        return -1;
+    };
+    if (!QTest::qWaitFor([&] { return warning() >= 0; }, 60000))
+        return false;
+    prompter.asked.removeAt(warning());
+    return true;
 }
 
 bool WindowTest::idle() const
@@ -68,10 +86,7 @@ QString WindowTest::output() const
 bool WindowTest::waitForOutput(const QString& line, int count)
 {
     return QTest::qWaitFor(
-        [&] {
-            return idle() && output().split(QLatin1Char('\n')).count(line) >= count;
-        },
-        60000);
+        [&] { return idle() && output().split(QLatin1Char('\n')).count(line) >= count; }, 60000);
 }
 
 bool WindowTest::load(int kind, const QString& path, const QString& endLine)

@@ -16,8 +16,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Builds the window (its first update run included) and waits until it is idle.
+    // Builds the window (its first update run included) and waits until it is idle. With the
+    // tag-life corrections switched off, it also waits for the start-up warning that says so,
+    // which a timer brings a moment later, and takes it from the prompter's record, so that a
+    // test sees only the boxes of what it does.
     void createWindow(int design);
+    // Waits (failsafe timeout) for the start-up warning about the switched-off corrections and
+    // takes it from the prompter's record; false when it never came.
+    bool takeStartUpWarning();
     // The output pane's text.
     QString output() const;
     // Whether no worker runs, no report waits and no action is kept for later: an action asked

@@ -68,13 +68,8 @@ TEST_F(SitesPanelTest, ApplyReachesTheWindow)
     ASSERT_NE(nullptr, window->dataMgr()->cjsEstimates());
     EXPECT_EQ(reaches - 1, window->dataMgr()->cjsEstimates()->reachCount());
     EXPECT_FALSE(panel->applyButton_->isEnabled());
-    // No box but the start-up warning about the switched-off corrections, which its timer
-    // brings a second after the window was made, within a slow run of this test.
-    const QStringList boxes = prompter.messages();
-    EXPECT_TRUE(boxes.isEmpty() ||
-                (boxes.size() == 1 && boxes.first().startsWith(QStringLiteral(
-                                          "Tag Life Corrections are currently disabled."))))
-        << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompter.messages().isEmpty())
+        << prompter.messages().join(QLatin1Char('|')).toStdString();
 }
 
 struct QuestionCase {
