@@ -79,6 +79,10 @@ race:SorelWindow::~SorelWindow
 # of the thread after run() has returned; the test reads the spy after wait(), which is ordered
 # after that end by Qt's mutex alone.
 race:QSignalSpy::appendArgs
+# A runner's finished() is emitted on its own thread inside Qt's end of the thread, which reads
+# the runner's meta-object; its owner deletes it after wait(), which returns on Qt's mutex alone
+# when the thread has already finished.
+race:zor::ThreadRunner::metaObject
 EOF
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
