@@ -104,7 +104,7 @@ TEST_F(RunControlTest, AnUpdateWithoutStoredEstimatesBuildsNoCorrection)
     createWindow(TripleReleaseStudy);
     loadCorrectionStudy();
     const int done = count(QStringLiteral("Done."));
-    window->updateData(7, false);
+    window->updateData(DataMgr::DatasetAndCorrectionStages, false);
     ASSERT_TRUE(waitForDone(done));
     EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
     EXPECT_EQ(nullptr, window->dataMgr()->correction());
@@ -135,7 +135,7 @@ TEST_F(RunControlTest, ACanceledCorrectionWaitsForTheNextRunThatAsksForIt)
     const int tagLifeStages = DataMgr::EstimationDependencies | DataMgr::StoredCorrections;
     EXPECT_EQ(tagLifeStages, window->dataMgr()->dirtyFlags() & tagLifeStages);
 
-    window->updateData(7, false);
+    window->updateData(DataMgr::DatasetAndCorrectionStages, false);
     ASSERT_TRUE(waitForDone(done + 1));
     EXPECT_EQ(nullptr, window->dataMgr()->correction());
     EXPECT_FALSE(TagLifeDatasetsController().estimatesExist());
@@ -274,7 +274,7 @@ TEST_F(RunControlTest, AnUpdateWithoutARunNeverSaysCanceled)
     const int done = count(QStringLiteral("Done."));
     {
         HeldDataMgrRuns gate(window->dataMgr(), DataMgr::DatasetDependencies);
-        window->updateData(7, false);
+        window->updateData(DataMgr::DatasetAndCorrectionStages, false);
         ASSERT_TRUE(gate.waitUntilReached());
         emit window->progressDialog()->canceled();
         gate.open();
@@ -283,7 +283,7 @@ TEST_F(RunControlTest, AnUpdateWithoutARunNeverSaysCanceled)
     ASSERT_EQ(1, prompter.messages().count(QStringLiteral("Update canceled!")));
 
     settings()->setValue(CurrentDatsetKey, -1);
-    window->updateData(7, false);
+    window->updateData(DataMgr::DatasetAndCorrectionStages, false);
     EXPECT_EQ(done + 2, count(QStringLiteral("Done.")));
     EXPECT_EQ(1, prompter.messages().count(QStringLiteral("Update canceled!")));
 }
@@ -297,7 +297,7 @@ TEST_F(RunControlTest, ACancelAfterTheLastStageChangesNothing)
     const int done = count(QStringLiteral("Done."));
     {
         HeldDataMgrRuns gate(window->dataMgr(), 0);
-        window->updateData(7, false);
+        window->updateData(DataMgr::DatasetAndCorrectionStages, false);
         ASSERT_TRUE(gate.waitUntilReached());
         emit window->progressDialog()->canceled();
         gate.open();
@@ -362,7 +362,7 @@ TEST_F(RunControlTest, ARunAskedForACorrectionThatBuildsNoneSaysWhy)
 
     // An ordinary update that leaves the stages out stays silent.
     done = count(QStringLiteral("Done."));
-    window->updateData(7, false);
+    window->updateData(DataMgr::DatasetAndCorrectionStages, false);
     ASSERT_TRUE(waitForDone(done));
     const QStringList after = output().split(QLatin1Char('\n'));
     EXPECT_EQ(QStringList({QStringLiteral("Updating..."), QStringLiteral("Done.")}),
@@ -581,10 +581,10 @@ TEST_F(RunControlTest, ActionsAskedDuringARunReturnAtOnceAndRunAfterItInOrder)
     const int updating = count(QStringLiteral("Updating..."));
     {
         HeldDataMgrRuns gate(window->dataMgr(), DataMgr::DatasetDependencies);
-        window->updateData(7, false);
+        window->updateData(DataMgr::DatasetAndCorrectionStages, false);
         ASSERT_TRUE(gate.waitUntilReached());
         FailsafeOpener failsafe([&gate] { gate.open(); });
-        window->updateData(7, false);
+        window->updateData(DataMgr::DatasetAndCorrectionStages, false);
         window->onActiveSitesChanged();
         window->estimate();
         EXPECT_FALSE(failsafe.stop()) << "the GUI thread waited for the held run";
@@ -625,7 +625,7 @@ TEST_F(RunControlTest, ACancelDropsAStartThatWaitsForTheRunBefore)
     const int done = count(QStringLiteral("Done."));
     {
         HeldDataMgrRuns gate(window->dataMgr(), DataMgr::DatasetDependencies);
-        window->updateData(7, false);
+        window->updateData(DataMgr::DatasetAndCorrectionStages, false);
         ASSERT_TRUE(gate.waitUntilReached());
         FailsafeOpener failsafe([&gate] { gate.open(); });
         window->estimate();
@@ -658,7 +658,7 @@ TEST_F(RunControlTest, AResetWhoseDatasetSettingStaysLeavesNoDatasetCurrent)
     EXPECT_EQ(-1, window->currentDataset());
     EXPECT_FALSE(window->navItem(SorelWindow::SelectSitesNav)->isEnabled());
     const int done = count(QStringLiteral("Done."));
-    window->updateData(7, false);
+    window->updateData(DataMgr::DatasetAndCorrectionStages, false);
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
     EXPECT_FALSE(output().contains(QStringLiteral("Release group definition is incomplete")));
 }
