@@ -83,9 +83,6 @@ race:QSignalSpy::appendArgs
 # the runner's meta-object; its owner deletes it after wait(), which returns on Qt's mutex alone
 # when the thread has already finished.
 race:zor::ThreadRunner::metaObject
-# The window gives a runner its next jobs once isRunning() says the last run has ended, which
-# Qt's mutex alone tells, before the finished() of that run has been handled and joined.
-race:zor::ThreadRunner::setRunnables
 EOF
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"

@@ -22,11 +22,14 @@ ThreadRunner::~ThreadRunner()
 void ThreadRunner::setRunnable(ThreadRunnable* job)
 {
     if (job)
-        jobs_ = {job};
+        setRunnables({job});
 }
 
 void ThreadRunner::setRunnables(const QList<ThreadRunnable*>& jobs)
 {
+    // The last run may have ended without its finished() handled yet: join it first, so that
+    // it is done with the jobs it read before they change.
+    joinEnded();
     jobs_ = jobs;
 }
 

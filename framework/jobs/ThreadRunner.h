@@ -28,7 +28,8 @@ public:
     // Cancels and waits for a run still going, since a running thread must not be deleted.
     ~ThreadRunner() override;
 
-    // Ignored for null; else the only job.
+    // Ignored for null; else the only job. Both first join a run that has ended and not been
+    // joined yet (joinEnded).
     void setRunnable(ThreadRunnable* job);
     void setRunnables(const QList<ThreadRunnable*>& jobs);
 
