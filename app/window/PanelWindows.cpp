@@ -86,7 +86,7 @@ template <int... Kinds> void reloadModels(SorelWindow& window, QWidget*, int)
 // closes the sub-window, null for none), and how it is brought up to date with the current
 // dataset (null when nothing is refreshed).
 struct PanelEntry {
-    int id;
+    SorelWindow::WindowId id;
     QWidget* (*build)(SorelWindow& window);
     QAbstractButton* (*connect)(SorelWindow& window, QWidget* panel);
     void (*refresh)(SorelWindow& window, QWidget* panel, int dataset);
@@ -241,7 +241,7 @@ const PanelEntry panels[] = {
      reloadModels<TagLifeGroupMappingModelKind>},
 };
 
-const PanelEntry* panelEntry(int id)
+const PanelEntry* panelEntry(zor::SubWindowKey id)
 {
     for (const PanelEntry& entry : panels)
         if (entry.id == id)
@@ -251,7 +251,7 @@ const PanelEntry* panelEntry(int id)
 
 } // namespace
 
-void createPanelWindow(SorelWindow& window, int id)
+void createPanelWindow(SorelWindow& window, zor::SubWindowKey id)
 {
     if (window.subWindow(id))
         return;
@@ -265,7 +265,7 @@ void createPanelWindow(SorelWindow& window, int id)
     sub->setWindowIcon(QIcon(QStringLiteral(":/images/sorel.png")));
 }
 
-void refreshPanelWindow(SorelWindow& window, int id)
+void refreshPanelWindow(SorelWindow& window, zor::SubWindowKey id)
 {
     const int dataset = currentDatasetId(0);
     QWidget* panel = window.subWindowWidget(id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/mainwindow/RegistryIds.h"
+
 class SorelWindow;
 
 namespace sorel {
@@ -11,9 +13,9 @@ namespace sorel {
 // Builds, wraps and registers the panel of the sub-window id unless one is registered.
 // Reports, the study-design dialog (shown by its own slot) and the multi-run wizard (12) have
 // no panel here.
-void createPanelWindow(SorelWindow& window, int id);
+void createPanelWindow(SorelWindow& window, zor::SubWindowKey id);
 // Brings the registered panel of the id up to date with the current dataset.
-void refreshPanelWindow(SorelWindow& window, int id);
+void refreshPanelWindow(SorelWindow& window, zor::SubWindowKey id);
 // Runs the release-role wizard as a modal dialog over the release-role model, with the stored
 // (group, release) pairs checked. Returns whether it was accepted; the caller then stores the
 // model's checked pairs.

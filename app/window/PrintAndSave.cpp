@@ -24,7 +24,7 @@ namespace sorel {
 
 namespace {
 
-bool isPlotPanel(int subWindowId)
+bool isPlotPanel(zor::SubWindowKey subWindowId)
 {
     return subWindowId == SorelWindow::MixingWindow || subWindowId == SorelWindow::TagLifeWindow;
 }
@@ -47,15 +47,15 @@ void PrintAndSave::saveAs()
     QMdiSubWindow* active = window_.activeSubWindow();
     if (!active)
         return;
-    const int id = window_.subWindowId(active);
+    const std::optional<zor::SubWindowKey> id = window_.subWindowId(active);
     const QString prefix = savePrefix();
-    if (window_.isReportWindow(id))
-        saveReport(id, prefix);
-    else if (isPlotPanel(id))
-        savePlot(id, prefix);
+    if (id && window_.isReportWindow(*id))
+        saveReport(*id, prefix);
+    else if (id && isPlotPanel(*id))
+        savePlot(*id, prefix);
 }
 
-void PrintAndSave::saveReport(int subWindowId, const QString& prefix)
+void PrintAndSave::saveReport(zor::SubWindowKey subWindowId, const QString& prefix)
 {
     const int kind = window_.reportWindowMap().key(subWindowId, -1);
     auto* report = qobject_cast<SorelReport*>(window_.report(kind));
@@ -73,7 +73,7 @@ void PrintAndSave::saveReport(int subWindowId, const QString& prefix)
     SorelSettings::instance()->setDirFromFile(PrevOutFileKey, file);
 }
 
-void PrintAndSave::savePlot(int subWindowId, const QString& prefix)
+void PrintAndSave::savePlot(zor::SubWindowKey subWindowId, const QString& prefix)
 {
     auto* panel = dynamic_cast<zor::ZorSubWidget*>(window_.subWindowWidget(subWindowId));
     if (!panel)
@@ -91,12 +91,14 @@ void PrintAndSave::print()
     QMdiSubWindow* active = window_.activeSubWindow();
     if (!active)
         return;
-    const int id = window_.subWindowId(active);
+    // A sub-window never registered is offered as a plot and prints nothing.
+    const std::optional<zor::SubWindowKey> id = window_.subWindowId(active);
     QPrinter printer;
     QPrintDialog dialog(&printer, &window_);
-    dialog.setWindowTitle(window_.isReportWindow(id) ? tr("Print Document") : tr("Print Plot"));
-    if (zor::prompter().exec(&dialog) == QDialog::Accepted)
-        printWindow(id, &printer);
+    const bool report = id && window_.isReportWindow(*id);
+    dialog.setWindowTitle(report ? tr("Print Document") : tr("Print Plot"));
+    if (zor::prompter().exec(&dialog) == QDialog::Accepted && id)
+        printWindow(*id, &printer);
 }
 
 void PrintAndSave::printPreview()
@@ -110,7 +112,7 @@ void PrintAndSave::printPreview()
     zor::prompter().exec(&dialog);
 }
 
-void PrintAndSave::printWindow(int subWindowId, QPrinter* printer)
+void PrintAndSave::printWindow(zor::SubWindowKey subWindowId, QPrinter* printer)
 {
     QWidget* content = window_.subWindowWidget(subWindowId);
     if (window_.isReportWindow(subWindowId)) {

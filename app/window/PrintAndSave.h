@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/mainwindow/RegistryIds.h"
+
 #include <QObject>
 #include <QString>
 
@@ -26,13 +28,13 @@ public:
     // The print preview, painted by the window's printPreviewPaintRequested.
     void printPreview();
     // Prints a report window, the mixing panel or the tag-life panel.
-    void printWindow(int subWindowId, QPrinter* printer);
+    void printWindow(zor::SubWindowKey subWindowId, QPrinter* printer);
     // Output folder, separator, the current dataset's name up to its first "." and "_".
     QString savePrefix() const;
 
 private:
-    void saveReport(int subWindowId, const QString& prefix);
-    void savePlot(int subWindowId, const QString& prefix);
+    void saveReport(zor::SubWindowKey subWindowId, const QString& prefix);
+    void savePlot(zor::SubWindowKey subWindowId, const QString& prefix);
 
     SorelWindow& window_;
 };

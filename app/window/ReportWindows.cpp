@@ -39,9 +39,10 @@ bool ReportWindows::isDockReport(const SorelReport* report) const
 
 void ReportWindows::open(int reportKind)
 {
-    const int windowId = window_.reportWindowMap().value(reportKind, -1);
-    if (windowId < 0)
+    const auto found = window_.reportWindowMap().constFind(reportKind);
+    if (found == window_.reportWindowMap().cend())
         return;
+    const zor::SubWindowKey windowId = found.value();
     SorelReport* report = ReportRegistry::get(reportKind, IfMissing::GiveNull);
     if (!report) {
         report = ReportRegistry::create(reportKind, window_.reportRunner());

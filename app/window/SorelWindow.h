@@ -158,12 +158,12 @@ public:
     void closeReport(int reportKind) override;
     void setActionsEnabled(bool on) override;
     // Sub-window id to the setting id of its stored geometry; report kind to its sub-window.
-    const QMap<int, int>& geometryMap() const { return geometryMap_; }
-    const QMap<int, int>& reportWindowMap() const { return reportWindowMap_; }
+    const QMap<zor::SubWindowKey, int>& geometryMap() const { return geometryMap_; }
+    const QMap<int, zor::SubWindowKey>& reportWindowMap() const { return reportWindowMap_; }
 
     // Reports.
     void runReport(int reportKind);
-    void printWindow(int subWindowId, QPrinter* printer);
+    void printWindow(zor::SubWindowKey subWindowId, QPrinter* printer);
     sorel::ReportWindows* reportWindows() const { return reports_; }
     sorel::PrintAndSave* printAndSave() const { return printAndSave_; }
 
@@ -257,8 +257,8 @@ private:
     // Gives the data manager to the cached report of the kind; sorel::EveryReportKind means
     // every kind.
     void attachDataMgr(int reportKind);
-    void createWindow(int id);
-    void updateWidget(int id);
+    void createWindow(zor::SubWindowKey id);
+    void updateWidget(zor::SubWindowKey id);
     void updatePrintActions();
     void setPrintActionsEnabled(bool enabled);
 
@@ -307,14 +307,14 @@ private:
     SorelReport* tagLifeDataReport_ = nullptr;
     SorelInfo* aboutBox_ = nullptr;
     QString programName_;
-    QMap<int, int> geometryMap_;
-    QMap<int, int> navWindowMap_;
+    QMap<zor::SubWindowKey, int> geometryMap_;
+    QMap<int, zor::SubWindowKey> navWindowMap_;
     zor::ThreadRunner* reportRunner_ = nullptr;
     sorel::ReportWindows* reports_ = nullptr;
     sorel::PrintAndSave* printAndSave_ = nullptr;
     std::unique_ptr<sorel::ReportExport> export_;
     QMap<int, int> navReportMap_;
-    QMap<int, int> reportWindowMap_;
+    QMap<int, zor::SubWindowKey> reportWindowMap_;
     sorel::DataMgr* dataMgr_ = nullptr;
     std::unique_ptr<sorel::SorelExporter> exporter_;
     // The load runner and the data manager as the run control drives them; they outlive it.
@@ -341,5 +341,9 @@ struct RegistryIdTraits<SorelWindow::ActionId>
 };
 template <>
 struct RegistryIdTraits<SorelWindow::DockId> : RegistryIdOf<DockRegistry, IdOwner::Application> {
+};
+template <>
+struct RegistryIdTraits<SorelWindow::WindowId>
+    : RegistryIdOf<SubWindowRegistry, IdOwner::Application> {
 };
 } // namespace zor

@@ -185,8 +185,8 @@ void SorelWindow::onNavItemDoubleClicked(int id)
         openReport(navReportMap_.value(id));
         return;
     }
-    if (navWindowMap_.contains(id)) {
-        const int w = navWindowMap_.value(id);
+    if (const auto found = navWindowMap_.constFind(id); found != navWindowMap_.cend()) {
+        const zor::SubWindowKey w = found.value();
         if (!subWindow(w))
             createWindow(w);
         updateWidget(w);

@@ -15,7 +15,6 @@
 #include "reports/registry/ReportRegistry.h"
 
 #include <QDockWidget>
-#include <QMdiSubWindow>
 #include <QMenu>
 
 namespace {
@@ -126,11 +125,11 @@ void SorelWindow::doActionPrintPreview()
 
 void SorelWindow::printPreviewPaintRequested(QPrinter* printer)
 {
-    if (QMdiSubWindow* active = activeSubWindow())
-        printWindow(subWindowId(active), printer);
+    if (const std::optional<zor::SubWindowKey> id = subWindowId(activeSubWindow()))
+        printWindow(*id, printer);
 }
 
-void SorelWindow::printWindow(int subWindowId, QPrinter* printer)
+void SorelWindow::printWindow(zor::SubWindowKey subWindowId, QPrinter* printer)
 {
     printAndSave_->printWindow(subWindowId, printer);
 }

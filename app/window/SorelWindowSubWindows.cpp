@@ -24,7 +24,7 @@
 void SorelWindow::setSubWindowsEnabled(bool enabled)
 {
     for (int id = 0; id <= LastWindowId; ++id)
-        if (QWidget* widget = subWindowWidget(id))
+        if (QWidget* widget = subWindowWidget(zor::SubWindowKey::application(id)))
             widget->setEnabled(enabled);
 }
 
@@ -64,8 +64,9 @@ void SorelWindow::setPrintActionsEnabled(bool enabled)
 
 void SorelWindow::onSubWindowActivated(QMdiSubWindow* sub)
 {
-    const int id = subWindowId(sub);
-    setPrintActionsEnabled(id == MixingWindow || id == TagLifeWindow || isReportWindow(id));
+    const std::optional<zor::SubWindowKey> id = subWindowId(sub);
+    setPrintActionsEnabled(id &&
+                           (*id == MixingWindow || *id == TagLifeWindow || isReportWindow(*id)));
 }
 
 void SorelWindow::updatePrintActions()
@@ -105,21 +106,23 @@ bool SorelWindow::tagLifeCurvesAssigned() const
     return true;
 }
 
-void SorelWindow::createWindow(int id)
+void SorelWindow::createWindow(zor::SubWindowKey id)
 {
     sorel::createPanelWindow(*this, id);
 }
 
-void SorelWindow::updateWidget(int id)
+void SorelWindow::updateWidget(zor::SubWindowKey id)
 {
     sorel::refreshPanelWindow(*this, id);
 }
 
 void SorelWindow::updateWidgets()
 {
-    for (int id = 0; id <= LastWindowId; ++id)
+    for (int n = 0; n <= LastWindowId; ++n) {
+        const auto id = zor::SubWindowKey::application(n);
         if (subWindowWidget(id))
             updateWidget(id);
+    }
 }
 
 void SorelWindow::updateDataModel(int modelKind)

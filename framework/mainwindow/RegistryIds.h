@@ -5,7 +5,8 @@
 namespace zor {
 
 // Who numbered an id: the base window for its standard menus, actions and docks, or the
-// application built on it. Equal numbers of the two owners are different ids.
+// application built on it (every sub-window id is the application's). Equal numbers of the two
+// owners are different ids.
 enum class IdOwner { Base, Application };
 
 // The registries of the main window. Each is keyed by an id type of its own, so an id of one is
@@ -14,6 +15,7 @@ struct MenuRegistry;
 struct ActionRegistry;
 struct DockRegistry;
 struct NavItemRegistry;
+struct SubWindowRegistry;
 
 // Declares an id enum as the ids one owner gives in one registry: specialise RegistryIdTraits for
 // the enum, deriving from RegistryIdOf. Enums without it are no registry's ids.
@@ -63,5 +65,6 @@ using MenuKey = RegistryKey<MenuRegistry>;
 using ActionKey = RegistryKey<ActionRegistry>;
 using DockKey = RegistryKey<DockRegistry>;
 using NavItemKey = RegistryKey<NavItemRegistry>;
+using SubWindowKey = RegistryKey<SubWindowRegistry>;
 
 } // namespace zor

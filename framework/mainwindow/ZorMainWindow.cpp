@@ -263,7 +263,7 @@ void ZorMainWindow::setDocksVisible(bool visible)
 
 // Sub-windows
 
-void ZorMainWindow::addSubWindow(int id, QMdiSubWindow* subWindow)
+void ZorMainWindow::addSubWindow(SubWindowKey id, QMdiSubWindow* subWindow)
 {
     if (!subWindow || m_subWindows.contains(id))
         return;
@@ -271,7 +271,7 @@ void ZorMainWindow::addSubWindow(int id, QMdiSubWindow* subWindow)
     m_subWindows.insert(id, subWindow);
 }
 
-QMdiSubWindow* ZorMainWindow::createSubWindow(int id, QWidget* widget)
+QMdiSubWindow* ZorMainWindow::createSubWindow(SubWindowKey id, QWidget* widget)
 {
     // Take the widget out of any earlier sub-window of the id first, so that
     // deleting that one below does not delete the widget with it.
@@ -292,18 +292,18 @@ QMdiSubWindow* ZorMainWindow::createSubWindow(int id, QWidget* widget)
     return created;
 }
 
-QMdiSubWindow* ZorMainWindow::subWindow(int id) const
+QMdiSubWindow* ZorMainWindow::subWindow(SubWindowKey id) const
 {
     return m_subWindows.value(id);
 }
 
-QWidget* ZorMainWindow::subWindowWidget(int id) const
+QWidget* ZorMainWindow::subWindowWidget(SubWindowKey id) const
 {
     QMdiSubWindow* found = subWindow(id);
     return found ? found->widget() : nullptr;
 }
 
-void ZorMainWindow::showSubWindow(int id, bool windowModal)
+void ZorMainWindow::showSubWindow(SubWindowKey id, bool windowModal)
 {
     QMdiSubWindow* found = subWindow(id);
     if (!found)
@@ -318,13 +318,13 @@ void ZorMainWindow::showSubWindow(int id, bool windowModal)
     m_mdiArea->setActiveSubWindow(found);
 }
 
-void ZorMainWindow::hideSubWindow(int id)
+void ZorMainWindow::hideSubWindow(SubWindowKey id)
 {
     if (QMdiSubWindow* found = subWindow(id))
         found->hide();
 }
 
-void ZorMainWindow::removeSubWindow(int id)
+void ZorMainWindow::removeSubWindow(SubWindowKey id)
 {
     QMdiSubWindow* found = subWindow(id);
     if (!found)
@@ -335,14 +335,14 @@ void ZorMainWindow::removeSubWindow(int id)
     m_subWindowWidgets.remove(id);
 }
 
-int ZorMainWindow::subWindowId(QMdiSubWindow* subWindow) const
+std::optional<SubWindowKey> ZorMainWindow::subWindowId(QMdiSubWindow* subWindow) const
 {
     if (!subWindow)
-        return -1;
+        return std::nullopt;
     for (auto it = m_subWindows.cbegin(); it != m_subWindows.cend(); ++it)
         if (it.value() == subWindow)
             return it.key();
-    return -1;
+    return std::nullopt;
 }
 
 QMdiSubWindow* ZorMainWindow::activeSubWindow() const
@@ -368,7 +368,8 @@ void ZorMainWindow::setReport(int reportId, QtReport* report)
     m_reports.insert(reportId, report);
 }
 
-QMdiSubWindow* ZorMainWindow::addReportWindow(int subWindowId, int reportId, QtReport* report)
+QMdiSubWindow* ZorMainWindow::addReportWindow(SubWindowKey subWindowId, int reportId,
+                                              QtReport* report)
 {
     m_reportSubWindows.insert(reportId, subWindowId);
     return createSubWindow(subWindowId, report ? report->textWidget() : nullptr);
@@ -376,12 +377,11 @@ QMdiSubWindow* ZorMainWindow::addReportWindow(int subWindowId, int reportId, QtR
 
 QMdiSubWindow* ZorMainWindow::reportSubWindow(int reportId) const
 {
-    if (!m_reportSubWindows.contains(reportId))
-        return nullptr;
-    return subWindow(m_reportSubWindows.value(reportId));
+    const auto found = m_reportSubWindows.constFind(reportId);
+    return found != m_reportSubWindows.cend() ? subWindow(found.value()) : nullptr;
 }
 
-bool ZorMainWindow::isReportWindow(int subWindowId) const
+bool ZorMainWindow::isReportWindow(SubWindowKey subWindowId) const
 {
     for (auto it = m_reportSubWindows.cbegin(); it != m_reportSubWindows.cend(); ++it)
         if (it.key() != -1 && it.value() == subWindowId)
@@ -391,9 +391,10 @@ bool ZorMainWindow::isReportWindow(int subWindowId) const
 
 void ZorMainWindow::closeReport(int reportId)
 {
-    if (!m_reportSubWindows.contains(reportId))
+    const auto registered = m_reportSubWindows.constFind(reportId);
+    if (registered == m_reportSubWindows.cend())
         return;
-    const int subId = m_reportSubWindows.value(reportId);
+    const SubWindowKey subId = registered.value();
     if (QMdiSubWindow* found = subWindow(subId))
         found->close();
     // The report deletes its text widget, the sub-window's content.
@@ -411,8 +412,8 @@ void ZorMainWindow::closeAll()
     const QList<int> reportIds = m_reports.keys();
     for (int reportId : reportIds)
         closeReport(reportId);
-    const QList<int> subWindowIds = m_subWindows.keys();
-    for (int id : subWindowIds)
+    const QList<SubWindowKey> subWindowIds = m_subWindows.keys();
+    for (SubWindowKey id : subWindowIds)
         removeSubWindow(id);
 }
 

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
 class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
@@ -80,26 +82,26 @@ public:
     void setDocksVisible(bool visible);
 
     // Does nothing for an id already registered.
-    void addSubWindow(int id, QMdiSubWindow* subWindow);
+    void addSubWindow(SubWindowKey id, QMdiSubWindow* subWindow);
     // A hidden sub-window holding the widget, kept on close. An earlier
     // sub-window or content widget of the id is deleted.
-    QMdiSubWindow* createSubWindow(int id, QWidget* widget);
-    QMdiSubWindow* subWindow(int id) const;
-    QWidget* subWindowWidget(int id) const;
+    QMdiSubWindow* createSubWindow(SubWindowKey id, QWidget* widget);
+    QMdiSubWindow* subWindow(SubWindowKey id) const;
+    QWidget* subWindowWidget(SubWindowKey id) const;
     // Shows the sub-window and its content, brings it to the front and makes it the active one.
-    void showSubWindow(int id, bool windowModal = false);
-    void hideSubWindow(int id);
+    void showSubWindow(SubWindowKey id, bool windowModal = false);
+    void hideSubWindow(SubWindowKey id);
     // Deletes the sub-window with its content widget.
-    void removeSubWindow(int id);
-    // -1 for null or a sub-window never registered.
-    int subWindowId(QMdiSubWindow* subWindow) const;
+    void removeSubWindow(SubWindowKey id);
+    // None for null or a sub-window never registered.
+    std::optional<SubWindowKey> subWindowId(QMdiSubWindow* subWindow) const;
 
     // The window owns a registered report until closeReport deletes it; a
     // report deleted elsewhere simply drops out of the registry.
     void setReport(int reportId, QtReport* report);
-    QMdiSubWindow* addReportWindow(int subWindowId, int reportId, QtReport* report);
+    QMdiSubWindow* addReportWindow(SubWindowKey subWindowId, int reportId, QtReport* report);
     QMdiSubWindow* reportSubWindow(int reportId) const;
-    bool isReportWindow(int subWindowId) const;
+    bool isReportWindow(SubWindowKey subWindowId) const;
     void closeAll();
     void setWindowData(int id, void* data);
 
@@ -137,7 +139,9 @@ public:
     QString updaterPath() const { return m_updaterPath; }
 
     QString title() const { return m_title; }
-    int activeSubWindowId() const { return m_activeSubWindowId; }
+    // The id of the sub-window activated last: none before any, or when that one was not
+    // registered.
+    std::optional<SubWindowKey> activeSubWindowId() const { return m_activeSubWindowId; }
     ThreadRunner* runner() const { return m_runner; }
     QProgressDialog* progressDialog() const { return m_progressDialog; }
     OutputDockWidget* outputDock() const { return m_outputDock; }
@@ -187,14 +191,14 @@ private:
 
     QSignalMapper* m_navMapper = nullptr;
     QMap<DockKey, QPointer<QDockWidget>> m_docks;
-    QMap<int, QPointer<QMdiSubWindow>> m_subWindows;
-    QMap<int, QPointer<QWidget>> m_subWindowWidgets;
-    QMap<int, int> m_reportSubWindows;
+    QMap<SubWindowKey, QPointer<QMdiSubWindow>> m_subWindows;
+    QMap<SubWindowKey, QPointer<QWidget>> m_subWindowWidgets;
+    QMap<int, SubWindowKey> m_reportSubWindows;
     QMap<int, QPointer<QtReport>> m_reports;
     QMap<int, void*> m_windowData;
     QMdiArea* m_mdiArea = nullptr;
     QString m_title;
-    int m_activeSubWindowId = -1;
+    std::optional<SubWindowKey> m_activeSubWindowId;
     QMap<MenuKey, QPointer<QMenu>> m_menus;
     QMap<ActionKey, QPointer<QAction>> m_actions;
     QMap<NavItemKey, QPointer<NavPanelItem>> m_navItems;

@@ -2,12 +2,19 @@
 
 #include "../../studydb/support/StudyDbTest.h"
 #include "../../support/ScriptedPrompter.h"
+#include "framework/mainwindow/RegistryIds.h"
 
 #include <QPointer>
 
 #include <memory>
 
 class SorelWindow;
+
+// A sub-window of the window by its number (the window's sub-window ids are the application's).
+inline zor::SubWindowKey windowKey(int n)
+{
+    return zor::SubWindowKey::application(n);
+}
 
 // A fresh study and settings store, a scripted prompter, and the real main window of the
 // design driven offscreen.

@@ -142,7 +142,7 @@ TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
     const struct {
         const char* panel;
         int nav;
-        int window;
+        SorelWindow::WindowId window;
         std::function<QAbstractButton*(QWidget*)> edit; // changes one cell, answers Apply
         bool whileAReportRuns;
     } panels[] = {

@@ -24,7 +24,7 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
 {
     QSignalSpy started(window->reportRunner(), &QThread::started);
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
-    QMdiSubWindow* sub = window->subWindow(1);
+    QMdiSubWindow* sub = window->subWindow(windowKey(1));
     ASSERT_NE(nullptr, sub);
     EXPECT_FALSE(sub->isVisible()); // until its run has ended
     EXPECT_EQ(sorel::ReportRun, window->runType());
@@ -41,7 +41,7 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
     sub->close();
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
     EXPECT_TRUE(sub->isVisible());
-    EXPECT_EQ(sub, window->subWindow(1));
+    EXPECT_EQ(sub, window->subWindow(windowKey(1)));
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(1, started.count());
 }
@@ -54,8 +54,8 @@ TEST_F(ReportWindowsTest, OpeningAnOpenReportMakesItTheActiveWindow)
     ASSERT_TRUE(waitForIdle());
     window->navItem(SorelWindow::CjsReportNav)->trigger();
     ASSERT_TRUE(waitForIdle());
-    QMdiSubWindow* capture = window->subWindow(1);
-    QMdiSubWindow* cjs = window->subWindow(4);
+    QMdiSubWindow* capture = window->subWindow(windowKey(1));
+    QMdiSubWindow* cjs = window->subWindow(windowKey(4));
     ASSERT_TRUE(capture && cjs);
     activate(cjs);
     ASSERT_EQ(cjs, window->activeSubWindow());
@@ -82,7 +82,7 @@ TEST_F(ReportWindowsTest, AHiddenReportIsMarkedDirtyByARefreshAndRunsWhenOpenedA
     SorelReport* hidden = shownReport(CaptHistReportKind);
     SorelReport* visible = shownReport(CjsReportKind);
     ASSERT_TRUE(hidden && visible);
-    window->subWindow(1)->close();
+    window->subWindow(windowKey(1))->close();
 
     QSignalSpy started(window->reportRunner(), &QThread::started);
     window->onPrecisionChanged();
@@ -95,7 +95,7 @@ TEST_F(ReportWindowsTest, AHiddenReportIsMarkedDirtyByARefreshAndRunsWhenOpenedA
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(2, started.count());
     EXPECT_FALSE(hidden->getDirty());
-    EXPECT_TRUE(window->subWindow(1)->isVisible());
+    EXPECT_TRUE(window->subWindow(windowKey(1))->isVisible());
 }
 
 TEST_F(ReportWindowsTest, ARefreshAskedWhileTheRunnerIsBusyRunsAfterIt)
@@ -138,7 +138,7 @@ TEST_F(ReportWindowsTest, ReportsWaitForTheDataManagerBeforeTheyRun)
     EXPECT_GE(started.count(), 1);
     ASSERT_NE(nullptr, shownReport(CaptHistReportKind));
     EXPECT_FALSE(shownReport(CaptHistReportKind)->getDirty());
-    EXPECT_TRUE(window->subWindow(1)->isVisible());
+    EXPECT_TRUE(window->subWindow(windowKey(1))->isVisible());
 }
 
 TEST_F(ReportWindowsTest, ADesignChangeDropsTheReportsMadeForExportButKeepsTheDocks)

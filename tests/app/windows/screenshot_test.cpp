@@ -27,7 +27,7 @@ TEST_F(ReportWindowTest, ReportGeneratorAndAReportAfterComputeRender)
                  {13, "parameter_report.png"}};
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.file);
-        QMdiSubWindow* sub = window->subWindow(shot.id);
+        QMdiSubWindow* sub = window->subWindow(windowKey(shot.id));
         ASSERT_NE(nullptr, sub);
         ASSERT_TRUE(sub->isVisible());
         const QImage image = sub->grab().toImage();

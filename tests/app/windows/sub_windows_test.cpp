@@ -19,30 +19,32 @@ using SubWindowTest = ReportWindowTest;
 
 TEST_F(SubWindowTest, IdMapsGiveEveryStoredGeometryAndEveryReportWindow)
 {
-    const QMap<int, int> geometry = {{0, GeomAttributeSelectionKey},
-                                     {1, GeomCapthistReportKey},
-                                     {2, GeomCumCfParamsReportKey},
-                                     {3, GeomCfParamReportKey},
-                                     {4, GeomCjsReportKey},
-                                     {5, GeomCjsCovarReportKey},
-                                     {6, GeomCjsCumReportKey},
-                                     {7, GeomContrainParamsReportKey},
-                                     {8, GeomFixReleasesKey},
-                                     {9, GeomMixingKey},
-                                     {10, GeomModeledCovarReportKey},
-                                     {11, GeomCumParamsKey},
-                                     {13, GeomParamReportKey},
-                                     {14, GeomReleaseSiteMapperKey},
-                                     {15, GeomReleaseSiteWizardKey},
-                                     {18, GeomSitesKey},
-                                     {20, GeomTagLifeKey},
-                                     {21, GeomTagLifeMapperKey},
-                                     {22, GeomTagLifeReportKey}};
+    const QMap<zor::SubWindowKey, int> geometry = {{windowKey(0), GeomAttributeSelectionKey},
+                                                   {windowKey(1), GeomCapthistReportKey},
+                                                   {windowKey(2), GeomCumCfParamsReportKey},
+                                                   {windowKey(3), GeomCfParamReportKey},
+                                                   {windowKey(4), GeomCjsReportKey},
+                                                   {windowKey(5), GeomCjsCovarReportKey},
+                                                   {windowKey(6), GeomCjsCumReportKey},
+                                                   {windowKey(7), GeomContrainParamsReportKey},
+                                                   {windowKey(8), GeomFixReleasesKey},
+                                                   {windowKey(9), GeomMixingKey},
+                                                   {windowKey(10), GeomModeledCovarReportKey},
+                                                   {windowKey(11), GeomCumParamsKey},
+                                                   {windowKey(13), GeomParamReportKey},
+                                                   {windowKey(14), GeomReleaseSiteMapperKey},
+                                                   {windowKey(15), GeomReleaseSiteWizardKey},
+                                                   {windowKey(18), GeomSitesKey},
+                                                   {windowKey(20), GeomTagLifeKey},
+                                                   {windowKey(21), GeomTagLifeMapperKey},
+                                                   {windowKey(22), GeomTagLifeReportKey}};
     EXPECT_EQ(geometry, window->geometryMap());
     EXPECT_EQ(11, GeomContrainParamsReportKey);
     EXPECT_EQ(74, GeomTagLifeKey);
-    const QMap<int, int> reports = {{0, 1}, {1, 3},  {2, 2},  {3, 4},  {4, 6},
-                                    {5, 5}, {7, 10}, {8, 11}, {9, 13}, {10, 22}};
+    const QMap<int, zor::SubWindowKey> reports = {
+        {0, windowKey(1)},  {1, windowKey(3)},  {2, windowKey(2)},  {3, windowKey(4)},
+        {4, windowKey(6)},  {5, windowKey(5)},  {7, windowKey(10)}, {8, windowKey(11)},
+        {9, windowKey(13)}, {10, windowKey(22)}};
     EXPECT_EQ(reports, window->reportWindowMap());
 }
 
@@ -81,7 +83,7 @@ TEST_F(SubWindowTest, PrintAndSaveActionsFollowTheActiveSubWindow)
         ASSERT_TRUE(window->navItem(static_cast<sorel::NavId>(c.nav))->isEnabled());
         window->navItem(static_cast<sorel::NavId>(c.nav))->trigger();
         ASSERT_TRUE(waitForIdle());
-        ASSERT_NE(nullptr, window->subWindow(c.id));
+        ASSERT_NE(nullptr, window->subWindow(windowKey(c.id)));
     }
     window->showSettingsWidget();
     window->showReportGeneratorDialog();
@@ -94,7 +96,7 @@ TEST_F(SubWindowTest, PrintAndSaveActionsFollowTheActiveSubWindow)
                                                  {SorelWindow::CommonParamsWindow, false}};
     for (const auto& activation : activations) {
         SCOPED_TRACE(activation.first);
-        activate(window->subWindow(activation.first));
+        activate(window->subWindow(windowKey(activation.first)));
         for (int action :
              {SorelWindow::PrintAction, SorelWindow::PrintPreviewAction, SorelWindow::SaveAsAction})
             EXPECT_EQ(activation.second, isEnabled(action)) << action;

@@ -63,6 +63,10 @@ zor::NavItemKey navId(int n)
 {
     return zor::NavItemKey::application(n);
 }
+zor::SubWindowKey subWindowKey(int n)
+{
+    return zor::SubWindowKey::application(n);
+}
 
 class TestWindow : public ZorMainWindow {
 public:
@@ -159,7 +163,7 @@ TEST(ZorMainWindow, ConstructionBuildsTheWholeWindow)
     EXPECT_TRUE(window.testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_EQ(window.centralWidget(), window.mdiArea());
     EXPECT_EQ(window.mdiArea()->background().style(), Qt::LinearGradientPattern);
-    EXPECT_EQ(window.activeSubWindowId(), -1);
+    EXPECT_EQ(window.activeSubWindowId(), std::nullopt);
 
     ASSERT_NE(window.progressDialog(), nullptr);
     EXPECT_EQ(window.progressDialog()->parent(), &window);
@@ -295,46 +299,46 @@ TEST(ZorMainWindow, SubWindowRegistry)
     TestWindow window;
     window.show();
     QPointer<QWidget> panel = new QWidget();
-    QPointer<QMdiSubWindow> sub = window.createSubWindow(3, panel);
+    QPointer<QMdiSubWindow> sub = window.createSubWindow(subWindowKey(3), panel);
     ASSERT_FALSE(sub.isNull());
-    EXPECT_EQ(window.subWindow(3), sub.data());
-    EXPECT_EQ(window.subWindowWidget(3), panel.data());
+    EXPECT_EQ(window.subWindow(subWindowKey(3)), sub.data());
+    EXPECT_EQ(window.subWindowWidget(subWindowKey(3)), panel.data());
     EXPECT_EQ(sub->widget(), panel.data());
     EXPECT_FALSE(sub->isVisible());
     EXPECT_FALSE(sub->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
-    EXPECT_EQ(window.subWindowId(sub), 3);
+    EXPECT_EQ(window.subWindowId(sub), subWindowKey(3));
 
     // A second sub-window under a registered id changes nothing.
     auto stray = std::make_unique<QMdiSubWindow>();
-    window.addSubWindow(3, stray.get());
-    EXPECT_EQ(window.subWindow(3), sub.data());
+    window.addSubWindow(subWindowKey(3), stray.get());
+    EXPECT_EQ(window.subWindow(subWindowKey(3)), sub.data());
     EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
-    EXPECT_EQ(window.subWindowId(stray.get()), -1);
-    EXPECT_EQ(window.subWindowId(nullptr), -1);
+    EXPECT_EQ(window.subWindowId(stray.get()), std::nullopt);
+    EXPECT_EQ(window.subWindowId(nullptr), std::nullopt);
 
-    window.showSubWindow(3, false);
+    window.showSubWindow(subWindowKey(3), false);
     EXPECT_TRUE(sub->isVisible());
     EXPECT_TRUE(panel->isVisible());
     sub->close(); // hidden, not deleted
     QApplication::processEvents();
     EXPECT_FALSE(sub.isNull());
-    window.showSubWindow(3, true);
+    window.showSubWindow(subWindowKey(3), true);
     EXPECT_EQ(sub->windowModality(), Qt::WindowModal);
-    window.hideSubWindow(3);
+    window.hideSubWindow(subWindowKey(3));
     EXPECT_FALSE(sub->isVisible());
 
     // Unknown ids: nothing happens.
-    EXPECT_EQ(window.subWindow(8), nullptr);
-    EXPECT_EQ(window.subWindowWidget(8), nullptr);
-    window.showSubWindow(8, false);
-    window.hideSubWindow(8);
-    window.removeSubWindow(8);
+    EXPECT_EQ(window.subWindow(subWindowKey(8)), nullptr);
+    EXPECT_EQ(window.subWindowWidget(subWindowKey(8)), nullptr);
+    window.showSubWindow(subWindowKey(8), false);
+    window.hideSubWindow(subWindowKey(8));
+    window.removeSubWindow(subWindowKey(8));
 
-    window.removeSubWindow(3);
+    window.removeSubWindow(subWindowKey(3));
     EXPECT_TRUE(sub.isNull());
     EXPECT_TRUE(panel.isNull());
-    EXPECT_EQ(window.subWindow(3), nullptr);
+    EXPECT_EQ(window.subWindow(subWindowKey(3)), nullptr);
     EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
 }
 
@@ -342,10 +346,10 @@ TEST(ZorMainWindow, ActivatingASubWindowRecordsItsId)
 {
     TestWindow window;
     window.show();
-    QMdiSubWindow* sub = window.createSubWindow(4, new QWidget());
-    window.showSubWindow(4, false);
+    QMdiSubWindow* sub = window.createSubWindow(subWindowKey(4), new QWidget());
+    window.showSubWindow(subWindowKey(4), false);
     window.mdiArea()->setActiveSubWindow(sub);
-    EXPECT_EQ(window.activeSubWindowId(), 4);
+    EXPECT_EQ(window.activeSubWindowId(), subWindowKey(4));
     EXPECT_EQ(window.activeSubWindow(), sub);
 }
 
@@ -353,20 +357,20 @@ TEST(ZorMainWindow, RecreatingASubWindowReplacesTheEarlierOne)
 {
     TestWindow window;
     QPointer<QWidget> first = new QWidget();
-    QPointer<QMdiSubWindow> earlier = window.createSubWindow(1, first);
+    QPointer<QMdiSubWindow> earlier = window.createSubWindow(subWindowKey(1), first);
     QPointer<QWidget> second = new QWidget();
-    QPointer<QMdiSubWindow> replacement = window.createSubWindow(1, second);
+    QPointer<QMdiSubWindow> replacement = window.createSubWindow(subWindowKey(1), second);
     EXPECT_TRUE(earlier.isNull());
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(window.subWindow(1), replacement.data());
+    EXPECT_EQ(window.subWindow(subWindowKey(1)), replacement.data());
     EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
 
     // The same widget moved into a new sub-window survives the old one.
-    QPointer<QMdiSubWindow> again = window.createSubWindow(1, second);
+    QPointer<QMdiSubWindow> again = window.createSubWindow(subWindowKey(1), second);
     EXPECT_TRUE(replacement.isNull());
     ASSERT_FALSE(second.isNull());
     EXPECT_EQ(again->widget(), second.data());
-    EXPECT_EQ(window.subWindowWidget(1), second.data());
+    EXPECT_EQ(window.subWindowWidget(subWindowKey(1)), second.data());
 }
 
 TEST(ZorMainWindow, ReportWindowsAndTheirOwnership)
@@ -379,12 +383,12 @@ TEST(ZorMainWindow, ReportWindowsAndTheirOwnership)
     EXPECT_EQ(window.report(10), nullptr);
     EXPECT_EQ(window.reportSubWindow(9), nullptr);
 
-    QPointer<QMdiSubWindow> sub = window.addReportWindow(15, 9, report);
+    QPointer<QMdiSubWindow> sub = window.addReportWindow(subWindowKey(15), 9, report);
     QPointer<QWidget> text = report->textWidget();
     EXPECT_EQ(sub->widget(), text.data());
     EXPECT_EQ(window.reportSubWindow(9), sub.data());
-    EXPECT_TRUE(window.isReportWindow(15));
-    EXPECT_FALSE(window.isReportWindow(16));
+    EXPECT_TRUE(window.isReportWindow(subWindowKey(15)));
+    EXPECT_FALSE(window.isReportWindow(subWindowKey(16)));
     EXPECT_EQ(report->textWidget()->textEdit()->toPlainText(), QStringLiteral("text"));
 
     window.closeReport(42); // never registered: nothing
@@ -396,7 +400,7 @@ TEST(ZorMainWindow, ReportWindowsAndTheirOwnership)
     EXPECT_TRUE(sub.isNull());
     EXPECT_EQ(window.report(9), nullptr);
     EXPECT_EQ(window.reportSubWindow(9), nullptr);
-    EXPECT_FALSE(window.isReportWindow(15));
+    EXPECT_FALSE(window.isReportWindow(subWindowKey(15)));
 }
 
 TEST(ZorMainWindow, AReportDeletedByItsOtherOwnerDropsOut)
@@ -404,12 +408,12 @@ TEST(ZorMainWindow, AReportDeletedByItsOtherOwnerDropsOut)
     TestWindow window;
     auto* report = new SampleReport();
     window.setReport(2, report);
-    QPointer<QMdiSubWindow> sub = window.addReportWindow(20, 2, report);
+    QPointer<QMdiSubWindow> sub = window.addReportWindow(subWindowKey(20), 2, report);
     delete report; // as a registry clearing its reports does
     EXPECT_EQ(window.report(2), nullptr);
     ASSERT_FALSE(sub.isNull());
     EXPECT_EQ(sub->widget(), nullptr);
-    EXPECT_EQ(window.subWindowWidget(20), nullptr);
+    EXPECT_EQ(window.subWindowWidget(subWindowKey(20)), nullptr);
     window.closeReport(2);
     EXPECT_TRUE(sub.isNull());
 }
@@ -448,7 +452,7 @@ TEST(ZorMainWindow, ClosingARunningReportEndsItsRunBeforeDeletingIt)
     report->ended = &ended;
     report->sawCancel = &sawCancel;
     window.setReport(3, report);
-    window.addReportWindow(30, 3, report);
+    window.addReportWindow(subWindowKey(30), 3, report);
     window.runner()->setRunnable(report);
     window.runner()->start();
     ASSERT_TRUE(report->started.waitFor(std::chrono::seconds(10)));
@@ -466,15 +470,15 @@ TEST(ZorMainWindow, CloseAllEmptiesEveryRegistry)
     QPointer<SampleReport> b = new SampleReport();
     window.setReport(1, a);
     window.setReport(2, b);
-    window.addReportWindow(11, 1, a);
-    window.addReportWindow(12, 2, b);
-    QPointer<QMdiSubWindow> panel = window.createSubWindow(3, new QWidget());
+    window.addReportWindow(subWindowKey(11), 1, a);
+    window.addReportWindow(subWindowKey(12), 2, b);
+    QPointer<QMdiSubWindow> panel = window.createSubWindow(subWindowKey(3), new QWidget());
     window.closeAll();
     EXPECT_TRUE(a.isNull());
     EXPECT_TRUE(b.isNull());
     EXPECT_TRUE(panel.isNull());
     EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
-    EXPECT_EQ(window.subWindow(11), nullptr);
+    EXPECT_EQ(window.subWindow(subWindowKey(11)), nullptr);
 }
 
 TEST(ZorMainWindow, WindowDataIsKeptById)
