@@ -1,7 +1,13 @@
 #pragma once
 
+#include "estimation/taglife/BinCurves.h"
+#include "estimation/taglife/CellTimes.h"
 #include "estimation/taglife/CorrectionSettings.h"
+#include "estimation/taglife/CorrectionVariances.h"
+#include "estimation/taglife/FactorReplicates.h"
+#include "estimation/taglife/ReplicateInputs.h"
 #include "estimation/taglife/SurvivalFunctionMap.h"
+#include "estimation/taglife/TagLifeBootstraps.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
 #include "studydb/queries/CorrectionCell.h"
 #include "studydb/queries/TagLifeCorrectionStore.h"
@@ -32,26 +38,24 @@ class SurvivalMemo;
 
 // The tag-life correction of one dataset and design: for every cell (bin, detection site) the
 // mean, over the bin's fish detected at the site, of the tag survival function at the fish's
-// travel time (with the virtual release, of S(t) / S(v), v the time to the first active site).
-// Variances and covariances of the factors come from a bootstrap of the tag failure times and
-// a full bootstrap that also resamples the fish's travel times, combined by the chance of
-// missing a fish at the site. Results are stored in the four correction tables in one
-// transaction and read back, instead of recomputed, while the tag-life datasets are marked as
-// having estimates.
+// travel time (PointFactors), with variances and covariances from the two bootstraps
+// (TagLifeBootstraps) combined by the chance of missing a fish at the site
+// (CorrectionVariances). Results are stored in the correction's tables in one transaction
+// (TagLifeCorrectionStore) and read back, instead of recomputed, while the tag-life datasets are
+// marked as having estimates. For the variance bootstrap of the modeled estimates it draws
+// replicates of its factors through one routine (FactorReplicates).
 //
-// A cell with fewer than minTimes times, or whose bin is mapped to no tag-life dataset of the
-// functions given, has no factor: it is a no-data cell and the correction is not complete.
-// The designs add the cells and pairs they need, the closed-form records that give each cell's
-// capture probability, and the travel times they read.
+// A cell with fewer than PointFactors::minTimes times, or whose bin is mapped to no tag-life
+// dataset of the functions given, has no factor: it is a no-data cell and the correction is not
+// complete. The designs add the cells and pairs they need, the closed-form records that give
+// each cell's capture probability, and the travel times they read.
 class TagLifeCorrection : public QObject, public TagLifeCorrectionI {
     Q_OBJECT
 
 public:
-    static constexpr int minTimes = 10;
-    static constexpr int maxConsecutiveFailures = 50;
-
     using CellMap = std::map<CorrectionCell, double>;
     using PairMap = std::map<CorrectionCellPair, double>;
+    using ReplicateWork = FactorReplicates::Work;
 
     // Neither is owned; both must outlive the correction.
     TagLifeCorrection(const SorelEnvironment& environment, const ReleaseMap& releaseMap);
@@ -98,12 +102,10 @@ public:
     // not the first active site, where the virtual release is formed.
     bool usesVirtualRelease(int binId, int siteId) const;
 
-    // Bootstraps (each refits the survival functions in place). Every refit is an attempt that
-    // draws from a generator of its own, seeded from the process-wide generator in attempt
-    // order, so what it draws never depends on how the attempts before it ended; the attempts
-    // are fitted on bootstrapThreadCount() threads with the same results, and the same position
-    // of the process-wide generator afterwards, as on one. An optimizer error in a refit passes
-    // on.
+    // The run's steps after its point factors, on the curves and factors of the last run: the
+    // two bootstraps (each refits the curves in place, the full one puts them back at their fits
+    // afterwards) and the combination of their variances and covariances into the results, by
+    // the capture probabilities of cellEstimate.
     void tagLifeBootstrap(CellMap& variances, PairMap& covariances);
     void fullBootstrap(CellMap& variances, PairMap& covariances);
     void combineVariances(const CellMap& tagLifeVariances, const CellMap& fullVariances);
@@ -128,19 +130,6 @@ public:
     // with replicate values, as correction() reads estimates().
     double correctionIn(const CellMap& factors, int release, int bin, int site) const;
 
-    // What one replicate refits and reuses: a curve per tag-life dataset in id order (the
-    // correction's own, or copies of them owned here), the resample and the memo of the curve
-    // last refitted.
-    struct ReplicateWork {
-        std::vector<SurvivalFunction*> curves;
-        std::vector<std::unique_ptr<SurvivalFunction>> copies;
-        QVector<double> sample;
-        std::unique_ptr<SurvivalMemo> memo;
-        ReplicateWork();
-        ReplicateWork(ReplicateWork&&) noexcept;
-        ReplicateWork& operator=(ReplicateWork&&) noexcept;
-        ~ReplicateWork();
-    };
     // Reads what the replicates draw from (on the run's thread, after run); afterwards the
     // operations below read only that and what they are given, so that they may run on any
     // thread at once, each with work, a generator and factors of its own.
@@ -148,14 +137,11 @@ public:
     int replicateCurveCount() const;
     // Work of copies of the curves, for one worker.
     ReplicateWork copiedReplicateWork() const;
-    // The one replicate every variance bootstrap draws: per curve of work in id order, a refit
-    // to a resample of its failure times drawn from generator, then the factors of the curve's
-    // cells replaced in factors as replicateFactors does. At the first failed refit false, with
-    // its text in *errorText when given.
+    // The one replicate every variance bootstrap draws (FactorReplicates::replicate) on the
+    // correction's curves and cells.
     bool replicate(ReplicateWork& work, zor::RandomGenerator& generator, CellMap& factors,
                    QString* errorText) const;
-    // Replaces the factors of the curve's cells in factors by the values of memo (the refitted
-    // curve) at the fish's times drawn from generator, in cell order.
+    // FactorReplicates::replicateFactors for the curve's cells.
     void replicateFactors(int curve, SurvivalMemo& memo, zor::RandomGenerator& generator,
                           CellMap& factors) const;
 
@@ -206,45 +192,29 @@ protected:
     CjsRecordTable actualBinRecords;
 
 private:
-    struct DatasetData;
-    struct ReplicateSource;
-    struct ReplicateCurve;
-
+    // The point factors, both bootstraps and their combination.
     void compute(const SurvivalFunctionMap& functions);
-    void findNoDataCells();
-    int timeCount(const CorrectionCell& cell);
-    void computeEstimates();
-    double cellFactor(const CorrectionCell& cell, const SurvivalFunction& function);
+    // The times of the cells as the run's virtual release has them.
+    CellTimes cellTimes();
+    TagLifeBootstraps::Inputs bootstrapInputs(const CellTimes& times) const;
+    CorrectionVariances combination() const;
     // The run's one transaction of writes; sets stored_, or storeError_ when it is refused.
     void store(StoredTables stored);
     // Whether the loaded results give every cell of the active bins a factor or a no-data mark.
     bool storedCoversCells(const QVector<int>& activeBinIds) const;
     std::vector<CorrectionCell> binCells(int release, int bin) const;
     void clearResults();
-
-    DatasetData& datasetData(int tagLifeDatasetId);
-    const ReplicateSource& replicateSource(const CorrectionCell& cell);
-    // Reads what the full bootstrap's replicates draw from for every cell of a curve's bins, on
-    // the run's thread while the tag-life bootstrap's workers need none of it.
-    void prepareReplicateSources();
     // Prepares the replicates unless they are.
     void ensureReplicatesPrepared();
-    // The correction's own curves as work.
-    ReplicateWork ownReplicateWork() const;
-    // replicate's step for one curve.
-    bool replicateCurve(int curve, ReplicateWork& work, zor::RandomGenerator& generator,
-                        CellMap& factors, QString* errorText) const;
     CorrectionCell cellOf(int release, int bin, int site) const;
-    const SurvivalFunction* functionOf(int binId) const;
 
     const SorelEnvironment& environment_;
     const ReleaseMap& releaseMap_;
     CorrectionSettings settings_;
-    QVector<int> virtualBinIds_;
-    int firstSiteId_ = -1;
+    VirtualReleaseCells virtualRelease_;
 
     SurvivalFunctionMap survivalFunctions_;
-    std::map<int, SurvivalFunction*> binFunctions_;
+    BinCurves binCurves_;
     std::set<CorrectionCell> cells_;
     std::set<CorrectionCellPair> pairs_;
     int iterations_ = 0;
@@ -254,10 +224,8 @@ private:
     QString storeError_;
 
     // Read once per correction, reused by every replicate.
-    std::map<int, std::unique_ptr<DatasetData>> datasetData_;
-    std::map<CorrectionCell, std::unique_ptr<ReplicateSource>> replicateSources_;
-    std::vector<ReplicateCurve> replicateCurves_;
-    bool replicatesPrepared_ = false;
+    ReplicateInputs replicateInputs_;
+    FactorReplicates replicates_;
 };
 
 } // namespace sorel

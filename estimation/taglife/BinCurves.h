@@ -1,0 +1,24 @@
+#pragma once
+
+#include "estimation/taglife/SurvivalFunctionMap.h"
+
+#include <map>
+
+namespace sorel {
+
+// The curve each bin's cells are evaluated with: that of the tag-life dataset the bin is mapped
+// to, read from the bins table.
+class BinCurves {
+public:
+    BinCurves() = default;
+    // The bins of every curve's tag-life dataset; the curves are not owned.
+    explicit BinCurves(const SurvivalFunctionMap& curves);
+
+    // Null for a bin mapped to none of the curves' datasets.
+    SurvivalFunction* of(int binId) const;
+
+private:
+    std::map<int, SurvivalFunction*> curves_;
+};
+
+} // namespace sorel

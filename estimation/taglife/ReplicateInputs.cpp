@@ -1,0 +1,53 @@
+#include "estimation/taglife/ReplicateInputs.h"
+
+#include "estimation/environment/SorelEnvironment.h"
+#include "estimation/taglife/CellTimes.h"
+#include "studydb/queries/BinsController.h"
+#include "studydb/queries/TagLifeDataController.h"
+#include "studydb/queries/TravelTimeData.h"
+
+namespace sorel {
+
+ReplicateInputs::ReplicateInputs(const SorelEnvironment& environment) : environment_(environment)
+{
+}
+
+ReplicateInputs::~ReplicateInputs() = default;
+
+const ReplicateInputs::Dataset& ReplicateInputs::dataset(int tagLifeDatasetId)
+{
+    std::unique_ptr<Dataset>& data = datasets_[tagLifeDatasetId];
+    if (!data) {
+        data = std::make_unique<Dataset>();
+        data->failureTimes = TagLifeDataController().failureTimes(tagLifeDatasetId);
+        for (int binId : BinsController().binIdsOfTagLifeDataset(tagLifeDatasetId))
+            data->binIds.insert(binId);
+    }
+    return *data;
+}
+
+const ReplicateSource& ReplicateInputs::source(const CorrectionCell& cell, const CellTimes& times)
+{
+    std::unique_ptr<ReplicateSource>& source = sources_[cell];
+    if (!source) {
+        source = std::make_unique<ReplicateSource>();
+        TravelTimeData& data = times.data();
+        const int releaseId = environment_.releaseIdOfBin(cell.bin);
+        source->releaseId = releaseId;
+        source->siteId = cell.site;
+        source->virtualRelease = times.usesVirtualRelease(cell);
+        source->holdTimes = data.holdTimes(cell.bin, cell.site);
+        source->pureTravelTimes = data.pureTravelTimes(releaseId, cell.site);
+        if (source->virtualRelease)
+            source->pureTimesToVirtual = data.pureTimesToVirtual(releaseId, cell.site);
+        source->makeHeldTimes(sources_);
+    }
+    return *source;
+}
+
+void ReplicateInputs::shareTimesToVirtual()
+{
+    ReplicateSource::shareTimesToVirtual(sources_);
+}
+
+} // namespace sorel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "estimation/taglife/ReplicateSource.h"
+#include "studydb/queries/CorrectionCell.h"
+
+#include <QVector>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace sorel {
+
+class CellTimes;
+class SorelEnvironment;
+
+// What the bootstraps' and the variance bootstrap's replicates draw from, read once per
+// correction on first use and reused by every replicate: per tag-life dataset its failure
+// times and bins, per cell its replicate source.
+class ReplicateInputs {
+public:
+    struct Dataset {
+        QVector<double> failureTimes;
+        std::set<int> binIds;
+    };
+
+    // Not owned; must outlive this object.
+    explicit ReplicateInputs(const SorelEnvironment& environment);
+    ~ReplicateInputs();
+
+    const Dataset& dataset(int tagLifeDatasetId);
+    // The cell's source, its held-time tables shared with the sources read before it.
+    const ReplicateSource& source(const CorrectionCell& cell, const CellTimes& times);
+    // Shares the tables of times to the virtual release among the sources read so far.
+    void shareTimesToVirtual();
+
+private:
+    const SorelEnvironment& environment_;
+    std::map<int, std::unique_ptr<Dataset>> datasets_;
+    ReplicateSource::Sources sources_;
+};
+
+} // namespace sorel
