@@ -17,6 +17,7 @@
 #include "estimation/likelihood/ParameterMap.h"
 #include "estimation/likelihood/TripleReleaseLikelihood.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 #include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
 #include "estimation/taglife/VitalitySurvivalFunction.h"
@@ -75,7 +76,7 @@ int run(int argc, char** argv)
         zor::Random::instance().seed(static_cast<std::uint64_t>(seed));
         TagLifeCorrectionsController().clear();
         TripleReleaseTagLifeCorrection correction(statistics, environment, releaseMap);
-        correction.run(functions);
+        correction.run(functions, CorrectionSettings::current());
         for (const auto& [cell, variance] : correction.variances())
             std::printf("%d factor_variance_%d_%d %.17g\n", seed, cell.bin, cell.site, variance);
 

@@ -22,6 +22,7 @@
 #include "estimation/environment/SorelEnvironmentDb.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
 #include "estimation/taglife/BootstrapThreads.h"
+#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 #include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
 #include "estimation/taglife/VitalitySurvivalFunction.h"
@@ -204,7 +205,7 @@ CorrectionRun runCorrection(sorel::SurvivalFunction& curve, bench::RefitCounts& 
     sorel::SurvivalFunctionMap functions;
     functions[tagLifeDataset] = &curve;
     bench::Stopwatch watch;
-    correction.run(functions);
+    correction.run(functions, sorel::CorrectionSettings::current());
     CorrectionRun result{watch.seconds(), refits.seconds(), correction.estimates(),
                          correction.variances(), correction.covariances()};
     if (iterations == 1)

@@ -29,6 +29,7 @@
 #include "estimation/likelihood/TripleReleaseLikelihood.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
 #include "estimation/taglife/BootstrapThreads.h"
+#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 #include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
 #include "estimation/taglife/VitalitySurvivalFunction.h"
@@ -179,7 +180,7 @@ int run(int argc, char** argv)
     const SorelEnvironmentDb environment(datasetId);
     const TripleReleaseMapDb releaseMap(datasetId);
     TripleReleaseTagLifeCorrection correction(statistics, environment, releaseMap);
-    correction.run(functions);
+    correction.run(functions, CorrectionSettings::current());
     const double correctionSeconds = setup.seconds();
 
     TripleReleaseLikelihood probe(datasetId, releaseMap, statistics, correction);

@@ -11,6 +11,7 @@
 #include "estimation/statistics/PairedReleaseStatistics.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/TagLifeCorrection.h"
@@ -343,9 +344,12 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
     SurvivalFunctionMap functions;
     for (const auto& [id, function] : survivalFunctions_)
         functions.insert(id, function.get());
+    // The dataset and the choices of the settings as they stand when the run starts.
+    const CorrectionSettings settings = CorrectionSettings::current();
     build.started = true;
-    correction->run(functions, replaceStored ? TagLifeCorrection::StoredTables::Replace
-                                             : TagLifeCorrection::StoredTables::Reuse);
+    correction->run(functions, settings,
+                    replaceStored ? TagLifeCorrection::StoredTables::Replace
+                                  : TagLifeCorrection::StoredTables::Reuse);
     if (!correction->isStored()) {
         // Values that are not in the tables are never used: the next run would read others.
         const QString databaseText = correction->storeError();

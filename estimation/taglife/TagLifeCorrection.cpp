@@ -98,8 +98,8 @@ double TagLifeCorrection::cellEstimate(int binId, int siteId) const
 
 // ---------------------------------------------------------------------------- run
 
-void TagLifeCorrection::run(const SurvivalFunctionMap& functions, StoredTables stored,
-                            const CorrectionSettings& settings)
+void TagLifeCorrection::run(const SurvivalFunctionMap& functions,
+                            const CorrectionSettings& settings, StoredTables stored)
 {
     stored_ = false;
     storeError_.clear();

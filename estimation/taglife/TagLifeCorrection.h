@@ -80,11 +80,10 @@ public:
     // An exception passes on with nothing written (NR3::NRError after too many failed refits
     // or from an optimizer that gives up on a refit). A run is not cancellable.
     // The functions are not owned; they must outlive the correction. Each is back at its own
-    // fit afterwards. The run reads no setting but those given: its dataset, the virtual
-    // release and the iteration counts.
-    virtual void run(const SurvivalFunctionMap& functions,
-                     StoredTables stored = StoredTables::Reuse,
-                     const CorrectionSettings& settings = CorrectionSettings::current());
+    // fit afterwards. The run reads no setting but those given (CorrectionSettings::current()
+    // read by the caller before it): its dataset, the virtual release and the iteration counts.
+    virtual void run(const SurvivalFunctionMap& functions, const CorrectionSettings& settings,
+                     StoredTables stored = StoredTables::Reuse);
     // After run: the results are those of the stored tables (read from them, or written by
     // the run and committed). When not, the store was refused (its begin, a write or its
     // commit), nothing of it was written, and the results are not to be used.

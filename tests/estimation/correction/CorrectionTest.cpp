@@ -4,6 +4,7 @@
 #include "estimation/statistics/PairedReleaseStatistics.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
+#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/NonParametricSurvivalFunction.h"
 #include "estimation/taglife/PairedReleaseMapDb.h"
 #include "estimation/taglife/PairedReleaseTagLifeCorrection.h"
@@ -124,7 +125,7 @@ SurvivalFunction* CorrectionTest::addNonParametricCurve(int tagLifeDatasetId)
 
 void CorrectionTest::runCorrection()
 {
-    correction->run(functions);
+    correction->run(functions, CorrectionSettings::current());
 }
 
 int CorrectionTest::lotBin(const QString& lot) const

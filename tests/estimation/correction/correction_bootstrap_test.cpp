@@ -2,6 +2,7 @@
 
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/taglife/BootstrapThreads.h"
+#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/NonParametricSurvivalFunction.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SingleReleaseTagLifeCorrection.h"
@@ -342,7 +343,7 @@ TEST_F(SingleBootstrapTest, CombinationOfTheTwoBootstraps)
     rebuild();
     CaptureOverride override(*std::static_pointer_cast<SingleReleaseStatistics>(statistics),
                              *environment, *releaseMap);
-    override.run(functions);
+    override.run(functions, CorrectionSettings::current());
     const int a = lotBin(QStringLiteral("A"));
     const int s1 = releaseMap->siteId(0, 1);
     const int s2 = releaseMap->siteId(0, 2);

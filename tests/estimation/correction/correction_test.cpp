@@ -4,6 +4,7 @@
 #include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
 
+#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/TagLifeCorrection.h"
@@ -232,7 +233,8 @@ TEST_P(RefusedStoreTest, LeavesTheEarlierCorrectionWhole)
         lock = std::make_unique<DatabaseLock>(databasePath(), DatabaseLock::Read, db());
         break;
     }
-    correction->run(functions, TagLifeCorrection::StoredTables::Replace);
+    correction->run(functions, CorrectionSettings::current(),
+                    TagLifeCorrection::StoredTables::Replace);
     EXPECT_FALSE(correction->isStored());
     EXPECT_TRUE(correction->storeError().contains(QString::fromLatin1(c.error)))
         << correction->storeError().toStdString();

@@ -5,6 +5,7 @@
 #include "estimation/likelihood/SingleReleaseLikelihood.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/taglife/BootstrapThreads.h"
+#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/NonParametricSurvivalFunction.h"
 #include "estimation/taglife/SingleReleaseMapDb.h"
 #include "estimation/taglife/SingleReleaseTagLifeCorrection.h"
@@ -123,7 +124,7 @@ protected:
         releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId);
         correction = std::make_unique<SingleReleaseTagLifeCorrection>(*statistics, *environment,
                                                                       *releaseMap);
-        correction->run(functions);
+        correction->run(functions, CorrectionSettings::current());
         ASSERT_TRUE(correction->isComplete());
         likelihood = std::make_unique<SingleReleaseLikelihood>(datasetId, *releaseMap, *statistics,
                                                                *correction);
