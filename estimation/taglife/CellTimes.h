@@ -38,6 +38,7 @@ public:
     // How many times the cell has: its times to the virtual release in a cell of it (a fish
     // counts there only with both times), else its travel times.
     int count(const CorrectionCell& cell) const;
+    // The total travel times of the bin's fish detected at the site.
     const QVector<double>& travel(const CorrectionCell& cell) const;
     // Parallel to travel in a cell of the virtual release; empty elsewhere.
     QVector<double> toVirtual(const CorrectionCell& cell) const;

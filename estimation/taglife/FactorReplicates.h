@@ -56,6 +56,7 @@ public:
     bool isPrepared() const { return prepared_; }
     // Forgets the preparation, for the next run's curves and factors.
     void clear();
+    // The curves prepared, in dataset id order: the numbers replicateCurve takes.
     int curveCount() const { return static_cast<int>(curves_.size()); }
 
     // Work of the curves themselves, refitted in place.

@@ -28,6 +28,7 @@ public:
     explicit ReplicateInputs(const SorelEnvironment& environment);
     ~ReplicateInputs();
 
+    // The dataset's failure times and the bins mapped to it.
     const Dataset& dataset(int tagLifeDatasetId);
     // The cell's source, its held-time tables shared with the sources read before it.
     const ReplicateSource& source(const CorrectionCell& cell, const CellTimes& times);
