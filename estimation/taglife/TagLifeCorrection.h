@@ -68,8 +68,8 @@ public:
     bool isComplete() const override { return tables_.noDataCells.empty(); }
 
     // What a run does with the stored tables: reads them while the tag-life datasets have
-    // estimates, or first empties them (the data manager's flag 4), in the run's own
-    // transaction, so that it computes and replaces them.
+    // estimates, or first empties them (the data manager's StoredCorrections stage), in the
+    // run's own transaction, so that it computes and replaces them.
     enum class StoredTables { Reuse, Replace };
 
     // Loads the stored results when the tag-life datasets have estimates and the tables hold a
