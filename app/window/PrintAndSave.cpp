@@ -22,15 +22,6 @@
 
 namespace sorel {
 
-namespace {
-
-bool isPlotPanel(zor::SubWindowKey subWindowId)
-{
-    return subWindowId == SorelWindow::MixingWindow || subWindowId == SorelWindow::TagLifeWindow;
-}
-
-} // namespace
-
 PrintAndSave::PrintAndSave(SorelWindow& window) : QObject(&window), window_(window)
 {
 }
@@ -51,7 +42,7 @@ void PrintAndSave::saveAs()
     const QString prefix = savePrefix();
     if (id && window_.isReportWindow(*id))
         saveReport(*id, prefix);
-    else if (id && isPlotPanel(*id))
+    else if (id && SorelWindow::isPlotPanel(*id))
         savePlot(*id, prefix);
 }
 
@@ -119,7 +110,7 @@ void PrintAndSave::printWindow(zor::SubWindowKey subWindowId, QPrinter* printer)
         // Laid out at the printer's page width, wide tables scaled down to it.
         if (auto* text = qobject_cast<zor::QtRTextWidget*>(content))
             zor::printDocument(*text->textEdit()->document(), printer);
-    } else if (isPlotPanel(subWindowId)) {
+    } else if (SorelWindow::isPlotPanel(subWindowId)) {
         if (auto* panel = dynamic_cast<zor::ZorSubWidget*>(content))
             panel->print(printer);
     }

@@ -105,6 +105,10 @@ public:
     ~SorelWindow() override;
 
     int studyDesign() const override { return design_; }
+    // The plot panels (mixing, tag life), which File's print actions print and save as images.
+    static bool isPlotPanel(zor::SubWindowKey id);
+    // Whether File's print actions serve the sub-window: a report window or a plot panel.
+    bool offersPrinting(zor::SubWindowKey id) const;
     // The one answer to which dataset is current: the setting current_datset, when the study
     // still holds that dataset (a reset whose removal of the setting was refused leaves it
     // naming a deleted one), else -1.

@@ -192,7 +192,7 @@ void SorelWindow::onNavItemDoubleClicked(int id)
         updateWidget(w);
         if (subWindow(w))
             showSubWindow(w);
-        setPrintActionsEnabled(w == TagLifeWindow || w == MixingWindow || isReportWindow(w));
+        setPrintActionsEnabled(offersPrinting(w));
         return;
     }
     switch (id) {

@@ -62,11 +62,20 @@ void SorelWindow::setPrintActionsEnabled(bool enabled)
         setActionEnabled(id, enabled);
 }
 
+bool SorelWindow::isPlotPanel(zor::SubWindowKey id)
+{
+    return id == MixingWindow || id == TagLifeWindow;
+}
+
+bool SorelWindow::offersPrinting(zor::SubWindowKey id) const
+{
+    return isPlotPanel(id) || isReportWindow(id);
+}
+
 void SorelWindow::onSubWindowActivated(QMdiSubWindow* sub)
 {
     const std::optional<zor::SubWindowKey> id = subWindowId(sub);
-    setPrintActionsEnabled(id &&
-                           (*id == MixingWindow || *id == TagLifeWindow || isReportWindow(*id)));
+    setPrintActionsEnabled(id && offersPrinting(*id));
 }
 
 void SorelWindow::updatePrintActions()
