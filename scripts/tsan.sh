@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Sorel with ThreadSanitizer into build-tsan/ (or $SOREL_TSAN_BUILD_DIR) and runs the
 # threaded tests under it: the bootstraps, the tag-life correction, the data manager, the job
-# runners, the settings and the connection, the loaders, the report runner, the main window and
+# runners, the settings and the connection, the loaders, the report runner, the run control, the main window and
 # the multi-run mode, the report texts parsed on the worker and the panels' background reads.
 # Not part of CI.
 #
@@ -36,6 +36,7 @@ binaries=(
   panels/plots/panels_plots_test
   app/window/app_window_test
   app/window/app_window_runs_test
+  app/window/app_run_controller_test
   app/windows/app_windows_test
   app/multirun/app_multirun_test
 )
