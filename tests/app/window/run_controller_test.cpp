@@ -57,6 +57,14 @@ struct Controls {
     // The actions the controller posted after a worker's end (the run queue's resume) run now.
     static void runPosted() { QCoreApplication::sendPostedEvents(); }
 
+    // What the host is asked from the data manager's end of its run on.
+    QStringList callsAtTheDataManagersEnd()
+    {
+        host.calls.clear();
+        dataMgr.finish();
+        return host.calls;
+    }
+
     RecordingHost host;
     FakeLoadWorker loads;
     FakeDataMgrWorker dataMgr;
@@ -291,9 +299,8 @@ TEST(RunControllerTest, AnUpdateRunsThePlannedStagesAndEndsWithItsResults)
     EXPECT_EQ(QStringList({"actions 0", "sub-windows 0", "out Updating...", "show Updating... 1",
                            "rebuild"}),
               run.host.calls);
-    run.host.calls.clear();
-    run.dataMgr.finish();
-    EXPECT_EQ(QStringList({"stop", "updated", "finish", "out Done."}), run.host.calls);
+    EXPECT_EQ(QStringList({"stop", "updated", "finish", "out Done."}),
+              run.callsAtTheDataManagersEnd());
 }
 
 TEST(RunControllerTest, AnUpdateWithoutCurvesLeavesTheCorrectionOut)
@@ -349,9 +356,7 @@ TEST(RunControllerTest, AnUpdateEndsSayingWhyItBuiltNoCorrectionOrThatItWasCance
         run.control.updateData(DataMgr::CorrectionStages, true);
         run.dataMgr.gap = c.gap;
         run.dataMgr.canceled = c.canceled;
-        run.host.calls.clear();
-        run.dataMgr.finish();
-        EXPECT_EQ(c.calls, run.host.calls);
+        EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
     }
 }
 
@@ -403,9 +408,7 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
         run.dataMgr.canceled = c.canceled;
         run.dataMgr.modeled = c.modeled;
         run.loads.error = QString::fromUtf8(c.error);
-        run.host.calls.clear();
-        run.dataMgr.finish();
-        EXPECT_EQ(c.calls, run.host.calls);
+        EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
         EXPECT_EQ(c.canceled ? 0 : 1, run.dataMgr.modeledUpdates);
     }
 }
@@ -451,9 +454,7 @@ TEST(RunControllerTest, ABootstrapReportsItsCompletionOnlyWhenItRanEveryIteratio
                   run.host.calls);
         run.dataMgr.canceled = c.canceled;
         run.dataMgr.bootstrapped = c.completed;
-        run.host.calls.clear();
-        run.dataMgr.finish();
-        EXPECT_EQ(c.calls, run.host.calls);
+        EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
     }
 }
 
