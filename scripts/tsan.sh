@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Sorel with ThreadSanitizer into build-tsan/ (or $SOREL_TSAN_BUILD_DIR) and runs the
 # threaded tests under it: the bootstraps, the tag-life correction, the data manager, the job
-# runners, the settings and the connection, the loaders, the report runner, the run control, the main window and
-# the multi-run mode, the report texts parsed on the worker and the panels' background reads.
+# runners, the settings and the connection, the loaders, the report runner, the run control, the
+# main window and the multi-run mode, the report texts parsed on the worker and the panels'
+# background reads.
 # Not part of CI.
 #
 #   scripts/tsan.sh                   build, then run every threaded test binary
