@@ -38,8 +38,9 @@ protected:
     bool idle() const;
     // Waits (failsafe timeout) until the window is idle and the output holds line count times.
     bool waitForOutput(const QString& line, int count = 1);
-    // Loads a file of the kind (3, 4 or 5) through the open-file dialog and waits for the
-    // window to be idle with one more "Done." or the given end line.
+    // Loads a file of the load kind (AttributeGroupLoadRun, CaptureHistoryLoadRun or
+    // TagLifeLoadRun) through the open-file dialog and waits for the window to be idle with one
+    // more "Done." or the given end line.
     bool load(int kind, const QString& path, const QString& endLine = QStringLiteral("Done."));
     // Chooses the tag-life dataset's curve in the tag-life list model and applies it as the
     // tag-life panel's Apply does, then waits for the update run that follows.
