@@ -44,7 +44,7 @@ public:
                                         QMessageBox::StandardButton,
                                         Qt::TextFormat) override
     {
-        asked.append({QStringLiteral("message"), title, text, icon});
+        asked.append({QStringLiteral("message"), title, text, icon, QString()});
         return buttons.isEmpty() ? QMessageBox::Cancel : buttons.dequeue();
     }
     QMessageBox::StandardButton detailedMessage(QWidget*, QMessageBox::Icon icon,
@@ -83,7 +83,8 @@ public:
     int exec(QDialog* dialog) override
     {
         asked.append({QStringLiteral("exec"), dialog->windowTitle(),
-                      QString::fromLatin1(dialog->metaObject()->className())});
+                      QString::fromLatin1(dialog->metaObject()->className()),
+                      QMessageBox::NoIcon, QString()});
         if (dialogs.isEmpty())
             return QDialog::Rejected;
         return dialogs.dequeue()(dialog);
@@ -94,7 +95,8 @@ public:
         for (QAction* action : menu->actions())
             if (!action->isSeparator())
                 entries << action->text();
-        asked.append({QStringLiteral("menu"), menu->title(), entries.join(QLatin1Char('\n'))});
+        asked.append({QStringLiteral("menu"), menu->title(), entries.join(QLatin1Char('\n')),
+                      QMessageBox::NoIcon, QString()});
         if (menuEntries.isEmpty())
             return nullptr;
         const QString chosen = menuEntries.dequeue();
@@ -117,12 +119,12 @@ public:
 private:
     QString file(const QString& kind, const QString& caption)
     {
-        asked.append({kind, caption, caption});
+        asked.append({kind, caption, caption, QMessageBox::NoIcon, QString()});
         return files.isEmpty() ? QString() : files.dequeue();
     }
     QString answer(const QString& kind, const QString& title, const QString& label, bool* ok)
     {
-        asked.append({kind, title, label});
+        asked.append({kind, title, label, QMessageBox::NoIcon, QString()});
         const bool have = !texts.isEmpty();
         if (ok)
             *ok = have;

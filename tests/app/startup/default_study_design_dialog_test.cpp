@@ -83,7 +83,8 @@ TEST(DefaultStudyDesignDialog, EveryRadioIndicatorIsVisibleOnTheDialogsGreen)
                           : dialog.findChild<QRadioButton*>(QStringLiteral("tripleReleaseRadio_")));
         ASSERT_GE(checked, 0);
         for (int i = 0; i < radios.size(); ++i)
-            if (i != checked)
+            if (i != checked) {
                 EXPECT_NE(indicators[i], indicators[checked]) << i;
+            }
     }
 }

@@ -52,8 +52,9 @@ void WindowTest::createWindow(int design)
     SorelSettings::instance()->setValue(sorel::StudyTypeKey, design);
     window = new SorelWindow(design);
     ASSERT_TRUE(waitForOutput(QStringLiteral("Done.")));
-    if (SorelSettings::instance()->value(sorel::TagLifeCorrectionsDisabledKey).toBool())
+    if (SorelSettings::instance()->value(sorel::TagLifeCorrectionsDisabledKey).toBool()) {
         ASSERT_TRUE(takeStartUpWarning());
+    }
 }
 
 bool WindowTest::takeStartUpWarning()

@@ -207,8 +207,9 @@ TEST(DbManagerOpen, RefusesADamagedFileOrAnotherProgramsAndWritesNothingToIt)
             continue;
         }
         EXPECT_NE(0, opened);
-        if (c.refusal == Refusal::Damaged)
+        if (c.refusal == Refusal::Damaged) {
             EXPECT_EQ("file is not a database", manager.sqliteDb()->lastErrorText());
+        }
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll() == before);
     }

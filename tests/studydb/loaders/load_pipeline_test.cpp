@@ -138,8 +138,9 @@ TEST_P(LoadPipelineTest, CommitsOrRollsBackAsTheLoadEnds)
     EXPECT_EQ(c.complete, report.complete);
     EXPECT_EQ(!c.complete, report.canceled);
     EXPECT_EQ(c.committed ? 1 : 0, rowCount("tag_life_datasets"));
-    if (!c.committed)
+    if (!c.committed) {
         EXPECT_EQ(before, studyDump());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, LoadPipelineTest, ::testing::ValuesIn(cases),
