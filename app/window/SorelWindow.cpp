@@ -78,7 +78,7 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     if (settings->value(sorel::TagLifeCorrectionsDisabledKey).toBool()) {
         out(QStringLiteral("Tag Life Corrections are currently disabled."),
             zor::OutputDockWidget::Warning);
-        QTimer::singleShot(1000, this, &SorelWindow::showTagLifeWarning);
+        QTimer::singleShot(tagLifeWarningDelay_, this, &SorelWindow::showTagLifeWarning);
     }
     runControl_->setBuilt();
 }

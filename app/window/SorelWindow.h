@@ -104,6 +104,12 @@ public:
     // Waits for every worker before deleting what they use; never terminates a thread.
     ~SorelWindow() override;
 
+    // How long after a window is built the box saying that the tag-life corrections are
+    // switched off comes (a second by default, so that it shows over the window); for windows
+    // built after the call.
+    static constexpr int DefaultTagLifeWarningDelay = 1000;
+    static void setTagLifeWarningDelay(int milliseconds) { tagLifeWarningDelay_ = milliseconds; }
+
     int studyDesign() const override { return design_; }
     // The plot panels (mixing, tag life), which File's print actions print and save as images.
     static bool isPlotPanel(zor::SubWindowKey id);
@@ -250,6 +256,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static inline int tagLifeWarningDelay_ = DefaultTagLifeWarningDelay;
+
     void createMenus();
     void createNavItems();
     void fillIdMaps();

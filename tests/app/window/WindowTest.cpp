@@ -36,6 +36,8 @@ void WindowTest::SetUp()
     // The registries are filled as at the program's start, before any window exists.
     emptyRegistries();
     sorel::registerKinds();
+    // The warning about switched-off corrections comes at once, so no test waits for its timer.
+    SorelWindow::setTagLifeWarningDelay(0);
 }
 
 void WindowTest::TearDown()
@@ -45,6 +47,7 @@ void WindowTest::TearDown()
         delete window;
     }
     emptyRegistries();
+    SorelWindow::setTagLifeWarningDelay(SorelWindow::DefaultTagLifeWarningDelay);
 }
 
 void WindowTest::createWindow(int design)

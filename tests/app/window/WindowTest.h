@@ -25,7 +25,7 @@ protected:
 
     // Builds the window (its first update run included) and waits until it is idle. With the
     // tag-life corrections switched off, it also waits for the start-up warning that says so,
-    // which a timer brings a moment later, and takes it from the prompter's record, so that a
+    // which comes at once in these tests, and takes it from the prompter's record, so that a
     // test sees only the boxes of what it does.
     void createWindow(int design);
     // Waits (failsafe timeout) for the start-up warning about the switched-off corrections and
