@@ -69,6 +69,19 @@ QAbstractButton* subWidgetDone(SorelWindow&, QWidget* panel)
     return subWidget ? subWidget->doneButton() : nullptr;
 }
 
+template <class Signal> struct SignalOf;
+template <class Panel, class... Args> struct SignalOf<void (Panel::*)(Args...)> {
+    using PanelType = Panel;
+};
+
+// A panel whose signal reaches the window's slot, with the Done button of the sub-widget base.
+template <auto signal, auto slot> QAbstractButton* wiredTo(SorelWindow& window, QWidget* panel)
+{
+    using Panel = typename SignalOf<decltype(signal)>::PanelType;
+    QObject::connect(static_cast<Panel*>(panel), signal, &window, slot);
+    return subWidgetDone(window, panel);
+}
+
 // A panel that is not wired to the window and has no Done button.
 QAbstractButton* noConnections(SorelWindow&, QWidget*)
 {
@@ -103,12 +116,8 @@ const PanelEntry panels[] = {
          window.updateDataModel(AttributesModelKind);
          return new AttributeGroupSelectionWidget(groups, attributes);
      },
-     [](SorelWindow& window, QWidget* panel) {
-         QObject::connect(static_cast<AttributeGroupSelectionWidget*>(panel),
-                          &AttributeGroupSelectionWidget::selectionChanged, &window,
-                          &SorelWindow::onAttributeGroupsSelectionChanged);
-         return subWidgetDone(window, panel);
-     },
+     wiredTo<&AttributeGroupSelectionWidget::selectionChanged,
+             &SorelWindow::onAttributeGroupsSelectionChanged>,
      [](SorelWindow& window, QWidget* panel, int) {
          window.updateDataModel(AttributesModelKind);
          window.updateDataModel(AttributeGroupSelectionModelKind);
@@ -121,24 +130,14 @@ const PanelEntry panels[] = {
          auto* capture = model<ConstrainTableModel>(ConstrainCaptureModelKind);
          return survival && capture ? new ConstrainParamsWidget(survival, capture) : nullptr;
      },
-     [](SorelWindow& window, QWidget* panel) {
-         QObject::connect(static_cast<ConstrainParamsWidget*>(panel),
-                          &ConstrainParamsWidget::constraintsChanged, &window,
-                          &SorelWindow::onFitSetUpChanged);
-         return subWidgetDone(window, panel);
-     },
+     wiredTo<&ConstrainParamsWidget::constraintsChanged, &SorelWindow::onFitSetUpChanged>,
      reloadModels<ConstrainSurvivalModelKind, ConstrainCaptureModelKind>},
     {SorelWindow::CommonParamsWindow,
      [](SorelWindow&) -> QWidget* {
          auto* common = model<CommonParamTableModel>(CommonParamModelKind);
          return common ? new CommonParametersWidget(common) : nullptr;
      },
-     [](SorelWindow& window, QWidget* panel) {
-         QObject::connect(static_cast<CommonParametersWidget*>(panel),
-                          &CommonParametersWidget::commonParametersChanged, &window,
-                          &SorelWindow::onFitSetUpChanged);
-         return subWidgetDone(window, panel);
-     },
+     wiredTo<&CommonParametersWidget::commonParametersChanged, &SorelWindow::onFitSetUpChanged>,
      reloadModels<CommonParamModelKind>},
     {SorelWindow::MixingWindow,
      [](SorelWindow& window) -> QWidget* {
@@ -159,12 +158,8 @@ const PanelEntry panels[] = {
          checkStoredPairs(mapping);
          return new ReleaseSiteMappingWidget(mapping);
      },
-     [](SorelWindow& window, QWidget* panel) {
-         QObject::connect(static_cast<ReleaseSiteMappingWidget*>(panel),
-                          &ReleaseSiteMappingWidget::releaseMappingChanged, &window,
-                          &SorelWindow::onReleaseMappingChanged);
-         return subWidgetDone(window, panel);
-     },
+     wiredTo<&ReleaseSiteMappingWidget::releaseMappingChanged,
+             &SorelWindow::onReleaseMappingChanged>,
      reloadModels<ReleaseSiteMappingModelKind>},
     {SorelWindow::ReleaseSiteWizardWindow,
      [](SorelWindow&) -> QWidget* {
@@ -200,11 +195,7 @@ const PanelEntry panels[] = {
          auto* sites = model<SiteSelectionTableModel>(SiteSelectionModelKind);
          return sites ? new SiteWidget(sites) : nullptr;
      },
-     [](SorelWindow& window, QWidget* panel) {
-         QObject::connect(static_cast<SiteWidget*>(panel), &SiteWidget::activeSitesChanged, &window,
-                          &SorelWindow::onActiveSitesChanged);
-         return subWidgetDone(window, panel);
-     },
+     wiredTo<&SiteWidget::activeSitesChanged, &SorelWindow::onActiveSitesChanged>,
      reloadModels<SiteSelectionModelKind>},
     {SorelWindow::TagLifeWindow,
      [](SorelWindow& window) -> QWidget* {
@@ -216,11 +207,7 @@ const PanelEntry panels[] = {
              return nullptr;
          return new TagLifeWidget(curves, data, bySite, byRelease);
      },
-     [](SorelWindow& window, QWidget* panel) {
-         QObject::connect(static_cast<TagLifeWidget*>(panel), &TagLifeWidget::curveSelected,
-                          &window, &SorelWindow::onTagLifeCurveChanged);
-         return subWidgetDone(window, panel);
-     },
+     wiredTo<&TagLifeWidget::curveSelected, &SorelWindow::onTagLifeCurveChanged>,
      [](SorelWindow&, QWidget* panel, int dataset) {
          if (auto* tagLife = qobject_cast<TagLifeWidget*>(panel)) {
              tagLife->setDatasetId(dataset);
@@ -232,12 +219,8 @@ const PanelEntry panels[] = {
          auto* mapping = model<TagLifeGroupMappingModel>(TagLifeGroupMappingModelKind);
          return mapping ? new TagLifeGroupMappingWidget(mapping) : nullptr;
      },
-     [](SorelWindow& window, QWidget* panel) {
-         QObject::connect(static_cast<TagLifeGroupMappingWidget*>(panel),
-                          &TagLifeGroupMappingWidget::tagLifeGroupMappingChanged, &window,
-                          &SorelWindow::onTagLifeGroupMappingChanged);
-         return subWidgetDone(window, panel);
-     },
+     wiredTo<&TagLifeGroupMappingWidget::tagLifeGroupMappingChanged,
+             &SorelWindow::onTagLifeGroupMappingChanged>,
      reloadModels<TagLifeGroupMappingModelKind>},
 };
 
