@@ -76,8 +76,7 @@ protected:
         WindowTest::SetUp();
         settings()->setValue(TagLifeCorrectionsDisabledKey, true);
         createWindow(PairedReleaseStudy);
-        ASSERT_TRUE(
-            load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
         dataset = settings()->value(CurrentDatsetKey).toInt();
     }
     // Calls the slot and waits for the update run it starts.
@@ -137,6 +136,32 @@ TEST_F(ChangeSlotsTest, ReleaseRolesAreStored)
 // and their reports go and the estimates count as inactive until the next "Compute"; what the
 // fit rests on stays. Applied while a report runs, the change waits for it without holding the
 // window open.
+// Sets the cell of the panel's grid to the check state and gives the panel's Apply button;
+// null when the widget is not such a panel.
+template <class Panel>
+QAbstractButton* checkCell(QWidget* widget, QTableView* Panel::*grid, int row, Qt::CheckState state)
+{
+    auto* panel = qobject_cast<Panel*>(widget);
+    if (!panel)
+        return nullptr;
+    QAbstractItemModel* model = (panel->*grid)->model();
+    model->setData(model->index(row, 0), state, Qt::CheckStateRole);
+    return panel->applyButton_;
+}
+
+// The equate grid's second parameter ticked or unticked.
+QAbstractButton* equateSecond(QWidget* widget, Qt::CheckState state)
+{
+    return checkCell<CommonParametersWidget>(widget, &CommonParametersWidget::tableView_, 1, state);
+}
+
+// The constrain grid's first survival ticked.
+QAbstractButton* constrainFirst(QWidget* widget)
+{
+    return checkCell<ConstrainParamsWidget>(widget, &ConstrainParamsWidget::survivalTableView_, 0,
+                                            Qt::Checked);
+}
+
 TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
 {
     const struct {
@@ -147,36 +172,12 @@ TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
         bool whileAReportRuns;
     } panels[] = {
         {"equate", SorelWindow::EquateParamsNav, SorelWindow::CommonParamsWindow,
-         [](QWidget* widget) -> QAbstractButton* {
-             auto* panel = qobject_cast<CommonParametersWidget*>(widget);
-             if (!panel)
-                 return nullptr;
-             QAbstractItemModel* grid = panel->tableView_->model();
-             grid->setData(grid->index(1, 0), Qt::Checked, Qt::CheckStateRole);
-             return panel->applyButton_;
-         },
-         false},
+         [](QWidget* widget) { return equateSecond(widget, Qt::Checked); }, false},
         {"constrain", SorelWindow::ConstrainParamsNav, SorelWindow::ConstrainParamsWindow,
-         [](QWidget* widget) -> QAbstractButton* {
-             auto* panel = qobject_cast<ConstrainParamsWidget*>(widget);
-             if (!panel)
-                 return nullptr;
-             QAbstractItemModel* grid = panel->survivalTableView_->model();
-             grid->setData(grid->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-             return panel->applyButton_;
-         },
-         false},
+         constrainFirst, false},
         {"equate back, while a report runs", SorelWindow::EquateParamsNav,
          SorelWindow::CommonParamsWindow,
-         [](QWidget* widget) -> QAbstractButton* {
-             auto* panel = qobject_cast<CommonParametersWidget*>(widget);
-             if (!panel)
-                 return nullptr;
-             QAbstractItemModel* grid = panel->tableView_->model();
-             grid->setData(grid->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
-             return panel->applyButton_;
-         },
-         true},
+         [](QWidget* widget) { return equateSecond(widget, Qt::Unchecked); }, true},
     };
     for (const auto& p : panels) {
         SCOPED_TRACE(p.panel);
@@ -648,8 +649,7 @@ protected:
             wizard->button(QWizard::FinishButton)->click();
             return wizard->result();
         };
-        ASSERT_TRUE(
-            load(sorel::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
         ASSERT_EQ(virtualGroup, storedRoles());
         ASSERT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
     }

@@ -170,6 +170,19 @@ protected:
         window->calculateTagCorrectionTable();
         return waitForOutput(QStringLiteral("Done."), done + 1);
     }
+    // The paired study with its nonparametric correction built and "Compute" completed.
+    void computeWithTheCorrection()
+    {
+        createWindow(PairedReleaseStudy);
+        const int tagLife = loadStudy();
+        ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
+        ASSERT_TRUE(calculateCorrection());
+        ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+        prompter.buttons.enqueue(QMessageBox::Ok);
+        window->estimate();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete.")))
+            << output().toStdString();
+    }
 };
 
 TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
@@ -369,14 +382,7 @@ TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
 // job, at a progress report, until the cancel has been given.
 TEST_F(TagLifeRunTest, CanceledFullVarianceSetsNoFlag)
 {
-    createWindow(PairedReleaseStudy);
-    const int tagLife = loadStudy();
-    ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
-    ASSERT_TRUE(calculateCorrection());
-    ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
-    prompter.buttons.enqueue(QMessageBox::Ok);
-    window->estimate();
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
     settings()->setValue(FullVarianceBootstrapIterationsUsedKey, 7);
     prompter.asked.clear();
 
@@ -407,14 +413,7 @@ TEST_F(TagLifeRunTest, CanceledFullVarianceSetsNoFlag)
 // flag stays set, and the run still ends as cancelled or failed, never as complete.
 TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
 {
-    createWindow(PairedReleaseStudy);
-    const int tagLife = loadStudy();
-    ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
-    ASSERT_TRUE(calculateCorrection());
-    ASSERT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
-    prompter.buttons.enqueue(QMessageBox::Ok);
-    window->estimate();
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
 
     prompter.dialogs.enqueue(iterations(100));
     prompter.buttons.enqueue(QMessageBox::Ok);
