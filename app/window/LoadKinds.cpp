@@ -44,12 +44,11 @@ LoadObjects makeTagLifeLoad(const LoadFile& file, zor::ThreadRunner* runner)
 
 const LoadKind Loads[] = {
     {AttributeGroupLoadRun, "Loading attribute grouping file...", PrevFileKey, PrevTagLifeFileKey,
-     PrevFileKey, "Attribute groups load canceled.", makeAttributeGroupLoad,
-     &RunHost::onAttributeGroupsLoaded},
-    {CaptureHistoryLoadRun, "Loading data file...", PrevFileKey, PrevTagLifeFileKey, PrevFileKey,
+     "Attribute groups load canceled.", makeAttributeGroupLoad, &RunHost::onAttributeGroupsLoaded},
+    {CaptureHistoryLoadRun, "Loading data file...", PrevFileKey, PrevTagLifeFileKey,
      "Load canceled.", makeCaptureHistoryLoad, &RunHost::onDataLoaded},
-    {TagLifeLoadRun, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey,
-     PrevTagLifeFileKey, "Load canceled.", makeTagLifeLoad, &RunHost::onTagLifeDataLoaded},
+    {TagLifeLoadRun, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey, "Load canceled.",
+     makeTagLifeLoad, &RunHost::onTagLifeDataLoaded},
 };
 
 } // namespace

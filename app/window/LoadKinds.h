@@ -38,10 +38,10 @@ struct LoadObjects {
 struct LoadKind {
     RunType runType;
     const char* label; // the progress dialog's
-    // The settings of the folders the file dialog opens in, the first one that is set.
+    // The settings of the folders the file dialog opens in, the first one that is set; the
+    // chosen file's path is stored in the first.
     int firstFolder;
     int secondFolder;
-    int pathKey;              // the setting the chosen file's path is stored in
     const char* canceledText; // the output line of a load that ended canceled or failed
     // Its loader and job, made anew on runner for file.
     LoadObjects (*makeLoad)(const LoadFile& file, zor::ThreadRunner* runner);

@@ -61,7 +61,7 @@ void RunController::loadDataFile(int kind)
     const QString label = QString::fromLatin1(load->label);
     showProgress(ProgressOwner::LoadRunner, label, false);
     host_->setRunProgressLabel(label);
-    settings->setValue(load->pathKey, path);
+    settings->setValue(load->firstFolder, path);
     runType_ = kind;
     loadRunner_->startLoad(*load, {name, path, host_->studyDesign(), host_->currentDataset()});
 }
