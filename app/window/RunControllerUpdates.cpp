@@ -89,7 +89,7 @@ void RunController::updateData(int flags, bool force)
         onDataUpdated();
         return;
     }
-    if (!host_->groupDefinitionComplete(host_->currentDataset())) {
+    if (!isReleaseRolesDefined()) {
         host_->err(QStringLiteral("Release group definition is incomplete or invalid."));
         host_->setActionsEnabled(true);
         host_->setSubWindowsEnabled(true);
