@@ -168,7 +168,7 @@ void SorelWindow::onFitSetUpChanged()
     if (runControl_->defer(sorel::RunAction::FitDrop, [this] { onFitSetUpChanged(); }))
         return;
     markModeledResultsStale();
-    dataMgr_->clear(sorel::DataMgr::ModeledEstimation);
+    runControl_->clearResults(sorel::DataMgr::ModeledEstimation);
     updateNav();
     updateReports();
 }
