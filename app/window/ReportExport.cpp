@@ -48,12 +48,7 @@ void ReportExport::exportSelection(const QString& prefix)
             &window_, QMessageBox::Information, QStringLiteral("Report Generator"),
             QStringLiteral("Reports Created"), QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
     else
-        showUnwrittenFiles(failed);
-}
-
-void ReportExport::showUnwrittenFiles(const QStringList& files)
-{
-    sorel::showUnwrittenFiles(&window_, files);
+        showUnwrittenFiles(&window_, failed);
 }
 
 void ReportExport::redrawExportedPlots(const QList<int>& plotKinds)

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 class SorelWindow;
 
@@ -19,8 +18,6 @@ public:
     // naming the files that could not be written. Only while the data manager and the report
     // runner are idle (the window asks for it through its run queue).
     void exportSelection(const QString& prefix);
-    // The critical box "These files could not be written:" with the files (UnwrittenFilesBox.h).
-    void showUnwrittenFiles(const QStringList& files);
     // The panels showing plots of the kinds draw their own selection again.
     void redrawExportedPlots(const QList<int>& plotKinds);
     // Creates the kinds the registries do not hold yet (reports without a runner).

@@ -6,6 +6,7 @@
 #include "app/window/ReportExport.h"
 #include "app/window/RunController.h"
 #include "framework/mainwindow/Prompter.h"
+#include "reports/export/UnwrittenFilesBox.h"
 
 #include <utility>
 
@@ -44,7 +45,7 @@ void SorelWindow::warning(const QString& text)
 
 void SorelWindow::showUnwrittenFiles(const QStringList& files)
 {
-    export_->showUnwrittenFiles(files);
+    sorel::showUnwrittenFiles(this, files);
 }
 
 void SorelWindow::redrawExportedPlots(const QList<int>& plotKinds)
