@@ -11,7 +11,7 @@ namespace sorel {
 // alone.
 
 // Builds, wraps and registers the panel of the sub-window id unless one is registered.
-// Reports, the study-design dialog (shown by its own slot) and the multi-run wizard (12) have
+// Reports, the study-design dialog (shown by its own slot) and the multi-run wizard have
 // no panel here.
 void createPanelWindow(SorelWindow& window, zor::SubWindowKey id);
 // Brings the registered panel of the id up to date with the current dataset.
