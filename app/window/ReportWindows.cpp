@@ -119,7 +119,8 @@ void ReportWindows::startAsked(const ReportRequests& asked)
     }
     if (asked.refresh) {
         for (int kind : {OutputSelectionSingleModelKind, OutputSelectionMultiModelKind})
-            if (auto* selection = ModelRegistry::get<OutputSelectionModel>(kind, IfMissing::GiveNull))
+            if (auto* selection =
+                    ModelRegistry::get<OutputSelectionModel>(kind, IfMissing::GiveNull))
                 selection->update();
     }
 }
