@@ -15,7 +15,6 @@
 #include "reports/registry/OutputKinds.h"
 #include "studydb/queries/AttributeGroupsController.h"
 #include "studydb/queries/TagsController.h"
-#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -55,11 +54,11 @@ void MultiRunController::showMultiRunWizard()
         ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
     SorelSettings* settings = SorelSettings::instance();
     if (groups && groupsCached) {
-        groups->setDatasetId(currentDatasetId());
+        groups->setDatasetId(host_->currentDataset());
         groups->setAttributeId(settings->value(SelectedAttributeKey).toInt());
     }
     if (attributes)
-        attributes->setDatasetId(currentDatasetId());
+        attributes->setDatasetId(host_->currentDataset());
 
     QList<int> queue;
     QString prefix;
@@ -138,9 +137,9 @@ void MultiRunController::runNextGroup()
     host_->startDataMgr(runFlags_);
 }
 
-bool MultiRunController::activateGroup(int groupId, QString* error)
+bool MultiRunController::activateGroup(int groupId, QString* error) const
 {
-    const int dataset = currentDatasetId();
+    const int dataset = host_->currentDataset();
     if (groupId == PooledGroupId)
         return TagsController().setAllActive(dataset, true, error) == 0;
     return TagsController::activated(

@@ -66,7 +66,7 @@ private:
     void onMultiRunCanceled();
     // Makes the group's tags the dataset's only active ones (every tag for PooledGroupId); on a
     // refusal *error receives the database's text.
-    static bool activateGroup(int groupId, QString* error);
+    bool activateGroup(int groupId, QString* error) const;
     // The single-run selection back on the tags, through the host.
     void reapplySingleRunSelection();
     // The group's name as shown ("Pooled" for the pooled run).

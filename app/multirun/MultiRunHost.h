@@ -14,6 +14,8 @@ class MultiRunHost {
 public:
     virtual ~MultiRunHost() = default;
 
+    // The dataset the multi-run repeats the analysis of.
+    virtual int currentDataset() const = 0;
     // The window's actions and navigation items.
     virtual void setActionsEnabled(bool enabled) = 0;
     // The widgets of every sub-window.

@@ -11,7 +11,6 @@
 #include "panels/models/TagLifeGroupMappingModel.h"
 #include "reports/registry/ModelRegistry.h"
 #include "reports/registry/OutputKinds.h"
-#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -66,12 +65,12 @@ const struct {
 
 } // namespace
 
-void reloadModel(int kind, const DataMgr* dataMgr)
+void reloadModel(int kind, int dataset, const DataMgr* dataMgr)
 {
     QAbstractItemModel* cached = ModelRegistry::get(kind, IfMissing::GiveNull);
     if (!cached)
         return;
-    const ReloadInputs inputs{currentDatasetId(0), dataMgr};
+    const ReloadInputs inputs{dataset, dataMgr};
     for (const auto& entry : reloads)
         if (entry.kind == kind)
             entry.reload(cached, inputs);

@@ -31,7 +31,6 @@
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/PlotRegistry.h"
 #include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SorelSettings.h"
 
 #include <QAbstractButton>
@@ -250,7 +249,7 @@ void createPanelWindow(SorelWindow& window, zor::SubWindowKey id)
 
 void refreshPanelWindow(SorelWindow& window, zor::SubWindowKey id)
 {
-    const int dataset = currentDatasetId(0);
+    const int dataset = window.currentDataset();
     QWidget* panel = window.subWindowWidget(id);
     if (!panel)
         return;

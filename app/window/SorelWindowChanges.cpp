@@ -27,7 +27,6 @@
 #include "studydb/queries/StudyTransaction.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/queries/TagsController.h"
-#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -51,7 +50,7 @@ void SorelWindow::onActiveSitesChanged()
         return;
     if (auto* model = sorel::ModelRegistry::get<SiteSelectionTableModel>(
             sorel::SiteSelectionModelKind, sorel::IfMissing::Create)) {
-        const int dataset = sorel::currentDatasetId(0);
+        const int dataset = currentDataset();
         if (!storeChoice(QStringLiteral("The active sites"), sorel::SiteSelectionModelKind, [&] {
                 return SitesController().setSitesActive(dataset, model->activeFlags());
             }))

@@ -14,7 +14,6 @@
 #include "studydb/schema/SorelDB.h"
 #include "studydb/schema/TableId.h"
 #include "studydb/schema/TagLifeDatasetModel.h"
-#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/TagLifeCurveType.h"
@@ -105,7 +104,7 @@ void SorelWindow::updateTagLifeNavItems()
 bool SorelWindow::tagLifeCurvesAssigned() const
 {
     SorelSettings* settings = SorelSettings::instance();
-    const int d = sorel::currentDatasetId(0);
+    const int d = currentDataset();
     const QVariantMap curves = settings->value(sorel::TagLifeCurveKey).toMap();
     for (int id : BinsController().tagLifeDatasetIds(d)) {
         const auto it = curves.constFind(QString::number(id));
@@ -136,7 +135,7 @@ void SorelWindow::updateWidgets()
 
 void SorelWindow::updateDataModel(int modelKind)
 {
-    sorel::reloadModel(modelKind, dataMgr_);
+    sorel::reloadModel(modelKind, currentDataset(), dataMgr_);
 }
 
 void SorelWindow::updateDataModels()

@@ -3,6 +3,7 @@
 #include "tests/reports/support/ReportTest.h"
 
 #include "app/multirun/MultiRunHost.h"
+#include "studydb/settings/CurrentDataset.h"
 
 #include <QList>
 #include <QObject>
@@ -24,6 +25,7 @@ class RecordingHost : public QObject, public sorel::MultiRunHost {
 public:
     explicit RecordingHost(sorel::DataMgr* dataMgr) : dataMgr_(dataMgr) {}
 
+    int currentDataset() const override { return sorel::currentDatasetId(); }
     void setActionsEnabled(bool enabled) override { record("actions", enabled); }
     void setSubWindowsEnabled(bool enabled) override { record("subwindows", enabled); }
     void showBusyProgress(const QString& label) override { progressLabels << label; }
