@@ -28,4 +28,17 @@ int SqliteTransaction::commit()
     return result;
 }
 
+int inOneTransaction(SqliteDb* db, const std::function<int()>& writes, QString* error)
+{
+    SqliteTransaction transaction(db);
+    int result = transaction.begun();
+    if (result == 0)
+        result = writes();
+    if (result == 0)
+        result = transaction.commit();
+    if (result != 0 && error)
+        *error = QString::fromStdString(db->lastErrorText());
+    return result;
+}
+
 } // namespace zor

@@ -2,6 +2,9 @@
 
 #include "framework/db/ConnectionMutex.h"
 
+#include <QString>
+
+#include <functional>
 #include <mutex>
 
 namespace zor {
@@ -30,5 +33,10 @@ private:
     int begun_;
     bool open_;
 };
+
+// Runs writes in a transaction of their own: all of them are stored, or, when the begin, the
+// writes (a result other than 0) or the commit fail, none. 0, or the failed step's result, with
+// *error (when given) the database's text of it, read before the rollback can change it.
+int inOneTransaction(SqliteDb* db, const std::function<int()>& writes, QString* error);
 
 } // namespace zor

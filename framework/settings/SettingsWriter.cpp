@@ -198,17 +198,16 @@ void SettingsWriter::write(bool closing)
 
 bool SettingsWriter::execute(const Write& write, Outcome* refusal)
 {
-    SqliteTransaction transaction(db_);
-    bool written = transaction.begun() == 0;
-    for (auto change = write.changes.begin(); written && change != write.changes.end(); ++change) {
-        if (!(written = run(*change)))
-            refusal->key = change->key;
-    }
-    if (written && transaction.commit() == 0)
-        return true;
-    // Read before the transaction's end rolls it back.
-    refusal->error = QString::fromStdString(db_->lastErrorText());
-    return false;
+    const auto writeChanges = [&] {
+        for (const SettingChange& change : write.changes) {
+            if (!run(change)) {
+                refusal->key = change.key;
+                return -1;
+            }
+        }
+        return 0;
+    };
+    return inOneTransaction(db_, writeChanges, &refusal->error) == 0;
 }
 
 bool SettingsWriter::run(const SettingChange& change)

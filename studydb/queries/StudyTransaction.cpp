@@ -14,12 +14,7 @@ bool writeInOneTransaction(const std::function<int()>& writes, QString* error)
             *error = QStringLiteral("No study database is open.");
         return false;
     }
-    zor::SqliteTransaction transaction(db);
-    const bool stored = transaction.begun() == 0 && writes() == 0 && transaction.commit() == 0;
-    // Read before the transaction ends: its rollback must not be what is reported.
-    if (!stored && error)
-        *error = QString::fromStdString(db->lastErrorText());
-    return stored;
+    return zor::inOneTransaction(db, writes, error) == 0;
 }
 
 } // namespace sorel

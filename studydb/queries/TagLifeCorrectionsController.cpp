@@ -47,16 +47,7 @@ int TagLifeCorrectionsController::clear(QString* error)
             *error = QStringLiteral("No study database is open.");
         return -1;
     }
-    zor::SqliteTransaction transaction(db_);
-    int result = transaction.begun();
-    if (result == 0)
-        result = clearInTransaction();
-    if (result == 0)
-        result = transaction.commit();
-    // Read before the transaction ends: its rollback must not be what is reported.
-    if (result != 0 && error)
-        *error = QString::fromStdString(db_->lastErrorText());
-    return result;
+    return zor::inOneTransaction(db_, [this] { return clearInTransaction(); }, error);
 }
 
 int TagLifeCorrectionsController::clearInTransaction()

@@ -123,40 +123,32 @@ int TagsController::activateAttributeGroups(int datasetId, const QList<int>& att
     zor::SqliteDb* db = tables.db();
     const zor::DbModel* tags = tables.model(sorel::TagsTable);
     const zor::DbModel* members = tables.model(sorel::AttributesGroupsTagsTable);
-    zor::SqliteTransaction transaction(db);
-    // The text is read before the transaction's rollback, whose own outcome it must not be.
-    const auto failed = [db, error](int result) {
-        if (error)
-            *error = QString::fromStdString(db->lastErrorText());
-        return result;
+    const auto activate = [&] {
+        if (const int result = setAllActive(datasetId, false))
+            return result;
+        zor::SqliteQuery update(db);
+        if (const int result = update.prepare(
+                "UPDATE " + tags->tableName() + " SET " +
+                tags->quotedColumnName(TagModel::ActiveColumn) + " = 1 WHERE " +
+                tags->quotedColumnName(TagModel::DatasetIdColumn) + " = " + sqlInt(datasetId) +
+                " AND " + tags->quotedColumnName(TagModel::IdColumn) + " IN (SELECT " +
+                members->quotedColumnName(sorel::AttributeGroupTagModel::TagIdColumn) + " FROM " +
+                members->tableName() + " WHERE " +
+                members->quotedColumnName(sorel::AttributeGroupTagModel::AttributeGroupIdColumn) +
+                " = ?)"))
+            return result;
+        for (int group : attributeGroupIds) {
+            if (const int bound = update.bindInt(1, group))
+                return bound;
+            if (const int stepped = update.step(); stepped != zor::SQL_DONE)
+                return stepped;
+            update.reset();
+        }
+        return 0;
     };
-    if (const int begun = transaction.begun())
-        return failed(begun);
-    if (const int result = setAllActive(datasetId, false))
-        return failed(result);
-    zor::SqliteQuery update(db);
-    if (const int result = update.prepare(
-            "UPDATE " + tags->tableName() + " SET " +
-            tags->quotedColumnName(TagModel::ActiveColumn) + " = 1 WHERE " +
-            tags->quotedColumnName(TagModel::DatasetIdColumn) + " = " + sqlInt(datasetId) +
-            " AND " + tags->quotedColumnName(TagModel::IdColumn) + " IN (SELECT " +
-            members->quotedColumnName(sorel::AttributeGroupTagModel::TagIdColumn) + " FROM " +
-            members->tableName() + " WHERE " +
-            members->quotedColumnName(sorel::AttributeGroupTagModel::AttributeGroupIdColumn) +
-            " = ?)"))
-        return failed(result);
-    int result = 0;
-    for (int group : attributeGroupIds) {
-        if (const int bound = update.bindInt(1, group))
-            return failed(bound);
-        result = update.step();
-        if (result != zor::SQL_DONE)
-            return failed(result);
-        update.reset();
-    }
-    if (const int committed = transaction.commit())
-        return failed(committed);
-    return result;
+    if (const int result = zor::inOneTransaction(db, activate, error))
+        return result;
+    return attributeGroupIds.isEmpty() ? 0 : zor::SQL_DONE;
 }
 
 int TagsController::activateAttributeGroup(int datasetId, int attributeGroupId, QString* error)
