@@ -3,6 +3,7 @@
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteTransaction.h"
 #include "studydb/loaders/TextEncoding.h"
+#include "studydb/queries/StudyTables.h"
 #include "studydb/schema/SorelDB.h"
 
 #include <QFile>
@@ -97,7 +98,7 @@ bool SorelProcessor::takeConnection()
     manager_ = SorelDB::instance();
     db_ = manager_ ? manager_->sqliteDb() : nullptr;
     if (!db_)
-        keepError(QStringLiteral("No study database is open."));
+        keepError(sorel::noStudyDatabaseText());
     return db_ != nullptr;
 }
 

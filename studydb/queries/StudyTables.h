@@ -38,6 +38,12 @@ private:
     bool ready_ = false;
 };
 
+// The error text of work asked of the study database before it is open.
+inline QString noStudyDatabaseText()
+{
+    return QStringLiteral("No study database is open.");
+}
+
 // An id or code the program made, as it is written into SQL text.
 inline std::string sqlInt(int value)
 {

@@ -2,6 +2,7 @@
 
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteTransaction.h"
+#include "studydb/queries/StudyTables.h"
 #include "studydb/schema/SorelDB.h"
 
 namespace sorel {
@@ -11,7 +12,7 @@ bool writeInOneTransaction(const std::function<int()>& writes, QString* error)
     zor::SqliteDb* db = SorelDB::instance()->sqliteDb();
     if (!db) {
         if (error)
-            *error = QStringLiteral("No study database is open.");
+            *error = noStudyDatabaseText();
         return false;
     }
     return zor::inOneTransaction(db, writes, error) == 0;

@@ -44,7 +44,7 @@ int TagLifeCorrectionsController::clear(QString* error)
 {
     if (!isReady()) {
         if (error)
-            *error = QStringLiteral("No study database is open.");
+            *error = noStudyDatabaseText();
         return -1;
     }
     return zor::inOneTransaction(db_, [this] { return clearInTransaction(); }, error);

@@ -22,7 +22,7 @@ namespace {
 int noDatabase(QString* error)
 {
     if (error)
-        *error = QStringLiteral("No study database is open.");
+        *error = sorel::noStudyDatabaseText();
     return -1;
 }
 
