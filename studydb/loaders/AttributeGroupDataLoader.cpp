@@ -182,10 +182,3 @@ int AttributeGroupDataLoader::groupId(int attributeId, const std::string& value)
     groups_.emplace(key, id);
     return id;
 }
-
-bool AttributeGroupDataLoader::stepRow(zor::SqliteQuery& statement)
-{
-    if (statement.step() == zor::SQL_DONE)
-        return true;
-    return fail(FailureEnd::Kept, databaseText() + lineSuffix());
-}

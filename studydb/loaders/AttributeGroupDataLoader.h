@@ -49,8 +49,6 @@ private:
     bool addDefaultAttributes(int count);
     bool addDataRow(const std::vector<std::string>& fields);
     int groupId(int attributeId, const std::string& value);
-    // Steps the statement; a failure is kept with the database's text and the line.
-    bool stepRow(zor::SqliteQuery& statement);
 
     int datasetId_ = -1;
     int rows_ = 0;

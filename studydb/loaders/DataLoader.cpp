@@ -478,13 +478,6 @@ bool DataLoader::addDetection(int tag, int site, const std::string& code, bool h
     return stepRow(insert);
 }
 
-bool DataLoader::stepRow(zor::SqliteQuery& statement)
-{
-    if (statement.step() == zor::SQL_DONE)
-        return true;
-    return refuse(databaseText() + lineSuffix());
-}
-
 bool DataLoader::refuse(const QString& message)
 {
     return fail(FailureEnd::Kept, message);

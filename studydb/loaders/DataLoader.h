@@ -95,8 +95,6 @@ private:
     bool readDetectionDate(const std::string& text, qint64* seconds, bool* hasDate);
     void addTimes(int tag, int site, qint64 activation, qint64 release, const std::string& code,
                   bool hasDate, qint64 detection);
-    // Steps the statement; a failure is kept with the database's text.
-    bool stepRow(zor::SqliteQuery& statement);
 
     // Every failure of a capture-history load is kept: keeps message, returns false.
     bool refuse(const QString& message);

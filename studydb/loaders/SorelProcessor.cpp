@@ -1,6 +1,7 @@
 #include "studydb/loaders/SorelProcessor.h"
 
 #include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteQuery.h"
 #include "framework/db/SqliteTransaction.h"
 #include "studydb/loaders/TextEncoding.h"
 #include "studydb/queries/StudyTables.h"
@@ -182,6 +183,13 @@ bool SorelProcessor::readNextLine(std::istream& stream, std::string& line)
     ++lineNumber_;
     setProgress(lineNumber_);
     return true;
+}
+
+bool SorelProcessor::stepRow(zor::SqliteQuery& statement)
+{
+    if (statement.step() == zor::SQL_DONE)
+        return true;
+    return fail(FailureEnd::Kept, databaseText() + lineSuffix());
 }
 
 QString SorelProcessor::lineSuffix() const

@@ -108,6 +108,9 @@ protected:
     // progress; false, the count then back at 0, when the file has no more lines or
     // the job was canceled.
     bool readNextLine(std::istream& stream, std::string& line);
+    // Steps an insert of the line being read; false after a failure, kept with the
+    // database's text and lineSuffix().
+    bool stepRow(zor::SqliteQuery& statement);
     // The line the second pass read last, counting from 1; 0 outside the pass.
     int lineNumber() const { return lineNumber_; }
     // "(line N)" of the line being read; empty outside the second pass.

@@ -61,8 +61,8 @@ bool TagLifeDataLoader::load(zor::SqliteDb* db)
             continue;
         insert.bindInt(TagLifeDatumModel::TagLifeDatasetIdColumn, datasetId);
         insert.bindString(TagLifeDatumModel::TimeColumn, fields[0]);
-        if (insert.step() != zor::SQL_DONE)
-            return fail(FailureEnd::Kept, databaseText() + lineSuffix());
+        if (!stepRow(insert))
+            return false;
         ++rows;
     }
     stream.close();
