@@ -136,7 +136,6 @@ protected:
     // one is kept already, which says more) and cancels the job.
     void keepError(const QString& text);
     void keepError(const QString& text, int line);
-    bool hasKeptError() const { return !outcome_.error.isEmpty(); }
     void clearKeptError();
 
 private:
