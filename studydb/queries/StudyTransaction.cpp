@@ -1,6 +1,5 @@
 #include "studydb/queries/StudyTransaction.h"
 
-#include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteTransaction.h"
 #include "studydb/queries/StudyTables.h"
 #include "studydb/schema/SorelDB.h"
