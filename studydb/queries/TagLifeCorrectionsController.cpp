@@ -47,7 +47,8 @@ int TagLifeCorrectionsController::clear(QString* error)
             *error = noStudyDatabaseText();
         return -1;
     }
-    return zor::inOneTransaction(db_, [this] { return clearInTransaction(); }, error);
+    return zor::inOneTransaction(
+        db_, [this] { return clearInTransaction(); }, error);
 }
 
 int TagLifeCorrectionsController::clearInTransaction()
