@@ -14,7 +14,6 @@ namespace sorel {
 class CellReplicates {
 public:
     void append(const CorrectionCell& cell, double factor);
-    bool contains(const CorrectionCell& cell) const { return values_.count(cell) != 0; }
 
     // One variance per cell with replicates.
     void addVariances(std::map<CorrectionCell, double>& variances) const;
