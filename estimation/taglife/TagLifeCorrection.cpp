@@ -326,11 +326,6 @@ void TagLifeCorrection::ensureReplicatesPrepared()
         prepareReplicates();
 }
 
-int TagLifeCorrection::replicateCurveCount() const
-{
-    return replicates_.curveCount();
-}
-
 TagLifeCorrection::ReplicateWork TagLifeCorrection::copiedReplicateWork() const
 {
     return FactorReplicates::copiedWork(survivalFunctions_);
@@ -340,12 +335,6 @@ bool TagLifeCorrection::replicate(ReplicateWork& work, zor::RandomGenerator& gen
                                   CellMap& factors, QString* errorText) const
 {
     return replicates_.replicate(work, generator, factors, errorText);
-}
-
-void TagLifeCorrection::replicateFactors(int curve, SurvivalMemo& memo,
-                                         zor::RandomGenerator& generator, CellMap& factors) const
-{
-    replicates_.replicateFactors(curve, memo, generator, factors);
 }
 
 } // namespace sorel

@@ -34,7 +34,6 @@ namespace sorel {
 class ReleaseMap;
 class SorelEnvironment;
 class SurvivalFunction;
-class SurvivalMemo;
 
 // The tag-life correction of one dataset and design: for every cell (bin, detection site) the
 // mean, over the bin's fish detected at the site, of the tag survival function at the fish's
@@ -133,16 +132,14 @@ public:
     // operations below read only that and what they are given, so that they may run on any
     // thread at once, each with work, a generator and factors of its own.
     void prepareReplicates();
-    int replicateCurveCount() const;
     // Work of copies of the curves, for one worker.
     ReplicateWork copiedReplicateWork() const;
     // The one replicate every variance bootstrap draws (FactorReplicates::replicate) on the
     // correction's curves and cells.
     bool replicate(ReplicateWork& work, zor::RandomGenerator& generator, CellMap& factors,
                    QString* errorText) const;
-    // FactorReplicates::replicateFactors for the curve's cells.
-    void replicateFactors(int curve, SurvivalMemo& memo, zor::RandomGenerator& generator,
-                          CellMap& factors) const;
+    // The replicates as last prepared.
+    const FactorReplicates& replicates() const { return replicates_; }
 
     // The map that turns (release, bin, site) indexes into cells.
     const ReleaseMap& releaseMap() const { return releaseMap_; }

@@ -69,12 +69,12 @@ TEST_P(ReplicateDraws, FactorsAreMeansOverDrawnTimesWithEachFishsHold)
     }
     runCorrection();
     correction->prepareReplicates();
-    ASSERT_EQ(1, correction->replicateCurveCount());
+    ASSERT_EQ(1, correction->replicates().curveCount());
     const SurvivalFunction& curve = *functions.value(curveDataset);
     SurvivalMemo memo(curve);
     TagLifeCorrection::CellMap factors = correction->estimates();
     zor::RandomGenerator generator(99);
-    correction->replicateFactors(0, memo, generator, factors);
+    correction->replicates().replicateFactors(0, memo, generator, factors);
 
     zor::RandomGenerator expectedDraws(99);
     int drawn = 0;
@@ -145,7 +145,7 @@ TEST_F(ReplicateEvaluations, TimesToTheVirtualReleaseAreEvaluatedOncePerBin)
     SurvivalMemo memo(curve);
     TagLifeCorrection::CellMap factors = correction->estimates();
     zor::RandomGenerator generator(7);
-    correction->replicateFactors(0, memo, generator, factors);
+    correction->replicates().replicateFactors(0, memo, generator, factors);
 
     // The positions the replicate drew, replayed: those of distinct travel times per cell, and
     // the distinct held times to the virtual release per bin and per cell.
