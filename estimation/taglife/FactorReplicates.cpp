@@ -26,14 +26,8 @@ void FactorReplicates::prepare(const SurvivalFunctionMap& curves, const CellMap&
     curves_.clear();
     for (auto it = curves.cbegin(); it != curves.cend(); ++it) {
         Curve curve;
-        const ReplicateInputs::Dataset& data = inputs.dataset(it.key());
-        curve.failureTimes = &data.failureTimes;
-        for (const auto& entry : factors) {
-            if (!data.binIds.count(entry.first.bin))
-                continue;
-            const ReplicateSource& source = inputs.source(entry.first, times);
-            curve.cells.emplace_back(entry.first, &source);
-        }
+        curve.failureTimes = &inputs.dataset(it.key()).failureTimes;
+        curve.cells = inputs.sourcesOf(it.key(), factors, times);
         curves_.push_back(std::move(curve));
     }
     inputs.shareTimesToVirtual();

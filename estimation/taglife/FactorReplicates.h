@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimation/taglife/ReplicateInputs.h"
 #include "estimation/taglife/SurvivalFunctionMap.h"
 #include "studydb/queries/CorrectionCell.h"
 
@@ -8,7 +9,6 @@
 
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace zor {
@@ -18,10 +18,8 @@ class RandomGenerator;
 namespace sorel {
 
 class CellTimes;
-class ReplicateInputs;
 class SurvivalFunction;
 class SurvivalMemo;
-struct ReplicateSource;
 
 // The one replicate of a tag-life correction's factors that every variance bootstrap draws,
 // serial or side by side: per curve in dataset id order a refit to a resample of its failure
@@ -84,7 +82,7 @@ private:
     // What a replicate draws for one curve, in its order.
     struct Curve {
         const QVector<double>* failureTimes = nullptr;
-        std::vector<std::pair<CorrectionCell, const ReplicateSource*>> cells;
+        ReplicateInputs::CellSources cells;
     };
 
     std::vector<Curve> curves_;

@@ -45,6 +45,19 @@ const ReplicateSource& ReplicateInputs::source(const CorrectionCell& cell, const
     return *source;
 }
 
+ReplicateInputs::CellSources
+ReplicateInputs::sourcesOf(int tagLifeDatasetId, const std::map<CorrectionCell, double>& factors,
+                           const CellTimes& times)
+{
+    const Dataset& data = dataset(tagLifeDatasetId);
+    CellSources sources;
+    for (const auto& entry : factors) {
+        if (data.binIds.count(entry.first.bin))
+            sources.emplace_back(entry.first, &source(entry.first, times));
+    }
+    return sources;
+}
+
 void ReplicateInputs::shareTimesToVirtual()
 {
     ReplicateSource::shareTimesToVirtual(sources_);

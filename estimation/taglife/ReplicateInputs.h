@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace sorel {
 
@@ -23,6 +25,8 @@ public:
         QVector<double> failureTimes;
         std::set<int> binIds;
     };
+    // Cells and their sources, in cell order.
+    using CellSources = std::vector<std::pair<CorrectionCell, const ReplicateSource*>>;
 
     // Not owned; must outlive this object.
     explicit ReplicateInputs(const SorelEnvironment& environment);
@@ -32,6 +36,9 @@ public:
     const Dataset& dataset(int tagLifeDatasetId);
     // The cell's source, its held-time tables shared with the sources read before it.
     const ReplicateSource& source(const CorrectionCell& cell, const CellTimes& times);
+    // The sources of the cells of factors whose bins are mapped to the dataset.
+    CellSources sourcesOf(int tagLifeDatasetId, const std::map<CorrectionCell, double>& factors,
+                          const CellTimes& times);
     // Shares the tables of times to the virtual release among the sources read so far.
     void shareTimesToVirtual();
 

@@ -123,13 +123,8 @@ void TagLifeBootstraps::tagLife(CellMap& variances, PairMap& covariances)
 void TagLifeBootstraps::readFullSources()
 {
     const SurvivalFunctionMap& curves = inputs_.curves;
-    for (auto it = curves.cbegin(); it != curves.cend(); ++it) {
-        const ReplicateInputs::Dataset& data = replicateInputs_.dataset(it.key());
-        for (const auto& entry : inputs_.factors.estimates) {
-            if (data.binIds.count(entry.first.bin))
-                replicateInputs_.source(entry.first, inputs_.times);
-        }
-    }
+    for (auto it = curves.cbegin(); it != curves.cend(); ++it)
+        replicateInputs_.sourcesOf(it.key(), inputs_.factors.estimates, inputs_.times);
     replicateInputs_.shareTimesToVirtual();
 }
 
@@ -150,12 +145,11 @@ void TagLifeBootstraps::full(CellMap& variances, PairMap& covariances)
             bool own;
         };
         std::vector<Entry> entries;
-        for (const auto& [cell, factor] : inputs_.factors.estimates) {
-            if (data.binIds.count(cell.bin))
-                entries.push_back({cell, factor, &replicateInputs_.source(cell, inputs_.times),
-                                   !inputs_.factors.noDataCells.count(cell) &&
-                                       inputs_.binCurves.of(cell.bin) == &function});
-        }
+        for (const auto& [cell, source] :
+             replicateInputs_.sourcesOf(it.key(), inputs_.factors.estimates, inputs_.times))
+            entries.push_back({cell, inputs_.factors.estimates.at(cell), source,
+                               !inputs_.factors.noDataCells.count(cell) &&
+                                   inputs_.binCurves.of(cell.bin) == &function});
         replicateInputs_.shareTimesToVirtual();
         CellReplicates replicates;
         runBootstrapAttempts(
