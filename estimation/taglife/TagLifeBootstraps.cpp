@@ -94,8 +94,7 @@ void TagLifeBootstraps::tagLife(CellMap& variances, PairMap& covariances)
         std::vector<CorrectionCell> ownCells;
         std::vector<CellTimeTables::Cell> ownTimes;
         for (const CorrectionCell& cell : inputs_.cells) {
-            if (inputs_.factors.noDataCells.count(cell) ||
-                inputs_.binCurves.of(cell.bin) != &function)
+            if (!isCurveCell(cell, function))
                 continue;
             ownCells.push_back(cell);
             ownTimes.push_back(
@@ -118,6 +117,11 @@ void TagLifeBootstraps::tagLife(CellMap& variances, PairMap& covariances)
         replicates.addVariances(variances);
         replicates.addCovariances(inputs_.pairs, covariances);
     }
+}
+
+bool TagLifeBootstraps::isCurveCell(const CorrectionCell& cell, const SurvivalFunction& curve) const
+{
+    return !inputs_.factors.noDataCells.count(cell) && inputs_.binCurves.of(cell.bin) == &curve;
 }
 
 void TagLifeBootstraps::readFullSources()
@@ -147,9 +151,8 @@ void TagLifeBootstraps::full(CellMap& variances, PairMap& covariances)
         std::vector<Entry> entries;
         for (const auto& [cell, source] :
              replicateInputs_.sourcesOf(it.key(), inputs_.factors.estimates, inputs_.times))
-            entries.push_back({cell, inputs_.factors.estimates.at(cell), source,
-                               !inputs_.factors.noDataCells.count(cell) &&
-                                   inputs_.binCurves.of(cell.bin) == &function});
+            entries.push_back(
+                {cell, inputs_.factors.estimates.at(cell), source, isCurveCell(cell, function)});
         replicateInputs_.shareTimesToVirtual();
         CellReplicates replicates;
         runBootstrapAttempts(

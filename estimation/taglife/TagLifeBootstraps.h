@@ -11,6 +11,7 @@ namespace sorel {
 class BinCurves;
 class CellTimes;
 class ReplicateInputs;
+class SurvivalFunction;
 struct CorrectionTables;
 
 // The two bootstraps of a tag-life correction's factors, curve by curve in dataset id order,
@@ -56,6 +57,9 @@ public:
 private:
     // The replicate sources of every cell of a curve's datasets' bins with a factor.
     void readFullSources();
+    // Whether the cell has data and its bin the curve: the cells whose replicates a bootstrap
+    // of the curve collects.
+    bool isCurveCell(const CorrectionCell& cell, const SurvivalFunction& curve) const;
 
     Inputs inputs_;
     ReplicateInputs& replicateInputs_;
