@@ -75,6 +75,10 @@ void QtRTextWidget::showParsed()
     // As setHtml leaves the document: unmodified, with the edit's undo setting.
     parsed->setUndoRedoEnabled(old->isUndoRedoEnabled());
     parsed->setModified(false);
+    // A document without a page size is not laid out. With one, the edit would lay the whole
+    // text out three times on taking it (a table, however long, in one go each time): when it
+    // makes the document's layout, when it turns wrapping off and when it sets its page size.
+    parsed->setPageSize(QSizeF(0, 0));
     m_textEdit->setDocument(parsed);
     m_ownDocument = parsed;
     // The edit deletes only the document it made itself.

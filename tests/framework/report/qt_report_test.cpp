@@ -11,11 +11,14 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -511,4 +514,149 @@ TEST(QtRTextWidget, TheSameTextAgainIsNotParsedAgainButShownFromItsStart)
     widget.setDocument(&document);
     widget.updateHtml(html);
     EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("row 199")));
+}
+
+namespace {
+
+// A report's text of several long tables, which the edit lays out in more than one step.
+QString longTablesHtml(const QString& label)
+{
+    SampleReport report;
+    report.write = [&label](SampleReport& r, QTextCursor& cursor) {
+        for (int table = 0; table < 8; ++table) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock(r.paragraphFormat);
+            cursor.insertText(label + QStringLiteral("table %1").arg(table), r.headingFormat);
+            writeRows(r, cursor, label);
+        }
+    };
+    report.run();
+    return report.html();
+}
+
+// The document a report run on the worker hands the widget, made here.
+std::unique_ptr<QTextDocument> parsedDocument(const QString& html)
+{
+    auto parsed = std::make_unique<QTextDocument>();
+    parsed->setHtml(html);
+    return parsed;
+}
+
+void showTaken(zor::QtRTextWidget& widget, const QString& html)
+{
+    widget.takeParsed(html, parsedDocument(html));
+    widget.updateHtml(html);
+}
+
+bool isLaidOut(const QTextBlock& block)
+{
+    return block.layout() && block.layout()->lineCount() > 0;
+}
+
+// Lets the edit's layout take its steps between events until the document's end is laid out.
+void waitUntilLaidOut(const QTextDocument& document)
+{
+    QSignalSpy stepped(document.documentLayout(),
+                       &QAbstractTextDocumentLayout::documentSizeChanged);
+    for (int step = 0; step < 100 && !isLaidOut(document.lastBlock()); ++step)
+        ASSERT_TRUE(stepped.wait(10000));
+    ASSERT_TRUE(isLaidOut(document.lastBlock()));
+}
+
+} // namespace
+
+TEST(QtRTextWidget, ATakenDocumentIsLaidOutOnceWhenShown)
+{
+    const QString html = longTablesHtml(QStringLiteral("row "));
+    // A report's window gets its first text before it is shown; a refresh replaces a long text.
+    for (bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "a refresh of an open window" : "a window not yet shown");
+        zor::QtRTextWidget widget;
+        widget.resize(400, 300);
+        if (refresh) {
+            widget.show();
+            showTaken(widget, longTablesHtml(QStringLiteral("before ")));
+        }
+        std::unique_ptr<QTextDocument> parsed = parsedDocument(html);
+        // The layout announces each pass over the document with update().
+        int passes = 0;
+        QTextDocument* document = parsed.get();
+        QObject::connect(document, &QTextDocument::documentLayoutChanged, [document, &passes] {
+            QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::update,
+                             [&passes] { ++passes; });
+        });
+        widget.takeParsed(html, std::move(parsed));
+        widget.updateHtml(html);
+        widget.show();
+        ASSERT_EQ(widget.textEdit()->document(), document);
+        EXPECT_EQ(passes, 1);
+        expectShownAsSetHtml(widget, html);
+    }
+}
+
+TEST(QtRTextWidget, ALongTextShowsItsStartAtOnceAndTheRestBetweenEvents)
+{
+    const QString html = longTablesHtml(QStringLiteral("row "));
+    zor::QtRTextWidget widget;
+    widget.resize(400, 300);
+    widget.show();
+    showTaken(widget, html);
+    const QTextDocument& shown = *widget.textEdit()->document();
+    EXPECT_TRUE(isLaidOut(shown.firstBlock()));
+    EXPECT_TRUE(isLaidOut(shown.findBlock(shown.toPlainText().indexOf(QStringLiteral("row 299")))));
+    EXPECT_FALSE(isLaidOut(shown.lastBlock()));
+
+    waitUntilLaidOut(shown);
+    for (QTextBlock block = shown.firstBlock(); block.isValid(); block = block.next())
+        ASSERT_TRUE(isLaidOut(block)) << block.blockNumber();
+    expectShownAsSetHtml(widget, html);
+}
+
+TEST(QtRTextWidget, ATextPushedWhileTheLastIsStillBeingLaidOutShowsOnlyTheNewText)
+{
+    const QString first = longTablesHtml(QStringLiteral("first "));
+    const QString second = longTablesHtml(QStringLiteral("second "));
+    for (bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "the new text parsed on the worker" : "the new text parsed here");
+        zor::QtRTextWidget widget;
+        widget.resize(400, 300);
+        widget.show();
+        showTaken(widget, first);
+        const QPointer<QTextDocument> before = widget.textEdit()->document();
+        ASSERT_FALSE(isLaidOut(before->lastBlock()));
+
+        if (taken)
+            showTaken(widget, second);
+        else
+            widget.updateHtml(second);
+        EXPECT_EQ(before.isNull(), taken);
+        const QTextDocument& shown = *widget.textEdit()->document();
+        waitUntilLaidOut(shown);
+        EXPECT_FALSE(shown.toPlainText().contains(QStringLiteral("first ")));
+        EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("second table 7")));
+        expectShownAsSetHtml(widget, second);
+    }
+}
+
+TEST(QtRTextWidget, AWidgetDeletedWhileItsTextIsBeingLaidOutTakesTheLayoutWithIt)
+{
+    const QString html = longTablesHtml(QStringLiteral("row "));
+    auto* widget = new zor::QtRTextWidget();
+    widget->resize(400, 300);
+    widget->show();
+    showTaken(*widget, html);
+    const QPointer<QTextDocument> shown = widget->textEdit()->document();
+    const QPointer<QAbstractTextDocumentLayout> layout = shown->documentLayout();
+    ASSERT_FALSE(isLaidOut(shown->lastBlock()));
+
+    widget->close();
+    delete widget;
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(layout.isNull());
+    // The layout's next steps would have come due by now.
+    QTimer later;
+    later.setSingleShot(true);
+    QSignalSpy due(&later, &QTimer::timeout);
+    later.start(50);
+    EXPECT_TRUE(due.wait(10000));
 }
