@@ -9,7 +9,8 @@
 // opening every report window; a report refresh with all of them open (a new precision); a
 // change of study design (to the paired design); the load again in that design; "Clear Data".
 // Dialogs are answered by a scripted prompter; each step ends on the window's own signals (its
-// output lines, its dialogs, its workers' ends) with the window idle, never after a sleep.
+// output lines, its dialogs, its workers' ends) with the window idle, never after a sleep. A step
+// of several clicks (the tag-life panel's) gives the window 50 ms for its events between them.
 //
 // A 10 ms timer on the GUI thread gives each step's longest gap between its ticks (goal: under
 // 100 ms). A watchdog thread samples the GUI thread's stack in every gap longer than 20 ms and
@@ -60,6 +61,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -73,6 +75,8 @@ constexpr int iterations = 100;
 constexpr std::int64_t goalNs = 100'000'000;
 constexpr int stepTimeoutMs = 30 * 60 * 1000;
 constexpr unsigned seed = 20240917;
+// The time between a researcher's clicks of one step, at the least.
+constexpr int clickIntervalMs = 50;
 
 enum ExitCode { GoalMetOnStudy = 0, Failed = 1, GoalMissedOnStudy = 3 };
 
@@ -297,8 +301,9 @@ private:
         };
     }
 
-    // "Fit Tag Life Curves": the tag-life panel, the vitality curve chosen and applied; the
-    // panel is closed again.
+    // "Fit Tag Life Curves": the tag-life panel opened, the vitality curve chosen, then applied
+    // and the panel closed again; the window handles its events between these clicks, as
+    // between a researcher's.
     void applyCurve()
     {
         window_->navItem(SorelWindow::FitTagLifeNav)->trigger();
@@ -306,11 +311,15 @@ private:
             qobject_cast<TagLifeWidget*>(window_->subWindowWidget(SorelWindow::TagLifeWindow));
         if (!panel)
             qFatal("the tag-life panel did not open");
-        panel->form().tagLifeCurveCombo_->setCurrentIndex(sorel::VitalityCurve);
-        if (!panel->form().applyButton_->isEnabled())
-            qFatal("the tag-life panel has nothing to apply");
-        panel->form().applyButton_->click();
-        window_->subWindow(SorelWindow::TagLifeWindow)->close();
+        QTimer::singleShot(clickIntervalMs, panel, [this, panel] {
+            panel->form().tagLifeCurveCombo_->setCurrentIndex(sorel::VitalityCurve);
+            QTimer::singleShot(clickIntervalMs, panel, [this, panel] {
+                if (!panel->form().applyButton_->isEnabled())
+                    qFatal("the tag-life panel has nothing to apply");
+                panel->form().applyButton_->click();
+                window_->subWindow(SorelWindow::TagLifeWindow)->close();
+            });
+        });
     }
 
     // "Change Study Design" of the "Edit" menu, the paired design chosen and confirmed.
