@@ -13,14 +13,14 @@
 // of several clicks (the tag-life panel's) gives the window 50 ms for its events between them.
 //
 // A 10 ms timer on the GUI thread gives each step's longest gap between its ticks (goal: under
-// 100 ms). A watchdog thread samples the GUI thread's stack in every gap longer than 20 ms and
+// 50 ms). A watchdog thread samples the GUI thread's stack in every gap longer than 20 ms and
 // names the longest: a wait (for a worker thread, for a lock) or GUI-thread work (a report's
 // text pushed to its widget, a database statement, other work), with the program's functions
 // it happened in.
 //
 // The 1,000,000-line study (100,000 tags) and the 5 times larger one each run in a process of
 // their own (this program again, with --study-scale), which prints its results' fingerprint and
-// its peak memory; "goal met" is printed only when every step's longest gap is under 100 ms on
+// its peak memory; "goal met" is printed only when every step's longest gap is under 50 ms on
 // both.
 //
 // Usage: window_bench [--study-scale N] [--skip-larger-study] [--screenshot file.png]
@@ -72,7 +72,7 @@ namespace {
 constexpr int baseTags = 100000;
 constexpr int siteCount = 10;
 constexpr int iterations = 100;
-constexpr std::int64_t goalNs = 100'000'000;
+constexpr std::int64_t goalNs = 50'000'000;
 constexpr int stepTimeoutMs = 30 * 60 * 1000;
 constexpr unsigned seed = 20240917;
 // The time between a researcher's clicks of one step, at the least.
@@ -458,7 +458,7 @@ int runStudy(int scale, const QString& screenshot, bool printStacks)
     std::printf("  results: %s\n", qPrintable(outcome));
     if (!screenshot.isEmpty())
         std::printf("  screenshot (after the report refresh): %s\n", qPrintable(screenshot));
-    std::printf("  every step's longest GUI gap under 100 ms on this study: %s (longest %.0f ms, "
+    std::printf("  every step's longest GUI gap under 50 ms on this study: %s (longest %.0f ms, "
                 "%s)\n",
                 met ? "yes" : "no", worst->longest.lengthNs / 1e6, qPrintable(worst->name));
     std::printf("  peak memory (VmHWM) %.1f MiB; load average at end: %s\n", bench::peakMemoryMiB(),
@@ -472,7 +472,7 @@ int runStudy(int scale, const QString& screenshot, bool printStacks)
 int runStudies(const Options& options)
 {
     std::printf("Main window responsiveness: every step a researcher takes (triple design), each "
-                "with its longest GUI gap; goal: under 100 ms on both studies\n");
+                "with its longest GUI gap; goal: under 50 ms on both studies\n");
     std::fflush(stdout);
     QList<int> scales{1};
     if (!options.skipLarger)
