@@ -34,6 +34,8 @@ public:
 
     // Whether the detection curves of a background refresh are still to be drawn.
     bool detectionCurvesPending() const { return reader_.isReading(); }
+    // Stops the read of a background refresh still going: its curves are never drawn.
+    void dropPendingRead() { reader_.drop(); }
 
 signals:
     // The detection curves of the selection are drawn.

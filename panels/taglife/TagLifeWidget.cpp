@@ -358,6 +358,17 @@ void TagLifeWidget::hideEvent(QHideEvent* event)
 {
     ZorSubWidget::hideEvent(event);
     hidden_ = true;
+    // On a large study a read still going would go on for seconds beside every run, and
+    // whoever deletes the panel would wait for its part in progress: it stops, and is made
+    // again when the panel is shown.
+    const auto stopReading = [this](sorel::TagLifeDetectionsPlot* plot) {
+        if (plot->detectionCurvesPending()) {
+            plot->dropPendingRead();
+            redrawWhenShown_ = true;
+        }
+    };
+    stopReading(bySitePlot_);
+    stopReading(byReleasePlot_);
 }
 
 void TagLifeWidget::showEvent(QShowEvent* event)

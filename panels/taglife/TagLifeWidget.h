@@ -63,7 +63,8 @@ public slots:
 protected:
     // Asks before unapplied edits are discarded.
     void closeEvent(QCloseEvent* event) override;
-    // A closed panel reads nothing from the study database until it is shown again.
+    // A closed panel stops the reads still going and reads nothing from the study database
+    // until it is shown again.
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -452,6 +452,28 @@ TEST_F(TagLifeWidgetTest, AClosedPanelReadsNothingUntilShownAgain)
     EXPECT_EQ(byReleasePlot()->detectionCurveCount(), 3);
 }
 
+TEST_F(TagLifeWidgetTest, APanelClosedWhileReadingStopsAndReadsAgainWhenShown)
+{
+    const int dataset = makePanelOnDetectionsStudy();
+    panel_->show();
+    DetectionsShown shown(bySitePlot(), byReleasePlot());
+    panel_->setDatasetId(dataset);
+    panel_->updateWidget(true);
+    // Nothing is delivered before the events are processed.
+    ASSERT_TRUE(bySitePlot()->detectionCurvesPending());
+    ASSERT_TRUE(byReleasePlot()->detectionCurvesPending());
+
+    panel_->hide();
+    EXPECT_FALSE(bySitePlot()->detectionCurvesPending());
+    EXPECT_FALSE(byReleasePlot()->detectionCurvesPending());
+
+    panel_->show();
+    ASSERT_TRUE(shown.waitForBoth());
+    EXPECT_EQ(shown.count(), 2); // the reads dropped at the close draw nothing
+    EXPECT_EQ(bySitePlot()->detectionCurveCount(), 1);
+    EXPECT_EQ(byReleasePlot()->detectionCurveCount(), 3);
+}
+
 // The mean and its standard error read from their first digit, and whole at the default
 // precisions: each field's image is that of a field wide enough for any number showing the same
 // text, up to the end of the text (at a larger precision, over the field's left half).
