@@ -2,7 +2,13 @@
 
 #include "estimation/environment/SorelEnvironmentDb.h"
 #include "estimation/estimates/CjsClosedFormEstimates.h"
+#include "estimation/estimates/PairedReleaseCorrectedEstimates.h"
+#include "estimation/estimates/SingleReleaseCorrectedEstimates.h"
+#include "estimation/estimates/TripleReleaseCorrectedEstimates.h"
 #include "estimation/jobs/DataMgr.h"
+#include "estimation/likelihood/PairedReleaseLikelihood.h"
+#include "estimation/likelihood/SingleReleaseLikelihood.h"
+#include "estimation/likelihood/TripleReleaseLikelihood.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "numerics/linalg/NRError.h"
 #include "studydb/settings/SettingKey.h"
@@ -357,6 +363,81 @@ TEST_F(DataManagerTest, TheCorrectionGapSaysWhatTheCorrectionLacked)
     run(DataMgr::DatasetDependencies | DataMgr::EstimationDependencies);
     manager_.cancelWhileBuilding = false;
     EXPECT_EQ(Gap::Canceled, manager_.correctionGap());
+}
+
+// The study type of the design whose corrected estimates, or likelihood, the data manager holds;
+// -1 for none.
+int correctedEstimatesDesign(const DataMgr& manager)
+{
+    const sorel::CorrectedClosedFormEstimates* estimates = manager.correctedEstimates();
+    if (dynamic_cast<const sorel::SingleReleaseCorrectedEstimates*>(estimates))
+        return sorel::SingleReleaseStudy;
+    if (dynamic_cast<const sorel::PairedReleaseCorrectedEstimates*>(estimates))
+        return sorel::PairedReleaseStudy;
+    if (dynamic_cast<const sorel::TripleReleaseCorrectedEstimates*>(estimates))
+        return sorel::TripleReleaseStudy;
+    return -1;
+}
+
+int likelihoodDesign(const DataMgr& manager)
+{
+    const sorel::SorelLikelihood* likelihood = manager.likelihood();
+    if (dynamic_cast<const sorel::SingleReleaseLikelihood*>(likelihood))
+        return sorel::SingleReleaseStudy;
+    if (dynamic_cast<const sorel::PairedReleaseLikelihood*>(likelihood))
+        return sorel::PairedReleaseStudy;
+    if (dynamic_cast<const sorel::TripleReleaseLikelihood*>(likelihood))
+        return sorel::TripleReleaseStudy;
+    return -1;
+}
+
+// The statistics stay those of the design they were built for until that stage runs again,
+// whatever study_type says meanwhile. The correction and the corrected estimates are built with
+// the study's own design when its statistics exist, else with the first later design whose
+// statistics do (a single-release study takes paired or triple ones, a paired one triple ones),
+// never with an earlier design's; the likelihood is the study's own design's only.
+TEST_F(DataManagerTest, TheCorrectionTakesALaterDesignsStatisticsTheLikelihoodOnlyItsOwn)
+{
+    using Gap = DataMgr::CorrectionGap;
+    const int none = -1;
+    const struct {
+        const char* file;
+        int builtFor;  // the study type of the statistics stage
+        int studyType; // the study type of the later stages
+        int corrected;  // the design of the correction and the corrected estimates
+        int likelihood; // the design of the likelihood
+    } cases[] = {
+        {"paired_per_tag.csv", sorel::PairedReleaseStudy, sorel::SingleReleaseStudy,
+         sorel::PairedReleaseStudy, none},
+        {"triple_per_detection.csv", sorel::TripleReleaseStudy, sorel::SingleReleaseStudy,
+         sorel::TripleReleaseStudy, none},
+        {"triple_per_detection.csv", sorel::TripleReleaseStudy, sorel::PairedReleaseStudy,
+         sorel::TripleReleaseStudy, none},
+        {"single_per_tag.csv", sorel::SingleReleaseStudy, sorel::PairedReleaseStudy, none, none},
+        {"paired_per_tag.csv", sorel::PairedReleaseStudy, sorel::TripleReleaseStudy, none, none},
+        {"paired_per_tag.csv", sorel::PairedReleaseStudy, sorel::PairedReleaseStudy,
+         sorel::PairedReleaseStudy, sorel::PairedReleaseStudy},
+    };
+    // The correction fixed at one needs no tag-life curves.
+    SorelSettings::instance()->setValue(sorel::TagLifeCorrectionsDisabledKey, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.file << ", built for " << c.builtFor << ", study type " << c.studyType);
+        const int dataset = loadStudy(QString::fromLatin1(c.file), c.builtFor);
+        ASSERT_GT(dataset, 0);
+        manager_.setDataset(dataset);
+        run(DataMgr::DatasetDependencies);
+        ASSERT_NE(nullptr, manager_.cjsEstimates());
+
+        SorelSettings::instance()->setValue(sorel::StudyTypeKey, c.studyType);
+        run(DataMgr::EstimationDependencies | DataMgr::ModeledEstimation);
+        EXPECT_EQ(std::vector<int>({DataMgr::EstimationDependencies, DataMgr::ModeledEstimation}),
+                  manager_.stages);
+        EXPECT_EQ(c.corrected, correctedEstimatesDesign(manager_));
+        EXPECT_EQ(c.corrected == none ? Gap::NoStatistics : Gap::None, manager_.correctionGap());
+        EXPECT_EQ(c.likelihood, likelihoodDesign(manager_));
+        EXPECT_EQ(0, manager_.status());
+    }
 }
 
 TEST_F(DataManagerTest, ClearDeletesResultGroupsByMask)
