@@ -360,6 +360,48 @@ TEST(RunControllerTest, AnUpdateEndsSayingWhyItBuiltNoCorrectionOrThatItWasCance
     }
 }
 
+// The correction's stage gets the applied curves whenever it runs in a start, also on a flag a
+// cancelled run left marked; a start that holds the stage back hands nothing over, whatever the
+// data manager still has marked, and one that only fits keeps the correction it has.
+TEST(RunControllerTest, TheCurvesAreHandedOverExactlyWhenTheCorrectionsStageRuns)
+{
+    struct Case {
+        const char* name;
+        int dirty;           // the data manager's marks before the start
+        bool curvesAssigned; // every tag-life dataset of the bins has a curve
+        bool estimatesExist; // stored correction estimates
+        std::function<void(RunController&)> ask;
+        bool handOver;
+    };
+    const auto estimate = [](RunController& c) { c.estimate(); };
+    const auto update = [](RunController& c) {
+        c.updateData(DataMgr::DatasetAndCorrectionStages, false);
+    };
+    const auto forcedUpdate = [](RunController& c) {
+        c.updateData(DataMgr::CorrectionStages, true);
+    };
+    const Case cases[] = {
+        {"estimation, stage left marked", DataMgr::EstimationDependencies, true, true, estimate,
+         true},
+        {"estimation, nothing marked", 0, true, true, estimate, false},
+        {"update", 0, true, true, update, true},
+        {"update without curves, stage left marked", DataMgr::CorrectionStages, false, true,
+         forcedUpdate, false},
+        {"update without stored estimates, stage left marked", DataMgr::EstimationDependencies,
+         true, false, update, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Controls run;
+        run.dataMgr.dirty = c.dirty;
+        run.host.curvesAssigned = c.curvesAssigned;
+        run.host.estimatesExist = c.estimatesExist;
+        c.ask(run.control);
+        ASSERT_EQ(1u, run.dataMgr.starts.size());
+        EXPECT_EQ(QList<bool>({c.handOver}), run.dataMgr.handOvers);
+    }
+}
+
 TEST(RunControllerTest, AnUpdateOfIncompleteReleaseGroupsDoesNotStart)
 {
     Controls run;
