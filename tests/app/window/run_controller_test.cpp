@@ -402,6 +402,36 @@ TEST(RunControllerTest, TheCurvesAreHandedOverExactlyWhenTheCorrectionsStageRuns
     }
 }
 
+// The load runner's kept error is emptied before every data-manager start: a run that fails
+// without an error of its own says that it built nothing, never an earlier load's error.
+TEST(RunControllerTest, ARunThatFailsWithoutAnErrorOfItsOwnShowsNoEarlierLoadsError)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RunController&)> ask;
+        QString failed;
+    };
+    sorel_test::ScriptedPrompter prompter;
+    const Case cases[] = {
+        {"estimation", [](RunController& c) { c.estimate(); },
+         "err Estimation failed: no modeled estimates were built."},
+        {"bootstrap",
+         [&prompter](RunController& c) {
+             prompter.dialogs.enqueue([](QDialog*) { return int(QDialog::Accepted); });
+             c.estimateFullVariance();
+         },
+         "err Bootstrapping failed: the bootstrap did not complete its iterations."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Controls run;
+        run.loads.error = QStringLiteral("Line 3 is short");
+        c.ask(run.control);
+        ASSERT_EQ(1u, run.dataMgr.starts.size());
+        EXPECT_EQ(QStringList({"stop", c.failed, "finish"}), run.callsAtTheDataManagersEnd());
+    }
+}
+
 TEST(RunControllerTest, AnUpdateOfIncompleteReleaseGroupsDoesNotStart)
 {
     Controls run;
