@@ -402,8 +402,8 @@ TEST_F(DataManagerTest, TheCorrectionTakesALaterDesignsStatisticsTheLikelihoodOn
     const int none = -1;
     const struct {
         const char* file;
-        int builtFor;  // the study type of the statistics stage
-        int studyType; // the study type of the later stages
+        int builtFor;   // the study type of the statistics stage
+        int studyType;  // the study type of the later stages
         int corrected;  // the design of the correction and the corrected estimates
         int likelihood; // the design of the likelihood
     } cases[] = {
