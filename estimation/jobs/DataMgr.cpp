@@ -354,7 +354,6 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
         // Values that are not in the tables are never used: the next run would read others.
         const QString databaseText = correction->storeError();
         correction.reset();
-        build.unstored = true;
         correctionGap_ = CorrectionGap::Failed;
         discardEstimationDependencies();
         reportRunError(QStringLiteral("The tag life correction could not be stored: ") +
@@ -392,7 +391,8 @@ void DataMgr::endEstimationDependencies(const CorrectionBuild& build)
         correctionGap_ = CorrectionGap::Canceled;
         clear(EstimationDependencies);
     } else {
-        if (build.unstored || (correction_ && !correctionComplete_))
+        // A refused store is told by its own error alone: it lacks no data.
+        if (correction_ && !correctionComplete_)
             emit estimatesUnavailable();
         dirtyFlags_ &= ~EstimationDependencies;
     }

@@ -51,11 +51,11 @@ class VarianceBootstrapper;
 // stage, whose correction stays in use (the stages after it are still cancelled); one that
 // comes before the correction begins stops the stage, which then deletes what it built and
 // keeps its flag. A correction whose store is refused is not used: the stage ends without one,
-// as for a correction short of data (estimatesUnavailable()), with the runner's error "The tag
-// life correction could not be stored: " and the database's text. A cancelled or failed fit
-// leaves no modeled estimates, and the bootstrap runs only after a completed fit of a tag-life
-// correction (without one, it reports "Full variance not estimated: no tag-life correction to
-// resample." as a status line and leaves is_bootstrap_active false).
+// with the runner's error "The tag life correction could not be stored: " and the database's
+// text, and nothing else (estimatesUnavailable() is for a correction short of data). A cancelled or
+// failed fit leaves no modeled estimates, and the bootstrap runs only after a completed fit of a
+// tag-life correction (without one, it reports "Full variance not estimated: no tag-life correction
+// to resample." as a status line and leaves is_bootstrap_active false).
 class DataMgr : public QThread {
     Q_OBJECT
 
@@ -220,7 +220,6 @@ private:
     struct CorrectionBuild {
         bool started = false;        // its run began: a cancel is too late for the stage
         bool storedReplaced = false; // it committed new stored tables in place of the old
-        bool unstored = false;       // its store was refused
     };
     // replaceStored: StoredCorrections, the correction empties the stored tables first.
     void buildEstimationDependencies(bool replaceStored, CorrectionBuild& build);

@@ -180,8 +180,8 @@ class RefusedReplacement : public CorrectionCrash,
 
 } // namespace
 
-// A correction whose store is refused is not used: the stage ends without one, as when the
-// correction lacks data, and the runner's error says why. Tables it could not empty either stay
+// A correction whose store is refused is not used: the stage ends without one, and only the
+// runner's error says why (the correction lacks no data). Tables it could not empty either stay
 // marked for replacement through the run's end, so that the next correction does not read them
 // back as current (they hold the earlier correction, of 40 iterations).
 TEST_P(RefusedReplacement, LeavesNoCorrectionAndNoStaleTables)
@@ -205,7 +205,7 @@ TEST_P(RefusedReplacement, LeavesNoCorrectionAndNoStaleTables)
     for (const QList<QVariant>& arguments : errors)
         reported << arguments.at(0).toString();
     EXPECT_EQ(QString::fromUtf8(c.errors), reported.join(QLatin1Char('\n')));
-    EXPECT_EQ(1, unavailable.count());
+    EXPECT_EQ(0, unavailable.count());
     EXPECT_EQ(0, failures.count());
     EXPECT_EQ(nullptr, manager->correction());
     EXPECT_EQ(nullptr, manager->correctedEstimates());
