@@ -105,7 +105,9 @@ public:
     // transaction. False when that emptying failed: nothing of it is done, *error (when given)
     // is "The tag life correction tables could not be emptied: " and the database's text, and
     // StoredCorrections stays set (through the ends of runs too) until the tables are emptied or
-    // replaced, so that no correction reads them back.
+    // replaced, so that no correction reads them back. The mark outlives this object
+    // (StaleCorrectionTables): the first correction of the next session replaces the tables too.
+    // When even that mark could not be written, *error says so on a line of its own.
     bool clear(int flags, QString* error = nullptr);
     // Asks the running stages and the runner's jobs to stop; does nothing once the run has
     // decided whether it was cancelled, and between runs.
@@ -227,6 +229,8 @@ private:
     bool runCorrection(const DesignFactory& design, bool replaceStored, CorrectionBuild& build);
     // Empties the stored tables; a failure is the runner's error.
     void emptyStoredTables();
+    // Sets storedTablesStale_ and the mark that outlives the session; whether the mark was kept.
+    bool markStoredTablesStale(bool stale);
     void failEstimationDependencies(const QString& message);
     // The stage's results go: corrected estimates, correction and release map.
     void discardEstimationDependencies();
@@ -268,7 +272,7 @@ private:
     TagLifeCorrection* tagLifeCorrection_ = nullptr; // correction_ when it is one, not owned
     bool correctionComplete_ = false;
     // The stored tables could be neither emptied nor replaced when StoredCorrections asked for
-    // it.
+    // it (in this session; StaleCorrectionTables keeps it for the next).
     bool storedTablesStale_ = false;
     CorrectionGap correctionGap_ = CorrectionGap::None;
     std::unique_ptr<CorrectedClosedFormEstimates> correctedEstimates_;

@@ -240,3 +240,44 @@ INSTANTIATE_TEST_SUITE_P(
             "The tag life correction could not be stored: database is locked\n"
             "The tag life correction tables could not be emptied: database is locked"}),
     [](const ::testing::TestParamInfo<RefusedReplacementCase>& info) { return info.param.name; });
+
+// Tables that had to be replaced, when another program's write lock kept both their emptying
+// and the replacing correction's store from going through, stay marked after the session ends:
+// the first correction of the next session, on the same study file, replaces them (it is of
+// 30 iterations, the tables of 40), and the session after that reads its tables back.
+TEST_F(CorrectionCrash, TablesThatCouldNotBeReplacedAreReplacedInTheNextSession)
+{
+    storeFirstCorrection();
+    handOverCurve();
+    {
+        const DatabaseLock lock(databasePath(), DatabaseLock::Write, db());
+        QString error;
+        EXPECT_FALSE(manager->clear(DataMgr::CorrectionStages, &error));
+        EXPECT_EQ(QStringLiteral("The tag life correction tables could not be emptied: database "
+                                 "is locked"),
+                  error);
+        run(DataMgr::EstimationDependencies);
+        EXPECT_EQ(nullptr, manager->correction());
+    }
+    EXPECT_EQ(before, stored());
+    EXPECT_EQ(1, scalar("SELECT MAX(estimates_exist) FROM tag_life_datasets").toInt());
+
+    const auto nextSession = [this] {
+        manager.reset();
+        manager = std::make_unique<DataMgr>(&runner);
+        manager->setDataset(datasetId);
+        handOverCurve();
+        run(DataMgr::DatasetAndEstimationDependencies);
+    };
+    nextSession();
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_EQ(QStringLiteral("30"), stored().iterationsUsed);
+    EXPECT_NE(before.variances, stored().variances);
+    EXPECT_EQ(0, manager->dirtyFlags());
+
+    const StoredCorrection replaced = stored();
+    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, 20);
+    nextSession();
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_EQ(replaced, stored());
+}
