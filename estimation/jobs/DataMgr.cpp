@@ -19,6 +19,7 @@
 #include "framework/jobs/ThreadRunner.h"
 #include "numerics/linalg/NRError.h"
 #include "studydb/queries/BinsController.h"
+#include "studydb/queries/StaleCorrectionTables.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -31,6 +32,9 @@ namespace {
 
 const QString NoCorrectionToResampleText =
     QStringLiteral("Full variance not estimated: no tag-life correction to resample.");
+const QString StaleMarkNotKeptText =
+    QStringLiteral("The tag life correction tables stay marked for replacement only until the "
+                   "program closes: the user settings file could not be written.");
 
 } // namespace
 
@@ -86,17 +90,26 @@ bool DataMgr::clear(int flags, QString* error)
         return true;
     QString databaseText;
     if (TagLifeCorrectionsController().clear(&databaseText) == 0) {
-        storedTablesStale_ = false;
+        markStoredTablesStale(false);
         return true;
     }
     // The tables may hold a correction that is no longer current: the next correction must
     // replace them, not read them back.
-    storedTablesStale_ = true;
+    const bool markKept = markStoredTablesStale(true);
     dirtyFlags_ |= StoredCorrections;
-    if (error)
+    if (error) {
         *error =
             QStringLiteral("The tag life correction tables could not be emptied: ") + databaseText;
+        if (!markKept)
+            *error += QLatin1Char('\n') + StaleMarkNotKeptText;
+    }
     return false;
+}
+
+bool DataMgr::markStoredTablesStale(bool stale)
+{
+    storedTablesStale_ = stale;
+    return stale ? StaleCorrectionTables::mark() : StaleCorrectionTables::unmark();
 }
 
 void DataMgr::cancel()
@@ -260,7 +273,9 @@ void DataMgr::updateEstimationDependencies()
         return;
     }
     clear(EstimationDependencies);
-    const bool replaceStored = dirtyFlags_ & StoredCorrections;
+    // Also tables that an earlier session had to replace and could not.
+    const bool replaceStored =
+        (dirtyFlags_ & StoredCorrections) || StaleCorrectionTables::isMarked();
 
     correctionGap_ = missingCorrectionInput();
     if (correctionGap_ != CorrectionGap::None) {
@@ -281,7 +296,7 @@ void DataMgr::updateEstimationDependencies()
         failEstimationDependencies(QString::fromUtf8(e.what()));
     }
     if (build.storedReplaced)
-        storedTablesStale_ = false;
+        markStoredTablesStale(false);
     else if (replaceStored)
         emptyStoredTables();
     endEstimationDependencies(build);
@@ -354,7 +369,6 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
         // Values that are not in the tables are never used: the next run would read others.
         const QString databaseText = correction->storeError();
         correction.reset();
-        build.unstored = true;
         correctionGap_ = CorrectionGap::Failed;
         discardEstimationDependencies();
         reportRunError(QStringLiteral("The tag life correction could not be stored: ") +
@@ -392,7 +406,8 @@ void DataMgr::endEstimationDependencies(const CorrectionBuild& build)
         correctionGap_ = CorrectionGap::Canceled;
         clear(EstimationDependencies);
     } else {
-        if (build.unstored || (correction_ && !correctionComplete_))
+        // A refused store is told by its own error alone: it lacks no data.
+        if (correction_ && !correctionComplete_)
             emit estimatesUnavailable();
         dirtyFlags_ &= ~EstimationDependencies;
     }

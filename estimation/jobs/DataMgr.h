@@ -51,11 +51,11 @@ class VarianceBootstrapper;
 // stage, whose correction stays in use (the stages after it are still cancelled); one that
 // comes before the correction begins stops the stage, which then deletes what it built and
 // keeps its flag. A correction whose store is refused is not used: the stage ends without one,
-// as for a correction short of data (estimatesUnavailable()), with the runner's error "The tag
-// life correction could not be stored: " and the database's text. A cancelled or failed fit
-// leaves no modeled estimates, and the bootstrap runs only after a completed fit of a tag-life
-// correction (without one, it reports "Full variance not estimated: no tag-life correction to
-// resample." as a status line and leaves is_bootstrap_active false).
+// with the runner's error "The tag life correction could not be stored: " and the database's
+// text, and nothing else (estimatesUnavailable() is for a correction short of data). A cancelled or
+// failed fit leaves no modeled estimates, and the bootstrap runs only after a completed fit of a
+// tag-life correction (without one, it reports "Full variance not estimated: no tag-life correction
+// to resample." as a status line and leaves is_bootstrap_active false).
 class DataMgr : public QThread {
     Q_OBJECT
 
@@ -105,7 +105,9 @@ public:
     // transaction. False when that emptying failed: nothing of it is done, *error (when given)
     // is "The tag life correction tables could not be emptied: " and the database's text, and
     // StoredCorrections stays set (through the ends of runs too) until the tables are emptied or
-    // replaced, so that no correction reads them back.
+    // replaced, so that no correction reads them back. The mark outlives this object
+    // (StaleCorrectionTables): the first correction of the next session replaces the tables too.
+    // When even that mark could not be written, *error says so on a line of its own.
     bool clear(int flags, QString* error = nullptr);
     // Asks the running stages and the runner's jobs to stop; does nothing once the run has
     // decided whether it was cancelled, and between runs.
@@ -220,7 +222,6 @@ private:
     struct CorrectionBuild {
         bool started = false;        // its run began: a cancel is too late for the stage
         bool storedReplaced = false; // it committed new stored tables in place of the old
-        bool unstored = false;       // its store was refused
     };
     // replaceStored: StoredCorrections, the correction empties the stored tables first.
     void buildEstimationDependencies(bool replaceStored, CorrectionBuild& build);
@@ -228,6 +229,8 @@ private:
     bool runCorrection(const DesignFactory& design, bool replaceStored, CorrectionBuild& build);
     // Empties the stored tables; a failure is the runner's error.
     void emptyStoredTables();
+    // Sets storedTablesStale_ and the mark that outlives the session; whether the mark was kept.
+    bool markStoredTablesStale(bool stale);
     void failEstimationDependencies(const QString& message);
     // The stage's results go: corrected estimates, correction and release map.
     void discardEstimationDependencies();
@@ -269,7 +272,7 @@ private:
     TagLifeCorrection* tagLifeCorrection_ = nullptr; // correction_ when it is one, not owned
     bool correctionComplete_ = false;
     // The stored tables could be neither emptied nor replaced when StoredCorrections asked for
-    // it.
+    // it (in this session; StaleCorrectionTables keeps it for the next).
     bool storedTablesStale_ = false;
     CorrectionGap correctionGap_ = CorrectionGap::None;
     std::unique_ptr<CorrectedClosedFormEstimates> correctedEstimates_;

@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -112,19 +113,15 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions,
     virtualRelease_.firstSiteId = settings.usingVirtualRelease ? environment_.firstSiteId() : -1;
     iterations_ = settings.storedIterations;
     const QVector<int> activeBinIds = TagsController().activeBinIds(settings.datasetId);
-    if (stored == StoredTables::Reuse && TagLifeCorrectionStore::estimatesExist()) {
-        clearResults();
-        tables_ = TagLifeCorrectionStore::load(settings.datasetId);
-        if (storedCoversCells(activeBinIds)) {
-            stored_ = true;
-            return;
-        }
-        // Stored without some of its rows: built again, and the whole of it replaced.
-        clearResults();
-        stored = StoredTables::Replace;
-    }
     try {
         prepare(activeBinIds);
+        if (stored == StoredTables::Reuse && TagLifeCorrectionStore::estimatesExist()) {
+            if (loadWholeStored(settings.datasetId))
+                return;
+            // Stored without some of its rows, or not read whole: built again, and the whole of
+            // it replaced.
+            stored = StoredTables::Replace;
+        }
         compute(functions);
     } catch (...) {
         for (SurvivalFunction* function : survivalFunctions_)
@@ -172,20 +169,12 @@ void TagLifeCorrection::addPair(int bin1, int site1, int bin2, int site2)
     pairs_.insert(CorrectionCellPair{{bin1, site1}, {bin2, site2}});
 }
 
-std::vector<CorrectionCell> TagLifeCorrection::binCells(int release, int bin) const
-{
-    const int binId = releaseMap_.binId(release, bin);
-    std::vector<CorrectionCell> binCells;
-    for (int site = isActualRelease(release) ? 1 : 0;
-         site < releaseMap_.releaseSiteIds()[release].size(); ++site)
-        binCells.push_back({binId, releaseMap_.siteId(release, site)});
-    return binCells;
-}
-
 void TagLifeCorrection::addBinCells(int release, int bin)
 {
-    for (const CorrectionCell& cell : binCells(release, bin))
-        cells_.insert(cell);
+    const int binId = releaseMap_.binId(release, bin);
+    for (int site = isActualRelease(release) ? 1 : 0;
+         site < releaseMap_.releaseSiteIds()[release].size(); ++site)
+        cells_.insert({binId, releaseMap_.siteId(release, site)});
 }
 
 void TagLifeCorrection::addConsecutivePairs(int release, int bin, int firstSite, int lastSite)
@@ -227,17 +216,37 @@ void TagLifeCorrection::store(StoredTables stored)
                                            stored == StoredTables::Replace, &storeError_);
 }
 
-bool TagLifeCorrection::storedCoversCells(const QVector<int>& activeBinIds) const
+bool TagLifeCorrection::loadWholeStored(int datasetId)
 {
-    for (int r = 0; r < releaseMap_.releaseCount(); ++r) {
-        for (int b = 0; b < releaseMap_.releaseBinIds()[r].size(); ++b) {
-            if (!activeBinIds.contains(releaseMap_.binId(r, b)))
-                continue;
-            for (const CorrectionCell& cell : binCells(r, b)) {
-                if (!tables_.estimates.count(cell) && !tables_.noDataCells.count(cell))
-                    return false;
-            }
-        }
+    clearResults();
+    std::optional<CorrectionTables> loaded = TagLifeCorrectionStore::load(datasetId);
+    if (loaded && isWhole(*loaded)) {
+        tables_ = std::move(*loaded);
+        stored_ = true;
+        return true;
+    }
+    return false;
+}
+
+bool TagLifeCorrection::isWhole(const CorrectionTables& tables) const
+{
+    const auto isNoData = [&](const CorrectionCell& cell) {
+        return tables.noDataCells.count(cell) != 0;
+    };
+    const auto isMarked = [&](const CorrectionCell& cell) {
+        return isNoData(cell) || tables.estimates.count(cell);
+    };
+    for (const CorrectionCell& cell : cells_) {
+        if (!isMarked(cell) || (!isNoData(cell) && !tables.variances.count(cell)))
+            return false;
+    }
+    for (const CorrectionCellPair& pair : pairs_) {
+        if (!isMarked(pair.first) || !isMarked(pair.second))
+            return false;
+        if (isNoData(pair.first) || isNoData(pair.second))
+            continue;
+        if (!tables.covariances.count(pair) || !tables.covariances.count(pair.reversed()))
+            return false;
     }
     return true;
 }

@@ -71,11 +71,12 @@ public:
     // run's own transaction, so that it computes and replaces them.
     enum class StoredTables { Reuse, Replace };
 
-    // Loads the stored results when the tag-life datasets have estimates and the tables hold a
-    // factor or a no-data mark for every cell of the active bins; otherwise computes the factors
-    // and both bootstraps, then stores everything, with the curves and the iteration count
-    // used, in one transaction (with Replace, or after tables found short of a cell, emptying
-    // the tables first in it), so that a crash or a refused write leaves the earlier tables.
+    // Loads the stored results when the tag-life datasets have estimates and the tables, read
+    // whole, hold all that the design's cells and pairs need (isWhole); otherwise computes the
+    // factors and both bootstraps, then stores everything, with the curves and the iteration
+    // count used, in one transaction (with Replace, or after tables found short or not read
+    // whole, emptying the tables first in it), so that a crash or a refused write leaves the
+    // earlier tables.
     // An exception passes on with nothing written (NR3::NRError after too many failed refits
     // or from an optimizer that gives up on a refit). A run is not cancellable.
     // The functions are not owned; they must outlive the correction. Each is back at its own
@@ -168,7 +169,7 @@ protected:
     void addPair(int bin1, int site1, int bin2, int site2);
     // The cells of bin index b of release r: the bin at every site of the release map's row
     // below the release itself (from site index 1 in rows that begin with the release, else
-    // from 0). A stored correction is whole when each has a factor or a no-data mark.
+    // from 0).
     void addBinCells(int release, int bin);
     // The release map's pairs of bin index b of release r at consecutive site indexes in
     // first to last.
@@ -196,9 +197,15 @@ private:
     CorrectionVariances combination() const;
     // The run's one transaction of writes; sets stored_, or storeError_ when it is refused.
     void store(StoredTables stored);
-    // Whether the loaded results give every cell of the active bins a factor or a no-data mark.
-    bool storedCoversCells(const QVector<int>& activeBinIds) const;
-    std::vector<CorrectionCell> binCells(int release, int bin) const;
+    // Reads the stored tables of the dataset into the results when they are read whole and
+    // isWhole; otherwise leaves the results empty and returns false.
+    bool loadWholeStored(int datasetId);
+    // Whether tables hold what a computed correction of the design's cells and pairs does (the
+    // pairs are those the corrected estimates read): a factor or a no-data mark for every cell
+    // and for both cells of every pair, a variance for every cell with a factor, and the
+    // covariance of every pair of cells with factors in both orders, which the estimates read
+    // either way.
+    bool isWhole(const CorrectionTables& tables) const;
     void clearResults();
     // Prepares the replicates unless they are.
     void ensureReplicatesPrepared();

@@ -419,8 +419,30 @@ TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltComesTooLateForIt)
     EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
 }
 
+// A correction short of data is used and says so in one error line: in the single study of the
+// correction tests lot B has nine fish, too few for a factor at any site.
+TEST_F(RunControlTest, ACorrectionShortOfDataSaysSo)
+{
+    createWindow(SingleReleaseStudy);
+    settings()->setValue(TagLifeBootstrapIterationsKey, 100);
+    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun,
+                     dataFile("estimation/taglife/correction_single.csv")));
+    ASSERT_TRUE(
+        chooseCurve(scalar("SELECT id FROM tag_life_datasets").toInt(), NonParametricCurve));
+    const int done = count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForDone(done));
+    EXPECT_EQ(1, count(QStringLiteral("Insufficient data for tag life correction estimates. "
+                                      "Parameter estimates are unavailable.")))
+        << output().toStdString();
+    ASSERT_NE(nullptr, window->dataMgr()->correction());
+    EXPECT_FALSE(window->dataMgr()->correctionComplete());
+}
+
 // A correction whose store is refused is not used: the update ends as usual, with the
-// database's text as an error line and in a box, and as for a correction short of data. Stored
+// database's text as an error line and in a box, and no line about data it does not lack. Stored
 // tables that a change could not empty are said so and stay marked: the corrections the
 // change's update and the next forced one build replace them, never read them back (they hold
 // the non-parametric correction; the next one is of the Weibull curve).
@@ -444,7 +466,7 @@ TEST_F(RunControlTest, RefusedCorrectionWritesAreReportedAndNeverPassedOffAsDone
     ASSERT_TRUE(waitForDone(done));
     exec("DROP TRIGGER temp.refuse");
     EXPECT_EQ(1, count(notStored)) << output().toStdString();
-    EXPECT_EQ(1, count(unavailable));
+    EXPECT_EQ(0, count(unavailable));
     EXPECT_TRUE(prompter.messages().contains(notStored));
     EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Update canceled!")));
     EXPECT_EQ(nullptr, window->dataMgr()->correction());

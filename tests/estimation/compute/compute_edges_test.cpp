@@ -187,6 +187,28 @@ TEST_F(ComputeEdges, AFailedTravelTimeReadEndsTheCorrectionStage)
     EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
 }
 
+// A correction short of data (lot B keeps eight active tags, too few for a factor at any site)
+// is still used, and says once that the estimates are unavailable.
+TEST_F(ComputeEdges, ACorrectionShortOfDataSaysSoOnce)
+{
+    loadDesign(SingleReleaseStudy, false, false);
+    exec("UPDATE tags SET active = 0 WHERE bin_id = (SELECT id FROM bins WHERE name = 'B') AND "
+         "id NOT IN (SELECT id FROM tags WHERE bin_id = (SELECT id FROM bins WHERE name = 'B') "
+         "ORDER BY id LIMIT 8)");
+    handOverCurve();
+    QSignalSpy unavailable(manager.get(), &DataMgr::estimatesUnavailable);
+    QSignalSpy errors(&runner, &zor::ThreadRunner::error);
+    run(DataMgr::DatasetDependencies | DataMgr::CorrectionStages);
+
+    EXPECT_EQ(1, unavailable.count());
+    EXPECT_EQ(0, errors.count());
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_FALSE(manager->correctionComplete());
+    EXPECT_EQ(-1.0, manager->correction()->correction(0, 1, 1));
+    EXPECT_LT(0.0, manager->correction()->correction(0, 0, 1));
+    EXPECT_NE(nullptr, manager->correctedEstimates());
+}
+
 // Without a dataset the estimation-dependency stage returns at once; the run still ends with
 // every flag cleared.
 TEST_F(ComputeEdges, NoDatasetSkipsTheEstimationStage)

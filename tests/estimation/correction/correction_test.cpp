@@ -1,6 +1,7 @@
 #include "CorrectionTest.h"
 
 #include "../../studydb/support/DatabaseLock.h"
+#include "../../studydb/support/StepRefusal.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
 
@@ -113,7 +114,8 @@ TEST_F(SingleCorrectionTest, ResultsAreStoredInOneRunAndReadBackNextTime)
     SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, 7);
     rebuild();
     runCorrection();
-    EXPECT_TRUE(correction->cells().empty());
+    EXPECT_EQ(iterations,
+              SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
     EXPECT_EQ(iterations, correction->iterations());
     EXPECT_EQ(4, rowCount("tag_life_correction_estimates"));
     EXPECT_EQ(noData, correction->noDataCells());
@@ -158,6 +160,68 @@ TEST_F(SingleCorrectionTest, AStoredCorrectionShortOfAFactorIsBuiltAgain)
     EXPECT_EQ(4, rowCount("tag_life_correction_variances"));
     EXPECT_EQ(12, rowCount("tag_life_correction_covariances"));
     EXPECT_EQ(4, rowCount("tagLife_correction_no_data"));
+}
+
+// A stored correction is read back only whole. A missing variance or covariance row (a study
+// written while a failed insert could be committed with the rest), or a read of the tables that
+// the connection gives up on part way, makes the next run build the correction again and replace
+// the tables, never read -1 in a missing value's place.
+TEST_F(SingleCorrectionTest, AStoredCorrectionNotWholeIsBuiltAgain)
+{
+    const struct {
+        const char* name;
+        const char* deleted;     // a row that is gone, or none
+        const char* refusedRead; // a read that fails after its first row, or none
+    } cases[] = {
+        {"variance",
+         "DELETE FROM tag_life_correction_variances WHERE id = (SELECT MIN(id) "
+         "FROM tag_life_correction_variances)",
+         nullptr},
+        {"covariance",
+         "DELETE FROM tag_life_correction_covariances WHERE id = (SELECT MAX(id) "
+         "FROM tag_life_correction_covariances)",
+         nullptr},
+        {"read of the covariances", nullptr, "from tag_life_correction_covariances join"},
+        {"read of the no-data marks", nullptr, "from tagLife_correction_no_data join"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, iterations);
+        TagLifeCorrectionsController().clear();
+        rebuild();
+        runCorrection();
+        const TagLifeCorrection::CellMap estimates = correction->estimates();
+        if (c.deleted)
+            exec(c.deleted);
+        std::unique_ptr<StepRefusal> refusal;
+        if (c.refusedRead)
+            refusal = std::make_unique<StepRefusal>(db(), c.refusedRead, 2);
+
+        SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, 7);
+        rebuild();
+        runCorrection();
+        if (refusal) {
+            EXPECT_TRUE(refusal->refused());
+        }
+        EXPECT_TRUE(correction->isStored());
+        EXPECT_EQ(7, correction->iterations());
+        EXPECT_EQ(7, SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
+        EXPECT_EQ(estimates, correction->estimates());
+        for (const QString& site : sites) {
+            EXPECT_LT(0.0, variance(QStringLiteral("A"), site)) << site.toStdString();
+            for (const QString& other : sites) {
+                if (other != site) {
+                    EXPECT_NE(-1.0,
+                              covariance(QStringLiteral("A"), site, QStringLiteral("A"), other))
+                        << site.toStdString() << " " << other.toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(4, rowCount("tag_life_correction_estimates"));
+        EXPECT_EQ(4, rowCount("tag_life_correction_variances"));
+        EXPECT_EQ(12, rowCount("tag_life_correction_covariances"));
+        EXPECT_EQ(4, rowCount("tagLife_correction_no_data"));
+    }
 }
 
 namespace {

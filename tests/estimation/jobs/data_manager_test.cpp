@@ -17,6 +17,9 @@
 #include "tests/support/Latch.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -509,6 +512,40 @@ TEST_F(DataManagerTest, StoredTablesThatCannotBeEmptiedStayMarked)
     EXPECT_EQ(1, errors.count());
     EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
     EXPECT_EQ(0, scalar("SELECT estimates_exist FROM tag_life_datasets").toInt());
+    EXPECT_EQ(0, manager_.dirtyFlags());
+}
+
+// When the per-user settings file cannot be written either, the mark that the tables must be
+// replaced lasts only for the session, and the emptying's error says so on a line of its own.
+TEST_F(DataManagerTest, AStaleMarkThatCannotOutliveTheSessionIsSaidSo)
+{
+    exec("INSERT INTO tag_life_correction_estimates (bin_id, site_id, estimate) VALUES (1, 1, .9)");
+    addTagLifeDataset(QStringLiteral("lot A"));
+    exec("UPDATE tag_life_datasets SET estimates_exist = 1");
+    exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.tag_life_correction_estimates "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    // A folder where the settings file would be written.
+    const QString settingsFile = QSettings().fileName();
+    const QString keptFile = settingsFile + QStringLiteral(".kept");
+    QFile::remove(keptFile);
+    const bool hadFile = QFile::exists(settingsFile);
+    ASSERT_TRUE(!hadFile || QFile::rename(settingsFile, keptFile));
+    ASSERT_TRUE(QDir().mkpath(settingsFile));
+
+    QString error;
+    EXPECT_FALSE(manager_.clear(DataMgr::StoredCorrections, &error));
+    QDir().rmdir(settingsFile);
+    ASSERT_TRUE(!hadFile || QFile::rename(keptFile, settingsFile));
+    EXPECT_EQ(QStringLiteral("The tag life correction tables could not be emptied: refused\n"
+                             "The tag life correction tables stay marked for replacement only "
+                             "until the program closes: the user settings file could not be "
+                             "written."),
+              error);
+    EXPECT_EQ(DataMgr::StoredCorrections, manager_.dirtyFlags());
+
+    exec("DROP TRIGGER temp.refuse");
+    run(DataMgr::EstimationDependencies);
+    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
     EXPECT_EQ(0, manager_.dirtyFlags());
 }
 

@@ -1,14 +1,17 @@
 #include "../support/DatabaseLock.h"
+#include "../support/StepRefusal.h"
 #include "../support/StudyDbTest.h"
 
 #include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
+#include "studydb/queries/TagLifeCorrectionStore.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -170,6 +173,36 @@ TEST_F(CorrectionsTest, RowsAreReadBackPerDataset)
               rows(corrections.covariancesSql(dataset)));
     EXPECT_EQ(QStringList({b + " 6"}), rows(corrections.noDataSql(dataset)));
     EXPECT_TRUE(rows(corrections.estimatesSql(999)).isEmpty());
+}
+
+// The store reads the four tables of a dataset whole, or not at all: a read the connection
+// gives up on part way, in any of the four, gives no tables rather than the rows read before it.
+TEST_F(CorrectionsTest, TheStoreReadsTheTablesWholeOrNotAtAll)
+{
+    TagLifeCorrectionsController corrections;
+    for (int site = 1; site <= 3; ++site) {
+        corrections.addEstimate(bin, site, 0.5 + site);
+        corrections.addVariance(bin, site, 0.01 * site);
+        corrections.addCovariance(bin, site, bin, site + 1, 0.001 * site);
+        corrections.addNoData(bin, 10 + site);
+    }
+    const std::optional<sorel::CorrectionTables> whole =
+        sorel::TagLifeCorrectionStore::load(dataset);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(3u, whole->estimates.size());
+    EXPECT_EQ(0.02, whole->variances.at({bin, 2}));
+    EXPECT_EQ(0.003, whole->covariances.at({{bin, 3}, {bin, 4}}));
+    EXPECT_EQ(3u, whole->noDataCells.size());
+
+    for (const char* table : {"tag_life_correction_estimates", "tag_life_correction_variances",
+                              "tag_life_correction_covariances", "tagLife_correction_no_data"}) {
+        SCOPED_TRACE(table);
+        const StepRefusal refusal(db(), std::string("from ") + table + " join", 2);
+        EXPECT_FALSE(sorel::TagLifeCorrectionStore::load(dataset));
+        EXPECT_TRUE(refusal.refused());
+        EXPECT_EQ("interrupted", db()->lastErrorText());
+    }
+    EXPECT_TRUE(sorel::TagLifeCorrectionStore::load(dataset));
 }
 
 TEST_F(CorrectionsTest, ValuesKeepFifteenSignificantDigits)
