@@ -276,6 +276,11 @@ void DataMgr::updateEstimationDependencies()
     // Also tables that an earlier session had to replace and could not.
     const bool replaceStored =
         (dirtyFlags_ & StoredCorrections) || StaleCorrectionTables::isMarked();
+    // The tables stay in place while the correction that replaces them is built, which can take
+    // minutes: marked meanwhile, a session that ends in that time (a crash, a kill) leaves them
+    // to be replaced by the next one, not read back for inputs they no longer describe.
+    if (replaceStored)
+        StaleCorrectionTables::mark();
 
     correctionGap_ = missingCorrectionInput();
     if (correctionGap_ != CorrectionGap::None) {

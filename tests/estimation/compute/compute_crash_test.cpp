@@ -5,7 +5,9 @@
 
 #include "../../studydb/support/CrashSnapshot.h"
 #include "../../studydb/support/DatabaseLock.h"
+#include "../../studydb/support/InsertHook.h"
 #include "estimation/taglife/NonParametricSurvivalFunction.h"
+#include "studydb/queries/StaleCorrectionTables.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -280,4 +282,27 @@ TEST_F(CorrectionCrash, TablesThatCouldNotBeReplacedAreReplacedInTheNextSession)
     nextSession();
     ASSERT_NE(nullptr, manager->correction());
     EXPECT_EQ(replaced, stored());
+}
+
+// While the replacing correction is built the earlier tables stay, for a crash to leave them
+// whole; they are marked for replacement all that time, so that a session that ends before the
+// store commits (a crash, a kill) leaves them to the next session to replace, never to be read
+// back as current for inputs that changed meanwhile (a multi-run's next group). The store's
+// commit takes the mark away.
+TEST_F(CorrectionCrash, TablesBeingReplacedStayMarkedUntilTheReplacementCommits)
+{
+    storeFirstCorrection();
+    ASSERT_FALSE(StaleCorrectionTables::isMarked());
+    bool markedAtTheFirstStoredFactor = false;
+    const InsertHook atFirstFactor(db(), "tag_life_correction_estimates", "", [&] {
+        markedAtTheFirstStoredFactor = StaleCorrectionTables::isMarked();
+    });
+    handOverCurve();
+    run(replaceFlags);
+
+    ASSERT_TRUE(atFirstFactor.fired());
+    EXPECT_TRUE(markedAtTheFirstStoredFactor);
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_EQ(QStringLiteral("30"), stored().iterationsUsed);
+    EXPECT_FALSE(StaleCorrectionTables::isMarked());
 }
