@@ -118,7 +118,9 @@ void SorelWindow::onAttributeGroupsLoaded()
     setActionsEnabled(true);
     setSubWindowsEnabled(true);
     // The selection models forget their stored choices and pick their attribute and groups
-    // afresh.
+    // afresh; a stored attribute went with the groups the load replaced (ids are not used
+    // again).
+    validateSelections();
     SorelSettings* settings = SorelSettings::instance();
     const std::pair<int, int> selections[] = {
         {sorel::AttributeGroupSelectionModelKind, sorel::SelectedAttributeGroupsKey},

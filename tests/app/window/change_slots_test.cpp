@@ -498,6 +498,51 @@ INSTANTIATE_TEST_SUITE_P(
                                     "database is locked"}),
     [](const ::testing::TestParamInfo<RefusedGroups>& info) { return info.param.name; });
 
+// The single-release study with the attribute groups Origin (Hatchery/Net and Wild) and Sex (F
+// and M) loaded, every tag of the study in one group of each.
+class AttributeGroupReloadTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+        createWindow(SingleReleaseStudy);
+        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(reload());
+        tags = rowCount("tags");
+        ASSERT_EQ(tags, activeTags());
+    }
+    // Loads the attribute-group file (again): its groups replace those there were.
+    bool reload()
+    {
+        return load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv"));
+    }
+    int attributeId(const char* name)
+    {
+        return scalar(std::string("SELECT id FROM attributes WHERE name = '") + name + "'").toInt();
+    }
+    int activeTags() { return scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt(); }
+
+    int tags = 0;
+};
+
+// A stored attribute names one of the groups a new load replaced (ids are never used again): the
+// selection models take the new first attribute, with all its groups, as the tags do.
+TEST_F(AttributeGroupReloadTest, AReloadPicksTheNewFirstAttributeWhenTheStoredOneWentWithTheOld)
+{
+    // Sex, as an earlier session's Apply left it; the panel is not opened in this one.
+    settings()->setValue(SelectedAttributeKey, attributeId("Sex"));
+    ASSERT_TRUE(reload());
+    const int origin = attributeId("Origin");
+    EXPECT_EQ(origin, settings()->value(SelectedAttributeKey).toInt());
+    auto* groups = model<AttributeGroupSelectionTableModel>(AttributeGroupSelectionModelKind);
+    EXPECT_EQ(origin, groups->attributeId());
+    EXPECT_EQ(2, groups->selectedGroups().size());
+    EXPECT_TRUE(groups->allSelected());
+    EXPECT_EQ(tags, activeTags());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+}
+
 TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel)
 {
     ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
