@@ -135,6 +135,15 @@ void SorelWindow::onAttributeGroupsLoaded()
             model->initialize();
         }
     }
+    // The load made every tag active, which the choice of every group describes until the
+    // tags of the new groups are stored. When they are refused that stands, and the results
+    // are those of every tag.
+    appliedGroupSelection_ = sorel::StoredGroupSelection::read();
+    groupSelectionRefused_ = [this] {
+        warn(QStringLiteral("Every tag is active and every attribute group is selected."));
+        runControl_->clearResults(sorel::DataMgr::DatasetAndCorrectionStages);
+        updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
+    };
     onAttributeGroupsSelectionChanged();
 }
 
