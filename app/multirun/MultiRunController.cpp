@@ -238,7 +238,7 @@ void MultiRunController::onMultiRunCanceled()
 void MultiRunController::reapplySingleRunSelection()
 {
     const std::optional<int> left = std::exchange(activeGroup_, std::nullopt);
-    host_->reapplyAttributeGroupSelection([this, left] {
+    host_->reapplyAttributeGroupSelection(left, [this, left] {
         if (left)
             host_->err(QStringLiteral("The tags of group \"") + groupName(*left) +
                        QStringLiteral("\" are still active."));

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace sorel {
 
@@ -46,9 +47,13 @@ public:
     virtual void redrawExportedPlots(const QList<int>& plotKinds) = 0;
     // Applies the single-run attribute-group selection to the tags, clears the data manager's
     // results and starts an update run, whose end enables the actions and sub-windows again.
-    // When the database refuses the tags, the window says why, is enabled again and calls
-    // refused (at once, or once the workers are idle when the change had to wait for them).
-    virtual void reapplyAttributeGroupSelection(std::function<void()> refused) = 0;
+    // activeGroup: the group whose tags the loop left active (PooledGroupId: every tag), none
+    // when it activated none. When the database refuses the tags, the window says why, shows
+    // and stores the selection the tags still follow (that group alone, else the single-run
+    // selection), is enabled again and calls refused (at once, or once the workers are idle
+    // when the change had to wait for them).
+    virtual void reapplyAttributeGroupSelection(std::optional<int> activeGroup,
+                                                std::function<void()> refused) = 0;
 };
 
 } // namespace sorel

@@ -66,7 +66,7 @@ int RunController::busyRunners() const
     // A reset empties what every worker and every action reads: nothing runs beside it.
     if (resetting_)
         return EveryRunner;
-    int busy = progressOwner_ != ProgressOwner::None ? RunEndPending : 0;
+    int busy = (progressOwner_ != ProgressOwner::None || storingRunEnd_) ? RunEndPending : 0;
     if (loadRunner_->isRunning())
         busy |= LoadRunner;
     if (dataMgr_ && dataMgr_->isRunning())
@@ -85,7 +85,7 @@ bool RunController::isRunPending() const
 {
     // The data manager is made after the first reset of the window's constructor.
     return loadRunner_->isRunning() || (dataMgr_ && dataMgr_->isRunning()) ||
-           progressOwner_ != ProgressOwner::None;
+           progressOwner_ != ProgressOwner::None || storingRunEnd_;
 }
 
 void RunController::showProgress(ProgressOwner owner, const QString& label, bool busy)

@@ -114,6 +114,9 @@ private:
     // Whether the run last started ends as completed (RunRules.h), on a completed signal or not.
     bool endsCompleted(bool completed) const;
     void endDroppedStart(int runType);
+    // After the settings written by a completed run's end have reached the study or been
+    // refused: its completion, or that its flag could not be stored.
+    void endStoredRun(int runType);
 
     LoadWorker* loadRunner_;
     zor::ThreadRunner* reportRunner_;
@@ -130,6 +133,8 @@ private:
     bool curvesUnassigned_ = false;
     bool built_ = false;
     bool resetting_ = false;
+    // A completed estimation or bootstrap run waits for its flag to reach the study.
+    bool storingRunEnd_ = false;
 };
 
 } // namespace sorel

@@ -188,8 +188,8 @@ void RunController::estimateFullVariance()
     startDataMgr(NoStages, NoStages);
 }
 
-// The end of an estimation or bootstrap run: only a run that built its result reports its
-// completion and sets its "done" flag; a canceled or failed one says so.
+// The end of an estimation or bootstrap run: only a run that built its result and whose "done"
+// flag the study holds reports its completion; a canceled or failed one says so.
 void RunController::endEstimationRun(int runType)
 {
     const EstimationKind& kind = *estimationKind(runType);
@@ -200,14 +200,36 @@ void RunController::endEstimationRun(int runType)
     const bool built =
         kind.bootstrap ? dataMgr_->bootstrapCompleted() : dataMgr_->hasModeledEstimates();
     const RunOutcome outcome = runOutcome(dataMgr_->isCanceled(), built);
-    const QString text = runEndText(runType, outcome, loadRunner_->errorText());
     if (outcome != RunOutcome::Completed) {
-        host_->err(text);
+        host_->err(runEndText(runType, outcome, loadRunner_->errorText()));
         host_->finishRun();
         return;
     }
-    SorelSettings::instance()->setValue(kind.doneKey, true);
+    // The bootstrap stored its flag with the count of iterations used: a flag written here
+    // could stand without that count when the study refused the two.
+    SorelSettings* settings = SorelSettings::instance();
+    const zor::ZorSettings::WriteMark mark = settings->writeMark();
+    if (!kind.bootstrap)
+        settings->setValue(kind.doneKey, true);
+    // The settings reach the study when the connection is free; until they have, the run's end
+    // is not handled.
+    storingRunEnd_ = true;
+    settings->whenWritten(mark, this, [this, runType](bool) { endStoredRun(runType); });
+}
+
+void RunController::endStoredRun(int runType)
+{
+    storingRunEnd_ = false;
+    const EstimationKind& kind = *estimationKind(runType);
+    // A refused write is taken back: the flag reads as the study holds it, and the window has
+    // written the database's text.
+    if (!SorelSettings::instance()->value(kind.doneKey).toBool()) {
+        host_->err(runEndText(runType, RunOutcome::NotStored, QString()));
+        host_->finishRun();
+        return;
+    }
     host_->takeEstimationResults(kind.bootstrap);
+    const QString text = runEndText(runType, RunOutcome::Completed, QString());
     host_->information(text);
     if (!kind.bootstrap)
         host_->out(text);

@@ -41,6 +41,8 @@ QString runEndText(int runType, RunOutcome outcome, const QString& error)
         return QString::fromLatin1(kind.completed);
     case RunOutcome::Canceled:
         return what + QStringLiteral(" canceled.");
+    case RunOutcome::NotStored:
+        return what + QStringLiteral(" failed: its completion could not be stored.");
     case RunOutcome::Failed:
         break;
     }

@@ -6,8 +6,9 @@
 
 namespace sorel {
 
-// How an estimation or bootstrap run of the data manager ended.
-enum class RunOutcome { Completed, Canceled, Failed };
+// How an estimation or bootstrap run of the data manager ended. NotStored: its result was built
+// but the study refused the flag that marks it done.
+enum class RunOutcome { Completed, Canceled, Failed, NotStored };
 
 // built: the run's result exists (modeled estimates after an estimation, a bootstrap that ran
 // every iteration). A cancel wins over a failure.
@@ -20,7 +21,8 @@ struct EstimationKind {
     const char* what;      // the first word of the texts of a run that did not complete
     const char* completed; // the text of a run that built its result
     const char* notBuilt;  // what a failed run says when the job kept no error text
-    int doneKey;           // the setting a completed run sets true
+    int doneKey;           // the flag of a completed run: the estimation's the window stores, the
+                           // bootstrap's its job stores with the count of iterations used
     int mode;              // the data manager's update flag that asks for the run
 };
 

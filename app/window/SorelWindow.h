@@ -191,7 +191,8 @@ public:
     // missing plot kinds, in list order.
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     // onAttributeGroupsSelectionChanged, with refused called when it stores nothing.
-    void reapplyAttributeGroupSelection(std::function<void()> refused) override;
+    void reapplyAttributeGroupSelection(std::optional<int> activeGroup,
+                                        std::function<void()> refused) override;
 
 public slots:
     void showStudyDesignWidget();
@@ -301,6 +302,10 @@ private:
     // model, and the window is enabled again (the change may end a load or a multi-run).
     // Returns whether the tags were stored.
     bool storeAttributeGroupSelection();
+    // The single-run selection of the group alone (PooledGroupId: of every group of the
+    // attribute the selection model shows, as every tag), the other attributes' choices those of
+    // the applied selection.
+    sorel::StoredGroupSelection selectionOfGroup(int groupId);
     // Keeps a change slot's whole handling for when the workers it must not overlap are idle;
     // answers whether it was kept (the slot returns then).
     bool deferUpdate(const std::function<void()>& change);
@@ -337,9 +342,10 @@ private:
     QList<zor::NavPanelItem*> tagLifeItems_;
     // The attribute-group selection the tags were last set from, as the settings held it: taken
     // when the tags are stored and where settings and tags agree (at start-up, after a reset and
-    // at the end of every update run).
+    // at the end of every update run); after a load, the choice of every group; after a
+    // multi-run, the choice of the group whose tags it left active.
     sorel::StoredGroupSelection appliedGroupSelection_;
-    // What the multi-run asked to hear of a refusal of the selection it re-applies.
+    // What the load or the multi-run asked to have done after a refusal of the selection.
     std::function<void()> groupSelectionRefused_;
 };
 

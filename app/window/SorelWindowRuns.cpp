@@ -118,7 +118,9 @@ void SorelWindow::onAttributeGroupsLoaded()
     setActionsEnabled(true);
     setSubWindowsEnabled(true);
     // The selection models forget their stored choices and pick their attribute and groups
-    // afresh.
+    // afresh; a stored attribute went with the groups the load replaced (ids are not used
+    // again).
+    validateSelections();
     SorelSettings* settings = SorelSettings::instance();
     const std::pair<int, int> selections[] = {
         {sorel::AttributeGroupSelectionModelKind, sorel::SelectedAttributeGroupsKey},
@@ -133,6 +135,15 @@ void SorelWindow::onAttributeGroupsLoaded()
             model->initialize();
         }
     }
+    // The load made every tag active, which the choice of every group describes until the
+    // tags of the new groups are stored. When they are refused that stands, and the results
+    // are those of every tag.
+    appliedGroupSelection_ = sorel::StoredGroupSelection::read();
+    groupSelectionRefused_ = [this] {
+        warn(QStringLiteral("Every tag is active and every attribute group is selected."));
+        runControl_->clearResults(sorel::DataMgr::DatasetAndCorrectionStages);
+        updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
+    };
     onAttributeGroupsSelectionChanged();
 }
 

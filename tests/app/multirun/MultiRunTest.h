@@ -40,9 +40,11 @@ public:
     void whenReportsIdle(std::function<void()> step) override { step(); }
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override { redrawnPlots << plotKinds; }
-    void reapplyAttributeGroupSelection(std::function<void()> refused) override
+    void reapplyAttributeGroupSelection(std::optional<int> activeGroup,
+                                        std::function<void()> refused) override
     {
         calls << QStringLiteral("reapplySelection");
+        leftActive = activeGroup;
         if (refuseReapply)
             refused();
     }
@@ -63,6 +65,8 @@ public:
     std::function<void(int run)> afterStart;
     // The database refuses the single-run selection when it is re-applied.
     bool refuseReapply = false;
+    // The group whose tags the loop said it left active when it re-applied the selection.
+    std::optional<int> leftActive;
 
 signals:
     // A box ended the multi-run.

@@ -374,11 +374,15 @@ TEST_P(RefusedSwitchTest, EndsTheMultiRunAndSaysWhichTagsAreActive)
     EXPECT_EQ(QStringLiteral("reapplySelection"), hostPtr->calls.value(hostPtr->calls.size() - 1));
     EXPECT_TRUE(controllerPtr->queue().isEmpty());
     EXPECT_FALSE(controllerPtr->isRunning());
-    // The host here does not re-apply: the tags are those the loop left.
-    if (c.files.isEmpty())
+    // The host here does not re-apply: the tags are those the loop left, and it names their
+    // group to the host.
+    if (c.files.isEmpty()) {
         EXPECT_EQ(activeBefore, activeTags());
-    else
+        EXPECT_EQ(std::nullopt, hostPtr->leftActive);
+    } else {
         EXPECT_EQ(tagsOf(groupId(c.queue[0])), activeTags());
+        EXPECT_EQ(std::optional<int>(groupId(c.queue[0])), hostPtr->leftActive);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/RegisterReports.h"
 #include "reports/registry/ReportRegistry.h"
+#include "studydb/queries/AttributeGroupsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -311,7 +312,7 @@ struct RefusedGroupInWindow {
     // The output pane's lines from the first of them on, and the files written.
     QStringList lines;
     QStringList files;
-    // The groups whose tags are active afterwards.
+    // The groups whose tags are active afterwards, which the single-run panel shows selected.
     QStringList activeGroups;
 };
 
@@ -374,6 +375,15 @@ TEST_P(RefusedGroupInWindowTest, EndsTheLoopAndGivesTheWindowBack)
     EXPECT_EQ(c.lines, outputFrom(c.lines.first()));
     EXPECT_EQ(c.files, writtenFiles());
     EXPECT_EQ(tagsOf(c.activeGroups), activeTags());
+    // The single-run selection, stored and shown, is that of the active tags.
+    EXPECT_EQ(scalar("SELECT id FROM attributes WHERE name = 'Origin'").toInt(),
+              SorelSettings::instance()->value(SelectedAttributeKey).toInt());
+    EXPECT_EQ(QVariant(single->checkMapAsVariantMap()),
+              SorelSettings::instance()->value(SelectedAttributeGroupsKey));
+    QStringList selected;
+    for (int group : single->selectedGroups())
+        selected << AttributeGroupsController().groupNames(-1).value(group);
+    EXPECT_EQ(c.activeGroups, selected);
     ASSERT_EQ(2, prompter.asked.size());
     EXPECT_EQ(QMessageBox::Warning, prompter.asked[1].icon);
     EXPECT_EQ(QStringLiteral("Multi-run canceled"), prompter.asked[1].text);
@@ -381,6 +391,53 @@ TEST_P(RefusedGroupInWindowTest, EndsTheLoopAndGivesTheWindowBack)
     EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
     EXPECT_TRUE(window->navItem(SorelWindow::ConfigureAndRunNav)->isEnabled());
     EXPECT_FALSE(window->progressDialog()->isVisible());
+}
+
+// The pooled run, the last, leaves every tag active, and the single-run selection cannot be
+// applied again: the single-run panel then shows every group of its attribute, as the tags are.
+TEST_F(RefusedGroupInWindowTest, APooledRunLeftActiveIsShownAsEveryGroupWhenTheRestoreIsRefused)
+{
+    auto* single = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        AttributeGroupSelectionModelKind, IfMissing::GiveNull);
+    ASSERT_NE(nullptr, single);
+    for (int row = 0; row < single->rowCount(); ++row)
+        if (single->data(single->index(row, 0)).toString() == QStringLiteral("Hatchery/Net"))
+            single->setData(single->index(row, 2), QVariant());
+    single->save();
+    const int done = output().count(QStringLiteral("Done."));
+    window->onAttributeGroupsSelectionChanged();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    ASSERT_EQ(tagsOf({QStringLiteral("Wild")}), activeTags());
+
+    answerWizard();
+    {
+        sorel_test::HeldDataMgrRuns held(window->dataMgr());
+        configureAndRun();
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(held.waitUntilReached());
+            held.open();
+        }
+        // The pooled run's tags are active; the restore's first step, every tag inactive, is
+        // refused from now on.
+        ASSERT_TRUE(held.waitUntilReached());
+        exec("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.active = 0 BEGIN SELECT "
+             "RAISE(ABORT, 'refused here'); END");
+    }
+    const QString last = QStringLiteral("The tags of group \"Pooled\" are still active.");
+    ASSERT_TRUE(waitForOutput(last)) << output().toStdString();
+
+    EXPECT_EQ((QStringList{QStringLiteral("Multi-run complete."),
+                           QStringLiteral("The attribute groups could not be stored: refused here"),
+                           last}),
+              outputFrom(QStringLiteral("Multi-run complete.")));
+    EXPECT_EQ(rowCount("tags"), scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
+    EXPECT_TRUE(single->allSelected());
+    EXPECT_EQ(2, single->selectedGroups().size());
+    EXPECT_EQ(QVariant(single->checkMapAsVariantMap()),
+              SorelSettings::instance()->value(SelectedAttributeGroupsKey));
+    EXPECT_EQ(single->attributeId(),
+              SorelSettings::instance()->value(SelectedAttributeKey).toInt());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,6 +32,7 @@
 #include "reports/taglife/TagLifeCorrectionReport.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleaseGroup.h"
+#include "studydb/queries/TagsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -497,6 +498,105 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedGroups{"FileLockedForWriting", GroupsRefusal::WriteLock,
                                     "database is locked"}),
     [](const ::testing::TestParamInfo<RefusedGroups>& info) { return info.param.name; });
+
+// The single-release study with the attribute groups Origin (Hatchery/Net and Wild) and Sex (F
+// and M) loaded, every tag of the study in one group of each.
+class AttributeGroupReloadTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+        createWindow(SingleReleaseStudy);
+        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(reload());
+        tags = rowCount("tags");
+        ASSERT_EQ(tags, activeTags());
+    }
+    // Loads the attribute-group file (again): its groups replace those there were.
+    bool reload()
+    {
+        return load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv"));
+    }
+    int attributeId(const char* name)
+    {
+        return scalar(std::string("SELECT id FROM attributes WHERE name = '") + name + "'").toInt();
+    }
+    int activeTags() { return scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt(); }
+
+    int tags = 0;
+};
+
+// A stored attribute names one of the groups a new load replaced (ids are never used again): the
+// selection models take the new first attribute, with all its groups, as the tags do.
+TEST_F(AttributeGroupReloadTest, AReloadPicksTheNewFirstAttributeWhenTheStoredOneWentWithTheOld)
+{
+    // Sex, as an earlier session's Apply left it; the panel is not opened in this one.
+    settings()->setValue(SelectedAttributeKey, attributeId("Sex"));
+    ASSERT_TRUE(reload());
+    const int origin = attributeId("Origin");
+    EXPECT_EQ(origin, settings()->value(SelectedAttributeKey).toInt());
+    auto* groups = model<AttributeGroupSelectionTableModel>(AttributeGroupSelectionModelKind);
+    EXPECT_EQ(origin, groups->attributeId());
+    EXPECT_EQ(2, groups->selectedGroups().size());
+    EXPECT_TRUE(groups->allSelected());
+    EXPECT_EQ(tags, activeTags());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+}
+
+// A load replaces the groups the tags followed, so that no earlier choice names any of them: it
+// makes every tag active with the groups. When the database then refuses the tags of the new
+// groups, that is what the study holds, and the panel, the settings and the results say so.
+TEST_F(AttributeGroupReloadTest, AReloadWhoseSelectionIsRefusedLeavesEveryTagActiveAndSaysSo)
+{
+    window->navItem(SorelWindow::SelectAttributeGroupNav)->trigger();
+    auto* panel = qobject_cast<AttributeGroupSelectionWidget*>(
+        window->subWindowWidget(SorelWindow::AttributeSelectionWindow));
+    ASSERT_NE(nullptr, panel);
+    auto* groups = model<AttributeGroupSelectionTableModel>(AttributeGroupSelectionModelKind);
+    for (int row = 0; row < groups->rowCount(); ++row)
+        if (groups->data(groups->index(row, 0)).toString() == QStringLiteral("Hatchery/Net"))
+            groups->setData(groups->index(row, 2), QVariant());
+    const int done = output().count(QStringLiteral("Done."));
+    panel->applyButton_->click();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    const int wild = scalar("SELECT COUNT(*) FROM attributes_groups_tags m JOIN attribute_groups "
+                            "g ON m.attribute_group_id = g.id WHERE g.name = 'Wild'")
+                         .toInt();
+    ASSERT_EQ(wild, activeTags());
+    ASSERT_LT(wild, tags);
+
+    // The window's first step, every tag inactive, is refused. The load waits for the window to
+    // be idle: the update that follows it, if any, has ended.
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.active = 0 BEGIN SELECT "
+         "RAISE(ABORT, 'refused here'); END");
+    const int updates = output().count(QStringLiteral("Updating..."));
+    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv"),
+                     QStringLiteral("Attributes groups loaded.")));
+
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("The attribute groups could not be stored: refused here")))
+        << output().toStdString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Every tag is active and every attribute group is selected.")));
+    EXPECT_EQ(tags, activeTags());
+    const int origin = attributeId("Origin");
+    EXPECT_EQ(origin, settings()->value(SelectedAttributeKey).toInt());
+    EXPECT_EQ(origin, groups->attributeId());
+    EXPECT_TRUE(groups->allSelected());
+    EXPECT_EQ(QVariant(groups->checkMapAsVariantMap()),
+              settings()->value(SelectedAttributeGroupsKey));
+    EXPECT_EQ(2, groups->selectedGroups().size());
+    EXPECT_FALSE(panel->hasUnappliedChanges());
+    EXPECT_TRUE(panel->isEnabled());
+    // The results are those of every tag.
+    EXPECT_EQ(updates + 1, output().count(QStringLiteral("Updating...")));
+    EXPECT_EQ(done + 2, output().count(QStringLiteral("Done.")));
+    EXPECT_EQ(tags, TagsController().activeTagCounts(window->currentDataset()).first());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+}
 
 TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel)
 {

@@ -50,6 +50,15 @@ public:
     void run() override {}
 };
 
+// The runs' "done" flags are the study's settings; without a study they are kept in the per-user
+// store here, so that a run's end reads what it, or the bootstrap's job, stored.
+void keepDoneFlags()
+{
+    SorelSettings* settings = SorelSettings::instance();
+    settings->registerSetting(IsEstimateActiveKey, QStringLiteral("is_estimate_active"), false);
+    settings->registerSetting(IsBootstrapActiveKey, QStringLiteral("is_bootstrap_active"), false);
+}
+
 // A controller on fakes, with the data manager attached.
 struct Controls {
     Controls() : control(&loads, &reportRunner, &host) { control.setDataMgr(&dataMgr); }
@@ -467,6 +476,7 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
          {"stop", "err Estimation failed: no modeled estimates were built.", "finish"}},
         {true, true, "", {"stop", "err Estimation canceled.", "finish"}},
     };
+    keepDoneFlags();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.canceled << " " << c.modeled << " " << c.error);
         Controls run;
@@ -482,6 +492,9 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
         run.loads.error = QString::fromUtf8(c.error);
         EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
         EXPECT_EQ(c.canceled ? 0 : 1, run.dataMgr.modeledUpdates);
+        EXPECT_EQ(!c.canceled && c.modeled,
+                  SorelSettings::instance()->value(IsEstimateActiveKey).toBool());
+        EXPECT_FALSE(run.control.isRunPending());
     }
 }
 
@@ -497,26 +510,35 @@ TEST(RunControllerTest, AnEstimationWithoutReleaseRolesDoesNotStart)
         run.host.calls);
 }
 
-TEST(RunControllerTest, ABootstrapReportsItsCompletionOnlyWhenItRanEveryIteration)
+TEST(RunControllerTest, ABootstrapReportsItsCompletionOnlyWhenItRanEveryIterationAndStoredIt)
 {
     struct Case {
         bool canceled;
         bool completed;
+        bool stored; // the job's flag, stored with its count of iterations used
         QStringList calls;
     };
     const Case cases[] = {
-        {false, true, {"stop", "estimated 1", "info Bootstrapping complete.", "finish"}},
+        {false, true, true, {"stop", "estimated 1", "info Bootstrapping complete.", "finish"}},
         {false,
+         true,
+         false,
+         {"stop", "err Bootstrapping failed: its completion could not be stored.", "finish"}},
+        {false,
+         false,
          false,
          {"stop", "err Bootstrapping failed: the bootstrap did not complete its iterations.",
           "finish"}},
-        {true, false, {"stop", "err Bootstrapping canceled.", "finish"}},
+        {true, false, false, {"stop", "err Bootstrapping canceled.", "finish"}},
     };
+    keepDoneFlags();
+    SorelSettings* settings = SorelSettings::instance();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.canceled << " " << c.completed);
+        SCOPED_TRACE(testing::Message() << c.canceled << " " << c.completed << " " << c.stored);
         sorel_test::ScriptedPrompter prompter;
         prompter.dialogs.enqueue([](QDialog*) { return int(QDialog::Accepted); });
         Controls run;
+        settings->setValue(IsBootstrapActiveKey, false);
         run.control.estimateFullVariance();
         EXPECT_EQ(BootstrapRun, run.control.runType());
         EXPECT_EQ(QList<int>({DataMgr::VarianceBootstrap}), run.dataMgr.updates);
@@ -526,7 +548,10 @@ TEST(RunControllerTest, ABootstrapReportsItsCompletionOnlyWhenItRanEveryIteratio
                   run.host.calls);
         run.dataMgr.canceled = c.canceled;
         run.dataMgr.bootstrapped = c.completed;
+        settings->setValue(IsBootstrapActiveKey, c.stored);
         EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
+        // The run's end never stores the flag itself.
+        EXPECT_EQ(c.stored, settings->value(IsBootstrapActiveKey).toBool());
     }
 }
 

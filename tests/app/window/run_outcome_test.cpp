@@ -35,6 +35,12 @@ TEST(RunOutcome, TextsNeverGiveTheCompletionOfAnUnfinishedRun)
          RunOutcome::Failed,
          {},
          "Bootstrapping failed: the bootstrap did not complete its iterations."},
+        {sorel::EstimationRun, RunOutcome::NotStored, "ignored",
+         "Estimation failed: its completion could not be stored."},
+        {sorel::BootstrapRun,
+         RunOutcome::NotStored,
+         {},
+         "Bootstrapping failed: its completion could not be stored."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, sorel::runEndText(c.runType, c.outcome, c.error)) << c.text.toStdString();

@@ -376,6 +376,41 @@ TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
     EXPECT_EQ(before, views());
 }
 
+// A bootstrap stores the count of iterations it used and its flag together. When the study
+// refuses them, its variances are not the study's: the refusal is an error line with the
+// database's text, the run says it failed, and the flag stays off, never set without its count.
+TEST_F(TagLifeRunTest, ABootstrapWhoseResultIsRefusedNeverSaysItIsComplete)
+{
+    ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
+    settings()->setValue(FullVarianceBootstrapIterationsUsedKey, 7);
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = "
+         "'full_variance_bootstrap_iterations_used' BEGIN SELECT RAISE(ABORT, 'refused here'); "
+         "END");
+    prompter.dialogs.enqueue(iterations(100));
+    window->estimateFullVariance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return idle() && window->menu(SorelWindow::AnalysisMenu)->isEnabled() &&
+                   (output().contains(QStringLiteral("Bootstrapping failed")) ||
+                    prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+        },
+        120000))
+        << output().toStdString();
+
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "Unable to save the setting \"full_variance_bootstrap_iterations_used\": refused here")))
+        << output().toStdString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Bootstrapping failed: its completion could not be stored.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_FALSE(scalar("SELECT value FROM settings WHERE key = 'is_bootstrap_active'").toBool());
+    EXPECT_EQ(7, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_TRUE(navEnabled(SorelWindow::FullVarianceNav));
+}
+
 // Canceled after its first iterations, the variance bootstrap ends as canceled: no completion
 // box, no flag, the iterations used of the last finished bootstrap kept, the estimates of the
 // "Compute" before standing, and the window usable again. The bootstrap is held inside its own

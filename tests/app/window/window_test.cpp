@@ -497,6 +497,35 @@ TEST_F(SorelWindowTest, NavigationTreeAndMenusHoldTheirEntries)
     EXPECT_FALSE(window->action(SorelWindow::SaveAction)->isVisible());
 }
 
+// A fit whose flag the study refuses to store is not the study's: the refusal is an error line
+// with the database's text, the run says it failed, and nothing shows the fit as done.
+TEST_F(SorelWindowTest, AnEstimationWhoseFlagIsRefusedNeverSaysItIsComplete)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'is_estimate_active' "
+         "AND NEW.value = 'true' BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+    window->estimate();
+    ASSERT_TRUE(
+        waitForOutput(QStringLiteral("Unable to save the setting \"is_estimate_active\": refused "
+                                     "here")))
+        << output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return window->menu(SorelWindow::AnalysisMenu)->isEnabled(); }, 60000));
+
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Estimation failed: its completion could not be "
+                                              "stored.")))
+        << output().toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_FALSE(scalar("SELECT value FROM settings WHERE key = 'is_estimate_active'").toBool());
+    EXPECT_FALSE(window->navItem(SorelWindow::ModeledReportNav)->isEnabled());
+    EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+}
+
 TEST_F(SorelWindowTest, CanceledEstimationWritesItsCancelLineAndSetsNoFlag)
 {
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);

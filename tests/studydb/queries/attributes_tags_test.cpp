@@ -72,6 +72,9 @@ TEST_F(AttributesTagsTest, GroupsOfOneAttributeOrOfAll)
     EXPECT_EQ(3, attributes.groupNames(-1).size());
     EXPECT_EQ(QList<int>({groupA, groupB}), attributes.groupIds(1));
     EXPECT_TRUE(attributes.groupIds(-1).isEmpty());
+    EXPECT_EQ(1, attributes.attributeId(groupA));
+    EXPECT_EQ(2, attributes.attributeId(groupOther));
+    EXPECT_EQ(-1, attributes.attributeId(groupOther + 1));
 }
 
 TEST_F(AttributesTagsTest, AttributesOfOneDatasetByIdWithNames)
