@@ -250,6 +250,51 @@ TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
         groupRows(groups));
 }
 
+// The review page names the bootstrap iterations every group's run will use: the tag-life
+// bootstrap's for the outputs that need the correction, the full variance's as well for the
+// modeled ones; none without corrections or for outputs that need neither.
+TEST_F(MultiRunWizardTest, ReviewPageNamesTheIterationsEachGroupWillUse)
+{
+    const QString start = QStringLiteral("Click run to start multi-run.");
+    const QString heading = QStringLiteral(
+        "\n\nIterations for each group (Settings > Bootstrapping):\nTag Life Bootstrapping: 1500");
+    const struct {
+        bool correctionsDisabled;
+        QList<int> reports;
+        QString text;
+    } cases[] = {
+        {false, {CjsReportKind}, start},
+        {false, {CjsReportKind, TagLifeReportKind}, start + heading},
+        {false,
+         {ModeledReportKind},
+         start + heading + QStringLiteral("\nFull Variance Bootstrapping: 999999")},
+        {true, {CjsReportKind, ModeledReportKind}, start},
+    };
+    SorelSettings* settings = SorelSettings::instance();
+    settings->setValue(ReportsDirectoryKey, folder.path());
+    settings->setValue(TagLifeBootstrapIterationsKey, 1500);
+    settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
+    auto* attributes =
+        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        settings->setValue(TagLifeCorrectionsDisabledKey, c.correctionsDisabled);
+        outputs->update();
+        MultiRunWizard wizard(groups, attributes, outputs);
+        wizard.restart();
+        wizard.next();
+        tickReports(outputs, c.reports);
+        ASSERT_EQ(c.reports, outputs->selectedReports());
+        wizard.next();
+        ASSERT_EQ(2, wizard.currentId());
+        EXPECT_EQ(c.text, wizard.reviewPage()->label()->text());
+    }
+}
+
 // The folder button takes the chosen folder; a cancelled choice keeps the text.
 TEST_F(MultiRunWizardTest, FolderButtonReplacesTheFolderWhenOneIsChosen)
 {
