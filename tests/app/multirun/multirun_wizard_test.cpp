@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -248,6 +249,55 @@ TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
     EXPECT_EQ(
         (QStringList{QStringLiteral("F x"), QStringLiteral("M x"), QStringLiteral("Pool All")}),
         groupRows(groups));
+}
+
+// Without an output ticked the wizard does not go on: Next is disabled and a line says why;
+// a tick, of a report or a plot, enables it and hides the line, taking it off again disables it.
+TEST_F(MultiRunWizardTest, TheOutputPageGoesOnOnlyWithAnOutputTicked)
+{
+    SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path());
+    // With corrections, so that the tree offers plots too.
+    SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, false);
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
+    auto* attributes =
+        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    outputs->update();
+    MultiRunWizard wizard(groups, attributes, outputs);
+    wizard.show();
+    wizard.restart();
+    wizard.next();
+    ASSERT_EQ(1, wizard.currentId());
+    QAbstractButton* next = wizard.button(QWizard::NextButton);
+    QLabel* why = wizard.reportPage()->noOutputLabel();
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(QStringLiteral("Tick at least one report or graph: a run without one writes "
+                             "nothing."),
+              why->text());
+    wizard.next();
+    EXPECT_EQ(1, wizard.currentId());
+
+    const struct {
+        QList<int> reports;
+        QList<int> plots;
+        bool goesOn;
+    } cases[] = {{{CjsReportKind}, {}, true},
+                 {{}, {}, false},
+                 {{}, {TagLifeDataPlotKind}, true},
+                 {{CaptHistReportKind, ModeledReportKind}, {}, true}};
+    for (const auto& c : cases) {
+        tickOutputs(outputs, c.reports, c.plots);
+        ASSERT_EQ(c.reports, outputs->selectedReports());
+        ASSERT_EQ(c.plots, outputs->selectedPlots());
+        EXPECT_EQ(c.goesOn, next->isEnabled());
+        EXPECT_EQ(!c.goesOn, why->isVisible());
+    }
+    next->click();
+    EXPECT_EQ(2, wizard.currentId());
+    wizard.reject();
 }
 
 // The review page names the bootstrap iterations every group's run will use: the tag-life
