@@ -87,6 +87,7 @@ void MultiRunController::start(const QList<int>& groups, const QString& prefix)
     prefix_ = prefix;
     fileNames_ = multiRunFileNames(groups, AttributeGroupsController().groupNames(-1));
     failedFiles_.clear();
+    failureReason_.clear();
     runNextGroup();
 }
 
@@ -189,8 +190,8 @@ void MultiRunController::exportGroup(int groupId)
                                    "under the prefix ") +
                     prefix + QLatin1Char('.'));
 
-    QStringList failed = exporter_->exportReports(dataMgr_, prefix, reports);
-    failed << exporter_->exportPlots(dataMgr_, prefix, plots);
+    QStringList failed = exporter_->exportReports(dataMgr_, prefix, reports, &failureReason_);
+    failed << exporter_->exportPlots(dataMgr_, prefix, plots, &failureReason_);
     host_->redrawExportedPlots(plots);
     for (const QString& file : failed)
         host_->warn(QStringLiteral("Could not write ") + file);
@@ -211,8 +212,8 @@ void MultiRunController::onMultiRunComplete()
         host_->information(text);
         host_->out(text);
     } else {
-        host_->showUnwrittenFiles(failedFiles_);
-        host_->err(SorelExporter::unwrittenFilesText(failedFiles_));
+        host_->showUnwrittenFiles(failedFiles_, failureReason_);
+        host_->err(SorelExporter::unwrittenFilesText(failedFiles_, failureReason_));
     }
     reapplySingleRunSelection();
 }

@@ -80,9 +80,11 @@ private:
     MultiRunHost* host_;
     QList<int> queue_;
     QString prefix_;
-    // The name each queued group gives its files, and the files not written so far.
+    // The name each queued group gives its files, the files not written so far and the
+    // system's text of why the first of them was not.
     QMap<int, QString> fileNames_;
     QStringList failedFiles_;
+    QString failureReason_;
     int runFlags_ = 0;
     // The group whose tags the loop made active last; none before its first.
     std::optional<int> activeGroup_;

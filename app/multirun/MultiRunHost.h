@@ -31,8 +31,9 @@ public:
     // Message boxes titled with the program name, through zor::prompter(), button Ok.
     virtual void information(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
-    // The report generator's box naming the files an export could not write.
-    virtual void showUnwrittenFiles(const QStringList& files) = 0;
+    // The report generator's box naming the files an export could not write, and the system's
+    // text of why the first could not.
+    virtual void showUnwrittenFiles(const QStringList& files, const QString& reason) = 0;
     // Starts the data manager with the flags as every run of the window starts it: after the
     // report runner, with the worker models created and the tag-life curves handed over.
     virtual void startDataMgr(int flags) = 0;

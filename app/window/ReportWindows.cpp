@@ -12,6 +12,7 @@
 #include "reports/registry/ReportRegistry.h"
 
 #include <QIcon>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace sorel {
@@ -147,6 +148,9 @@ void ReportWindows::showFinished()
         if (QMdiSubWindow* sub = window_.reportSubWindow(report->reportKind())) {
             sub->show();
             sub->raise();
+            // The report in front is the active one: the window the user was in, now behind
+            // it, comes back with one click, which a still active window would not.
+            window_.mdiArea()->setActiveSubWindow(sub);
         }
         text->raise();
         if (!running_.isEmpty()) {

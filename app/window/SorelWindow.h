@@ -184,7 +184,7 @@ public:
     void cancelProgress() override;
     void warn(const QString& text) override;
     void warning(const QString& text) override;
-    void showUnwrittenFiles(const QStringList& files) override;
+    void showUnwrittenFiles(const QStringList& files, const QString& reason) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override;
     void whenReportsIdle(std::function<void()> step) override;
     // Creates the report kinds the registry does not hold yet (without a runner) and the

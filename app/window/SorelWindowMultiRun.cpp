@@ -48,9 +48,9 @@ void SorelWindow::warning(const QString& text)
                             QMessageBox::Ok, Qt::PlainText);
 }
 
-void SorelWindow::showUnwrittenFiles(const QStringList& files)
+void SorelWindow::showUnwrittenFiles(const QStringList& files, const QString& reason)
 {
-    sorel::showUnwrittenFiles(this, files);
+    sorel::showUnwrittenFiles(this, files, reason);
 }
 
 void SorelWindow::redrawExportedPlots(const QList<int>& plotKinds)

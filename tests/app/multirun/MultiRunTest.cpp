@@ -28,9 +28,9 @@ void RecordingHost::warning(const QString& text)
     emit ended();
 }
 
-void RecordingHost::showUnwrittenFiles(const QStringList& files)
+void RecordingHost::showUnwrittenFiles(const QStringList& files, const QString& reason)
 {
-    sorel::showUnwrittenFiles(nullptr, files);
+    sorel::showUnwrittenFiles(nullptr, files, reason);
     emit ended();
 }
 

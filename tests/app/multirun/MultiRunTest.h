@@ -35,7 +35,7 @@ public:
     void err(const QString& text) override { errors << text; }
     void information(const QString& text) override;
     void warning(const QString& text) override;
-    void showUnwrittenFiles(const QStringList& files) override;
+    void showUnwrittenFiles(const QStringList& files, const QString& reason) override;
     void startDataMgr(int flags) override;
     void whenReportsIdle(std::function<void()> step) override { step(); }
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;

@@ -283,15 +283,16 @@ TEST_F(MultiRunWindowTest, AnUnwritableFolderEndsWithTheFirstFilesAndTheirCount)
             files << blocker.fileName() + QStringLiteral("/multirun_%1_%2.rtf")
                                               .arg(QLatin1String(group), QLatin1String(shortName));
     const QString header = QStringLiteral("These files could not be written:\n");
+    const QString why = QStringLiteral("\nWhy the first could not be written: Not a directory");
     ASSERT_EQ(2, prompter.asked.size());
     const auto& box = prompter.asked.last();
     EXPECT_EQ(QMessageBox::Critical, box.icon);
     EXPECT_EQ(QStringLiteral("Report Generator"), box.title);
     EXPECT_EQ(header + files.mid(0, 10).join(QLatin1Char('\n')) +
-                  QStringLiteral("\n... and 5 more."),
+                  QStringLiteral("\n... and 5 more.") + why,
               box.text);
-    EXPECT_EQ(files.join(QLatin1Char('\n')), box.details);
-    EXPECT_TRUE(output().contains(header + files.join(QLatin1Char('\n'))));
+    EXPECT_EQ(files.join(QLatin1Char('\n')) + why, box.details);
+    EXPECT_TRUE(output().contains(header + files.join(QLatin1Char('\n')) + why));
     EXPECT_FALSE(window->multiRun()->isRunning());
 }
 

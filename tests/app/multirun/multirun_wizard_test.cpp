@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -248,6 +249,100 @@ TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
     EXPECT_EQ(
         (QStringList{QStringLiteral("F x"), QStringLiteral("M x"), QStringLiteral("Pool All")}),
         groupRows(groups));
+}
+
+// Without an output ticked the wizard does not go on: Next is disabled and a line says why;
+// a tick, of a report or a plot, enables it and hides the line, taking it off again disables it.
+TEST_F(MultiRunWizardTest, TheOutputPageGoesOnOnlyWithAnOutputTicked)
+{
+    SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path());
+    // With corrections, so that the tree offers plots too.
+    SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, false);
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
+    auto* attributes =
+        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    outputs->update();
+    MultiRunWizard wizard(groups, attributes, outputs);
+    wizard.show();
+    wizard.restart();
+    wizard.next();
+    ASSERT_EQ(1, wizard.currentId());
+    QAbstractButton* next = wizard.button(QWizard::NextButton);
+    QLabel* why = wizard.reportPage()->noOutputLabel();
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(QStringLiteral("Tick at least one report or graph: a run without one writes "
+                             "nothing."),
+              why->text());
+    wizard.next();
+    EXPECT_EQ(1, wizard.currentId());
+
+    const struct {
+        QList<int> reports;
+        QList<int> plots;
+        bool goesOn;
+    } cases[] = {{{CjsReportKind}, {}, true},
+                 {{}, {}, false},
+                 {{}, {TagLifeDataPlotKind}, true},
+                 {{CaptHistReportKind, ModeledReportKind}, {}, true}};
+    for (const auto& c : cases) {
+        tickOutputs(outputs, c.reports, c.plots);
+        ASSERT_EQ(c.reports, outputs->selectedReports());
+        ASSERT_EQ(c.plots, outputs->selectedPlots());
+        EXPECT_EQ(c.goesOn, next->isEnabled());
+        EXPECT_EQ(!c.goesOn, why->isVisible());
+    }
+    next->click();
+    EXPECT_EQ(2, wizard.currentId());
+    wizard.reject();
+}
+
+// The review page names the bootstrap iterations every group's run will use: the tag-life
+// bootstrap's for the outputs that need the correction, the full variance's as well for the
+// modeled ones; none without corrections or for outputs that need neither.
+TEST_F(MultiRunWizardTest, ReviewPageNamesTheIterationsEachGroupWillUse)
+{
+    const QString start = QStringLiteral("Click run to start multi-run.");
+    const QString heading = QStringLiteral(
+        "\n\nIterations for each group (Settings > Bootstrapping):\nTag Life Bootstrapping: 1500");
+    const struct {
+        bool correctionsDisabled;
+        QList<int> reports;
+        QString text;
+    } cases[] = {
+        {false, {CjsReportKind}, start},
+        {false, {CjsReportKind, TagLifeReportKind}, start + heading},
+        {false,
+         {ModeledReportKind},
+         start + heading + QStringLiteral("\nFull Variance Bootstrapping: 999999")},
+        {true, {CjsReportKind, ModeledReportKind}, start},
+    };
+    SorelSettings* settings = SorelSettings::instance();
+    settings->setValue(ReportsDirectoryKey, folder.path());
+    settings->setValue(TagLifeBootstrapIterationsKey, 1500);
+    settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
+    auto* attributes =
+        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        settings->setValue(TagLifeCorrectionsDisabledKey, c.correctionsDisabled);
+        outputs->update();
+        MultiRunWizard wizard(groups, attributes, outputs);
+        wizard.restart();
+        wizard.next();
+        tickReports(outputs, c.reports);
+        ASSERT_EQ(c.reports, outputs->selectedReports());
+        wizard.next();
+        ASSERT_EQ(2, wizard.currentId());
+        EXPECT_EQ(c.text, wizard.reviewPage()->label()->text());
+    }
 }
 
 // The folder button takes the chosen folder; a cancelled choice keeps the text.

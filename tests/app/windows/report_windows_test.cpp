@@ -11,9 +11,14 @@
 #include "tests/support/BlockingJob.h"
 #include "tests/support/HeldDataMgrRuns.h"
 
+#include <QApplication>
 #include <QDockWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
 
 using namespace sorel;
 using sorel_test::BlockingJob;
@@ -185,4 +190,47 @@ TEST_F(ReportWindowsTest, TheReportsOfARunShowTheirTextsOnePerTurnOfTheEventLoop
     EXPECT_TRUE(busyAtTheRunsEnd);
     for (SorelReport* dock : docks)
         EXPECT_FALSE(dock->getDirty());
+}
+
+// A report refreshed by a run is raised over the panel the user works in, and becomes the active
+// window: one click on the panel then brings it to the front again.
+TEST_F(ReportWindowsTest, ARefreshedReportRaisedOverAPanelLeavesThePanelOneClickAway)
+{
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } paths[] = {
+        {"Compute", [this] { return compute(); }},
+        {"active sites applied",
+         [this] {
+             const int done = output().count(QStringLiteral("Done."));
+             window->onActiveSitesChanged();
+             return waitForOutput(QStringLiteral("Done."), done + 1) && waitForIdle();
+         }},
+    };
+    window->navItem(SorelWindow::CjsReportNav)->trigger();
+    ASSERT_TRUE(waitForIdle());
+    QMdiSubWindow* report = window->subWindow(windowKey(4));
+    window->navItem(SorelWindow::SelectSitesNav)->trigger();
+    QMdiSubWindow* panel = window->subWindow(SorelWindow::SitesWindow);
+    ASSERT_TRUE(report && panel);
+    const auto front = [this] {
+        return window->mdiArea()->subWindowList(QMdiArea::StackingOrder).last();
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        activate(panel);
+        ASSERT_EQ(panel, front());
+
+        ASSERT_TRUE(path.run()) << output().toStdString();
+        EXPECT_EQ(report, front());
+        EXPECT_EQ(report, window->activeSubWindow());
+
+        // A click gives focus, and with it activation, only in the active window (offscreen the
+        // last progress dialog may still be it).
+        QApplication::setActiveWindow(window.data());
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(panel->width() / 2, 5));
+        EXPECT_EQ(panel, front());
+        EXPECT_EQ(panel, window->activeSubWindow());
+    }
 }

@@ -118,6 +118,21 @@ TEST_F(SubWindowTest, ShowingAPanelAgainRaisesTheSameSubWindow)
     EXPECT_FALSE(first->windowIcon().isNull());
 }
 
+// The settings panel opened again shows the iterations a question stored while it was closed.
+TEST_F(SubWindowTest, TheSettingsPanelOpenedAgainShowsWhatIsStored)
+{
+    settings()->setValue(FullVarianceBootstrapIterationsKey, 1000);
+    window->showSettingsWidget();
+    auto* panel =
+        qobject_cast<SorelSettingsWidget*>(window->subWindowWidget(SorelWindow::SettingsWindow));
+    ASSERT_NE(nullptr, panel);
+    window->subWindow(SorelWindow::SettingsWindow)->close();
+    settings()->setValue(FullVarianceBootstrapIterationsKey, 999999);
+    window->showSettingsWidget();
+    EXPECT_EQ(999999, panel->fullVarianceIterationSpinBox_->value());
+    EXPECT_FALSE(panel->applyButton_->isEnabled());
+}
+
 // A setting the study database refuses to store is an error line with the database's text.
 TEST_F(SubWindowTest, ASettingTheDatabaseRefusesIsAnErrorLine)
 {
