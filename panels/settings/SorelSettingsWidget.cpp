@@ -5,6 +5,7 @@
 #include "studydb/settings/SorelSettings.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 
 using namespace sorel;
 
@@ -149,4 +150,11 @@ void SorelSettingsWidget::showEvent(QShowEvent* event)
     if (!hasUserEdits())
         loadSettings();
     QWidget::showEvent(event);
+}
+
+void SorelSettingsWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && isEnabled() && isVisible() && !hasUserEdits())
+        loadSettings();
+    QWidget::changeEvent(event);
 }

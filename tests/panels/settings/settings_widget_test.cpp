@@ -209,6 +209,35 @@ TEST_F(SettingsWidgetTest, ShowingThePanelAgainShowsWhatIsStoredUnlessTheUserEdi
     }
 }
 
+// The panel left open while a run's question writes a setting (the full variance's iterations):
+// the window disables the sub-windows for the run and enables them again at its end, and the
+// panel then shows the stored values, unless the user has edits in it, which stay.
+TEST_F(SettingsWidgetTest, APanelLeftOpenShowsWhatARunStoredWhenItIsEnabledAgain)
+{
+    const struct {
+        const char* name;
+        bool edit;
+    } cases[] = {{"no edits", false}, {"an edit", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SorelSettings* settings = SorelSettings::instance();
+        settings->setValue(FullVarianceBootstrapIterationsKey, 1000);
+        settings->setValue(GraphOutputWidthKey, 600);
+        SorelSettingsWidget panel;
+        panel.show();
+        if (c.edit)
+            panel.graphWidthSpin_->setValue(800);
+
+        settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
+        panel.setEnabled(false);
+        EXPECT_EQ(panel.fullVarianceIterationSpinBox_->value(), 1000);
+        panel.setEnabled(true);
+        EXPECT_EQ(panel.fullVarianceIterationSpinBox_->value(), c.edit ? 1000 : 999999);
+        EXPECT_EQ(panel.graphWidthSpin_->value(), c.edit ? 800 : 600);
+        EXPECT_EQ(panel.applyButton_->isEnabled(), c.edit);
+    }
+}
+
 // After an Apply the fields show the store: a later write elsewhere shows at the next opening.
 TEST_F(SettingsWidgetTest, AfterApplyAWriteElsewhereShowsAtTheNextShow)
 {
