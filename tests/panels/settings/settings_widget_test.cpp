@@ -171,15 +171,20 @@ TEST_F(SettingsWidgetTest, ClosingWithUnappliedEditsAsks)
     EXPECT_FALSE(panel.hasUnappliedChanges());
 }
 
-// The panel in its sub-window, closed and opened again after a setting was written elsewhere
-// (the full variance's iterations question): it shows the stored values, unless the user has
-// edits in it, which stay as they were.
-TEST_F(SettingsWidgetTest, ShowingThePanelAgainShowsWhatIsStoredUnlessTheUserEditedIt)
+// A setting written elsewhere (the full variance's iterations question) shows in the panel when
+// it comes back: opened again in its sub-window after a close, or, left open, enabled again at
+// the end of the run the window disabled it for. Edits of the user's stay as they were.
+TEST_F(SettingsWidgetTest, ThePanelComingBackShowsWhatIsStoredUnlessTheUserEditedIt)
 {
+    enum class Back { OpenedAgain, EnabledAgain };
     const struct {
         const char* name;
+        Back back;
         bool edit;
-    } cases[] = {{"no edits", false}, {"an edit", true}};
+    } cases[] = {{"opened again, no edits", Back::OpenedAgain, false},
+                 {"opened again, an edit", Back::OpenedAgain, true},
+                 {"enabled again, no edits", Back::EnabledAgain, false},
+                 {"enabled again, an edit", Back::EnabledAgain, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SorelSettings* settings = SorelSettings::instance();
@@ -192,49 +197,26 @@ TEST_F(SettingsWidgetTest, ShowingThePanelAgainShowsWhatIsStoredUnlessTheUserEdi
         sub->show();
         if (c.edit)
             panel->graphWidthSpin_->setValue(800);
-        sorel_test::ScriptedPrompter prompter;
-        prompter.buttons << QMessageBox::No; // keep the edit
-        sub->close();
-        ASSERT_EQ(sub->isVisible(), c.edit);
-        sub->hide();
-
-        settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
-        // As the window shows a panel again: the sub-window and its widget.
-        sub->show();
-        panel->show();
+        if (c.back == Back::OpenedAgain) {
+            sorel_test::ScriptedPrompter prompter;
+            prompter.buttons << QMessageBox::No; // keep the edit
+            sub->close();
+            ASSERT_EQ(sub->isVisible(), c.edit);
+            sub->hide();
+            settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
+            // As the window shows a panel again: the sub-window and its widget.
+            sub->show();
+            panel->show();
+        } else {
+            settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
+            panel->setEnabled(false);
+            EXPECT_EQ(panel->fullVarianceIterationSpinBox_->value(), 1000);
+            panel->setEnabled(true);
+        }
         EXPECT_EQ(panel->fullVarianceIterationSpinBox_->value(), c.edit ? 1000 : 999999);
         EXPECT_EQ(panel->graphWidthSpin_->value(), c.edit ? 800 : 600);
         EXPECT_EQ(panel->applyButton_->isEnabled(), c.edit);
         EXPECT_EQ(panel->hasUnappliedChanges(), c.edit);
-    }
-}
-
-// The panel left open while a run's question writes a setting (the full variance's iterations):
-// the window disables the sub-windows for the run and enables them again at its end, and the
-// panel then shows the stored values, unless the user has edits in it, which stay.
-TEST_F(SettingsWidgetTest, APanelLeftOpenShowsWhatARunStoredWhenItIsEnabledAgain)
-{
-    const struct {
-        const char* name;
-        bool edit;
-    } cases[] = {{"no edits", false}, {"an edit", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SorelSettings* settings = SorelSettings::instance();
-        settings->setValue(FullVarianceBootstrapIterationsKey, 1000);
-        settings->setValue(GraphOutputWidthKey, 600);
-        SorelSettingsWidget panel;
-        panel.show();
-        if (c.edit)
-            panel.graphWidthSpin_->setValue(800);
-
-        settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
-        panel.setEnabled(false);
-        EXPECT_EQ(panel.fullVarianceIterationSpinBox_->value(), 1000);
-        panel.setEnabled(true);
-        EXPECT_EQ(panel.fullVarianceIterationSpinBox_->value(), c.edit ? 1000 : 999999);
-        EXPECT_EQ(panel.graphWidthSpin_->value(), c.edit ? 800 : 600);
-        EXPECT_EQ(panel.applyButton_->isEnabled(), c.edit);
     }
 }
 
