@@ -40,7 +40,7 @@ int DbManager::open(const std::string& path)
     if (check == QSqlError::ConnectionError)
         return check;
     if (check != 0) {
-        refusal_ = Refusal::Damaged;
+        refusal_ = db_->lockedOut() ? Refusal::InUse : Refusal::Damaged;
         return check;
     }
     createModels();

@@ -29,6 +29,7 @@ public:
     // written to it.
     enum class Refusal {
         None,
+        InUse,   // another connection's lock kept the check out: the file is sound or not
         Damaged, // SQLite's quick_check fails on it (the connection's last error says why)
         Foreign  // it holds tables, none of them a registered model's: another program's
     };

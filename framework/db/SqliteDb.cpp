@@ -48,6 +48,14 @@ std::string quoted(const std::string& name)
     return "`" + name + "`";
 }
 
+// SQLite's busy and locked, extended codes included (the driver turns those on).
+bool isLockFailure(const QSqlError& error)
+{
+    bool isCode = false;
+    const int code = error.nativeErrorCode().toInt(&isCode) & 0xff;
+    return isCode && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
 std::vector<std::string> toStdList(const QStringList& names)
 {
     std::vector<std::string> list;
@@ -309,6 +317,12 @@ int SqliteDb::rollback()
     return failureType(lastError_, QSqlError::TransactionError);
 }
 
+bool SqliteDb::lockedOut() const
+{
+    Lock lock(mutex_);
+    return isLockFailure(lastError_);
+}
+
 std::string SqliteDb::lastErrorText() const
 {
     Lock lock(mutex_);
@@ -327,8 +341,16 @@ int SqliteDb::quickCheck()
         while (check.next())
             found << check.value(0).toString();
     }
-    if (check.lastError().isValid())
+    if (check.lastError().isValid()) {
+        if (isLockFailure(check.lastError())) {
+            // Nothing was checked: the file says nothing about its soundness.
+            lastError_ = QSqlError(check.lastError().driverText(),
+                                   check.lastError().databaseText(), QSqlError::StatementError,
+                                   check.lastError().nativeErrorCode());
+            return QSqlError::StatementError;
+        }
         found << check.lastError().databaseText();
+    }
     if (found == QStringList{QStringLiteral("ok")}) {
         lastError_ = QSqlError();
         return 0;

@@ -78,8 +78,13 @@ public:
     // SQLite's quick_check of the file (the connection opened first): 0 when it finds the file
     // sound. A file that cannot be opened gives the connection error; a damaged one (or one that
     // is no database) the statement error, with the first problems found, then the failure that
-    // stopped the check, as the last error's text. Reads the whole file and writes nothing.
+    // stopped the check, as the last error's text. A check that another connection's lock kept
+    // out past the busy wait is the statement error too, with the lock's own error kept as the
+    // last one (lockedOut() tells it). Reads the whole file and writes nothing.
     int quickCheck();
+    // Whether the last failure recorded was SQLite's busy or locked: another connection held a
+    // lock on the file for longer than this one waits.
+    bool lockedOut() const;
 
     // Runs one statement, discarding any result set; 0 on success. values, when given,
     // are bound to the statement's '?' placeholders in order.

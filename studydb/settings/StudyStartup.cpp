@@ -16,8 +16,14 @@ QString unableToOpen(const QString& path, const QString& why)
 }
 
 // A file the program will not work on: what it is, and how to start afresh without losing it.
+// A file in use is no fault of the file: it is for the other program to let it go.
 QString refusedFile(const QString& path, zor::DbManager::Refusal refusal, const QString& dbText)
 {
+    if (refusal == zor::DbManager::Refusal::InUse)
+        return unableToOpen(path, QStringLiteral("the study is in use by another program (%1).\n"
+                                                 "Close the other program and start this "
+                                                 "program again.")
+                                      .arg(dbText));
     const QString what =
         refusal == zor::DbManager::Refusal::Damaged
             ? QStringLiteral("the file is damaged.\n") + dbText

@@ -2,6 +2,7 @@
 #include "framework/db/DbManager.h"
 #include "framework/db/SqliteDb.h"
 #include "tests/framework/db/test_models.h"
+#include "tests/support/InstantLockWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -213,6 +214,48 @@ TEST(DbManagerOpen, RefusesADamagedFileOrAnotherProgramsAndWritesNothingToIt)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll() == before);
     }
+}
+
+// Another program in the middle of its commit holds the file's exclusive lock: the check cannot
+// read it, which says nothing of the file, so it is not taken for damaged.
+TEST(DbManagerOpen, AFileAnotherConnectionHoldsLockedIsInUseNotDamaged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("study.db")).toStdString();
+    {
+        TestManager writer;
+        ASSERT_EQ(0, writer.open(path));
+        ASSERT_EQ(0, writer.sqliteDb()->exec("INSERT INTO alpha (name) VALUES ('kept')"));
+    }
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    zor::SqliteDb other(QStringLiteral("other_program"));
+    ASSERT_EQ(0, other.open(path));
+    ASSERT_EQ(0, other.exec("BEGIN EXCLUSIVE"));
+
+    TestManager manager;
+    int opened = 0;
+    {
+        sorel_test::InstantLockWait instant;
+        opened = manager.open(path);
+    }
+
+    EXPECT_NE(0, opened);
+    EXPECT_EQ(zor::DbManager::Refusal::InUse, manager.refusal());
+    EXPECT_TRUE(manager.sqliteDb()->lockedOut());
+    EXPECT_EQ("database is locked", manager.sqliteDb()->lastErrorText());
+    EXPECT_EQ(0, manager.createCalls);
+    ASSERT_EQ(0, other.exec("ROLLBACK"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+
+    // Once the other program lets go, the same manager opens the study.
+    EXPECT_EQ(0, manager.open(path));
+    EXPECT_EQ(zor::DbManager::Refusal::None, manager.refusal());
+    EXPECT_EQ(1, manager.sqliteDb()->scalar("SELECT COUNT(*) FROM alpha").toInt());
 }
 
 TEST(DbManagerAtExit, AFunctionLocalStaticManagerClosesCleanly)

@@ -1,3 +1,4 @@
+#include "../support/DatabaseLock.h"
 #include "framework/db/DbModel.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
@@ -8,6 +9,7 @@
 #include "studydb/settings/StudyDataReset.h"
 #include "studydb/settings/StudyStartup.h"
 #include "studydb/settings/StudyType.h"
+#include "tests/support/InstantLockWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +198,29 @@ TEST_F(StartupTest, ADamagedFileOrAnotherProgramsDatabaseIsRefusedUntouched)
             << error.toStdString() << "\nexpected: " << expected.pattern().toStdString();
         EXPECT_TRUE(contents(studyFile()) == before);
     }
+}
+
+// Another copy of the program, or a backup tool, in the middle of its commit: the study is sound,
+// and the advice is to let the other program go, not to put the study aside.
+TEST_F(StartupTest, AStudyAnotherProgramHoldsLockedIsInUseAndLeftUntouched)
+{
+    writeStudy();
+    const QByteArray before = contents(studyFile());
+    QString error;
+    {
+        DatabaseLock other(studyFile(), DatabaseLock::Exclusive, nullptr);
+        sorel_test::InstantLockWait instant;
+        error = sorel::openStudyDatabase();
+    }
+
+    EXPECT_EQ(QStringLiteral("Unable to open the study database \"") + studyFile() +
+                  QStringLiteral("\": the study is in use by another program (database is "
+                                 "locked).\nClose the other program and start this program "
+                                 "again."),
+              error);
+    EXPECT_TRUE(contents(studyFile()) == before);
+    EXPECT_EQ(QString(), sorel::openStudyDatabase());
+    EXPECT_EQ(1, rowCount("datasets"));
 }
 
 TEST_F(StartupTest, AnEmptyFileIsANewStudyAndAStudyTheProgramWroteOpens)
