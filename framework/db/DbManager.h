@@ -56,7 +56,8 @@ public:
     QMap<int, QString> columnMap(int id, int keyColumn, int valueColumn);
 
     // Drops (when present) and re-creates the tables of all models not in keep, in id
-    // order; the first failure ends it with its error type.
+    // order; the first failure ends it with its error type. It opens no transaction: a caller
+    // runs it inside one, so that a refusal part way leaves every table as it was.
     virtual int resetTables(const std::vector<DbModel*>& keep);
     virtual void createModels() = 0;
     // Creates the tables that do not exist, with their indexes; the first failure ends

@@ -272,7 +272,7 @@ TEST_F(DataResetTest, DataResetEmptiesTheStudyAndKeepsTheDesign)
     settings()->setValue(sorel::StudyTypeKey, sorel::PairedReleaseStudy);
     zor::DbModel* oldTags = SorelDB::instance()->model(sorel::TagsTable);
 
-    sorel::resetStudyData(false);
+    EXPECT_EQ(QString(), sorel::resetStudyData(false));
 
     for (const char* table : {"datasets", "tags", "dets", "sites", "releases"})
         EXPECT_EQ(0, rowCount(table)) << table;
@@ -292,11 +292,55 @@ TEST_F(DataResetTest, DataResetEmptiesTheStudyAndKeepsTheDesign)
     EXPECT_EQ(0.0001, settings()->value(sorel::EstimationEndingCriterionKey).toDouble());
 }
 
+// Another program's lock refuses the reset at its first drop (a write lock) or, every table
+// dropped and created again, at its commit (a read lock): either way the tables, their rows and
+// indexes, and every setting are as they were, and the database's text says why.
+TEST_F(DataResetTest, ARefusedResetLeavesTheStudyAndItsSettingsAsTheyWere)
+{
+    settings()->setValue(sorel::StudyTypeKey, sorel::PairedReleaseStudy);
+    for (const DatabaseLock::Kind kind : {DatabaseLock::Write, DatabaseLock::Read}) {
+        for (const bool all : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (kind == DatabaseLock::Write ? "write" : "read")
+                                              << " lock, all " << all);
+            QString refusal;
+            {
+                DatabaseLock other(studyFile(), kind, db());
+                refusal = sorel::resetStudyData(all);
+            }
+
+            EXPECT_EQ(QStringLiteral("database is locked"), refusal);
+            EXPECT_EQ(1, rowCount("datasets"));
+            EXPECT_EQ(1, rowCount("tags"));
+            EXPECT_EQ(4, rowCount("groups"));
+            EXPECT_EQ(23, db()->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name NOT LIKE 'sqlite_%'")
+                              .toInt());
+            EXPECT_EQ(6, db()->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                      "AND name LIKE 'idx_%'")
+                             .toInt());
+            EXPECT_EQ(1, settings()->value(sorel::StudyTypeKey).toInt());
+            EXPECT_EQ(1, settings()->value(sorel::CurrentDatsetKey).toInt());
+            EXPECT_EQ(7, settings()->value(sorel::PrecisionEstKey).toInt());
+            EXPECT_EQ(QStringLiteral("geometry"), settings()->stringValue(sorel::GeomCjsReportKey));
+            EXPECT_EQ(QStringLiteral("3"), settings()->stringValue(sorel::OptimizerKey));
+            EXPECT_EQ(0.5, settings()->value(sorel::EstimationEndingCriterionKey).toDouble());
+            EXPECT_EQ(QStringLiteral("1"),
+                      db()->scalar("SELECT value FROM settings WHERE key = 'current_datset'")
+                          .toString());
+        }
+    }
+
+    // Once the other program lets go, the same reset goes through.
+    EXPECT_EQ(QString(), sorel::resetStudyData(false));
+    EXPECT_EQ(0, rowCount("datasets"));
+    EXPECT_EQ(-1, settings()->value(sorel::CurrentDatsetKey).toInt());
+}
+
 TEST_F(DataResetTest, FullResetForgetsTheKeepListTooAndTheTripleDesignUsesV1)
 {
     settings()->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
 
-    sorel::resetStudyData(true);
+    EXPECT_EQ(QString(), sorel::resetStudyData(true));
 
     EXPECT_EQ(4, settings()->value(sorel::PrecisionEstKey).toInt());
     EXPECT_FALSE(settings()->value(sorel::GeomCjsReportKey).isValid());
