@@ -28,14 +28,16 @@ DatabaseLock::DatabaseLock(const QString& path, Kind kind, zor::SqliteDb* waitin
         QSqlQuery read(db);
         EXPECT_TRUE(read.exec(QStringLiteral("SELECT COUNT(*) FROM settings")) && read.next());
     }
-    if (waiting_)
+    if (waiting_) {
         EXPECT_EQ(0, waiting_->exec("PRAGMA busy_timeout = 100"));
+    }
 }
 
 DatabaseLock::~DatabaseLock()
 {
-    if (waiting_)
+    if (waiting_) {
         EXPECT_EQ(0, waiting_->exec("PRAGMA busy_timeout = 5000"));
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(ConnectionName);
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
