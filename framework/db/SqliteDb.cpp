@@ -344,9 +344,8 @@ int SqliteDb::quickCheck()
     if (check.lastError().isValid()) {
         if (isLockFailure(check.lastError())) {
             // Nothing was checked: the file says nothing about its soundness.
-            lastError_ = QSqlError(check.lastError().driverText(),
-                                   check.lastError().databaseText(), QSqlError::StatementError,
-                                   check.lastError().nativeErrorCode());
+            lastError_ = QSqlError(check.lastError().driverText(), check.lastError().databaseText(),
+                                   QSqlError::StatementError, check.lastError().nativeErrorCode());
             return QSqlError::StatementError;
         }
         found << check.lastError().databaseText();
@@ -447,6 +446,28 @@ bool SqliteDb::tableExists(const DbModel* model)
     return false;
 }
 
+std::vector<SqliteDb::Column> SqliteDb::columns(const std::string& table)
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return {};
+    QSqlQuery info(handle_);
+    if (!info.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"))) {
+        lastError_ = info.lastError();
+        return {};
+    }
+    info.addBindValue(QString::fromStdString(table));
+    if (!info.exec()) {
+        lastError_ = info.lastError();
+        return {};
+    }
+    std::vector<Column> found;
+    while (info.next())
+        found.push_back(
+            {info.value(0).toString().toStdString(), info.value(1).toString().toStdString()});
+    return found;
+}
+
 std::string SqliteDb::createTableSql(const DbModel* model)
 {
     std::ostringstream sql;
@@ -470,11 +491,16 @@ std::string SqliteDb::clearTableSql(const DbModel* model)
     return "DELETE FROM " + quoted(model->tableName());
 }
 
+std::string SqliteDb::indexName(const DbModel* model, int column)
+{
+    return "idx_" + model->tableName() + "_" + model->columnName(column);
+}
+
 std::string SqliteDb::createIndexSql(const DbModel* model, int column)
 {
     const std::string& table = model->tableName();
     const std::string name = model->columnName(column);
-    return "CREATE INDEX idx_" + table + "_" + name + " ON " + table + " (" + name + ")";
+    return "CREATE INDEX " + indexName(model, column) + " ON " + table + " (" + name + ")";
 }
 
 int SqliteDb::createTable(const DbModel* model)

@@ -102,6 +102,17 @@ public:
     std::vector<std::string> tableNames(int kind);
     // Exact, case-sensitive match of the model's table name among the tables.
     bool tableExists(const DbModel* model);
+    // A table's columns in order, each its name and the type SQLite keeps for it (the declared
+    // type without its constraints); empty for a table that does not exist.
+    struct Column {
+        std::string name;
+        std::string type;
+        bool operator==(const Column& other) const
+        {
+            return name == other.name && type == other.type;
+        }
+    };
+    std::vector<Column> columns(const std::string& table);
 
     int createTable(const DbModel* model);
     int dropTable(const DbModel* model);
@@ -114,6 +125,8 @@ public:
     static std::string dropTableSql(const DbModel* model);
     static std::string clearTableSql(const DbModel* model);
     static std::string createIndexSql(const DbModel* model, int column);
+    // The name createIndex gives the index of the model's column.
+    static std::string indexName(const DbModel* model, int column);
 
     // Prepares on statement the model's insert text without the id column; callers then
     // bind positions 1..n-1 and step.

@@ -109,8 +109,7 @@ TEST_P(RefusedResetTest, ARefusedResetIsToldAndTheStudyStaysWithItsDesign)
 {
     const ResetCase& c = GetParam();
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     const int dataset = window->currentDataset();
     const QString title = window->windowTitle();
     const QString before = output();

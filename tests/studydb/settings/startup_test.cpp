@@ -185,6 +185,31 @@ TEST_F(StartupTest, ADamagedFileOrAnotherProgramsDatabaseIsRefusedUntouched)
                                            "may be another program's database.")) +
                     moveAside;
          }},
+        {"a study with its tags table dropped",
+         [&] {
+             writeStudy();
+             EXPECT_EQ(0, db()->open(studyFile().toStdString()));
+             EXPECT_EQ(0, db()->exec("DROP TABLE tags"));
+             EXPECT_EQ(0, db()->close());
+             return unable +
+                    escaped(QStringLiteral(
+                        "the file holds only some of a study's tables; it lacks tags.")) +
+                    moveAside;
+         }},
+        {"another program's database with a table named as a study's",
+         [&] {
+             zor::SqliteDb other(QStringLiteral("other_program"));
+             EXPECT_EQ(0, other.open(studyFile().toStdString()));
+             EXPECT_EQ(0, other.exec("CREATE TABLE tags (id INTEGER PRIMARY KEY, label TEXT, "
+                                     "colour TEXT)"));
+             EXPECT_EQ(0, other.exec("INSERT INTO tags (label, colour) VALUES ('urgent', "
+                                     "'red')"));
+             EXPECT_EQ(0, other.close());
+             return unable +
+                    escaped(QStringLiteral("the file's table tags does not have a study's "
+                                           "columns; it may be another program's database.")) +
+                    moveAside;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,9 +349,9 @@ TEST_F(DataResetTest, ARefusedResetLeavesTheStudyAndItsSettingsAsTheyWere)
             EXPECT_EQ(QStringLiteral("geometry"), settings()->stringValue(sorel::GeomCjsReportKey));
             EXPECT_EQ(QStringLiteral("3"), settings()->stringValue(sorel::OptimizerKey));
             EXPECT_EQ(0.5, settings()->value(sorel::EstimationEndingCriterionKey).toDouble());
-            EXPECT_EQ(QStringLiteral("1"),
-                      db()->scalar("SELECT value FROM settings WHERE key = 'current_datset'")
-                          .toString());
+            EXPECT_EQ(
+                QStringLiteral("1"),
+                db()->scalar("SELECT value FROM settings WHERE key = 'current_datset'").toString());
         }
     }
 
