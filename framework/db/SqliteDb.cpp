@@ -323,6 +323,13 @@ bool SqliteDb::lockedOut() const
     return isLockFailure(lastError_);
 }
 
+bool SqliteDb::isReadOnly()
+{
+    Lock lock(mutex_);
+    sqlite3* native = nativeHandle();
+    return native && sqlite3_db_readonly(native, "main") == 1;
+}
+
 std::string SqliteDb::lastErrorText() const
 {
     Lock lock(mutex_);

@@ -85,6 +85,9 @@ public:
     // Whether the last failure recorded was SQLite's busy or locked: another connection held a
     // lock on the file for longer than this one waits.
     bool lockedOut() const;
+    // Whether SQLite opened the file read-only (the connection opened first), as it does when
+    // the file or its mount refuses writing: every write will fail.
+    bool isReadOnly();
 
     // Runs one statement, discarding any result set; 0 on success. values, when given,
     // are bound to the statement's '?' placeholders in order.

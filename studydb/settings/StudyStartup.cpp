@@ -79,4 +79,13 @@ QString openStudyDatabase()
     return QString();
 }
 
+QString readOnlyStudyNotice()
+{
+    zor::SqliteDb* db = SorelDB::instance()->sqliteDb();
+    if (!db || !db->isReadOnly())
+        return QString();
+    return QStringLiteral("The study database \"%1\" is read-only: changes cannot be saved.")
+        .arg(SorelSettings::instance()->dbPath(DbNameKey));
+}
+
 } // namespace sorel

@@ -19,4 +19,9 @@ namespace sorel {
 // to open it.
 QString openStudyDatabase();
 
+// After openStudyDatabase: the notice to give once, before any work, when the study database
+// opened read-only (its file or its mount refuses writing), so that every change would fail;
+// else an empty text.
+QString readOnlyStudyNotice();
+
 } // namespace sorel

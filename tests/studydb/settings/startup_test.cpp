@@ -10,6 +10,7 @@
 #include "studydb/settings/StudyStartup.h"
 #include "studydb/settings/StudyType.h"
 #include "tests/support/InstantLockWait.h"
+#include "tests/support/ReadOnlyFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,6 +275,34 @@ TEST_F(StartupTest, AnEmptyFileIsANewStudyAndAStudyTheProgramWroteOpens)
         EXPECT_EQ(c.datasets, rowCount("datasets"));
         EXPECT_EQ(2, settings()->value(sorel::StudyTypeKey).toInt());
     }
+}
+
+// A study on a read-only file (or mount) opens as it is, and says once that nothing it changes
+// can be saved; a writable one says nothing.
+TEST_F(StartupTest, AReadOnlyStudyOpensAndSaysThatChangesCannotBeSaved)
+{
+    writeStudy();
+    ASSERT_EQ(QString(), sorel::openStudyDatabase());
+    EXPECT_EQ(QString(), sorel::readOnlyStudyNotice());
+    ASSERT_EQ(0, db()->close());
+    const QByteArray before = contents(studyFile());
+
+    QString error;
+    {
+        sorel_test::ReadOnlyFile readOnly(studyFile());
+        error = sorel::openStudyDatabase();
+    }
+
+    EXPECT_EQ(QString(), error);
+    EXPECT_EQ(QStringLiteral("The study database \"") + studyFile() +
+                  QStringLiteral("\" is read-only: changes cannot be saved."),
+              sorel::readOnlyStudyNotice());
+    EXPECT_EQ(1, rowCount("datasets"));
+    EXPECT_EQ(2000, rowCount("tags"));
+    EXPECT_NE(0, db()->exec("DELETE FROM tags"));
+    EXPECT_EQ("attempt to write a readonly database", db()->lastErrorText());
+    EXPECT_EQ(0, db()->close());
+    EXPECT_TRUE(contents(studyFile()) == before);
 }
 
 class DataResetTest : public StartupTest {
