@@ -62,6 +62,8 @@ DbManager::Refusal DbManager::checkTables()
     }
     if (held.empty())
         return Refusal::None; // a new file
+    // A table whose columns cannot be read has none that are a model's.
+    const std::map<std::string, std::vector<SqliteDb::Column>> columns = db_->tableColumns();
     const bool olderLayout = isOlderLayout();
     bool holdsOwn = false;
     std::vector<std::string> missing;
@@ -74,7 +76,8 @@ DbManager::Refusal DbManager::checkTables()
             continue;
         }
         holdsOwn = true;
-        if (!hasModelColumns(table, olderLayout))
+        const auto found = columns.find(table->tableName());
+        if (found == columns.end() || !hasModelColumns(table, found->second, olderLayout))
             refusedTables_.push_back(table->tableName());
     }
     if (!holdsOwn)
@@ -88,7 +91,8 @@ DbManager::Refusal DbManager::checkTables()
     return Refusal::None;
 }
 
-bool DbManager::hasModelColumns(const DbModel* model, bool olderLayout)
+bool DbManager::hasModelColumns(const DbModel* model, const std::vector<SqliteDb::Column>& held,
+                                bool olderLayout) const
 {
     // SQLite keeps a column's declared type without its constraints: "INTEGER PRIMARY KEY
     // AUTOINCREMENT" is an INTEGER column.
@@ -106,7 +110,6 @@ bool DbManager::hasModelColumns(const DbModel* model, bool olderLayout)
         if (!upgradeAdds(model, i))
             older.push_back(column);
     }
-    const std::vector<SqliteDb::Column> held = db_->columns(model->tableName());
     return held == whole || (olderLayout && held == older);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/db/SqliteDb.h"
+
 #include <QMap>
 #include <QString>
 
@@ -11,7 +13,6 @@
 namespace zor {
 
 class DbModel;
-class SqliteDb;
 
 // Owner of the connection and of the table models registered by integer id. A derived
 // class registers its models in createModels(), which open() calls once the connection
@@ -81,7 +82,9 @@ protected:
 private:
     // Whether the file's tables are the models' (see open()), else why not.
     Refusal checkTables();
-    bool hasModelColumns(const DbModel* model, bool olderLayout);
+    // Whether held are the model's columns, or those of an older layout's table.
+    bool hasModelColumns(const DbModel* model, const std::vector<SqliteDb::Column>& held,
+                         bool olderLayout) const;
 
     Refusal refusal_ = Refusal::None;
     std::vector<std::string> refusedTables_;

@@ -453,25 +453,27 @@ bool SqliteDb::tableExists(const DbModel* model)
     return false;
 }
 
-std::vector<SqliteDb::Column> SqliteDb::columns(const std::string& table)
+std::map<std::string, std::vector<SqliteDb::Column>> SqliteDb::tableColumns()
 {
     Lock lock(mutex_);
     if (!ensureOpen())
         return {};
     QSqlQuery info(handle_);
-    if (!info.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"))) {
+    // A virtual table's columns need its module, which may be missing.
+    if (!info.exec(QStringLiteral("SELECT m.name, c.name, c.type FROM sqlite_master AS m, "
+                                  "pragma_table_info(m.name) AS c WHERE m.type = 'table' AND "
+                                  "m.sql NOT LIKE 'CREATE VIRTUAL %' ORDER BY m.name, c.cid"))) {
         lastError_ = info.lastError();
         return {};
     }
-    info.addBindValue(QString::fromStdString(table));
-    if (!info.exec()) {
-        lastError_ = info.lastError();
-        return {};
-    }
-    std::vector<Column> found;
+    std::map<std::string, std::vector<Column>> found;
     while (info.next())
-        found.push_back(
-            {info.value(0).toString().toStdString(), info.value(1).toString().toStdString()});
+        found[info.value(0).toString().toStdString()].push_back(
+            {info.value(1).toString().toStdString(), info.value(2).toString().toStdString()});
+    if (info.lastError().isValid()) {
+        lastError_ = info.lastError();
+        return {};
+    }
     return found;
 }
 

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -105,8 +106,7 @@ public:
     std::vector<std::string> tableNames(int kind);
     // Exact, case-sensitive match of the model's table name among the tables.
     bool tableExists(const DbModel* model);
-    // A table's columns in order, each its name and the type SQLite keeps for it (the declared
-    // type without its constraints); empty for a table that does not exist.
+    // A column as SQLite keeps it: its name and type (the declared type without constraints).
     struct Column {
         std::string name;
         std::string type;
@@ -115,7 +115,9 @@ public:
             return name == other.name && type == other.type;
         }
     };
-    std::vector<Column> columns(const std::string& table);
+    // Every table's columns in order, by table name (SQLite's own tables included, virtual
+    // tables not), read in one statement; empty when the read fails.
+    std::map<std::string, std::vector<Column>> tableColumns();
 
     int createTable(const DbModel* model);
     int dropTable(const DbModel* model);

@@ -259,7 +259,7 @@ TEST(DbManagerOpen, RefusesADamagedFileOrAnotherProgramsAndWritesNothingToIt)
 // layout may not.
 class UpgradingManager : public TestManager {
 protected:
-    bool isOlderLayout() override { return sqliteDb()->columns("invoices").size() > 0; }
+    bool isOlderLayout() override { return sqliteDb()->tableColumns().count("invoices") > 0; }
     bool upgradeAdds(const zor::DbModel* model, int column) const override
     {
         return model == this->model(3) && column == 1;
