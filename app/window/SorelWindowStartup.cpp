@@ -107,11 +107,12 @@ void SorelWindow::setStudyDesign(int design)
     if (design != old) {
         // The reset writes the new design back; a study whose reset was refused keeps its data,
         // and the design they were loaded for.
-        if (resetToDesign(false, design))
+        if (resetToDesign(false, design)) {
             // Reports are built for a design; those created for export are dropped with it.
             resetReports();
-        else
+        } else {
             design = old;
+        }
     }
     if (design == sorel::TripleReleaseStudy)
         settings->setValue(sorel::UsingVirtualReleaseKey, true);
