@@ -100,8 +100,10 @@ public:
     // The reset's database steps: the table models made again here, then the rest
     // (StudyResetJob) once the window is built on the load runner, with the window disabled and
     // the busy progress "Resetting...", this thread handling every event but the user's input
-    // meanwhile; returns when they are done. design: the study_type to write back.
-    void resetStudy(bool all, const QVariant& design);
+    // meanwhile; returns when they are done, with the database's text when it refused the reset
+    // (the study and the settings are then as they were), else an empty text. design: the
+    // study_type to write back.
+    QString resetStudy(bool all, const QVariant& design);
 
 private:
     // After a worker's finished(), once its thread is joined (which also orders the run's work

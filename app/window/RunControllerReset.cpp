@@ -8,14 +8,12 @@
 
 namespace sorel {
 
-void RunController::resetStudy(bool all, const QVariant& design)
+QString RunController::resetStudy(bool all, const QVariant& design)
 {
     remakeStudyModels();
     // While the window is being built nothing is shown yet, and no worker has started.
-    if (!built_) {
-        loadRunner_->resetHere(all, design);
-        return;
-    }
+    if (!built_)
+        return loadRunner_->resetHere(all, design);
     host_->setActionsEnabled(false);
     host_->setSubWindowsEnabled(false);
     showProgress(ProgressOwner::LoadRunner, QStringLiteral("Resetting..."), true);
@@ -26,7 +24,7 @@ void RunController::resetStudy(bool all, const QVariant& design)
     loadRunner_->connectFinished(&loop, [&loop] { loop.quit(); });
     loadRunner_->startReset(all, design);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    loadRunner_->joinReset();
+    const QString refusal = loadRunner_->joinReset();
     resetting_ = false;
     stopProgress(ProgressOwner::LoadRunner);
     host_->setActionsEnabled(true);
@@ -34,6 +32,7 @@ void RunController::resetStudy(bool all, const QVariant& design)
     // What was kept meanwhile runs once the reset has ended.
     QMetaObject::invokeMethod(
         this, [this] { queue_->resume(); }, Qt::QueuedConnection);
+    return refusal;
 }
 
 } // namespace sorel

@@ -46,10 +46,11 @@ public:
     virtual DataLoader* dataLoader() const = 0;
 
     // The reset's slow steps (StudyResetJob): run here, returning when they are done; or
-    // started on the runner, whose finished() ends them, and joined after it.
-    virtual void resetHere(bool all, const QVariant& design) = 0;
+    // started on the runner, whose finished() ends them, and joined after it. Both give the
+    // database's text of a refused reset, or an empty text.
+    virtual QString resetHere(bool all, const QVariant& design) = 0;
     virtual void startReset(bool all, const QVariant& design) = 0;
-    virtual void joinReset() = 0;
+    virtual QString joinReset() = 0;
 };
 
 // The data manager as the run control drives it: its update, estimation and bootstrap runs.

@@ -75,9 +75,11 @@ DataLoader* RunnerLoadWorker::dataLoader() const
     return qobject_cast<DataLoader*>(load->second.loader.get());
 }
 
-void RunnerLoadWorker::resetHere(bool all, const QVariant& design)
+QString RunnerLoadWorker::resetHere(bool all, const QVariant& design)
 {
-    StudyResetJob(all, design, dataMgr_, runner_).run();
+    StudyResetJob reset(all, design, dataMgr_, runner_);
+    reset.run();
+    return reset.refusal();
 }
 
 void RunnerLoadWorker::startReset(bool all, const QVariant& design)
@@ -87,11 +89,13 @@ void RunnerLoadWorker::startReset(bool all, const QVariant& design)
     runner_->start(QThread::InheritPriority);
 }
 
-void RunnerLoadWorker::joinReset()
+QString RunnerLoadWorker::joinReset()
 {
     // The join right after finished(): the job's work is ordered before what follows.
     runner_->wait();
+    const QString refusal = reset_->refusal();
     reset_.reset();
+    return refusal;
 }
 
 } // namespace sorel

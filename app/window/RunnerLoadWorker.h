@@ -33,9 +33,9 @@ public:
     void startLoad(const LoadKind& kind, const LoadFile& file) override;
     LoadOutcome lastLoadOutcome() const override;
     DataLoader* dataLoader() const override;
-    void resetHere(bool all, const QVariant& design) override;
+    QString resetHere(bool all, const QVariant& design) override;
     void startReset(bool all, const QVariant& design) override;
-    void joinReset() override;
+    QString joinReset() override;
 
 private:
     zor::ThreadRunner* runner_;

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -136,6 +137,7 @@ public:
     // Start-up and designs.
     void validateSelections();
     void initialize();
+    // A change of design resets the data; when that reset is refused, the design stays.
     void setStudyDesign(int design);
 
     // Run control: loadDataFile, updateData, estimate, estimateFullVariance,
@@ -156,7 +158,8 @@ public:
 
     // Resets: empties the study and the settings (all of them, or all but the keep list). Only
     // while the workers are idle: the callers ask for it through the run queue. Its slow steps
-    // run on the load runner (RunController::resetStudy).
+    // run on the load runner (RunController::resetStudy). False, with an error line, when the
+    // database refused it: the study and the settings are then as they were.
     bool reset(bool all);
 
     // Sub-windows.
@@ -311,6 +314,8 @@ private:
     bool deferUpdate(const std::function<void()>& change);
     // A reset with its output lines.
     void resetWithTexts(bool all);
+    // reset, writing design back as study_type (the design change's new one).
+    bool resetToDesign(bool all, const QVariant& design);
     // The checked pairs of the release-role model as the stored release roles (storeChoice).
     bool storeReleaseRoles();
     QMessageBox::StandardButton ask(const QString& text);

@@ -239,9 +239,11 @@ void SorelWindow::resetWithTexts(bool all)
 
 bool SorelWindow::reset(bool all)
 {
-    dataMgrDataset_ = -1;
-    SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
+    return resetToDesign(all, SorelSettings::instance()->value(sorel::StudyTypeKey));
+}
 
+bool SorelWindow::resetToDesign(bool all, const QVariant& design)
+{
     closeAllSubWindows();
     closeAll();
     sorel::ModelRegistry::clear();
@@ -251,24 +253,36 @@ bool SorelWindow::reset(bool all)
                      sorel::TagLifeByRelPlotKind})
         setWindowData(plot, nullptr);
 
-    // Settings but the keep list (or all), every study table but settings, the design and the
-    // analysis defaults written back, and the data manager's results.
-    runControl_->resetStudy(all, SorelSettings::instance()->value(sorel::StudyTypeKey));
-    appliedGroupSelection_ = sorel::StoredGroupSelection::read();
-
-    if (dataMgr_) {
-        // The curves belong to tag-life datasets whose ids the next study's datasets reuse.
-        dataMgr_->clearSurvivalFunctions();
-        // The tables restart their ids: the next dataset gets a fresh environment even when
-        // it has the id of one deleted here.
-        dataMgr_->setDataset(-1);
+    // Every study table but settings, then the settings but the keep list (or all), the design
+    // and the analysis defaults written back, and the data manager's results; or, when the
+    // database refuses, none of it: the study, its settings and its results stay.
+    const QString refusal = runControl_->resetStudy(all, design);
+    if (refusal.isEmpty()) {
+        dataMgrDataset_ = -1;
+        SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
+        appliedGroupSelection_ = sorel::StoredGroupSelection::read();
+        if (dataMgr_) {
+            // The curves belong to tag-life datasets whose ids the next study's datasets reuse.
+            dataMgr_->clearSurvivalFunctions();
+            // The tables restart their ids: the next dataset gets a fresh environment even when
+            // it has the id of one deleted here.
+            dataMgr_->setDataset(-1);
+        }
+    } else {
+        const QString line = QStringLiteral("The study could not be reset: ") + refusal;
+        // A reset while the window is being built comes before its output pane.
+        if (outputDock())
+            err(line);
+        else
+            QMetaObject::invokeMethod(
+                this, [this, line] { err(line); }, Qt::QueuedConnection);
     }
     setDocksVisible(true);
     updateReports();
     updateNav();
     updateReports();
     updateTagLifeNavItems();
-    return true;
+    return refusal.isEmpty();
 }
 
 void SorelWindow::closeEvent(QCloseEvent* event)

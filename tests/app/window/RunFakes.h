@@ -106,9 +106,9 @@ public:
     }
     LoadOutcome lastLoadOutcome() const override { return end; }
     DataLoader* dataLoader() const override { return nullptr; }
-    void resetHere(bool, const QVariant&) override {}
+    QString resetHere(bool, const QVariant&) override { return QString(); }
     void startReset(bool, const QVariant&) override { running = true; }
-    void joinReset() override {}
+    QString joinReset() override { return QString(); }
 
     // The runner's thread ends its run.
     void finish()

@@ -1,5 +1,6 @@
 // The slow work of a reset and of a new load runs on the load runner: the window goes on
 // handling its events while the study is emptied, and never frees a spent loader itself.
+#include "../../studydb/support/DatabaseLock.h"
 #include "WindowTest.h"
 
 #include "app/window/SorelWindow.h"
@@ -92,6 +93,55 @@ TEST_P(ResetOffTheGuiThreadTest, TheStudyIsEmptiedWhileTheWindowHandlesItsEvents
 
 INSTANTIATE_TEST_SUITE_P(
     Resets, ResetOffTheGuiThreadTest,
+    ::testing::Values(
+        ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
+        ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
+        ResetCase{"DesignChange", [](SorelWindow* w) { w->setStudyDesign(SingleReleaseStudy); },
+                  false, nullptr}),
+    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+
+class RefusedResetTest : public ResetAndDisposalTest,
+                         public ::testing::WithParamInterface<ResetCase> {};
+
+// Another program's write lock refuses the reset: the error line says so in place of the reset's
+// last line, and the study, its design and its results are shown as they are.
+TEST_P(RefusedResetTest, ARefusedResetIsToldAndTheStudyStaysWithItsDesign)
+{
+    const ResetCase& c = GetParam();
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    const int dataset = window->currentDataset();
+    const QString title = window->windowTitle();
+    const QString before = output();
+    if (c.asks)
+        prompter.buttons.enqueue(QMessageBox::Ok);
+    {
+        DatabaseLock other(databasePath(), DatabaseLock::Write, db());
+        c.start(window);
+    }
+
+    const QString refused = QStringLiteral("The study could not be reset: database is locked");
+    const QString written = output().mid(before.size()).trimmed();
+    EXPECT_EQ(c.endLine ? QStringLiteral("Resetting...\n") + refused : refused, written);
+    EXPECT_EQ(1, rowCount("datasets"));
+    EXPECT_EQ(PairedReleaseStudy, SorelSettings::instance()->value(StudyTypeKey).toInt());
+    EXPECT_EQ(title, window->windowTitle());
+    EXPECT_EQ(dataset, window->currentDataset());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+    EXPECT_TRUE(window->navItem(SorelWindow::LoadAttributeGroupNav)->isEnabled());
+    EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
+
+    // The next try, with the other program gone and the reports of the study shown again,
+    // goes through.
+    ASSERT_TRUE(waitForOutput(refused));
+    if (c.asks)
+        prompter.buttons.enqueue(QMessageBox::Ok);
+    c.start(window);
+    EXPECT_EQ(0, rowCount("datasets"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resets, RefusedResetTest,
     ::testing::Values(
         ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
         ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
