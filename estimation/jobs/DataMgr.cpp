@@ -17,7 +17,6 @@
 #include "estimation/taglife/TagLifeCorrection.h"
 #include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "framework/jobs/ThreadRunner.h"
-#include "numerics/linalg/NRError.h"
 #include "studydb/queries/BinsController.h"
 #include "studydb/queries/StaleCorrectionTables.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
@@ -187,8 +186,6 @@ void DataMgr::runStage(int flag, void (DataMgr::*stage)())
     try {
         (this->*stage)();
         return;
-    } catch (const NR3::NRError& e) {
-        message = QString::fromUtf8(e.message);
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
@@ -295,8 +292,6 @@ void DataMgr::updateEstimationDependencies()
     CorrectionBuild build;
     try {
         buildEstimationDependencies(replaceStored, build);
-    } catch (const NR3::NRError& e) {
-        failEstimationDependencies(QString::fromUtf8(e.message));
     } catch (const std::exception& e) {
         failEstimationDependencies(QString::fromUtf8(e.what()));
     }
@@ -449,8 +444,6 @@ SorelLikelihood* DataMgr::createLikelihood()
         return nullptr;
     try {
         likelihood_ = design->createLikelihood(datasetId_, *releaseMap_, statistics_, *correction_);
-    } catch (const NR3::NRError& e) {
-        failLikelihood(QString::fromUtf8(e.message));
     } catch (const std::exception& e) {
         failLikelihood(QString::fromUtf8(e.what()));
     }

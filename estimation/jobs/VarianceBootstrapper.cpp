@@ -10,7 +10,6 @@
 #include "estimation/taglife/TagLifeCorrection.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
 #include "estimation/taglife/TagLifeFitting.h"
-#include "numerics/linalg/NRError.h"
 #include "numerics/optimize/CovarianceCalculator.h"
 #include "numerics/optimize/Estimator.h"
 #include "numerics/optimize/OptimizerFactory.h"
@@ -246,8 +245,6 @@ void VarianceBootstrapper::run()
     }
     try {
         bootstrap();
-    } catch (const NR3::NRError& e) {
-        error(QString::fromUtf8(e.message));
     } catch (const std::exception& e) {
         error(QString::fromUtf8(e.what()));
     }
@@ -291,10 +288,6 @@ int VarianceBootstrapper::replicateInTurn(ReplicateSums& sums, const Fitting& fi
             likelihood_->startValues(parameters);
             estimator.estimate(*likelihood_, parameters, cancel);
             calculator.covariance(*likelihood_, parameters, covariance);
-        } catch (const NR3::NRError&) {
-            if (stopsAfterFailure(failures))
-                break;
-            continue;
         } catch (const std::exception&) {
             if (stopsAfterFailure(failures))
                 break;
@@ -373,8 +366,6 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
             worker.estimator->estimate(*worker.likelihood, attempt.parameters, &abandoned);
             zor::CovarianceCalculator calculator(&abandoned, HessianStep);
             calculator.covariance(*worker.likelihood, attempt.parameters, attempt.covariance);
-        } catch (const NR3::NRError&) {
-            return false;
         } catch (const std::exception&) {
             return false;
         }
