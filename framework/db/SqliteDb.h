@@ -66,13 +66,6 @@ public:
     // Opens the connection when it was never used (creating the file), then closes it.
     int close();
 
-    // Each reports its own success: 0 when it went through, whatever failed before. Code opens
-    // its transactions through SqliteTransaction, which keeps the connection's lock from the
-    // begin to the end; these are its steps.
-    int transaction();
-    int commit();
-    int rollback();
-
     // The driver's message of the last failure recorded on this connection.
     std::string lastErrorText() const;
 
@@ -185,6 +178,14 @@ public:
     static int failureType(const QSqlError& error, int fallback);
 
 private:
+    // The steps of a transaction, for SqliteTransaction alone, which keeps the connection's lock
+    // from the begin to the end. Each reports its own success: 0 when it went through, whatever
+    // failed before.
+    friend class SqliteTransaction;
+    int transaction();
+    int commit();
+    int rollback();
+
     bool ensureOpen();
     void release();
     void finalizeStatements();

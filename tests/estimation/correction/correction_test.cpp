@@ -3,6 +3,7 @@
 #include "../../studydb/support/DatabaseLock.h"
 #include "../../studydb/support/StepRefusal.h"
 #include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 
 #include "estimation/taglife/CorrectionSettings.h"
@@ -260,7 +261,7 @@ protected:
         return all.join(QLatin1Char('\n'));
     }
     // Whether no transaction is open on the connection: a new one can begin.
-    bool outsideTransactions() { return db()->transaction() == 0 && db()->rollback() == 0; }
+    bool outsideTransactions() { return zor::SqliteTransaction(db()).begun() == 0; }
 };
 
 } // namespace
@@ -278,9 +279,11 @@ TEST_P(RefusedStoreTest, LeavesTheEarlierCorrectionWhole)
     rebuild();
 
     std::unique_ptr<DatabaseLock> lock;
+    std::unique_ptr<zor::SqliteTransaction> open;
     switch (c.refusal) {
     case StoreRefusal::OpenTransaction:
-        ASSERT_EQ(0, db()->transaction());
+        open = std::make_unique<zor::SqliteTransaction>(db());
+        ASSERT_EQ(0, open->begun());
         break;
     case StoreRefusal::RefusedFactor:
         // The last of the four factors.
@@ -303,9 +306,7 @@ TEST_P(RefusedStoreTest, LeavesTheEarlierCorrectionWhole)
     EXPECT_TRUE(correction->storeError().contains(QString::fromLatin1(c.error)))
         << correction->storeError().toStdString();
     EXPECT_EQ(before, stored());
-    if (c.refusal == StoreRefusal::OpenTransaction) {
-        ASSERT_EQ(0, db()->rollback());
-    }
+    open.reset();
     EXPECT_TRUE(outsideTransactions());
     lock.reset();
     EXPECT_EQ(before, stored());

@@ -3,6 +3,7 @@
 #include "../support/StudyDbTest.h"
 
 #include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 #include "studydb/queries/TagLifeCorrectionStore.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
@@ -242,18 +243,23 @@ TEST_F(CorrectionsTest, ClearInTransactionIsUndoneByTheCallersRollback)
     corrections.addEstimate(bin, 1, 1.0);
     corrections.addNoData(bin, 3);
 
-    ASSERT_EQ(0, db()->transaction());
-    EXPECT_EQ(0, corrections.clearInTransaction());
-    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
-    EXPECT_FALSE(datasets.estimatesExist());
-    ASSERT_EQ(0, db()->rollback());
+    {
+        zor::SqliteTransaction rolledBack(db());
+        ASSERT_EQ(0, rolledBack.begun());
+        EXPECT_EQ(0, corrections.clearInTransaction());
+        EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
+        EXPECT_FALSE(datasets.estimatesExist());
+    }
     EXPECT_EQ(1, rowCount("tag_life_correction_estimates"));
     EXPECT_EQ(1, rowCount("tagLife_correction_no_data"));
     EXPECT_TRUE(datasets.estimatesExist());
 
-    ASSERT_EQ(0, db()->transaction());
-    EXPECT_EQ(0, corrections.clearInTransaction());
-    ASSERT_EQ(0, db()->commit());
+    {
+        zor::SqliteTransaction committed(db());
+        ASSERT_EQ(0, committed.begun());
+        EXPECT_EQ(0, corrections.clearInTransaction());
+        ASSERT_EQ(0, committed.commit());
+    }
     EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
     EXPECT_FALSE(datasets.estimatesExist());
 }
@@ -306,7 +312,7 @@ protected:
         return all.join(QLatin1Char('\n'));
     }
     // Whether no transaction is open on the connection: a new one can begin.
-    bool outsideTransactions() { return db()->transaction() == 0 && db()->rollback() == 0; }
+    bool outsideTransactions() { return zor::SqliteTransaction(db()).begun() == 0; }
 };
 
 // A refused emptying changes nothing, the estimates flag included, says why, and leaves the
@@ -325,9 +331,11 @@ TEST_P(RefusedClearTest, ChangesNothingAndSaysWhy)
     const QString before = stored();
 
     std::unique_ptr<DatabaseLock> lock;
+    std::unique_ptr<zor::SqliteTransaction> open;
     switch (c.refusal) {
     case ClearRefusal::OpenTransaction:
-        ASSERT_EQ(0, db()->transaction());
+        open = std::make_unique<zor::SqliteTransaction>(db());
+        ASSERT_EQ(0, open->begun());
         break;
     case ClearRefusal::RefusedDelete:
         // After the first tables' deletes.
@@ -346,9 +354,7 @@ TEST_P(RefusedClearTest, ChangesNothingAndSaysWhy)
     EXPECT_NE(0, corrections.clear(&error));
     EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << error.toStdString();
     EXPECT_EQ(before, stored());
-    if (c.refusal == ClearRefusal::OpenTransaction) {
-        ASSERT_EQ(0, db()->rollback());
-    }
+    open.reset();
     EXPECT_TRUE(outsideTransactions());
     lock.reset();
     EXPECT_EQ(before, stored());
