@@ -72,9 +72,8 @@ bool RunController::endsCompleted(bool completed) const
     return runEndsCompleted(load, load && loadRunner_->lastLoadOutcome().committed, completed);
 }
 
-// Whether a load ends as completed or as cancelled is decided by its commit alone, whichever
-// signal its runner ended with: a load that did not commit was rolled back, whatever error it
-// kept or reported; one that committed changed the study, whatever a late cancel asked.
+// Whether a load ends as completed or as cancelled, whichever signal its runner ended with, is
+// runEndsCompleted's.
 void RunController::onRunComplete()
 {
     // A reset's job ends with its own loop (resetStudy).

@@ -24,7 +24,9 @@ UpdatePlan planUpdate(int flags, bool force, bool curvesAssigned, bool disabled,
                       bool estimatesExist);
 
 // Whether a run on the load runner ends as completed: a load by its commit alone, whichever
-// signal its runner ended with; any other run by the signal (completed: runComplete()).
+// signal its runner ended with (one that committed changed the study, whatever a cancel that
+// came too late said; one that did not was rolled back, whatever error it kept or reported); any
+// other run by the signal (completed: runComplete()). The one place that decides it.
 bool runEndsCompleted(bool loadRun, bool committed, bool completed);
 
 // The run type of an update start in the run queue's drops (update runs have none of their own).

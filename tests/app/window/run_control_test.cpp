@@ -3,9 +3,9 @@
 // when it builds none, the progress label of each run, and the navigation tree's context menu.
 #include "WindowTest.h"
 
+#include "../../studydb/support/CommitHook.h"
 #include "../../studydb/support/InsertHook.h"
 
-#include "app/window/CaptureHistoryLoadJob.h"
 #include "app/window/ReportWindows.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
@@ -14,7 +14,6 @@
 #include "framework/mainwindow/NavPanelModel.h"
 #include "framework/mainwindow/NavPanelView.h"
 #include "reports/registry/OutputKinds.h"
-#include "studydb/loaders/DataLoader.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -51,19 +50,6 @@ std::function<int(QDialog*)> iterations(int count)
         return int(QDialog::Accepted);
     };
 }
-
-// The loader clears its cancel flag at the commit; this one is set again right after it, as a
-// Cancel pressed just after the commit, before the load job ends.
-class CancelAfterCommitLoader : public DataLoader {
-public:
-    using DataLoader::DataLoader;
-    void setCanceled(bool canceled) override
-    {
-        DataLoader::setCanceled(canceled);
-        if (!canceled && runner())
-            runner()->setCanceled(true);
-    }
-};
 
 const QString CurvesNotAssignedText =
     QStringLiteral("No tag life correction was built: a tag life dataset used by the dataset's "
@@ -245,26 +231,28 @@ TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
     }
 }
 
-// A Cancel after the commit of a dataset comes too late: the job ends as a completed load, with
-// the dataset set up.
-TEST_F(RunControlTest, ACommittedCaptureHistoryLoadCompletesWhateverALateCancel)
+// A Cancel that comes as the load's commit goes through (here a cancel of the load runner as
+// the progress dialog's gives it) is too late: the runner ends its run as cancelled, but the study
+// holds the new dataset, so the window ends the load as completed, with the dataset set up, and
+// never says it was cancelled.
+TEST_F(RunControlTest, ACancelDuringTheCommitOfALoadComesTooLate)
 {
-    settings()->setValue(StudyTypeKey, PairedReleaseStudy);
-    zor::ThreadRunner runner;
-    CancelAfterCommitLoader loader(&runner);
-    loader.setFile(QStringLiteral("paired"), dataFile("estimation/paired_per_tag.csv"));
-    CaptureHistoryLoadJob job(&loader, PairedReleaseStudy, &runner);
-    QSignalSpy completed(&runner, &zor::ThreadRunner::runComplete);
-    QSignalSpy canceled(&runner, &zor::ThreadRunner::runCanceled);
-    runner.setRunnable(&job);
-    runner.start();
-    ASSERT_TRUE(runner.wait(60000));
-    EXPECT_TRUE(loader.outcome().committed);
-    EXPECT_TRUE(job.isSetUp());
-    EXPECT_EQ(1, completed.count());
-    EXPECT_EQ(0, canceled.count());
+    createWindow(PairedReleaseStudy);
+    zor::ThreadRunner* runner = window->runner();
+    QSignalSpy canceled(runner, &zor::ThreadRunner::runCanceled);
+    {
+        const CommitHook cancelAtCommit(db(), "datasets", "", [runner] { runner->cancel(); });
+        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")))
+            << output().toStdString();
+        ASSERT_TRUE(cancelAtCommit.fired());
+    }
+    EXPECT_EQ(1, canceled.count());
     EXPECT_EQ(1, rowCount("datasets"));
     EXPECT_LT(0, rowCount("groups_releases"));
+    EXPECT_EQ(scalar("SELECT id FROM datasets").toInt(),
+              settings()->value(CurrentDatsetKey).toInt());
+    EXPECT_FALSE(output().contains(QStringLiteral("canceled"))) << output().toStdString();
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Data load canceled.")));
 }
 
 // Without a run (no dataset) nothing was canceled, whatever the run before.
