@@ -18,10 +18,11 @@
 namespace sorel {
 
 // The attempts of one bootstrap (a refit with what it yields), run side by side on worker
-// threads and taken in their order. Each attempt draws from a generator of its own, seeded with
-// one value of the process-wide generator when a free worker takes it up, in attempt order: what
-// an attempt draws depends only on its place in the order, never on how the attempts before it
-// ended, so the results taken are those of one thread for any number of threads.
+// threads and taken in their order, one thread being the case of one worker. Each attempt draws
+// from a generator of its own, seeded with one value of the process-wide generator when a free
+// worker takes it up, in attempt order: what an attempt draws depends only on its place in the
+// order, never on how the attempts before it ended, so the results taken are those of one
+// thread for any number of threads.
 template <typename Attempt> struct BootstrapAttemptSteps {
     // One attempt on a worker (numbered 0 to threads - 1, never two attempts at once), without
     // the lock: draws only from generator, gives up early once abandoned is set (the run will
@@ -31,7 +32,7 @@ template <typename Attempt> struct BootstrapAttemptSteps {
                        const std::atomic<bool>& abandoned)>
         work;
     // Takes the attempts in their order, one at a time (on any worker); returns false to end
-    // the run. An exception ends the run and passes on from run.
+    // the run before its failure is counted. An exception ends the run and passes on from run.
     std::function<bool(Attempt& attempt, bool succeeded)> take;
     // Optional, on the calling thread while the run goes on: whether to end it now (a cancel),
     // and the successes taken so far, whenever they change.
@@ -46,16 +47,19 @@ template <typename Attempt> struct BootstrapAttemptSteps {
 template <typename Attempt> class BootstrapAttempts {
 public:
     // Runs attempts on the given number of worker threads until `wanted` successes are taken,
-    // take ends the run or an exception does. A free worker takes up the next attempt while
-    // the attempts under way that have not failed fall short of `wanted` by less than the
-    // workers, so that the workers stay busy while some of them may still fail; the attempts
-    // the run does not take are abandoned as soon as it ends. Afterwards the process-wide
-    // generator stands right after the seed of the last attempt taken, as after the same run
-    // on one thread.
-    static void run(int threads, int wanted, const BootstrapAttemptSteps<Attempt>& steps)
+    // failed attempts taken in a row reach failureLimit (a success starts the count again),
+    // take ends the run or an exception does; returns whether the failures ended it. A free
+    // worker takes up the next attempt while the attempts under way that have not failed fall
+    // short of `wanted` by less than the workers, so that the workers stay busy while some of
+    // them may still fail; the attempts the run does not take are abandoned as soon as it ends.
+    // Afterwards the process-wide generator stands right after the seed of the last attempt
+    // taken, as after the same run on one thread.
+    static bool run(int threads, int wanted, int failureLimit,
+                    const BootstrapAttemptSteps<Attempt>& steps)
     {
-        BootstrapAttempts attempts(threads, wanted, steps);
+        BootstrapAttempts attempts(threads, wanted, failureLimit, steps);
         attempts.runAll();
+        return attempts.tooManyFailures_;
     }
 
 private:
@@ -70,8 +74,10 @@ private:
         std::exception_ptr error;
     };
 
-    BootstrapAttempts(int threads, int wanted, const BootstrapAttemptSteps<Attempt>& steps)
+    BootstrapAttempts(int threads, int wanted, int failureLimit,
+                      const BootstrapAttemptSteps<Attempt>& steps)
         : steps_(steps), threads_(std::max(threads, 1)), wanted_(wanted),
+          failureLimit_(failureLimit),
           // Attempts that ended ahead of a slow one (or of one whose worker the system put
           // aside for a while) wait to be taken: room for many per worker, so that the others
           // seldom wait for it.
@@ -205,6 +211,8 @@ private:
                 } catch (...) {
                     error_ = std::current_exception();
                 }
+                if (goOn)
+                    goOn = !countFailures(slot->succeeded);
             }
             if (!goOn || successes_ >= wanted_)
                 stop();
@@ -215,6 +223,14 @@ private:
             if (watched())
                 ended_.notify_one();
         }
+    }
+
+    // With the lock held, for an attempt taken: whether the failures in a row reach the limit.
+    bool countFailures(bool succeeded)
+    {
+        failuresInARow_ = succeeded ? 0 : failuresInARow_ + 1;
+        tooManyFailures_ = failuresInARow_ >= failureLimit_;
+        return tooManyFailures_;
     }
 
     // Whether the calling thread reports progress or passes on stop requests.
@@ -235,6 +251,7 @@ private:
     const BootstrapAttemptSteps<Attempt>& steps_;
     const int threads_;
     const int wanted_;
+    const int failureLimit_;
     const int ahead_;
     std::mutex mutex_;
     // Workers wait for an attempt to take up, the calling thread for the end (or for attempts
@@ -252,6 +269,8 @@ private:
     int taken_ = 0;
     int seen_ = 0;
     int successes_ = 0;
+    int failuresInARow_ = 0;
+    bool tooManyFailures_ = false;
     bool stopped_;
     std::exception_ptr error_;
 };

@@ -54,7 +54,6 @@ void runBootstrapAttempts(SurvivalFunction& function, const QVector<double>& fai
                           const std::function<void()>& meanwhile = {})
 {
     FitWorkers workers(function, bootstrapThreadCount());
-    int failures = 0;
     BootstrapAttemptSteps<AttemptFactors> steps;
     steps.work = [&](int worker, AttemptFactors& attempt, zor::RandomGenerator& generator,
                      const std::atomic<bool>& abandoned) {
@@ -65,17 +64,14 @@ void runBootstrapAttempts(SurvivalFunction& function, const QVector<double>& fai
         return true;
     };
     steps.take = [&](AttemptFactors& attempt, bool succeeded) {
-        if (!succeeded) {
-            if (++failures >= TagLifeBootstraps::maxConsecutiveFailures)
-                throw NR3::NRError(NR3::NRError::keepText(failureText), 1);
-            return true;
-        }
-        failures = 0;
-        keep(attempt.factors);
+        if (succeeded)
+            keep(attempt.factors);
         return true;
     };
     steps.meanwhile = meanwhile;
-    BootstrapAttempts<AttemptFactors>::run(workers.threads(), wanted, steps);
+    if (BootstrapAttempts<AttemptFactors>::run(workers.threads(), wanted,
+                                               TagLifeBootstraps::maxConsecutiveFailures, steps))
+        throw NR3::NRError(NR3::NRError::keepText(failureText), 1);
 }
 
 } // namespace

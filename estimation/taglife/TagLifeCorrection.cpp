@@ -305,9 +305,8 @@ void TagLifeCorrection::restoreEstimates()
         function->restore();
 }
 
-bool TagLifeCorrection::replicateAll(QString& errorText)
+bool TagLifeCorrection::replicateAll(zor::RandomGenerator& generator, QString& errorText)
 {
-    zor::RandomGenerator generator(zor::Random::instance().next());
     ensureReplicatesPrepared();
     ReplicateWork work = FactorReplicates::ownWork(survivalFunctions_);
     return replicates_.replicate(work, generator, tables_.estimates, &errorText);

@@ -117,9 +117,9 @@ public:
     // refits read the optimizer settings once.
     void saveEstimates();
     // One attempt of the variance bootstrap on the correction's own curves and factors: replicate
-    // below, drawn from a generator seeded with the process-wide generator's next value; at the
-    // first failure, false with the failing fit's error text (or its optimizer's error).
-    bool replicateAll(QString& errorText);
+    // below, drawn from generator; at the first failure, false with the failing fit's error text
+    // (or its optimizer's error).
+    bool replicateAll(zor::RandomGenerator& generator, QString& errorText);
     // The same for the curve of one tag-life dataset alone: false when it has none or its refit
     // fails, the factors then unchanged.
     bool bootstrapReplicate(int tagLifeDatasetId);

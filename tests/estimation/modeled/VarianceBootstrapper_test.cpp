@@ -60,7 +60,7 @@ public:
         saved_ = correction_.factor;
         ++saves;
     }
-    bool replicateAll(QString& failureText) override
+    bool replicateAll(zor::RandomGenerator&, QString& failureText) override
     {
         const double factor = script_[static_cast<size_t>(calls) % script_.size()];
         ++calls;
