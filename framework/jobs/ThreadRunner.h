@@ -19,7 +19,8 @@ class ThreadRunnable;
 // ends the run silently, one set during the last job ends it with runCanceled(), else
 // runComplete() follows. An empty list ends with neither. The thread's finished() signal
 // follows every run. Set the jobs and connect the signals before start(); never change
-// the jobs while it runs.
+// the jobs while it runs. A handler of runComplete() or runCanceled() that reads what the
+// jobs left calls takeRunEnd() first.
 class ThreadRunner : public QThread {
     Q_OBJECT
 
@@ -48,6 +49,12 @@ public:
     // finished() of its own.
     void joinEnded();
 
+    // For a handler of runComplete() or runCanceled(), before it reads what the jobs left:
+    // orders everything the run did before the signal before what follows, for race detectors
+    // too (the queued signal comes through the toolkit's own lock, which they do not see). No
+    // join: the thread may still be ending the run.
+    void takeRunEnd() const;
+
     bool isCanceled() const { return canceled_.load(); }
     // The cancel flag itself, for numerical code that polls it.
     const std::atomic<bool>* canceledFlag() const { return &canceled_; }
@@ -74,6 +81,9 @@ protected:
     void run() override;
 
 private:
+    // Ends the run with runCanceled() or runComplete(), its work ordered before takeRunEnd().
+    void endRun(bool canceled);
+
     QList<ThreadRunnable*> jobs_;
     std::atomic<bool> canceled_{false};
     int progressTotal_ = 0;
@@ -81,6 +91,8 @@ private:
     mutable std::mutex errorMutex_;
     std::string errorText_;
     ThreadEnd end_;
+    // Nothing but order: the jobs' work before the handlers of the run's end signal.
+    mutable std::mutex runEndMutex_;
     // Runs whose run() has returned, and how many of them a wait() has joined.
     std::atomic<int> endedRuns_{0};
     std::atomic<int> joinedRuns_{0};

@@ -91,8 +91,15 @@ ZorMainWindow::ZorMainWindow(QWidget* parent, const char* name, Qt::WindowFlags 
             qOverload<int>(&ZorMainWindow::onNavItemDoubleClicked));
 
     m_runner = new ThreadRunner();
-    connect(m_runner, &ThreadRunner::runComplete, this, &ZorMainWindow::onRunComplete);
-    connect(m_runner, &ThreadRunner::runCanceled, this, &ZorMainWindow::onRunTerminated);
+    // A run's end is handled once what its jobs left is ordered before the handler.
+    connect(m_runner, &ThreadRunner::runComplete, this, [this] {
+        m_runner->takeRunEnd();
+        onRunComplete();
+    });
+    connect(m_runner, &ThreadRunner::runCanceled, this, [this] {
+        m_runner->takeRunEnd();
+        onRunTerminated();
+    });
     connect(m_runner, &ThreadRunner::percentComplete, this, &ZorMainWindow::setRunProgress);
     connect(m_runner, &ThreadRunner::progressStatus, this, &ZorMainWindow::onRunProgressStatus);
     connect(m_runner, &ThreadRunner::status, this, &ZorMainWindow::onRunStatus);

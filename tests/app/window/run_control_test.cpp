@@ -22,6 +22,7 @@
 #include "tests/support/FailsafeOpener.h"
 #include "tests/support/HeldDataMgrRuns.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -253,6 +254,24 @@ TEST_F(RunControlTest, ACancelDuringTheCommitOfALoadComesTooLate)
               settings()->value(CurrentDatsetKey).toInt());
     EXPECT_FALSE(output().contains(QStringLiteral("canceled"))) << output().toStdString();
     EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Data load canceled.")));
+}
+
+// The window ends a load from its runner's end signal, which may come before the thread is
+// joined: the runner orders what the load left before the window's handler. Here nothing else
+// orders it, as ThreadSanitizer sees it: the thread's end is waited for through the toolkit's
+// own lock, and the window's events are delivered without the event loop's wake-up.
+TEST_F(RunControlTest, ALoadEndsFromItsRunnersEndSignalWithWhatTheLoadLeft)
+{
+    createWindow(PairedReleaseStudy);
+    const int done = count(QStringLiteral("Done."));
+    prompter.files.enqueue(dataFile("estimation/paired_per_tag.csv"));
+    window->loadDataFile(sorel::CaptureHistoryLoadRun);
+    ASSERT_TRUE(window->runner()->QThread::wait(60000));
+    QCoreApplication::sendPostedEvents(window);
+    ASSERT_TRUE(waitForDone(done)) << output().toStdString();
+    EXPECT_EQ(1, rowCount("datasets"));
+    EXPECT_EQ(scalar("SELECT id FROM datasets").toInt(),
+              settings()->value(CurrentDatsetKey).toInt());
 }
 
 // Without a run (no dataset) nothing was canceled, whatever the run before.
