@@ -38,8 +38,9 @@ public:
     MultiRunController(DataMgr* dataMgr, SorelExporter* exporter, MultiRunHost* host,
                        QObject* parent = nullptr);
 
-    // Gets models 5, 6 and 0 (created when missing), runs the wizard modally through the
-    // prompter and, when it is accepted, starts the loop over the groups it chose.
+    // Gets the models MultiRunAttributeGroupSelectionModelKind, OutputSelectionMultiModelKind and
+    // AttributesModelKind (created when missing), runs the wizard modally through the prompter
+    // and, when it is accepted, starts the loop over the groups it chose.
     void showMultiRunWizard();
     // Disables the window, shows the busy progress and runs the groups in order (PooledGroupId
     // for all tags) with outputs under prefix; with no group it completes at once.

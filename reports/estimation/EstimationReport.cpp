@@ -6,6 +6,7 @@
 #include "estimation/estimates/ModeledEstimates.h"
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
+#include "reports/registry/OutputKinds.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
@@ -26,18 +27,18 @@ EstimationReport::EstimationReport(int kind, zor::ThreadRunner* runner) : SorelR
 void EstimationReport::setDataMgr(sorel::DataMgr* dataMgr)
 {
     switch (reportKind()) {
-    case 1:
-    case 2:
+    case sorel::ClosedFormReportKind:
+    case sorel::ClosedFormCumReportKind:
         setInputs(dataMgr ? dataMgr->correctedEstimates() : nullptr, nullptr);
         break;
-    case 3:
-    case 4:
-    case 5:
+    case sorel::CjsReportKind:
+    case sorel::CjsCumReportKind:
+    case sorel::CjsCovarReportKind:
         setInputs(dataMgr ? dataMgr->cjsEstimates() : nullptr, nullptr);
         break;
-    case 7:
-    case 8:
-    case 9:
+    case sorel::ModeledCovarReportKind:
+    case sorel::ModeledCumReportKind:
+    case sorel::ModeledReportKind:
         setInputs(dataMgr ? dataMgr->modeledEstimates() : nullptr,
                   dataMgr ? dataMgr->bootstrapper() : nullptr);
         break;
