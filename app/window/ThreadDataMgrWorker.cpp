@@ -60,7 +60,7 @@ QStringList ThreadDataMgrWorker::prepareStart(bool handOverCurves, int dataset)
 
 void ThreadDataMgrWorker::start(int flags, int heldBack)
 {
-    dataMgr_->start(flags, heldBack);
+    dataMgr_->start(flags, DataMgr::UpdateFlags(QFlag(heldBack)));
 }
 
 void ThreadDataMgrWorker::update(int flags)

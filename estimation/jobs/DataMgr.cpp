@@ -58,7 +58,7 @@ void DataMgr::update(int flags)
     dirtyFlags_ |= flags;
 }
 
-void DataMgr::start(int flags, int heldBack)
+void DataMgr::start(int flags, UpdateFlags heldBack)
 {
     if (isRunning())
         return;
@@ -143,7 +143,7 @@ void DataMgr::run()
 {
     const zor::ThreadEnd::AtReturn ended(end_);
     stopped_ = false;
-    const auto due = [this](int flags) { return (dirtyFlags_ & ~heldBack_ & flags) != 0; };
+    const auto due = [this](UpdateFlags flags) { return (dirtyFlags() & ~heldBack_ & flags) != 0; };
     if (due(DatasetDependencies))
         runStage(DatasetDependencies, &DataMgr::updateDatasetDependencies);
     // DatasetDependencies is still set here only when the statistics stage did not finish.
@@ -155,13 +155,13 @@ void DataMgr::run()
     if (due(VarianceBootstrap))
         runStage(VarianceBootstrap, &DataMgr::bootstrapVariance);
     if (stageHook_)
-        stageHook_(0);
+        stageHook_({});
     decideCancel();
     // A canceled run keeps its flags for the next one; held-back stages wait for theirs, and
     // StoredCorrections for the next correction while the stored tables could be neither replaced
     // nor emptied.
     if (!runCanceled_)
-        dirtyFlags_ &= heldBack_ | (storedTablesStale_ ? StoredCorrections : 0);
+        dirtyFlags_ &= heldBack_ | (storedTablesStale_ ? StoredCorrections : UpdateFlags());
 }
 
 bool DataMgr::stopsForCancel()
@@ -179,7 +179,7 @@ void DataMgr::decideCancel()
     decided_ = true;
 }
 
-void DataMgr::runStage(int flag, void (DataMgr::*stage)())
+void DataMgr::runStage(UpdateFlag flag, void (DataMgr::*stage)())
 {
     if (stageHook_)
         stageHook_(flag);

@@ -4,6 +4,7 @@
 #include "framework/jobs/ThreadEnd.h"
 #include "numerics/statistics/Matrix.h"
 
+#include <QFlags>
 #include <QString>
 #include <QThread>
 
@@ -74,6 +75,7 @@ public:
         // Everything a new dataset changes, the correction afresh included.
         DatasetAndCorrectionStages = DatasetDependencies | CorrectionStages
     };
+    Q_DECLARE_FLAGS(UpdateFlags, UpdateFlag)
     // Bits of status().
     enum StatusBit : int { NumericalError = 0x2000000 };
     // Why the estimation-dependency stage of the last run built no correction: None when it
@@ -95,7 +97,7 @@ public:
     // cancel made at any time after this call reaches the run. The stages of the heldBack
     // flags do not run in this start, whatever the dirty flags hold; their dirty flags stay
     // for a later start.
-    void start(int flags, int heldBack = 0);
+    void start(int flags, UpdateFlags heldBack = {});
     // Deletes result groups by mask: DatasetDependencies the statistics and CJS estimates;
     // DatasetDependencies or EstimationDependencies the correction, the likelihood, the
     // corrected and the modeled estimates (the release map, the environment and the survival
@@ -128,7 +130,7 @@ public:
     void updateModeledEstimates();
 
     int datasetId() const { return datasetId_; }
-    int dirtyFlags() const { return dirtyFlags_.load(); }
+    UpdateFlags dirtyFlags() const { return UpdateFlags(QFlag(dirtyFlags_.load())); }
     int status() const { return status_; }
     // Whether the last run was cancelled (a cancel stopped one of its stages); false from
     // start() until that run has decided.
@@ -168,9 +170,9 @@ public:
     bool wait(unsigned long time = ULONG_MAX);
 
     // Test seam: called on the run's thread before each stage with the stage's flag, and with
-    // 0 once the last stage has returned, before the run decides whether it was cancelled, so
-    // that a test can hold a run with a gate of its own. Set it only between runs.
-    void setStageHook(std::function<void(int stage)> hook) { stageHook_ = std::move(hook); }
+    // no flag once the last stage has returned, before the run decides whether it was cancelled,
+    // so that a test can hold a run with a gate of its own. Set it only between runs.
+    void setStageHook(std::function<void(UpdateFlags stage)> hook) { stageHook_ = std::move(hook); }
 
 signals:
     // End of the statistics stage.
@@ -201,7 +203,7 @@ protected:
 private:
     // Runs one stage; a failure that escapes it is reported through the runner and marked in
     // the status, and the run goes on with the next stage.
-    void runStage(int flag, void (DataMgr::*stage)());
+    void runStage(UpdateFlag flag, void (DataMgr::*stage)());
     // Whether the run's cancel request stands; a stage that stops or discards its work on it
     // asks here, and the run then counts as cancelled.
     bool stopsForCancel();
@@ -246,8 +248,9 @@ private:
 
     zor::ThreadRunner* runner_;
     zor::ThreadEnd end_;
+    // The UpdateFlags bits, an int so that a stage clears its own atomically.
     std::atomic<int> dirtyFlags_{0};
-    int heldBack_ = 0; // flags whose stages the current run leaves out
+    UpdateFlags heldBack_; // flags whose stages the current run leaves out
     int status_ = 0;
     // The cancel request of the current run, polled by its stages.
     std::atomic<bool> canceled_{false};
@@ -257,7 +260,7 @@ private:
     std::atomic<bool> runCanceled_{false};
     bool decided_ = true;
     std::mutex cancelMutex_; // guards the request against the decision
-    std::function<void(int)> stageHook_;
+    std::function<void(UpdateFlags)> stageHook_;
     int datasetId_ = -1;
     std::unique_ptr<SorelEnvironmentDb> environment_;
     DesignStatistics statistics_;
@@ -284,5 +287,7 @@ private:
     std::unique_ptr<SorelEstimator> estimator_;
     std::unique_ptr<VarianceBootstrapper> bootstrapper_;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataMgr::UpdateFlags)
 
 } // namespace sorel

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -247,23 +248,28 @@ TEST_F(DataManagerTest, ACancelAfterTheLastStageChangesNothing)
     EXPECT_FALSE(runner_.isCanceled());
 }
 
+// The stages held back and the stages reported are update flags, never bare numbers.
+static_assert(!std::is_invocable_v<decltype(&DataMgr::start), DataMgr&, int, int>);
+static_assert(std::is_invocable_v<decltype(&DataMgr::start), DataMgr&, int, DataMgr::UpdateFlags>);
+static_assert(std::is_same_v<DataMgr::UpdateFlags, decltype(std::declval<DataMgr>().dirtyFlags())>);
+
 // Held-back stages do not run, whatever the dirty flags hold, and their flags wait for a start
 // that does not hold them back; the other stages run and clear theirs.
 TEST_F(DataManagerTest, HeldBackStagesWaitForALaterStart)
 {
-    const int S = DataMgr::DatasetDependencies, E = DataMgr::EstimationDependencies,
-              C = DataMgr::StoredCorrections, M = DataMgr::ModeledEstimation;
+    const DataMgr::UpdateFlag S = DataMgr::DatasetDependencies, E = DataMgr::EstimationDependencies,
+                              C = DataMgr::StoredCorrections, M = DataMgr::ModeledEstimation;
     const struct {
         int dirty;
         int flags;
-        int heldBack;
+        DataMgr::UpdateFlags heldBack;
         std::vector<int> stages;
         int left;
     } cases[] = {{E | C, S, E | C, {S}, E | C},
                  {0, S | E | C, E | C, {S}, E | C},
                  {E, S | M, E | C, {S, M}, E},
                  {S, 0, S, {}, S},
-                 {E | C, S, 0, {S, E}, 0}};
+                 {E | C, S, {}, {S, E}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "dirty " << c.dirty << ", flags " << c.flags
                                         << ", held back " << c.heldBack);
