@@ -129,7 +129,8 @@ void MultiRunController::runNextGroup()
     activeGroup_ = group;
 
     OutputSelectionModel* outputs = outputSelection(IfMissing::Create);
-    runFlags_ = requiredUpdateFlags(outputs ? outputs->selectedReports() : QList<int>());
+    runFlags_ = DataMgr::UpdateFlags(
+        QFlag(requiredUpdateFlags(outputs ? outputs->selectedReports() : QList<int>())));
     report(QStringLiteral("Processing ") + groupName(group) + QStringLiteral("..."));
     // Only a bootstrap that finishes in this group's run may mark its variances active.
     SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
@@ -174,7 +175,7 @@ void MultiRunController::exportGroup(int groupId)
     // in this group's run; a cancelled or failed one leaves the model's.
     SorelSettings* settings = SorelSettings::instance();
     const VarianceBootstrapper* bootstrapper = dataMgr_->bootstrapper();
-    const bool bootstrapFinished = (runFlags_ & DataMgr::VarianceBootstrap) &&
+    const bool bootstrapFinished = runFlags_.testFlag(DataMgr::VarianceBootstrap) &&
                                    settings->value(IsBootstrapActiveKey).toBool() && bootstrapper &&
                                    bootstrapper->isComplete();
     settings->setValue(IsBootstrapActiveKey, bootstrapFinished);
@@ -197,7 +198,7 @@ void MultiRunController::exportGroup(int groupId)
         host_->warn(QStringLiteral("Could not write ") + file);
     failedFiles_ << failed;
 
-    runFlags_ = 0;
+    runFlags_ = {};
     settings->setValue(IsBootstrapActiveKey, false);
     emit groupExported(groupId, failed);
 }
@@ -205,7 +206,7 @@ void MultiRunController::exportGroup(int groupId)
 void MultiRunController::onMultiRunComplete()
 {
     running_ = false;
-    runFlags_ = 0;
+    runFlags_ = {};
     host_->cancelProgress();
     if (failedFiles_.isEmpty()) {
         const QString text = QStringLiteral("Multi-run complete.");
@@ -221,7 +222,7 @@ void MultiRunController::onMultiRunComplete()
 void MultiRunController::onMultiRunCanceled()
 {
     running_ = false;
-    runFlags_ = 0;
+    runFlags_ = {};
     queue_.clear();
     SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
     host_->cancelProgress();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "estimation/jobs/DataMgr.h"
+
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
@@ -11,7 +13,6 @@
 
 namespace sorel {
 
-class DataMgr;
 class MultiRunHost;
 class SorelExporter;
 
@@ -49,8 +50,8 @@ public:
     void cancel();
 
     bool isRunning() const { return running_; }
-    // The update flags of the group being computed; 0 outside a run.
-    int runFlags() const { return runFlags_; }
+    // The update flags of the group being computed; none outside a run.
+    DataMgr::UpdateFlags runFlags() const { return runFlags_; }
     // The groups not yet written, the one being computed first.
     const QList<int>& queue() const { return queue_; }
 
@@ -86,7 +87,7 @@ private:
     QMap<int, QString> fileNames_;
     QStringList failedFiles_;
     QString failureReason_;
-    int runFlags_ = 0;
+    DataMgr::UpdateFlags runFlags_;
     // The group whose tags the loop made active last; none before its first.
     std::optional<int> activeGroup_;
     bool running_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "estimation/jobs/DataMgr.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,7 +38,7 @@ public:
     virtual void showUnwrittenFiles(const QStringList& files, const QString& reason) = 0;
     // Starts the data manager with the flags as every run of the window starts it: after the
     // report runner, with the worker models created and the tag-life curves handed over.
-    virtual void startDataMgr(int flags) = 0;
+    virtual void startDataMgr(DataMgr::UpdateFlags flags) = 0;
     // Runs the step now when the report runner and the data manager are idle, otherwise once
     // they are: an export runs reports on this thread.
     virtual void whenReportsIdle(std::function<void()> step) = 0;

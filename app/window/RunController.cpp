@@ -55,7 +55,8 @@ bool RunController::defer(RunAction action, std::function<void()> run)
     return queue_->defer(action, std::move(run));
 }
 
-bool RunController::deferStart(RunAction action, std::function<void()> run, int dropRunType)
+bool RunController::deferStart(RunAction action, std::function<void()> run,
+                               std::optional<RunType> dropRunType)
 {
     return queue_->defer(action, std::move(run),
                          [this, dropRunType] { endDroppedStart(dropRunType); });
@@ -102,10 +103,10 @@ void RunController::stopProgress(ProgressOwner owner)
     host_->stopRunProgress();
 }
 
-void RunController::noteReportRun(int reportRunType)
+void RunController::noteReportRun()
 {
     if (!isRunPending())
-        runType_ = reportRunType;
+        runType_ = RunType::Report;
 }
 
 void RunController::connectRunEnd(void (RunController::*end)())
@@ -130,7 +131,7 @@ void RunController::cancel(const std::function<void()>& alsoCancel)
         dataMgr_->cancel();
 }
 
-void RunController::endDroppedStart(int runType)
+void RunController::endDroppedStart(std::optional<RunType> runType)
 {
     const DroppedStartTexts texts = droppedStartTexts(runType);
     if (!texts.err.isEmpty())

@@ -14,7 +14,7 @@
 
 namespace sorel {
 
-void RunController::loadDataFile(int kind)
+void RunController::loadDataFile(RunType kind)
 {
     if (deferStart(
             RunAction::Load, [this, kind] { loadDataFile(kind); }, kind))
@@ -66,9 +66,14 @@ void RunController::loadDataFile(int kind)
     loadRunner_->startLoad(*load, {name, path, host_->studyDesign(), host_->currentDataset()});
 }
 
+const LoadKind* RunController::lastLoad() const
+{
+    return runType_ ? loadKind(*runType_) : nullptr;
+}
+
 bool RunController::endsCompleted(bool completed) const
 {
-    const bool load = loadKind(runType_) != nullptr;
+    const bool load = lastLoad() != nullptr;
     return runEndsCompleted(load, load && loadRunner_->lastLoadOutcome().committed, completed);
 }
 
@@ -84,13 +89,13 @@ void RunController::onRunComplete()
         onRunTerminated();
         return;
     }
-    const LoadKind* load = loadKind(runType_);
+    const LoadKind* load = lastLoad();
     stopProgress(load ? ProgressOwner::LoadRunner : ProgressOwner::DataManager);
     disconnectRunEnd();
     if (load)
         (host_->*load->completed)();
-    else if (estimationKind(runType_))
-        endEstimationRun(runType_);
+    else if (runType_ && estimationKind(*runType_))
+        endEstimationRun(*runType_);
 }
 
 void RunController::onRunTerminated()
@@ -103,7 +108,7 @@ void RunController::onRunTerminated()
     }
     stopProgress(ProgressOwner::LoadRunner);
     disconnectRunEnd();
-    if (const LoadKind* load = loadKind(runType_)) {
+    if (const LoadKind* load = lastLoad()) {
         QString message = loadRunner_->lastLoadOutcome().error;
         if (message.isEmpty())
             message = QStringLiteral("Data load canceled.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/RunKinds.h"
+#include "estimation/jobs/DataMgr.h"
 
 #include <QString>
 
@@ -23,14 +24,14 @@ struct EstimationKind {
     const char* notBuilt;  // what a failed run says when the job kept no error text
     int doneKey;           // the flag of a completed run: the estimation's the window stores, the
                            // bootstrap's its job stores with the count of iterations used
-    int mode;              // the data manager's update flag that asks for the run
+    DataMgr::UpdateFlag mode; // the data manager's update flag that asks for the run
 };
 
 // The estimation or bootstrap run of the run type; null for any other run type.
-const EstimationKind* estimationKind(int runType);
+const EstimationKind* estimationKind(RunType runType);
 
-// The text that ends a run of the run type (BootstrapRun or EstimationRun); error is the job's
-// own error text, empty when it reported none.
-QString runEndText(int runType, RunOutcome outcome, const QString& error);
+// The text that ends a run of the run type (Bootstrap or Estimation); error is the job's own
+// error text, empty when it reported none.
+QString runEndText(RunType runType, RunOutcome outcome, const QString& error);
 
 } // namespace sorel

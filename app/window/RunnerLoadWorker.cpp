@@ -69,7 +69,7 @@ LoadOutcome RunnerLoadWorker::lastLoadOutcome() const
 
 DataLoader* RunnerLoadWorker::dataLoader() const
 {
-    const auto load = loads_.find(CaptureHistoryLoadRun);
+    const auto load = loads_.find(RunType::CaptureHistoryLoad);
     if (load == loads_.end())
         return nullptr;
     return qobject_cast<DataLoader*>(load->second.loader.get());

@@ -41,7 +41,7 @@ private:
     zor::ThreadRunner* runner_;
     DataMgr* dataMgr_ = nullptr;
     // The loader and job of the last load of each kind, by run type.
-    std::map<int, LoadObjects> loads_;
+    std::map<RunType, LoadObjects> loads_;
     // The loader of the last load started, of whatever kind.
     SorelProcessor* lastLoader_ = nullptr;
     // The last load's run: its job after the disposal of the loaders before it.

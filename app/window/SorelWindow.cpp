@@ -120,7 +120,7 @@ sorel::RunQueue* SorelWindow::runQueue() const
     return runControl_->runQueue();
 }
 
-int SorelWindow::runType() const
+std::optional<sorel::RunType> SorelWindow::runType() const
 {
     return runControl_->runType();
 }

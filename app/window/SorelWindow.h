@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataLoader;
 class QPrinter;
@@ -120,7 +121,7 @@ public:
     // still holds that dataset (a reset whose removal of the setting was refused leaves it
     // naming a deleted one), else -1.
     int currentDataset() const override;
-    int runType() const;
+    std::optional<sorel::RunType> runType() const;
     sorel::DataMgr* dataMgr() const { return dataMgr_; }
     zor::ThreadRunner* reportRunner() const { return reportRunner_; }
     // Whether the load runner or the data manager is working, or a start waits for them
@@ -141,7 +142,8 @@ public:
     void setStudyDesign(int design);
 
     // Run control: loadDataFile, updateData, estimate, estimateFullVariance,
-    // isReleaseRolesDefined and the run-end slots forward to sorel::RunController.
+    // isReleaseRolesDefined and the run-end slots forward to sorel::RunController. loadDataFile
+    // takes the number of a sorel::RunType, updateData an OR of DataMgr::UpdateFlag values.
     void loadDataFile(int kind);
     void setCurrentDataset();
     // Forgets the attribute data after a new capture-history file (the load job emptied its
@@ -278,7 +280,7 @@ private:
     void updatePrintActions();
     void setPrintActionsEnabled(bool enabled);
 
-    void startDataMgr(int flags) override;
+    void startDataMgr(sorel::DataMgr::UpdateFlags flags) override;
     // What the run control asks of the window (RunHost.h).
     QWidget* dialogParent() override { return this; }
     bool groupDefinitionComplete(int dataset) const override;

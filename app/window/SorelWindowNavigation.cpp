@@ -197,13 +197,13 @@ void SorelWindow::onNavItemDoubleClicked(int id)
     }
     switch (id) {
     case LoadCaptureHistoryNav:
-        loadDataFile(sorel::CaptureHistoryLoadRun);
+        loadDataFile(static_cast<int>(sorel::RunType::CaptureHistoryLoad));
         break;
     case LoadAttributeGroupNav:
-        loadDataFile(sorel::AttributeGroupLoadRun);
+        loadDataFile(static_cast<int>(sorel::RunType::AttributeGroupLoad));
         break;
     case LoadTagLifeNav:
-        loadDataFile(sorel::TagLifeLoadRun);
+        loadDataFile(static_cast<int>(sorel::RunType::TagLifeLoad));
         break;
     case CalcTagCorrectionNav:
         calculateTagCorrectionTable();

@@ -69,7 +69,7 @@ void SorelWindow::runReport(int reportKind)
 {
     if (!report(reportKind))
         return;
-    runControl_->noteReportRun(sorel::ReportRun);
+    runControl_->noteReportRun();
     reports_->run(reportKind);
 }
 

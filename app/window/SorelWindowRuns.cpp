@@ -59,7 +59,7 @@ void SorelWindow::finishRun()
 
 void SorelWindow::loadDataFile(int kind)
 {
-    runControl_->loadDataFile(kind);
+    runControl_->loadDataFile(static_cast<sorel::RunType>(kind));
 }
 
 void SorelWindow::onRunComplete()

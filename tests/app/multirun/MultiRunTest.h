@@ -36,7 +36,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void showUnwrittenFiles(const QStringList& files, const QString& reason) override;
-    void startDataMgr(int flags) override;
+    void startDataMgr(sorel::DataMgr::UpdateFlags flags) override;
     void whenReportsIdle(std::function<void()> step) override { step(); }
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override { redrawnPlots << plotKinds; }

@@ -55,8 +55,8 @@ protected:
         registerPanelModels();
         registerOutputSelectionModels();
         createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
-        ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv")));
         prompter.asked.clear();
     }
 
@@ -267,7 +267,7 @@ TEST_P(MultiRunCancelTest, CancelInTheFirstGroupEndsTheLoop)
 // every file.
 TEST_F(MultiRunWindowTest, AnUnwritableFolderEndsWithTheFirstFilesAndTheirCount)
 {
-    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_batches.csv")));
+    ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_batches.csv")));
     prompter.asked.clear();
     QFile blocker(folder.filePath(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -86,7 +86,7 @@ private:
 class FakeLoadWorker : public sorel::LoadWorker {
 public:
     struct Started {
-        int runType;
+        sorel::RunType runType;
         sorel::LoadFile file;
     };
 
@@ -146,19 +146,22 @@ public:
     void join() override { ++joins; }
     void cancel() override { canceled = true; }
     bool isCanceled() const override { return canceled; }
-    int dirtyFlags() const override { return dirty; }
+    sorel::DataMgr::UpdateFlags dirtyFlags() const override
+    {
+        return sorel::DataMgr::UpdateFlags(QFlag(dirty));
+    }
     QStringList prepareStart(bool handOverCurves, int) override
     {
         handOvers << handOverCurves;
         return handOverCurves ? unfitted : QStringList();
     }
-    void start(int flags, int heldBack) override
+    void start(sorel::DataMgr::UpdateFlags flags, sorel::DataMgr::UpdateFlags heldBack) override
     {
         starts.push_back({flags, heldBack});
         running = true;
     }
-    void update(int flags) override { updates << flags; }
-    bool clear(int flags, QString* error) override
+    void update(sorel::DataMgr::UpdateFlags flags) override { updates << flags; }
+    bool clear(sorel::DataMgr::UpdateFlags flags, QString* error) override
     {
         clears << flags;
         if (error)

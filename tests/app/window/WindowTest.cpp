@@ -93,11 +93,11 @@ bool WindowTest::waitForOutput(const QString& line, int count)
         [&] { return idle() && output().split(QLatin1Char('\n')).count(line) >= count; }, 60000);
 }
 
-bool WindowTest::load(int kind, const QString& path, const QString& endLine)
+bool WindowTest::load(sorel::RunType kind, const QString& path, const QString& endLine)
 {
     const int before = output().split(QLatin1Char('\n')).count(endLine);
     prompter.files.enqueue(path);
-    window->loadDataFile(kind);
+    window->loadDataFile(static_cast<int>(kind));
     return waitForOutput(endLine, before + 1);
 }
 

@@ -64,7 +64,8 @@ TEST_P(ResetOffTheGuiThreadTest, TheStudyIsEmptiedWhileTheWindowHandlesItsEvents
 {
     const ResetCase& c = GetParam();
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     QString label;
     bool disabled = false;
     QString outputThen;
@@ -112,7 +113,8 @@ TEST_P(RefusedResetTest, ARefusedResetIsToldAndTheStudyStaysWithItsDesign)
 {
     const ResetCase& c = GetParam();
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     const int dataset = window->currentDataset();
     const QString title = window->windowTitle();
     const QString before = output();
@@ -180,14 +182,14 @@ TEST_F(ResetAndDisposalTest, ANewLoadFreesTheSpentLoaderOnTheLoadRunner)
 {
     createWindow(PairedReleaseStudy);
     const QString file = dataFile("estimation/paired_per_tag.csv");
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, file));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, file));
     DataLoader* spent = window->dataLoader();
     ASSERT_NE(nullptr, spent);
     QThread* freedOn = nullptr;
     QObject::connect(
         spent, &QObject::destroyed, spent, [&freedOn] { freedOn = QThread::currentThread(); },
         Qt::DirectConnection);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, file));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, file));
     EXPECT_NE(spent, window->dataLoader());
     EXPECT_EQ(static_cast<QThread*>(window->runner()), freedOn);
     EXPECT_EQ(1, rowCount("datasets"));

@@ -80,7 +80,7 @@ protected:
     bool openPairedStudy()
     {
         createWindow(PairedReleaseStudy);
-        return load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv"));
+        return load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv"));
     }
 
     // The triple study of the correction tests with its tag-life data, the non-parametric curve
@@ -88,8 +88,8 @@ protected:
     void loadCorrectionStudy()
     {
         settings()->setValue(TagLifeBootstrapIterationsKey, 100);
-        EXPECT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
-        EXPECT_TRUE(load(sorel::CaptureHistoryLoadRun,
+        EXPECT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
+        EXPECT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
                          dataFile("estimation/taglife/correction_triple.csv")));
         EXPECT_TRUE(
             chooseCurve(scalar("SELECT id FROM tag_life_datasets").toInt(), NonParametricCurve));
@@ -154,9 +154,9 @@ TEST_F(RunControlTest, ACanceledCorrectionWaitsForTheNextRunThatAsksForIt)
 TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
 {
     createWindow(SingleReleaseStudy);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
-    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+    ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     // A row that breaks a deferred foreign key makes the commit of the load that wrote it fail
     // (the tag-life data's own key would refuse its rows before that: a tag-life load fails at
     // the prepare of its insert instead).
@@ -178,31 +178,31 @@ TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
     const std::vector<std::string> stopRefusing = {"DROP TRIGGER refuse"};
     const struct {
         const char* name;
-        int kind;
+        sorel::RunType kind;
         const char* file;
         std::vector<std::string> before;
         std::vector<std::string> after;
         const char* kept; // empty: the load kept no error text
         const char* canceledLine;
     } cases[] = {
-        {"capture-history commit", sorel::CaptureHistoryLoadRun, "app/multirun.study.csv",
+        {"capture-history commit", sorel::RunType::CaptureHistoryLoad, "app/multirun.study.csv",
          failCommitOn("datasets"), stopFailing, "FOREIGN KEY constraint failed", "Load canceled."},
-        {"capture-history release roles", sorel::CaptureHistoryLoadRun,
+        {"capture-history release roles", sorel::RunType::CaptureHistoryLoad,
          "app/multirun.study.csv", refuse("BEFORE INSERT ON groups_releases"), stopRefusing,
          "refused", "Load canceled."},
-        {"capture-history attribute tables", sorel::CaptureHistoryLoadRun,
+        {"capture-history attribute tables", sorel::RunType::CaptureHistoryLoad,
          "app/multirun.study.csv", refuse("BEFORE DELETE ON attributes_groups_tags"), stopRefusing,
          "refused", "Load canceled."},
-        {"capture-history bins' tag-life data", sorel::CaptureHistoryLoadRun,
+        {"capture-history bins' tag-life data", sorel::RunType::CaptureHistoryLoad,
          "app/multirun.study.csv", refuse("BEFORE UPDATE ON bins"), stopRefusing, "refused",
          "Load canceled."},
-        {"capture-history lots' tag-life data", sorel::CaptureHistoryLoadRun,
+        {"capture-history lots' tag-life data", sorel::RunType::CaptureHistoryLoad,
          "app/multirun.study.csv", refuse("BEFORE UPDATE ON lots"), stopRefusing, "refused",
          "Load canceled."},
-        {"attribute-group commit", sorel::AttributeGroupLoadRun, "app/multirun_groups.csv",
+        {"attribute-group commit", sorel::RunType::AttributeGroupLoad, "app/multirun_groups.csv",
          failCommitOn("attribute_groups"), stopFailing, "", "Attribute groups load canceled."},
         {"tag-life prepare",
-         sorel::TagLifeLoadRun,
+         sorel::RunType::TagLifeLoad,
          "loaders/tl_values.csv",
          {"ALTER TABLE tag_life_data RENAME TO tag_life_data_away"},
          {"ALTER TABLE tag_life_data_away RENAME TO tag_life_data"},
@@ -333,7 +333,7 @@ TEST_F(RunControlTest, ARunAskedForACorrectionThatBuildsNoneSaysWhy)
     const int empty = addTagLifeDataset(QStringLiteral("no times"));
     createWindow(TripleReleaseStudy);
     settings()->setValue(TagLifeBootstrapIterationsKey, 100);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun,
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
                      dataFile("estimation/taglife/correction_triple.csv")));
     ASSERT_EQ(empty, scalar("SELECT DISTINCT tag_life_dataset_id FROM bins").toInt());
     EXPECT_FALSE(output().contains(CurvesNotAssignedText));
@@ -376,7 +376,7 @@ TEST_F(RunControlTest, TurningCorrectionsOnWithoutTagLifeDataSaysNoneIsLoaded)
 {
     createWindow(TripleReleaseStudy);
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun,
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
                      dataFile("estimation/taglife/correction_triple.csv")));
     ASSERT_EQ(0, TagLifeDatasetsController().count());
 
@@ -425,8 +425,8 @@ TEST_F(RunControlTest, ACorrectionShortOfDataSaysSo)
 {
     createWindow(SingleReleaseStudy);
     settings()->setValue(TagLifeBootstrapIterationsKey, 100);
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun,
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
                      dataFile("estimation/taglife/correction_single.csv")));
     ASSERT_TRUE(
         chooseCurve(scalar("SELECT id FROM tag_life_datasets").toInt(), NonParametricCurve));
@@ -545,9 +545,9 @@ TEST_F(RunControlTest, DeletingATagLifeDatasetFromTheTreeMenuDropsItsPanelAndPlo
     createWindow(PairedReleaseStudy);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     window->navItem(SorelWindow::FitTagLifeNav)->trigger();
     window->navItem(SorelWindow::ViewMixingNav)->trigger();
     ASSERT_NE(nullptr, window->subWindow(SorelWindow::TagLifeWindow));

@@ -16,28 +16,28 @@ TEST(RunOutcome, CancelWinsAndOnlyABuiltResultCompletes)
 TEST(RunOutcome, TextsNeverGiveTheCompletionOfAnUnfinishedRun)
 {
     struct Case {
-        int runType;
+        sorel::RunType runType;
         RunOutcome outcome;
         QString error;
         QString text;
     } cases[] = {
-        {sorel::EstimationRun, RunOutcome::Completed, {}, "Estimation complete."},
-        {sorel::BootstrapRun, RunOutcome::Completed, {}, "Bootstrapping complete."},
-        {sorel::EstimationRun, RunOutcome::Canceled, "ignored", "Estimation canceled."},
-        {sorel::BootstrapRun, RunOutcome::Canceled, {}, "Bootstrapping canceled."},
-        {sorel::EstimationRun, RunOutcome::Failed, "Singular Hessian",
+        {sorel::RunType::Estimation, RunOutcome::Completed, {}, "Estimation complete."},
+        {sorel::RunType::Bootstrap, RunOutcome::Completed, {}, "Bootstrapping complete."},
+        {sorel::RunType::Estimation, RunOutcome::Canceled, "ignored", "Estimation canceled."},
+        {sorel::RunType::Bootstrap, RunOutcome::Canceled, {}, "Bootstrapping canceled."},
+        {sorel::RunType::Estimation, RunOutcome::Failed, "Singular Hessian",
          "Estimation failed: Singular Hessian"},
-        {sorel::EstimationRun,
+        {sorel::RunType::Estimation,
          RunOutcome::Failed,
          {},
          "Estimation failed: no modeled estimates were built."},
-        {sorel::BootstrapRun,
+        {sorel::RunType::Bootstrap,
          RunOutcome::Failed,
          {},
          "Bootstrapping failed: the bootstrap did not complete its iterations."},
-        {sorel::EstimationRun, RunOutcome::NotStored, "ignored",
+        {sorel::RunType::Estimation, RunOutcome::NotStored, "ignored",
          "Estimation failed: its completion could not be stored."},
-        {sorel::BootstrapRun,
+        {sorel::RunType::Bootstrap,
          RunOutcome::NotStored,
          {},
          "Bootstrapping failed: its completion could not be stored."},

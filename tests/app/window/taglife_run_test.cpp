@@ -154,8 +154,8 @@ protected:
         }
         const QString study = dir.filePath(QStringLiteral("simulated.csv"));
         EXPECT_TRUE(pairedStudy().write(study));
-        EXPECT_TRUE(load(sorel::TagLifeLoadRun, times));
-        EXPECT_TRUE(load(sorel::CaptureHistoryLoadRun, study));
+        EXPECT_TRUE(load(sorel::RunType::TagLifeLoad, times));
+        EXPECT_TRUE(load(sorel::RunType::CaptureHistoryLoad, study));
         return scalar("SELECT id FROM tag_life_datasets").toInt();
     }
     bool navEnabled(int id) const

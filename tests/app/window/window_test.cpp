@@ -88,7 +88,7 @@ TEST_F(SorelWindowTest, LoadsACaptureHistoryFileThenATagLifeFile)
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     const int dataset = settings()->value(CurrentDatsetKey).toInt();
     EXPECT_NE(-1, dataset);
     EXPECT_EQ(dataset, window->currentDataset());
@@ -101,7 +101,7 @@ TEST_F(SorelWindowTest, LoadsACaptureHistoryFileThenATagLifeFile)
     EXPECT_TRUE(window->navItem(SorelWindow::ViewMixingNav)->isEnabled());
     EXPECT_FALSE(window->navItem(SorelWindow::CjsCumReportNav)->isEnabled());
 
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     EXPECT_EQ(1, rowCount("tag_life_datasets"));
     EXPECT_EQ(QStringLiteral("tl_values"), scalar("SELECT name FROM tag_life_datasets").toString());
     EXPECT_EQ(dataFile("loaders/tl_values.csv"), settings()->stringValue(PrevTagLifeFileKey));
@@ -121,12 +121,12 @@ TEST_F(SorelWindowTest, BadFileEndsWithItsErrorAndLeavesTheStudyAsBefore)
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     const int dataset = settings()->value(CurrentDatsetKey).toInt();
     const int detections = rowCount("dets");
     const int done = output().count(QStringLiteral("Done."));
 
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("loaders/ch_short_row.csv"),
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("loaders/ch_short_row.csv"),
                      QStringLiteral("Load canceled.")));
     EXPECT_EQ(dataset, settings()->value(CurrentDatsetKey).toInt());
     EXPECT_EQ(1, rowCount("datasets"));
@@ -144,10 +144,11 @@ TEST_F(SorelWindowTest, MissingFileAndCanceledChoiceStartNothing)
 {
     createWindow(TripleReleaseStudy);
     const QList<int> before = enabledNavItems();
-    window->loadDataFile(sorel::CaptureHistoryLoadRun); // empty queue: canceled
+    // The file queue is empty: the dialog is canceled.
+    window->loadDataFile(static_cast<int>(sorel::RunType::CaptureHistoryLoad));
     EXPECT_EQ(before, enabledNavItems());
     prompter.files.enqueue(QStringLiteral("/no/such/file.csv"));
-    window->loadDataFile(sorel::CaptureHistoryLoadRun);
+    window->loadDataFile(static_cast<int>(sorel::RunType::CaptureHistoryLoad));
     ASSERT_EQ(1, prompter.messages().size());
     EXPECT_EQ(QStringLiteral("Capture History input file"), prompter.asked.last().title);
     EXPECT_EQ(QStringLiteral("Unable to open \"/no/such/file.csv\" for reading"),
@@ -163,7 +164,7 @@ TEST_F(SorelWindowTest, ComputeCompletesAndAFailedBootstrapNeverClaimsCompletion
     createWindow(PairedReleaseStudy);
     EXPECT_TRUE(output().contains(QStringLiteral("Tag Life Corrections are currently disabled.")));
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     ASSERT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
     EXPECT_FALSE(window->navItem(SorelWindow::ModeledReportNav)->isEnabled());
 
@@ -270,7 +271,7 @@ TEST_F(SorelWindowTest, ClearDataKeepsTheKeepListAndWritesTheAnalysisDefaults)
 {
     createWindow(TripleReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/triple_per_tag.csv")));
     settings()->setValue(PrecisionEstKey, 7);
     settings()->setValue(GraphOutputWidthKey, 900);
     settings()->setValue(UsingVirtualReleaseKey, false);
@@ -303,7 +304,7 @@ TEST_F(SorelWindowTest, ClearDataKeepsTheKeepListAndWritesTheAnalysisDefaults)
 
     // The same file loads again into the emptied study, as a new dataset with fresh results.
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/triple_per_tag.csv")));
     EXPECT_EQ(1, rowCount("datasets"));
     EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
 }
@@ -331,7 +332,7 @@ TEST_F(SorelWindowTest, DesignChangeAsksResetsAndRetitles)
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     settings()->setValue(PrecisionEstKey, 6);
     settings()->setValue(UsingVirtualReleaseKey, false);
     settings()->setValue(GraphOutputWidthKey, 900);
@@ -423,9 +424,9 @@ TEST_F(SorelWindowTest, UncleanExitClearsTheDataAtTheNextStart)
 TEST_F(SorelWindowTest, DeletingTheOnlyTagLifeDatasetUnmapsLotsAndBins)
 {
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     EXPECT_EQ(0, scalar("SELECT COUNT(*) FROM lots WHERE tag_life_dataset_id IS NULL").toInt());
     const int id = scalar("SELECT id FROM tag_life_datasets").toInt();
     const int done = output().count(QStringLiteral("Done."));
@@ -503,7 +504,8 @@ TEST_F(SorelWindowTest, AnEstimationWhoseFlagIsRefusedNeverSaysItIsComplete)
 {
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'is_estimate_active' "
          "AND NEW.value = 'true' BEGIN SELECT RAISE(ABORT, 'refused here'); END");
     window->estimate();
@@ -531,7 +533,7 @@ TEST_F(SorelWindowTest, CanceledEstimationWritesItsCancelLineAndSetsNoFlag)
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     {
         // The held run cannot end before the cancel.
         const sorel_test::HeldDataMgrRuns held(window->dataMgr());
@@ -558,7 +560,7 @@ TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     const int done = output().count(QStringLiteral("Done."));
     {
         const sorel_test::HeldDataMgrRuns held(window->dataMgr());
@@ -578,8 +580,8 @@ TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSay
     createWindow(TripleReleaseStudy);
     // Every failure time outlasts every fish's travel time, so every factor of every replicate
     // is 1 whatever is drawn, and every replicate refits the point fit.
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/lasting_tag_lives.csv")));
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun,
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/lasting_tag_lives.csv")));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
                      dataFile("estimation/taglife/correction_triple.csv")));
     const int tagLife = scalar("SELECT id FROM tag_life_datasets").toInt();
     ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
@@ -638,7 +640,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedDuringAnUpdateAndDeletingWaitsForTheWork
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     {
         const sorel_test::HeldDataMgrRuns held(window->dataMgr());
         window->updateData(DataMgr::DatasetAndCorrectionStages, false);

@@ -21,7 +21,7 @@ void ReportWindowTest::SetUp()
     createWindow(sorel::PairedReleaseStudy);
     window->show();
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     ASSERT_TRUE(waitForIdle());
 }
 

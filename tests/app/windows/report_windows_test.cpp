@@ -32,7 +32,7 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
     QMdiSubWindow* sub = window->subWindow(windowKey(SorelWindow::CaptHistReportWindow));
     ASSERT_NE(nullptr, sub);
     EXPECT_FALSE(sub->isVisible()); // until its run has ended
-    EXPECT_EQ(sorel::ReportRun, window->runType());
+    EXPECT_EQ(sorel::RunType::Report, window->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(1, started.count());
     EXPECT_TRUE(sub->isVisible());
@@ -138,7 +138,7 @@ TEST_F(ReportWindowsTest, ReportsWaitForTheDataManagerBeforeTheyRun)
     }
     // The report asked for during the estimation does not take over the estimation's end.
     ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
-    EXPECT_EQ(sorel::EstimationRun, window->runType());
+    EXPECT_EQ(sorel::RunType::Estimation, window->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_GE(started.count(), 1);
     ASSERT_NE(nullptr, shownReport(CaptHistReportKind));
