@@ -297,7 +297,7 @@ TEST_P(RefusedStoreTest, LeavesTheEarlierCorrectionWhole)
         lock = std::make_unique<DatabaseLock>(databasePath(), DatabaseLock::Read, db());
         break;
     }
-    correction->run(functions, CorrectionSettings::current(),
+    correction->run(functions, CorrectionSettings::current(datasetId),
                     TagLifeCorrection::StoredTables::Replace);
     EXPECT_FALSE(correction->isStored());
     EXPECT_TRUE(correction->storeError().contains(QString::fromLatin1(c.error)))
