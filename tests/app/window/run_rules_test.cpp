@@ -133,6 +133,9 @@ TEST(RunRulesTest, ADroppedStartEndsAsItsRunWouldEndCanceled)
         {sorel::AttributeGroupLoadRun, "Data load canceled.", "Data load canceled.",
          "Attribute groups load canceled."},
         {sorel::TagLifeLoadRun, "Data load canceled.", "Data load canceled.", "Load canceled."},
+        // A load asked for a kind that is no load starts nothing.
+        {2, "", "", ""},
+        {sorel::ReportRun, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runType);
