@@ -35,9 +35,14 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     // The docks' reports are built on the report runner, before the first refresh.
     reportRunner_ = new zor::ThreadRunner();
     connect(reportRunner_, &QThread::finished, this, &SorelWindow::onReportComplete);
+    // The data manager comes first, so that nothing that runs, resets or enables ever finds it
+    // missing; made before the first reset, it has nothing for that reset to clear.
+    dataMgr_ = new sorel::DataMgr(runner());
     sorel::RunHost* host = this;
-    loadWorker_ = std::make_unique<sorel::RunnerLoadWorker>(runner());
-    runControl_ = std::make_unique<sorel::RunController>(loadWorker_.get(), reportRunner_, host);
+    loadWorker_ = std::make_unique<sorel::RunnerLoadWorker>(runner(), dataMgr_);
+    dataMgrWorker_ = std::make_unique<sorel::ThreadDataMgrWorker>(dataMgr_);
+    runControl_ = std::make_unique<sorel::RunController>(loadWorker_.get(), dataMgrWorker_.get(),
+                                                         reportRunner_, host);
     reports_ = new sorel::ReportWindows(*this);
     printAndSave_ = new sorel::PrintAndSave(*this);
     export_ = std::make_unique<sorel::ReportExport>(*this);
@@ -59,10 +64,6 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     createDockWidgets();
     fillIdMaps();
 
-    dataMgr_ = new sorel::DataMgr(runner());
-    loadWorker_->setDataMgr(dataMgr_);
-    dataMgrWorker_ = std::make_unique<sorel::ThreadDataMgrWorker>(dataMgr_);
-    runControl_->setDataMgr(dataMgrWorker_.get());
     connectDataMgr();
     createMultiRun();
 

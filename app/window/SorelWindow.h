@@ -121,6 +121,7 @@ public:
     // naming a deleted one), else -1.
     int currentDataset() const override;
     int runType() const;
+    // The data manager, made first: never null.
     sorel::DataMgr* dataMgr() const { return dataMgr_; }
     zor::ThreadRunner* reportRunner() const { return reportRunner_; }
     // Whether the load runner or the data manager is working, or a start waits for them

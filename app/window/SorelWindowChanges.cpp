@@ -261,13 +261,11 @@ bool SorelWindow::resetToDesign(bool all, const QVariant& design)
         dataMgrDataset_ = -1;
         SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
         appliedGroupSelection_ = sorel::StoredGroupSelection::read();
-        if (dataMgr_) {
-            // The curves belong to tag-life datasets whose ids the next study's datasets reuse.
-            dataMgr_->clearSurvivalFunctions();
-            // The tables restart their ids: the next dataset gets a fresh environment even when
-            // it has the id of one deleted here.
-            dataMgr_->setDataset(-1);
-        }
+        // The curves belong to tag-life datasets whose ids the next study's datasets reuse.
+        dataMgr_->clearSurvivalFunctions();
+        // The tables restart their ids: the next dataset gets a fresh environment even when it
+        // has the id of one deleted here.
+        dataMgr_->setDataset(-1);
     } else {
         const QString line = QStringLiteral("The study could not be reset: ") + refusal;
         // A reset while the window is being built comes before its output pane.

@@ -122,7 +122,7 @@ void SorelWindow::updateNav()
     state.oneRelease = state.single && GroupsReleasesController().designReleaseIds(d).size() == 1;
     state.curvesAssigned = tagLifeCurvesAssigned();
     state.estimatesExist = TagLifeDatasetsController().estimatesExist();
-    state.correctionComplete = dataMgr_ && dataMgr_->correctionComplete();
+    state.correctionComplete = dataMgr_->correctionComplete();
     if (!sorel::estimationReady(state))
         settings->setValue(sorel::IsEstimateActiveKey, false);
     state.estimateActive = settings->value(sorel::IsEstimateActiveKey).toBool();
