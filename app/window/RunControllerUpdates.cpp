@@ -91,8 +91,7 @@ void RunController::updateData(int flags, bool force)
     }
     if (!isReleaseRolesDefined()) {
         host_->err(QStringLiteral("Release group definition is incomplete or invalid."));
-        host_->setActionsEnabled(true);
-        host_->setSubWindowsEnabled(true);
+        host_->setBusy(false);
         return;
     }
     const bool disabled = correctionsDisabled();
@@ -104,8 +103,7 @@ void RunController::updateData(int flags, bool force)
     curvesUnassigned_ = plan.curvesUnassigned;
     if (plan.curvesUnassigned)
         clearResults(DataMgr::CorrectionStages);
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     host_->out(QStringLiteral("Updating..."));
     connectRunEnd(&RunController::onDataUpdated);
     showProgress(ProgressOwner::DataManager, QStringLiteral("Updating..."), true);
@@ -155,8 +153,7 @@ void RunController::estimate()
     }
     host_->out(QStringLiteral("Estimating parameters..."));
     runType_ = EstimationRun;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(IsEstimateActiveKey, false);
     settings->setValue(IsBootstrapActiveKey, false);
@@ -177,8 +174,7 @@ void RunController::estimateFullVariance()
         return;
     settings->setValue(FullVarianceBootstrapIterationsKey, iterations);
     runType_ = BootstrapRun;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     // The bootstrap's progress reaches the dialog through the load runner; its label is the
     // job's status from the start, never that of an earlier run.
     claimProgress(ProgressOwner::DataManager);

@@ -163,14 +163,20 @@ public:
     // database refused it: the study and the settings are then as they were.
     bool reset(bool all);
 
+    // The window busy with a run, or free again: setActionsEnabled and setSubWindowsEnabled
+    // (false while busy).
+    void setBusy(bool busy) override;
+    // The menus and the navigation items that start or show something; on again, the rules
+    // decide (updateNav).
+    void setActionsEnabled(bool on);
+
     // Sub-windows.
     bool tagLifeCurvesAssigned() const override;
-    void setSubWindowsEnabled(bool enabled) override;
+    void setSubWindowsEnabled(bool enabled);
     void updateTagLifeNavItems();
     void restoreWindowGeometry();
     void saveSubWindowGeometry();
     void closeReport(int reportKind) override;
-    void setActionsEnabled(bool on) override;
     // Sub-window id to the setting id of its stored geometry; report kind to its sub-window.
     const QMap<zor::SubWindowKey, int>& geometryMap() const { return geometryMap_; }
     const QMap<int, zor::SubWindowKey>& reportWindowMap() const { return reportWindowMap_; }
@@ -181,8 +187,8 @@ public:
     sorel::ReportWindows* reportWindows() const { return reports_; }
     sorel::PrintAndSave* printAndSave() const { return printAndSave_; }
 
-    // The multi-run loop and what it asks of the window (setActionsEnabled,
-    // setSubWindowsEnabled, out, err, information and startDataMgr serve it as they are).
+    // The multi-run loop and what it asks of the window (setBusy, out, err, information and
+    // startDataMgr serve it as they are).
     sorel::MultiRunController* multiRun() const { return multiRun_; }
     void showBusyProgress(const QString& label) override;
     void cancelProgress() override;

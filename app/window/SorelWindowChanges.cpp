@@ -111,8 +111,7 @@ bool SorelWindow::storeAttributeGroupSelection()
     model->setDatasetId(currentDataset());
     model->initialize();
     updateWidget(AttributeSelectionWindow);
-    setActionsEnabled(true);
-    setSubWindowsEnabled(true);
+    setBusy(false);
     if (refused)
         refused();
     return false;

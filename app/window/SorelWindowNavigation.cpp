@@ -179,6 +179,12 @@ void SorelWindow::setActionsEnabled(bool on)
     }
 }
 
+void SorelWindow::setBusy(bool busy)
+{
+    setActionsEnabled(!busy);
+    setSubWindowsEnabled(!busy);
+}
+
 void SorelWindow::onNavItemDoubleClicked(int id)
 {
     if (navReportMap_.contains(id)) {

@@ -50,8 +50,7 @@ void SorelWindow::finishRun()
 {
     updateNav();
     updateTagLifeNavItems();
-    setActionsEnabled(true);
-    setSubWindowsEnabled(true);
+    setBusy(false);
     // Last: the reports' queries hold the study database for a while, and this thread has read
     // what it needs of it by now.
     updateReports();
@@ -115,8 +114,7 @@ void SorelWindow::onAttributeGroupsLoaded()
     }
     information(QStringLiteral("Load compelete."));
     out(QStringLiteral("Attributes groups loaded."));
-    setActionsEnabled(true);
-    setSubWindowsEnabled(true);
+    setBusy(false);
     // The selection models forget their stored choices and pick their attribute and groups
     // afresh; a stored attribute went with the groups the load replaced (ids are not used
     // again).
