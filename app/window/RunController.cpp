@@ -56,6 +56,11 @@ bool RunController::deferStart(RunAction action, std::function<void()> run, int 
                          [this, dropRunType] { endDroppedStart(dropRunType); });
 }
 
+bool RunController::deferUpdate(std::function<void()> run)
+{
+    return deferStart(RunAction::Update, std::move(run), UpdateStart);
+}
+
 int RunController::busyRunners() const
 {
     // A reset empties what every worker and every action reads: nothing runs beside it.

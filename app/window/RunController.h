@@ -50,6 +50,8 @@ public:
     RunQueue* runQueue() const { return queue_.get(); }
     bool defer(RunAction action, std::function<void()> run);
     bool deferStart(RunAction action, std::function<void()> run, int dropRunType);
+    // deferStart of an update run (RunAction::Update), whose drop ends as a canceled update.
+    bool deferUpdate(std::function<void()> run);
     // The mask of the workers busy now and of a run whose end is not handled yet (sorel::Runner
     // flags); all of them during a reset.
     int busyRunners() const;

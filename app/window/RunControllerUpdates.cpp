@@ -82,8 +82,7 @@ void RunController::clearResults(int flags)
 
 void RunController::updateData(int flags, bool force)
 {
-    if (deferStart(
-            RunAction::Update, [this, flags, force] { updateData(flags, force); }, UpdateStart))
+    if (deferUpdate([this, flags, force] { updateData(flags, force); }))
         return;
     if (host_->currentDataset() == -1) {
         onDataUpdated();

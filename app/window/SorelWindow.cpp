@@ -111,26 +111,6 @@ SorelWindow::~SorelWindow()
     sorel::PlotRegistry::clear(sorel::OnRemove::Forget);
 }
 
-bool SorelWindow::isWorking() const
-{
-    return runControl_->isWorking();
-}
-
-sorel::RunQueue* SorelWindow::runQueue() const
-{
-    return runControl_->runQueue();
-}
-
-int SorelWindow::runType() const
-{
-    return runControl_->runType();
-}
-
-DataLoader* SorelWindow::dataLoader() const
-{
-    return runControl_->dataLoader();
-}
-
 void SorelWindow::createMenus()
 {
     QMenu* edit = addMenu(EditMenu, tr("Edit"), ViewMenu);

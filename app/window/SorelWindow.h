@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 
-class DataLoader;
 class QPrinter;
 class SorelInfo;
 class SorelReport;
@@ -29,7 +28,6 @@ class PrintAndSave;
 class RunController;
 class RunnerLoadWorker;
 class ThreadDataMgrWorker;
-class RunQueue;
 class ReportExport;
 class ReportWindows;
 } // namespace sorel
@@ -120,20 +118,12 @@ public:
     // still holds that dataset (a reset whose removal of the setting was refused leaves it
     // naming a deleted one), else -1.
     int currentDataset() const override;
-    int runType() const;
     // The data manager, made first: never null.
     sorel::DataMgr* dataMgr() const { return dataMgr_; }
     zor::ThreadRunner* reportRunner() const { return reportRunner_; }
-    // Whether the load runner or the data manager is working, or a start waits for them
-    // (closing is refused then).
-    bool isWorking() const;
-    // The run control, and the actions it keeps while a worker they must not overlap is busy.
+    // The run control: the runs, the run type, whether a run works or is pending, and the
+    // actions it keeps while a worker they must not overlap is busy (its run queue).
     sorel::RunController* runControl() const { return runControl_.get(); }
-    sorel::RunQueue* runQueue() const;
-    // The capture-history loader of the last load (null before the first).
-    DataLoader* dataLoader() const;
-    // Whether a load or data-manager run is working or its end is not handled yet.
-    bool isRunPending() const;
 
     // Start-up and designs.
     void validateSelections();
@@ -316,9 +306,6 @@ private:
     // attribute the selection model shows, as every tag), the other attributes' choices those of
     // the applied selection.
     sorel::StoredGroupSelection selectionOfGroup(int groupId);
-    // Keeps a change slot's whole handling for when the workers it must not overlap are idle;
-    // answers whether it was kept (the slot returns then).
-    bool deferUpdate(const std::function<void()>& change);
     // A reset with its output lines.
     void resetWithTexts(bool all);
     // reset, writing design back as study_type (the design change's new one).

@@ -89,13 +89,12 @@ int SorelWindow::tagLifeDatasetCount() const
 
 void SorelWindow::onDataLoaded()
 {
-    if (runControl_->deferStart(
-            sorel::RunAction::Update, [this] { onDataLoaded(); }, sorel::UpdateStart))
+    if (runControl_->deferUpdate([this] { onDataLoaded(); }))
         return;
     SorelSettings* settings = SorelSettings::instance();
     // The default release roles, the emptied attribute tables and the lots' and bins' tag-life
     // datasets were written by the load job, after its commit.
-    settings->setValue(sorel::CurrentDatsetKey, dataLoader()->datasetId());
+    settings->setValue(sorel::CurrentDatsetKey, runControl_->dataLoader()->datasetId());
     setCurrentDataset();
     if (design_ == sorel::SingleReleaseStudy)
         showReleaseSiteWizard();
@@ -147,8 +146,7 @@ void SorelWindow::onAttributeGroupsLoaded()
 
 void SorelWindow::onTagLifeDataLoaded()
 {
-    if (runControl_->deferStart(
-            sorel::RunAction::Update, [this] { onTagLifeDataLoaded(); }, sorel::UpdateStart))
+    if (runControl_->deferUpdate([this] { onTagLifeDataLoaded(); }))
         return;
     if (auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
             sorel::TagLifeWidgetModelKind, sorel::IfMissing::Create))
