@@ -10,6 +10,7 @@
 #include "app/window/RunQueue.h"
 #include "app/window/RunnerLoadWorker.h"
 #include "app/window/ThreadDataMgrWorker.h"
+#include "app/window/WindowActions.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -21,8 +22,6 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -43,6 +42,7 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     dataMgrWorker_ = std::make_unique<sorel::ThreadDataMgrWorker>(dataMgr_);
     runControl_ = std::make_unique<sorel::RunController>(loadWorker_.get(), dataMgrWorker_.get(),
                                                          reportRunner_, host);
+    actions_ = std::make_unique<sorel::WindowActions>(*this);
     reports_ = new sorel::ReportWindows(*this);
     printAndSave_ = new sorel::PrintAndSave(*this);
     export_ = std::make_unique<sorel::ReportExport>(*this);
@@ -60,7 +60,9 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     progressDialog()->setAutoClose(false);
     progressDialog()->setAutoReset(false);
 
-    createMenus();
+    actions_->createMenus();
+    createNavItems();
+    actions_->createReportGeneratorAction();
     createDockWidgets();
     fillIdMaps();
 
@@ -111,32 +113,6 @@ SorelWindow::~SorelWindow()
     sorel::PlotRegistry::clear(sorel::OnRemove::Forget);
 }
 
-void SorelWindow::createMenus()
-{
-    QMenu* edit = addMenu(EditMenu, tr("Edit"), ViewMenu);
-    connect(addAction(EditMenu, ChangeStudyDesignAction, tr("Change Study Design")),
-            &QAction::triggered, this, &SorelWindow::showStudyDesignWidget);
-    connect(addAction(EditMenu, SettingsAction, tr("Settings")), &QAction::triggered, this,
-            &SorelWindow::showSettingsWidget);
-    connect(addAction(EditMenu, OptimizerSettingsAction, tr("Optimizer Settings")),
-            &QAction::triggered, this, &SorelWindow::showOptimizerSettingsDialog);
-    edit->addSeparator();
-    connect(addAction(EditMenu, ClearDataAction, tr("Clear Data")), &QAction::triggered, this,
-            &SorelWindow::onResetData);
-    connect(addAction(EditMenu, FactoryResetAction, tr("Factory Reset")), &QAction::triggered, this,
-            &SorelWindow::onResetAll);
-    if (QAction* save = action(SaveAction))
-        save->setVisible(false);
-
-    addMenu(SetupMenu, tr("Diagnostics and Setup"), ViewMenu);
-    addMenu(AnalysisMenu, tr("Analysis"), ViewMenu);
-    QMenu* output = addMenu(OutputMenu, tr("Output"), ViewMenu);
-    createNavItems();
-    output->addSeparator();
-    connect(addAction(OutputMenu, ReportGeneratorAction, tr("Report Generator")),
-            &QAction::triggered, this, &SorelWindow::showReportGeneratorDialog);
-}
-
 void SorelWindow::fillIdMaps()
 {
     geometryMap_ = {{AttributeSelectionWindow, sorel::GeomAttributeSelectionKey},
@@ -168,24 +144,6 @@ void SorelWindow::fillIdMaps()
                         {sorel::ModeledCumReportKind, ModeledCumReportWindow},
                         {sorel::ModeledReportKind, ModeledReportWindow},
                         {sorel::TagLifeReportKind, TagLifeReportWindow}};
-    navReportMap_ = {{CaptHistReportNav, sorel::CaptHistReportKind},
-                     {CjsCovarReportNav, sorel::CjsCovarReportKind},
-                     {CjsReportNav, sorel::CjsReportKind},
-                     {CjsCumReportNav, sorel::CjsCumReportKind},
-                     {ViewTagCorrectionNav, sorel::TagLifeReportKind},
-                     {ModeledCovarReportNav, sorel::ModeledCovarReportKind},
-                     {ModeledReportNav, sorel::ModeledReportKind},
-                     {ModeledCumReportNav, sorel::ModeledCumReportKind},
-                     {ClosedFormReportNav, sorel::ClosedFormReportKind},
-                     {ClosedFormCumReportNav, sorel::ClosedFormCumReportKind}};
-    navWindowMap_ = {{SelectAttributeGroupNav, AttributeSelectionWindow},
-                     {ConstrainParamsNav, ConstrainParamsWindow},
-                     {EquateParamsNav, CommonParamsWindow},
-                     {ViewMixingNav, MixingWindow},
-                     {DefineReleaseGroupsNav, ReleaseSiteMappingWindow},
-                     {SelectSitesNav, SitesWindow},
-                     {MapTagLifeNav, TagLifeMappingWindow},
-                     {FitTagLifeNav, TagLifeWindow}};
 }
 
 void SorelWindow::onHelpAbout()

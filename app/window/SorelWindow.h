@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class DataLoader;
 class QPrinter;
 class SorelInfo;
 class SorelReport;
@@ -26,22 +27,26 @@ class DataMgr;
 class MultiRunController;
 class PrintAndSave;
 class RunController;
+class WindowActions;
 class RunnerLoadWorker;
 class ThreadDataMgrWorker;
+class RunQueue;
 class ReportExport;
 class ReportWindows;
 } // namespace sorel
 
 // The application's main window and controller. The slices of its work live in files of their
-// own: construction and menus here, navigation (SorelWindowNavigation.cpp, rules in
-// NavigationRules.h), start-up and designs (SorelWindowStartup.cpp), run control (loads,
-// updates, estimation and bootstrap runs, the progress dialog's owner and the kept starts:
-// sorel::RunController, behind sorel::RunHost; the window's side in SorelWindowRuns.cpp and
-// SorelWindowUpdates.cpp), change handling,
-// resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp, panels
-// built in PanelWindows.h), reports (SorelWindowReports.cpp: run by ReportWindows.h, saved and
-// printed by PrintAndSave.h, exported by ReportExport.h) and the multi-run mode's host
-// (SorelWindowMultiRun.cpp; the loop is sorel::MultiRunController).
+// own: construction here; the menus, actions and navigation items and their enabling
+// (sorel::WindowActions, rules in NavigationRules.h; what activating an item does in
+// SorelWindowNavigation.cpp); start-up and designs (SorelWindowStartup.cpp); run control
+// (loads, updates, estimation and bootstrap runs, the progress dialog's owner and the kept
+// starts: sorel::RunController, behind sorel::RunHost; the window's side in SorelWindowRuns.cpp
+// and SorelWindowUpdates.cpp); change handling, resets and close (SorelWindowChanges.cpp);
+// sub-windows (SorelWindowSubWindows.cpp, panels built in PanelWindows.h); reports
+// (SorelWindowReports.cpp: run by ReportWindows.h, saved and printed by PrintAndSave.h, exported
+// by ReportExport.h); and the multi-run mode's host (SorelWindowMultiRun.cpp; the loop is
+// sorel::MultiRunController). Callers reach the run control, the reports and the actions
+// through runControl(), reportWindows() and actions().
 //
 // Three workers serve it: the base's load runner, the report runner and the data manager; the
 // run queue (RunQueue.h) decides what may overlap them (framework/THREADS.md).
@@ -110,10 +115,6 @@ public:
     static void setTagLifeWarningDelay(int milliseconds) { tagLifeWarningDelay_ = milliseconds; }
 
     int studyDesign() const override { return design_; }
-    // The plot panels (mixing, tag life), which File's print actions print and save as images.
-    static bool isPlotPanel(zor::SubWindowKey id);
-    // Whether File's print actions serve the sub-window: a report window or a plot panel.
-    bool offersPrinting(zor::SubWindowKey id) const;
     // The one answer to which dataset is current: the setting current_datset, when the study
     // still holds that dataset (a reset whose removal of the setting was refused leaves it
     // naming a deleted one), else -1.
@@ -124,6 +125,8 @@ public:
     // The run control: the runs, the run type, whether a run works or is pending, and the
     // actions it keeps while a worker they must not overlap is busy (its run queue).
     sorel::RunController* runControl() const { return runControl_.get(); }
+    // The menus, actions and navigation items.
+    sorel::WindowActions* actions() const { return actions_.get(); }
 
     // Start-up and designs.
     void validateSelections();
@@ -259,7 +262,6 @@ protected:
 private:
     static inline int tagLifeWarningDelay_ = DefaultTagLifeWarningDelay;
 
-    void createMenus();
     void createNavItems();
     void fillIdMaps();
     void connectDataMgr();
@@ -273,7 +275,6 @@ private:
     void createWindow(zor::SubWindowKey id);
     void updateWidget(zor::SubWindowKey id);
     void updatePrintActions();
-    void setPrintActionsEnabled(bool enabled);
 
     void startDataMgr(int flags) override;
     // What the run control asks of the window (RunHost.h).
@@ -324,12 +325,10 @@ private:
     SorelInfo* aboutBox_ = nullptr;
     QString programName_;
     QMap<zor::SubWindowKey, int> geometryMap_;
-    QMap<int, zor::SubWindowKey> navWindowMap_;
     zor::ThreadRunner* reportRunner_ = nullptr;
     sorel::ReportWindows* reports_ = nullptr;
     sorel::PrintAndSave* printAndSave_ = nullptr;
     std::unique_ptr<sorel::ReportExport> export_;
-    QMap<int, int> navReportMap_;
     QMap<int, zor::SubWindowKey> reportWindowMap_;
     sorel::DataMgr* dataMgr_ = nullptr;
     std::unique_ptr<sorel::SorelExporter> exporter_;
@@ -338,7 +337,7 @@ private:
     std::unique_ptr<sorel::ThreadDataMgrWorker> dataMgrWorker_;
     std::unique_ptr<sorel::RunController> runControl_;
     sorel::MultiRunController* multiRun_ = nullptr;
-    QList<zor::NavPanelItem*> tagLifeItems_;
+    std::unique_ptr<sorel::WindowActions> actions_;
     // The attribute-group selection the tags were last set from, as the settings held it: taken
     // when the tags are stored and where settings and tags agree (at start-up, after a reset and
     // at the end of every update run); after a load, the choice of every group; after a
