@@ -65,8 +65,7 @@ TEST_P(ResetOffTheGuiThreadTest, TheStudyIsEmptiedWhileTheWindowHandlesItsEvents
 {
     const ResetCase& c = GetParam();
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
     QString label;
     bool disabled = false;
     QString outputThen;
@@ -92,14 +91,18 @@ TEST_P(ResetOffTheGuiThreadTest, TheStudyIsEmptiedWhileTheWindowHandlesItsEvents
     EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resets, ResetOffTheGuiThreadTest,
-    ::testing::Values(
-        ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
-        ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
-        ResetCase{"DesignChange", [](SorelWindow* w) { w->setStudyDesign(SingleReleaseStudy); },
-                  false, nullptr}),
-    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+// The three resets: Clear Data, the factory reset and a change of study design.
+const auto resetCases = ::testing::Values(
+    ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
+    ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
+    ResetCase{"DesignChange", [](SorelWindow* w) { w->setStudyDesign(SingleReleaseStudy); }, false,
+              nullptr});
+std::string resetCaseName(const ::testing::TestParamInfo<ResetCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, ResetOffTheGuiThreadTest, resetCases, resetCaseName);
 
 class RefusedResetTest : public ResetAndDisposalTest,
                          public ::testing::WithParamInterface<ResetCase> {};
@@ -141,14 +144,7 @@ TEST_P(RefusedResetTest, ARefusedResetIsToldAndTheStudyStaysWithItsDesign)
     EXPECT_EQ(0, rowCount("datasets"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resets, RefusedResetTest,
-    ::testing::Values(
-        ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
-        ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
-        ResetCase{"DesignChange", [](SorelWindow* w) { w->setStudyDesign(SingleReleaseStudy); },
-                  false, nullptr}),
-    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Resets, RefusedResetTest, resetCases, resetCaseName);
 
 // What is asked for while the reset's job runs is kept and runs after the reset, in order.
 TEST_F(ResetAndDisposalTest, AnUpdateAskedDuringAResetRunsAfterIt)

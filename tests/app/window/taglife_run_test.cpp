@@ -316,8 +316,8 @@ TEST_F(TagLifeRunTest, ACurveChosenInThePanelCorrectsAndItsTableReportOpens)
         << text.left(600).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Detection Site Key:")));
     // The correction table report lives in sub-window 22.
-    ASSERT_NE(nullptr, window->subWindow(windowKey(22)));
-    EXPECT_FALSE(window->subWindow(windowKey(22))->isHidden());
+    ASSERT_NE(nullptr, window->subWindow(windowKey(SorelWindow::TagLifeReportWindow)));
+    EXPECT_FALSE(window->subWindow(windowKey(SorelWindow::TagLifeReportWindow))->isHidden());
 }
 
 // The report generator draws its images on the plots the tag-life panel shows: right after the
