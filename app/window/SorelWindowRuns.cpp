@@ -205,7 +205,7 @@ void SorelWindow::clearAttributeData()
 
 int SorelWindow::currentDataset() const
 {
-    const int d = sorel::currentDatasetId(0);
+    const int d = sorel::currentDatasetId();
     return d != -1 && DatasetsController().exists(d) ? d : -1;
 }
 

@@ -11,7 +11,6 @@
 #include "estimation/statistics/PairedReleaseStatistics.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
-#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/TagLifeCorrection.h"
@@ -64,6 +63,7 @@ void DataMgr::start(int flags, int heldBack)
         return;
     update(flags);
     heldBack_ = heldBack;
+    inputs_ = RunInputs::current(datasetId_);
     status_ = 0;
     {
         std::lock_guard<std::mutex> lock(cancelMutex_);
@@ -227,12 +227,10 @@ void DataMgr::updateDatasetDependencies()
 
 void DataMgr::createStatistics()
 {
-    bool known = false;
-    const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
-    if (!known)
+    if (!inputs_.studyType)
         return;
-    if (const DesignFactory* design = DesignFactory::ofStudyType(studyType))
-        design->createStatistics(datasetId_, statistics_);
+    if (const DesignFactory* design = DesignFactory::ofStudyType(*inputs_.studyType))
+        design->createStatistics(inputs_, statistics_);
 }
 
 void DataMgr::setSurvivalFunctions(const std::map<int, const SurvivalFunction*>& functions)
@@ -318,8 +316,7 @@ DataMgr::CorrectionGap DataMgr::missingCorrectionInput() const
 {
     if (datasetId_ == -1)
         return CorrectionGap::NoStatistics;
-    const bool disabled = SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool();
-    if (survivalFunctions_.empty() && !disabled)
+    if (survivalFunctions_.empty() && !inputs_.correctionsDisabled)
         return CorrectionGap::NoCurves;
     if (BinsController().firstBinId(datasetId_) == 0)
         return CorrectionGap::NoBins;
@@ -328,9 +325,7 @@ DataMgr::CorrectionGap DataMgr::missingCorrectionInput() const
 
 const DesignFactory* DataMgr::builtDesign() const
 {
-    bool known = false;
-    const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
-    return known ? DesignFactory::built(studyType, statistics_) : nullptr;
+    return inputs_.studyType ? DesignFactory::built(*inputs_.studyType, statistics_) : nullptr;
 }
 
 void DataMgr::buildEstimationDependencies(bool replaceStored, CorrectionBuild& build)
@@ -341,9 +336,9 @@ void DataMgr::buildEstimationDependencies(bool replaceStored, CorrectionBuild& b
         return;
     }
     releaseMap_.reset();
-    releaseMap_ = design->createReleaseMap(datasetId_);
+    releaseMap_ = design->createReleaseMap(inputs_);
 
-    if (SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool()) {
+    if (inputs_.correctionsDisabled) {
         correction_ = std::make_unique<TagLifeCorrectionFixedAtOne>();
         correctionComplete_ = true;
     } else if (!runCorrection(*design, replaceStored, build)) {
@@ -364,10 +359,8 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
     SurvivalFunctionMap functions;
     for (const auto& [id, function] : survivalFunctions_)
         functions.insert(id, function.get());
-    // The dataset and the choices of the settings as they stand when the run starts.
-    const CorrectionSettings settings = CorrectionSettings::current();
     build.started = true;
-    correction->run(functions, settings,
+    correction->run(functions, inputs_.correction,
                     replaceStored ? TagLifeCorrection::StoredTables::Replace
                                   : TagLifeCorrection::StoredTables::Reuse);
     if (!correction->isStored()) {
@@ -439,16 +432,14 @@ SorelLikelihood* DataMgr::createLikelihood()
     if (!correction_ || !releaseMap_)
         return nullptr;
 
-    bool known = false;
-    const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
-    if (!known)
+    if (!inputs_.studyType)
         return nullptr;
     // The likelihood is the study type's own design only, on that design's statistics.
-    const DesignFactory* design = DesignFactory::ofStudyType(studyType);
+    const DesignFactory* design = DesignFactory::ofStudyType(*inputs_.studyType);
     if (!design || !design->hasStatistics(statistics_))
         return nullptr;
     try {
-        likelihood_ = design->createLikelihood(datasetId_, *releaseMap_, statistics_, *correction_);
+        likelihood_ = design->createLikelihood(inputs_, *releaseMap_, statistics_, *correction_);
     } catch (const NR3::NRError& e) {
         failLikelihood(QString::fromUtf8(e.message));
     } catch (const std::exception& e) {
@@ -468,7 +459,8 @@ void DataMgr::applyGrids()
 {
     zor::ZorSettings* settings = SorelSettings::instance();
     likelihood_->applyCommonParameters(
-        checkMapFromVariantMap(settings->value(CommonParamsKey).toMap()));
+        checkMapFromVariantMap(settings->value(CommonParamsKey).toMap()),
+        inputs_.usingVirtualRelease());
     likelihood_->constrainSurvival(
         checkMapFromVariantMap(settings->value(ConstrainSurvivalParamsKey).toMap()));
     likelihood_->constrainCapture(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estimation/jobs/DesignFactory.h"
+#include "estimation/jobs/RunInputs.h"
 #include "framework/jobs/ThreadEnd.h"
 #include "numerics/statistics/Matrix.h"
 
@@ -41,6 +42,8 @@ class VarianceBootstrapper;
 // The GUI thread calls every operation but the stages, and only while the thread is not running,
 // except cancel(). A result read from here stays valid until the next clear, run or replacement.
 // The thread's finished() follows every run; after it, isCanceled() tells a cancelled run.
+// A run reads the settings it is built from once, as it starts (RunInputs, for the dataset of
+// setDataset): its stages build with those values, whatever the settings hold meanwhile.
 // A run counts as cancelled only when the cancel stopped one of its stages or made it discard
 // what it built: a run decides that once its last stage has returned, and a cancel that comes
 // later changes nothing, so a run whose stages all completed is never reported as cancelled.
@@ -90,11 +93,11 @@ public:
     ~DataMgr() override;
 
     void update(int flags);
-    // Adds the flags and starts a run; ignored while a run is active. The cancel requests of
-    // this object and of the runner are cleared here, before the thread starts, so that a
-    // cancel made at any time after this call reaches the run. The stages of the heldBack
-    // flags do not run in this start, whatever the dirty flags hold; their dirty flags stay
-    // for a later start.
+    // Adds the flags, reads the run's inputs and starts a run; ignored while a run is active. The
+    // cancel requests of this object and of the runner are cleared here, before the thread
+    // starts, so that a cancel made at any time after this call reaches the run. The stages of
+    // the heldBack flags do not run in this start, whatever the dirty flags hold; their dirty
+    // flags stay for a later start.
     void start(int flags, int heldBack = 0);
     // Deletes result groups by mask: DatasetDependencies the statistics and CJS estimates;
     // DatasetDependencies or EstimationDependencies the correction, the likelihood, the
@@ -194,8 +197,8 @@ protected:
     virtual void estimate();
     virtual void bootstrapVariance();
 
-    // Builds the statistics holder and the CJS estimates of the design in study_type; any other
-    // value builds nothing.
+    // Builds the statistics holder and the CJS estimates of the design of the run's study type;
+    // any other value builds nothing.
     virtual void createStatistics();
 
 private:
@@ -214,7 +217,7 @@ private:
     // Reports a failure through the runner's error.
     void reportRunError(const QString& text);
     // The parts of the estimation-dependency stage. The design the correction and the corrected
-    // estimates are built with (DesignFactory::built of study_type), or null.
+    // estimates are built with (DesignFactory::built of the run's study type), or null.
     const DesignFactory* builtDesign() const;
     // The input the correction lacks (no dataset counts as no statistics), or None.
     CorrectionGap missingCorrectionInput() const;
@@ -259,6 +262,7 @@ private:
     std::mutex cancelMutex_; // guards the request against the decision
     std::function<void(int)> stageHook_;
     int datasetId_ = -1;
+    RunInputs inputs_; // of the current (or last) run, read by start()
     std::unique_ptr<SorelEnvironmentDb> environment_;
     DesignStatistics statistics_;
 

@@ -26,7 +26,8 @@ constexpr double notAvailable = -1.0;
 
 TagLifeCorrection::TagLifeCorrection(const SorelEnvironment& environment,
                                      const ReleaseMap& releaseMap)
-    : environment_(environment), releaseMap_(releaseMap), replicateInputs_(environment)
+    : environment_(environment), releaseMap_(releaseMap),
+      replicateInputs_(environment, tagLifeBins_)
 {
 }
 
@@ -105,6 +106,7 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions,
     stored_ = false;
     storeError_.clear();
     survivalFunctions_ = functions;
+    tagLifeBins_ = readTagLifeBins(functions);
     replicates_.clear();
     settings_ = settings;
     virtualRelease_.on = settings.usingVirtualRelease;
@@ -135,7 +137,8 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
 {
     iterations_ = settings_.bootstrapIterations;
     clearResults();
-    PointFactors point = PointFactors::compute(cells_, pairs_, cellTimes(), functions);
+    PointFactors point =
+        PointFactors::compute(cells_, pairs_, cellTimes(), functions, tagLifeBins_);
     binCurves_ = std::move(point.binCurves);
     tables_.noDataCells = std::move(point.noDataCells);
     tables_.estimates = std::move(point.estimates);

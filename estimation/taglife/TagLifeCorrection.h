@@ -7,6 +7,7 @@
 #include "estimation/taglife/FactorReplicates.h"
 #include "estimation/taglife/ReplicateInputs.h"
 #include "estimation/taglife/SurvivalFunctionMap.h"
+#include "estimation/taglife/TagLifeBins.h"
 #include "estimation/taglife/TagLifeBootstraps.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
 #include "studydb/queries/CorrectionCell.h"
@@ -80,8 +81,10 @@ public:
     // An exception passes on with nothing written (NR3::NRError after too many failed refits
     // or from an optimizer that gives up on a refit). A run is not cancellable.
     // The functions are not owned; they must outlive the correction. Each is back at its own
-    // fit afterwards. The run reads no setting but those given (CorrectionSettings::current()
-    // read by the caller before it): its dataset, the virtual release and the iteration counts.
+    // fit afterwards. The run reads no setting but those given (CorrectionSettings, read by the
+    // caller before it): its dataset, the virtual release and the iteration counts.
+    // It reads the bins mapped to the functions' datasets once, as it starts (TagLifeBins): the
+    // point factors and every replicate of this correction take them from that reading.
     virtual void run(const SurvivalFunctionMap& functions, const CorrectionSettings& settings,
                      StoredTables stored = StoredTables::Reuse);
     // After run: the results are those of the stored tables (read from them, or written by
@@ -217,6 +220,7 @@ private:
     VirtualReleaseCells virtualRelease_;
 
     SurvivalFunctionMap survivalFunctions_;
+    TagLifeBins tagLifeBins_; // of the last run, read by replicateInputs_ too
     BinCurves binCurves_;
     std::set<CorrectionCell> cells_;
     std::set<CorrectionCellPair> pairs_;

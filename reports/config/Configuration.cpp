@@ -153,7 +153,7 @@ QVector<ConfigurationEntry> readConfiguration(int dataset, int reportKind,
 
 void SorelReport::writeConfiguration(QTextCursor* cursor, bool showBootstrapIterations)
 {
-    const int dataset = sorel::currentDatasetId(0);
+    const int dataset = sorel::currentDatasetId();
     if (dataset == -1)
         return;
     const QVector<ConfigurationEntry> entries =

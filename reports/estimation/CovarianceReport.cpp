@@ -20,7 +20,7 @@ QString CovarianceReport::covarianceLabel(int release, int reach)
 
 bool CovarianceReport::writeCovariance(QTextCursor& cursor)
 {
-    if (currentDatasetId(0) == -1) {
+    if (currentDatasetId() == -1) {
         writeStateText(cursor, QStringLiteral("No active dataset."));
         return false;
     }

@@ -58,7 +58,7 @@ EstimationReport::Layout EstimationReport::Layout::read()
 {
     Layout layout;
     SorelSettings* settings = SorelSettings::instance();
-    layout.datasetId = sorel::currentDatasetId(0);
+    layout.datasetId = sorel::currentDatasetId();
     layout.virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
     SitesController sites;
     const QMap<int, QString> siteNames = sites.siteNameMap(layout.datasetId);
@@ -143,7 +143,7 @@ void EstimationReport::writeTitle(QTextCursor& cursor, const QString& title)
 
 bool EstimationReport::writeMissingInputs(QTextCursor& cursor)
 {
-    if (sorel::currentDatasetId(0) == -1) {
+    if (sorel::currentDatasetId() == -1) {
         writeStateText(cursor, QStringLiteral("No active dataset."));
         return true;
     }
@@ -156,7 +156,7 @@ bool EstimationReport::writeMissingInputs(QTextCursor& cursor)
 
 int EstimationReport::designReleaseCount()
 {
-    const int dataset = sorel::currentDatasetId(0);
+    const int dataset = sorel::currentDatasetId();
     return GroupsReleasesController().designReleaseIds(dataset).size();
 }
 

@@ -443,6 +443,33 @@ TEST_F(DataManagerTest, TheCorrectionTakesALaterDesignsStatisticsTheLikelihoodOn
     }
 }
 
+// A run takes the study type and the corrections switch as they stand when it starts: settings
+// written while it runs reach the next run only.
+TEST_F(DataManagerTest, ARunKeepsTheSettingsItStartedWith)
+{
+    using Gap = DataMgr::CorrectionGap;
+    SorelSettings* settings = SorelSettings::instance();
+    // The correction fixed at one needs no tag-life curves.
+    settings->setValue(sorel::TagLifeCorrectionsDisabledKey, true);
+    manager_.setStageHook([settings](int stage) {
+        if (stage != DataMgr::DatasetDependencies)
+            return;
+        settings->setValue(sorel::StudyTypeKey, 7);
+        settings->setValue(sorel::TagLifeCorrectionsDisabledKey, false);
+    });
+    run(DataMgr::DatasetDependencies | DataMgr::EstimationDependencies |
+        DataMgr::ModeledEstimation);
+    manager_.setStageHook(nullptr);
+    EXPECT_NE(nullptr, manager_.singleStatistics());
+    EXPECT_EQ(Gap::None, manager_.correctionGap());
+    EXPECT_EQ(sorel::SingleReleaseStudy, correctedEstimatesDesign(manager_));
+    EXPECT_EQ(sorel::SingleReleaseStudy, likelihoodDesign(manager_));
+
+    run(DataMgr::EstimationDependencies);
+    EXPECT_EQ(Gap::NoCurves, manager_.correctionGap());
+    EXPECT_EQ(nullptr, manager_.correction());
+}
+
 TEST_F(DataManagerTest, ClearDeletesResultGroupsByMask)
 {
     run(DataMgr::DatasetDependencies);
