@@ -80,8 +80,7 @@ void MultiRunController::start(const QList<int>& groups, const QString& prefix)
 {
     running_ = true;
     cancelRequested_ = false;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     host_->showBusyProgress(QString());
     queue_ = groups;
     prefix_ = prefix;

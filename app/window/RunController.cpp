@@ -9,10 +9,10 @@
 
 namespace sorel {
 
-RunController::RunController(LoadWorker* loadRunner, zor::ThreadRunner* reportRunner, RunHost* host,
-                             QObject* parent)
-    : QObject(parent), loadRunner_(loadRunner), reportRunner_(reportRunner), host_(host),
-      queue_(std::make_unique<RunQueue>([this] { return busyRunners(); }))
+RunController::RunController(LoadWorker* loadRunner, DataMgrWorker* dataMgr,
+                             zor::ThreadRunner* reportRunner, RunHost* host, QObject* parent)
+    : QObject(parent), loadRunner_(loadRunner), dataMgr_(dataMgr), reportRunner_(reportRunner),
+      host_(host), queue_(std::make_unique<RunQueue>([this] { return busyRunners(); }))
 {
     // finished() comes just before the thread stops counting as running; another handler of
     // the same finished() may have joined it and started the next run.
@@ -24,20 +24,15 @@ RunController::RunController(LoadWorker* loadRunner, zor::ThreadRunner* reportRu
         loadRunner_->joinEnded();
         resumeAfterJoin();
     });
-}
-
-RunController::~RunController() = default;
-
-void RunController::setDataMgr(DataMgrWorker* dataMgr)
-{
-    dataMgr_ = dataMgr;
-    // Its end lets the reports run; what the queue keeps besides waits for the run's end to be
-    // handled, and resumes when the report run that handler starts has ended.
+    // The data manager's end lets the reports run; what the queue keeps besides waits for the
+    // run's end to be handled, and resumes when the report run that handler starts has ended.
     dataMgr_->connectFinished(this, [this] {
         dataMgr_->join();
         queue_->resumeReports();
     });
 }
+
+RunController::~RunController() = default;
 
 void RunController::resumeAfterJoin()
 {
@@ -62,6 +57,11 @@ bool RunController::deferStart(RunAction action, std::function<void()> run,
                          [this, dropRunType] { endDroppedStart(dropRunType); });
 }
 
+bool RunController::deferUpdate(std::function<void()> run)
+{
+    return deferStart(RunAction::Update, std::move(run), UpdateStart);
+}
+
 int RunController::busyRunners() const
 {
     // A reset empties what every worker and every action reads: nothing runs beside it.
@@ -70,7 +70,7 @@ int RunController::busyRunners() const
     int busy = (progressOwner_ != ProgressOwner::None || storingRunEnd_) ? RunEndPending : 0;
     if (loadRunner_->isRunning())
         busy |= LoadRunner;
-    if (dataMgr_ && dataMgr_->isRunning())
+    if (dataMgr_->isRunning())
         busy |= DataManagerRunner;
     if (reportRunner_->isRunning())
         busy |= ReportRunner;
@@ -84,8 +84,7 @@ bool RunController::isWorking() const
 
 bool RunController::isRunPending() const
 {
-    // The data manager is made after the first reset of the window's constructor.
-    return loadRunner_->isRunning() || (dataMgr_ && dataMgr_->isRunning()) ||
+    return loadRunner_->isRunning() || dataMgr_->isRunning() ||
            progressOwner_ != ProgressOwner::None || storingRunEnd_;
 }
 

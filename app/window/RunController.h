@@ -41,13 +41,11 @@ public:
     // Who showed the progress dialog: a run's end stops it only when that run owns it.
     enum class ProgressOwner { None, LoadRunner, DataManager };
 
-    // None owned; all must outlive this object. The data manager comes later (setDataMgr).
-    RunController(LoadWorker* loadRunner, zor::ThreadRunner* reportRunner, RunHost* host,
-                  QObject* parent = nullptr);
+    // None owned, none null; all must outlive this object.
+    RunController(LoadWorker* loadRunner, DataMgrWorker* dataMgr, zor::ThreadRunner* reportRunner,
+                  RunHost* host, QObject* parent = nullptr);
     ~RunController() override;
 
-    // The data manager, made after the window's first reset; its runs end here from then on.
-    void setDataMgr(DataMgrWorker* dataMgr);
     // The window is built: a reset's job runs on the load runner from now on.
     void setBuilt() { built_ = true; }
 
@@ -58,6 +56,8 @@ public:
     bool defer(RunAction action, std::function<void()> run);
     bool deferStart(RunAction action, std::function<void()> run,
                     std::optional<RunType> dropRunType);
+    // deferStart of an update run (RunAction::Update), whose drop ends as a canceled update.
+    bool deferUpdate(std::function<void()> run);
     // The mask of the workers busy now and of a run whose end is not handled yet (sorel::Runner
     // flags); all of them during a reset.
     int busyRunners() const;
@@ -129,9 +129,9 @@ private:
     void endStoredRun(RunType runType);
 
     LoadWorker* loadRunner_;
+    DataMgrWorker* dataMgr_;
     zor::ThreadRunner* reportRunner_;
     RunHost* host_;
-    DataMgrWorker* dataMgr_ = nullptr;
     std::unique_ptr<RunQueue> queue_;
     ProgressOwner progressOwner_ = ProgressOwner::None;
     std::optional<RunType> runType_;

@@ -19,8 +19,7 @@ void RunController::loadDataFile(RunType kind)
     if (deferStart(
             RunAction::Load, [this, kind] { loadDataFile(kind); }, kind))
         return;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     SorelSettings* settings = SorelSettings::instance();
     const LoadKind* load = loadKind(kind);
     QString folder;
@@ -33,8 +32,7 @@ void RunController::loadDataFile(RunType kind)
         host_->dialogParent(), QStringLiteral("Load Data File"), folder,
         QStringLiteral("Text File (*.csv);;Text File (*.txt);;All Files (*.*)"));
     if (path.isEmpty()) {
-        host_->setActionsEnabled(true);
-        host_->setSubWindowsEnabled(true);
+        host_->setBusy(false);
         return;
     }
     {
@@ -45,16 +43,14 @@ void RunController::loadDataFile(RunType kind)
                                     QStringLiteral("Unable to open \"") + path +
                                         QStringLiteral("\" for reading"),
                                     QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
-            host_->setActionsEnabled(true);
-            host_->setSubWindowsEnabled(true);
+            host_->setBusy(false);
             return;
         }
     }
     QString name = zor::splitPath(path).second;
     name.remove(QStringLiteral(".csv"));
     if (!load) {
-        host_->setActionsEnabled(true);
-        host_->setSubWindowsEnabled(true);
+        host_->setBusy(false);
         return;
     }
 

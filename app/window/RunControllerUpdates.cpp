@@ -82,8 +82,7 @@ void RunController::clearResults(DataMgr::UpdateFlags flags)
 
 void RunController::updateData(DataMgr::UpdateFlags flags, bool force)
 {
-    if (deferStart(
-            RunAction::Update, [this, flags, force] { updateData(flags, force); }, UpdateStart))
+    if (deferUpdate([this, flags, force] { updateData(flags, force); }))
         return;
     if (host_->currentDataset() == -1) {
         onDataUpdated();
@@ -91,8 +90,7 @@ void RunController::updateData(DataMgr::UpdateFlags flags, bool force)
     }
     if (!isReleaseRolesDefined()) {
         host_->err(QStringLiteral("Release group definition is incomplete or invalid."));
-        host_->setActionsEnabled(true);
-        host_->setSubWindowsEnabled(true);
+        host_->setBusy(false);
         return;
     }
     UpdateConditions conditions;
@@ -106,8 +104,7 @@ void RunController::updateData(DataMgr::UpdateFlags flags, bool force)
     curvesUnassigned_ = plan.curvesUnassigned;
     if (plan.curvesUnassigned)
         clearResults(DataMgr::CorrectionStages);
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     host_->out(QStringLiteral("Updating..."));
     connectRunEnd(&RunController::onDataUpdated);
     showProgress(ProgressOwner::DataManager, QStringLiteral("Updating..."), true);
@@ -157,8 +154,7 @@ void RunController::estimate()
     }
     host_->out(QStringLiteral("Estimating parameters..."));
     runType_ = RunType::Estimation;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(IsEstimateActiveKey, false);
     settings->setValue(IsBootstrapActiveKey, false);
@@ -179,8 +175,7 @@ void RunController::estimateFullVariance()
         return;
     settings->setValue(FullVarianceBootstrapIterationsKey, iterations);
     runType_ = RunType::Bootstrap;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     // The bootstrap's progress reaches the dialog through the load runner; its label is the
     // job's status from the start, never that of an earlier run.
     claimProgress(ProgressOwner::DataManager);

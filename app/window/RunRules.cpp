@@ -36,9 +36,12 @@ DroppedStartTexts droppedStartTexts(std::optional<RunType> runType)
         return {QStringLiteral("Update canceled!"), QString(), QString()};
     if (estimationKind(*runType))
         return {QString(), runEndText(*runType, RunOutcome::Canceled, QString()), QString()};
-    // Every other start kept is a load's.
+    // Every other start kept is a load's; one asked for a kind that is no load starts nothing.
+    const LoadKind* load = loadKind(*runType);
+    if (!load)
+        return {};
     const QString message = QStringLiteral("Data load canceled.");
-    return {message, message, QString::fromLatin1(loadKind(*runType)->canceledText)};
+    return {message, message, QString::fromLatin1(load->canceledText)};
 }
 
 } // namespace sorel

@@ -40,8 +40,9 @@ bool runEndsCompleted(bool loadRun, bool committed, bool completed);
 inline constexpr std::optional<RunType> UpdateStart;
 
 // The texts that end a start a Cancel dropped before it ran, as its run would end canceled:
-// an update (UpdateStart), an estimation or bootstrap run, or a load (its run type). Shown in
-// the order err, critical, out; empty where nothing is shown.
+// an update (UpdateStart), an estimation or bootstrap run, or a load (its run type; none for a
+// kind that is no load, which starts no run). Shown in the order err, critical, out; empty
+// where nothing is shown.
 struct DroppedStartTexts {
     QString critical; // a critical message box
     QString err;      // an error line

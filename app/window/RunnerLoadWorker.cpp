@@ -10,7 +10,8 @@
 
 namespace sorel {
 
-RunnerLoadWorker::RunnerLoadWorker(zor::ThreadRunner* runner) : runner_(runner)
+RunnerLoadWorker::RunnerLoadWorker(zor::ThreadRunner* runner, DataMgr* dataMgr)
+    : runner_(runner), dataMgr_(dataMgr)
 {
 }
 

@@ -60,11 +60,6 @@ void SorelWindow::openReport(int reportKind)
     reports_->open(reportKind);
 }
 
-bool SorelWindow::isRunPending() const
-{
-    return runControl_->isRunPending();
-}
-
 void SorelWindow::runReport(int reportKind)
 {
     if (!report(reportKind))

@@ -7,6 +7,7 @@
 #include "app/multirun/MultiRunController.h"
 #include "app/multirun/MultiRunWizard.h"
 #include "app/multirun/ReportSelectionPage.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/NavPanelItem.h"
@@ -139,7 +140,7 @@ TEST_F(MultiRunWindowTest, ConfigureAndRunWritesEveryGroupAndRefusesToCloseMeanw
 
     // The first group's computation has ended; its end is still queued to the loop.
     window->dataMgr()->wait();
-    ASSERT_FALSE(window->isWorking());
+    ASSERT_FALSE(window->runControl()->isWorking());
     EXPECT_FALSE(window->close());
     EXPECT_EQ(1, prompter.messages().count(CloseRefusedText));
 

@@ -19,13 +19,11 @@ public:
     QWidget* dialogParent() override { return nullptr; }
     int studyDesign() const override { return 1; }
     int currentDataset() const override { return dataset; }
-    void setActionsEnabled(bool enabled) override
+    // Recorded as the window does it: its actions, then its sub-windows.
+    void setBusy(bool busy) override
     {
-        calls << QStringLiteral("actions %1").arg(enabled);
-    }
-    void setSubWindowsEnabled(bool enabled) override
-    {
-        calls << QStringLiteral("sub-windows %1").arg(enabled);
+        calls << QStringLiteral("actions %1").arg(!busy)
+              << QStringLiteral("sub-windows %1").arg(!busy);
     }
     void out(const QString& text) override { calls << QStringLiteral("out ") + text; }
     void err(const QString& text) override { calls << QStringLiteral("err ") + text; }

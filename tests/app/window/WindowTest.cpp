@@ -2,6 +2,7 @@
 
 #include "app/window/RegisterKinds.h"
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/RunQueue.h"
 #include "app/window/SorelWindow.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
@@ -78,8 +79,8 @@ bool WindowTest::takeStartUpWarning()
 
 bool WindowTest::idle() const
 {
-    return !window->isWorking() && !window->reportWindows()->isBusy() &&
-           window->runQueue()->isEmpty();
+    return !window->runControl()->isWorking() && !window->reportWindows()->isBusy() &&
+           window->runControl()->runQueue()->isEmpty();
 }
 
 QString WindowTest::output() const

@@ -4,6 +4,7 @@
 #include "../../studydb/support/DatabaseLock.h"
 #include "WindowTest.h"
 
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
@@ -204,7 +205,7 @@ TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
             window->reportRunner()->start();
             apply->click();
             EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
-            EXPECT_FALSE(window->isWorking());
+            EXPECT_FALSE(window->runControl()->isWorking());
             job.gate.open();
             ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
         } else {
@@ -251,7 +252,7 @@ protected:
         const QString before = scalar(tables).toString();
         const int done = output().count(QStringLiteral("Done."));
         (window.data()->*slot)();
-        EXPECT_FALSE(window->isWorking());
+        EXPECT_FALSE(window->runControl()->isWorking());
         EXPECT_EQ(before, scalar(tables).toString());
         EXPECT_TRUE(output().contains(what + QStringLiteral(" could not be stored: refused here")))
             << output().toStdString();
@@ -322,7 +323,7 @@ TEST_F(RefusedChangeTest, TagLifeDataDeletion)
     refuse("BEFORE DELETE ON tag_life_data");
     const int done = output().count(QStringLiteral("Done."));
     window->onDeleteTagLifeData(id);
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(before, scalar(study).toString());
     EXPECT_TRUE(
         output().contains(QStringLiteral("The tag life data could not be deleted: refused here")))
@@ -481,7 +482,7 @@ TEST_P(RefusedAttributeGroupsTest, TheTagsTheSettingsAndThePanelKeepTheEarlierSe
                                   QString::fromLatin1(c.error)))
         << output().toStdString();
     EXPECT_EQ(tags, activeTags());
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(updates, output().count(QStringLiteral("Updating...")));
     EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
     EXPECT_TRUE(panel->isEnabled());
@@ -708,7 +709,7 @@ TEST_F(ChangeSlotsTest, TheCorrectionReportFollowsTheCurveChange)
 
     GroupsReleasesController().clearGroupReleases(dataset);
     window->onTagLifeCurveChanged(); // no run: the release roles are incomplete
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(TagLifeCorrectionReport::FunctionChanged, report->state());
 
     GroupsReleasesController().setDefaultGroupReleases(dataset, PairedReleaseStudy);
@@ -780,8 +781,9 @@ protected:
         panel->onApplyButtonClicked();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return !window->isWorking() && (output().count(QStringLiteral("Done.")) > done ||
-                                                output().contains(incompleteRoles));
+                return !window->runControl()->isWorking() &&
+                       (output().count(QStringLiteral("Done.")) > done ||
+                        output().contains(incompleteRoles));
             },
             60000));
         EXPECT_FALSE(output().contains(incompleteRoles));

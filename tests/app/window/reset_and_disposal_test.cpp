@@ -3,6 +3,7 @@
 #include "../../studydb/support/DatabaseLock.h"
 #include "WindowTest.h"
 
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "studydb/loaders/DataLoader.h"
@@ -183,14 +184,14 @@ TEST_F(ResetAndDisposalTest, ANewLoadFreesTheSpentLoaderOnTheLoadRunner)
     createWindow(PairedReleaseStudy);
     const QString file = dataFile("estimation/paired_per_tag.csv");
     ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, file));
-    DataLoader* spent = window->dataLoader();
+    DataLoader* spent = window->runControl()->dataLoader();
     ASSERT_NE(nullptr, spent);
     QThread* freedOn = nullptr;
     QObject::connect(
         spent, &QObject::destroyed, spent, [&freedOn] { freedOn = QThread::currentThread(); },
         Qt::DirectConnection);
     ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, file));
-    EXPECT_NE(spent, window->dataLoader());
+    EXPECT_NE(spent, window->runControl()->dataLoader());
     EXPECT_EQ(static_cast<QThread*>(window->runner()), freedOn);
     EXPECT_EQ(1, rowCount("datasets"));
 }

@@ -7,6 +7,7 @@
 
 #include "app/window/CaptureHistoryLoadJob.h"
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -524,7 +525,9 @@ TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
         // The reports' refresh after the canceled run ends too, so that the next start is not
         // kept behind it.
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !window->isRunPending() && !window->reportWindows()->isBusy(); },
+            [this] {
+                return !window->runControl()->isRunPending() && !window->reportWindows()->isBusy();
+            },
             60000));
     }
     HeldDataMgrRuns gate(window->dataMgr(), DataMgr::VarianceBootstrap);
@@ -534,7 +537,7 @@ TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
     ASSERT_TRUE(gate.waitUntilReached());
     EXPECT_EQ(QStringLiteral("Bootstrapping variance..."), window->progressDialog()->labelText());
     gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isRunPending(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->runControl()->isRunPending(); }, 60000));
 }
 
 // The tree's context menu goes through the prompter: "delete" on a tag-life dataset item

@@ -68,9 +68,9 @@ void keepDoneFlags()
     settings->registerSetting(IsBootstrapActiveKey, QStringLiteral("is_bootstrap_active"), false);
 }
 
-// A controller on fakes, with the data manager attached.
+// A controller on fakes.
 struct Controls {
-    Controls() : control(&loads, &reportRunner, &host) { control.setDataMgr(&dataMgr); }
+    Controls() : control(&loads, &dataMgr, &reportRunner, &host) {}
 
     // The actions the controller posted after a worker's end (the run queue's resume) run now.
     static void runPosted() { QCoreApplication::sendPostedEvents(); }

@@ -116,6 +116,9 @@ TEST(RunRulesTest, ADroppedStartEndsAsItsRunWouldEndCanceled)
          "Attribute groups load canceled."},
         {sorel::RunType::TagLifeLoad, "Data load canceled.", "Data load canceled.",
          "Load canceled."},
+        // A load asked for a kind that is no load starts nothing.
+        {static_cast<sorel::RunType>(2), "", "", ""},
+        {sorel::RunType::Report, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runType ? static_cast<int>(*c.runType) : -1);

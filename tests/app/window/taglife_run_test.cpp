@@ -5,6 +5,7 @@
 #include "WindowTest.h"
 
 #include "../../estimation/modeled/SimulatedStudy.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
@@ -231,7 +232,7 @@ TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
     window->navItem(SorelWindow::FullVarianceNav)->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return !window->isWorking() &&
+            return !window->runControl()->isWorking() &&
                    (prompter.messages().contains(QStringLiteral("Bootstrapping complete.")) ||
                     output().contains(QStringLiteral("Bootstrapping failed")));
         },

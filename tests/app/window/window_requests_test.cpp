@@ -2,6 +2,7 @@
 // questions of "Calculate Tag Correction Table" before it starts a correction.
 #include "WindowTest.h"
 
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/estimates/CjsClosedFormEstimates.h"
 #include "estimation/jobs/DataMgr.h"
@@ -143,7 +144,7 @@ TEST_P(CorrectionQuestionTest, BinsQuestionThenIterations)
                                 return a.kind == QLatin1String("exec");
                             }));
     // Nothing started and nothing changed.
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(before, output());
     EXPECT_EQ(300, settings()->value(TagLifeBootstrapIterationsKey).toInt());
     EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());

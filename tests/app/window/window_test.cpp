@@ -1,6 +1,7 @@
 #include "WindowTest.h"
 
 #include "app/dialogs/StudyDesignDialog.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/taglife/ReleaseMap.h"
@@ -153,7 +154,7 @@ TEST_F(SorelWindowTest, MissingFileAndCanceledChoiceStartNothing)
     EXPECT_EQ(QStringLiteral("Capture History input file"), prompter.asked.last().title);
     EXPECT_EQ(QStringLiteral("Unable to open \"/no/such/file.csv\" for reading"),
               prompter.messages().first());
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(before, enabledNavItems());
     EXPECT_TRUE(settings()->stringValue(PrevFileKey).isEmpty());
 }
@@ -192,7 +193,7 @@ TEST_F(SorelWindowTest, ComputeCompletesAndAFailedBootstrapNeverClaimsCompletion
     window->estimateFullVariance();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return output().contains("Bootstrapping failed"); }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isWorking(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->runControl()->isWorking(); }, 60000));
     EXPECT_EQ(200, settings()->value(FullVarianceBootstrapIterationsKey).toInt());
     EXPECT_FALSE(output().contains(QStringLiteral("Bootstrapping complete.")));
     EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
@@ -208,7 +209,7 @@ TEST_F(SorelWindowTest, ComputeWithIncompleteRolesSaysSo)
     EXPECT_EQ(QStringList{QStringLiteral("Roles are not completely defined.")},
               prompter.messages());
     EXPECT_TRUE(output().contains(QStringLiteral("Roles are not completely defined.")));
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_FALSE(window->progressDialog()->isVisible());
 }
 
@@ -248,7 +249,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedWhileAStartWaitsButNotForAWaitingRefresh
         window->reportRunner()->start();
         window->updateData(DataMgr::DatasetAndEstimationDependencies, false);
         EXPECT_FALSE(window->dataMgr()->isRunning());
-        EXPECT_TRUE(window->isWorking());
+        EXPECT_TRUE(window->runControl()->isWorking());
         EXPECT_FALSE(window->close());
         EXPECT_EQ(1, prompter.messages().count(QStringLiteral(
                          "Can't exit while processes are active. Please wait until updates are "
@@ -261,7 +262,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedWhileAStartWaitsButNotForAWaitingRefresh
         window->reportRunner()->setRunnable(&job);
         window->reportRunner()->start();
         window->onPrecisionChanged();
-        EXPECT_FALSE(window->isWorking());
+        EXPECT_FALSE(window->runControl()->isWorking());
         job.gate.open();
         ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
     }
@@ -623,7 +624,7 @@ TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSay
     window->estimateFullVariance();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return !window->isWorking() &&
+            return !window->runControl()->isWorking() &&
                    (output().contains(QStringLiteral("Bootstrapping failed")) ||
                     prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
         },

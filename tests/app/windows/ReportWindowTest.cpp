@@ -1,6 +1,7 @@
 #include "ReportWindowTest.h"
 
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "reports/SorelReport.h"
@@ -29,8 +30,9 @@ bool ReportWindowTest::waitForIdle()
 {
     return QTest::qWaitFor(
         [this] {
-            return !window || (!window->isWorking() && !window->reportRunner()->isRunning() &&
-                               !window->reportWindows()->isBusy());
+            return !window ||
+                   (!window->runControl()->isWorking() && !window->reportRunner()->isRunning() &&
+                    !window->reportWindows()->isBusy());
         },
         60000);
 }

@@ -1,6 +1,7 @@
 #include "ReportWindowTest.h"
 
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -32,7 +33,7 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
     QMdiSubWindow* sub = window->subWindow(windowKey(SorelWindow::CaptHistReportWindow));
     ASSERT_NE(nullptr, sub);
     EXPECT_FALSE(sub->isVisible()); // until its run has ended
-    EXPECT_EQ(sorel::RunType::Report, window->runType());
+    EXPECT_EQ(sorel::RunType::Report, window->runControl()->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(1, started.count());
     EXPECT_TRUE(sub->isVisible());
@@ -138,7 +139,7 @@ TEST_F(ReportWindowsTest, ReportsWaitForTheDataManagerBeforeTheyRun)
     }
     // The report asked for during the estimation does not take over the estimation's end.
     ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
-    EXPECT_EQ(sorel::RunType::Estimation, window->runType());
+    EXPECT_EQ(sorel::RunType::Estimation, window->runControl()->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_GE(started.count(), 1);
     ASSERT_NE(nullptr, shownReport(CaptHistReportKind));
