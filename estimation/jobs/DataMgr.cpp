@@ -152,14 +152,18 @@ void DataMgr::run()
     // The fit and the bootstrap poll the runner's cancel flag themselves.
     if (due(ModeledEstimation))
         runStage(ModeledEstimation, &DataMgr::estimate);
-    if (due(VarianceBootstrap))
+    if (due(VarianceBootstrap)) {
         runStage(VarianceBootstrap, &DataMgr::bootstrapVariance);
+        // The bootstrap runs only in the run that asks for it: however it ended, its flag goes,
+        // so that a cancelled one never comes back in a later run.
+        dirtyFlags_ &= ~VarianceBootstrap;
+    }
     if (stageHook_)
         stageHook_(0);
     decideCancel();
-    // A canceled run keeps its flags for the next one; held-back stages wait for theirs, and
-    // StoredCorrections for the next correction while the stored tables could be neither replaced
-    // nor emptied.
+    // A canceled run keeps the flags of the stages it did not finish for the next one;
+    // held-back stages wait for theirs, and StoredCorrections for the next correction while the
+    // stored tables could be neither replaced nor emptied.
     if (!runCanceled_)
         dirtyFlags_ &= heldBack_ | (storedTablesStale_ ? StoredCorrections : 0);
 }
@@ -426,9 +430,13 @@ void DataMgr::estimate()
     applyGrids();
     prepareEstimation();
     estimator_->run();
-    // A cancelled or failed fit leaves no modeled estimates.
+    // A cancelled or failed fit leaves no modeled estimates. A finished one counts as finished
+    // whatever a later stage of the run does: a cancel of the bootstrap after it does not ask
+    // for it again.
     fitCompleted_ = !isRunCanceled();
-    if (!fitCompleted_)
+    if (fitCompleted_)
+        dirtyFlags_ &= ~ModeledEstimation;
+    else
         stopsForCancel();
     updateModeledEstimates();
 }

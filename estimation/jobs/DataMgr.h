@@ -44,6 +44,9 @@ class VarianceBootstrapper;
 // A run counts as cancelled only when the cancel stopped one of its stages or made it discard
 // what it built: a run decides that once its last stage has returned, and a cancel that comes
 // later changes nothing, so a run whose stages all completed is never reported as cancelled.
+// A cancelled run keeps the flags of the stages it did not finish; a fit that finished in it
+// drops its flag and keeps its modeled estimates, and the full-variance bootstrap's flag goes
+// with the run that asked for it however it ended, so that a later run never bootstraps unasked.
 //
 // The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or
 // built here. The tag-life correction cannot be interrupted and stores its tables in one
@@ -185,7 +188,8 @@ signals:
     void estimatesUnavailable();
 
 protected:
-    // Performs the stages whose flags are set, then clears every flag unless canceled.
+    // Performs the stages whose flags are set, then clears every flag unless canceled (a
+    // cancelled run keeps those of the stages it did not finish).
     void run() override;
 
     // The stages, in run order (worker thread).

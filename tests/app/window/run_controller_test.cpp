@@ -474,7 +474,13 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
          false,
          "",
          {"stop", "err Estimation failed: no modeled estimates were built.", "finish"}},
-        {true, true, "", {"stop", "err Estimation canceled.", "finish"}},
+        // A fit that finished before a stage the cancel stopped counts as finished.
+        {true,
+         true,
+         "",
+         {"stop", "estimated 0", "info Estimation complete.", "out Estimation complete.",
+          "finish"}},
+        {true, false, "", {"stop", "err Estimation canceled.", "finish"}},
     };
     keepDoneFlags();
     for (const Case& c : cases) {
@@ -492,8 +498,7 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
         run.loads.error = QString::fromUtf8(c.error);
         EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
         EXPECT_EQ(c.canceled ? 0 : 1, run.dataMgr.modeledUpdates);
-        EXPECT_EQ(!c.canceled && c.modeled,
-                  SorelSettings::instance()->value(IsEstimateActiveKey).toBool());
+        EXPECT_EQ(c.modeled, SorelSettings::instance()->value(IsEstimateActiveKey).toBool());
         EXPECT_FALSE(run.control.isRunPending());
     }
 }

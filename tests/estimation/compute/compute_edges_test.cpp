@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace sorel;
 
@@ -114,7 +115,8 @@ TEST_F(ComputeEdges, CorrectionFixedAtOneGivesTheCjsEstimates)
 // The correction cannot be interrupted, so a cancel that comes while it runs is too late for
 // it: the correction it built and stored stays in use with its corrected estimates. A run with
 // no stage after it ends as completed; the fit after it is still cancelled, and keeps its flags
-// (StoredCorrections too, which acts only with the correction's stage).
+// (StoredCorrections too, which acts only with the correction's stage), while the bootstrap's
+// flag goes with the run that asked for it.
 TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
 {
     loadDesign(SingleReleaseStudy, false, true);
@@ -125,8 +127,7 @@ TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
         int left;
     } cases[] = {
         {DataMgr::DatasetAndCorrectionStages, false, 0},
-        {EveryStage, true,
-         DataMgr::StoredCorrections | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap}};
+        {EveryStage, true, DataMgr::StoredCorrections | DataMgr::ModeledEstimation}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
         QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
@@ -303,8 +304,9 @@ TEST_F(ComputeEdges, StoredGridsReachTheFit)
         EXPECT_EQ(shared->survival(0, j), shared->survival(1, j)) << "reach " << j;
 }
 
-// A cancel during the fit leaves no modeled estimates and no bootstrap, and keeps the flags of
-// both stages for the next run; the correction built before the cancel stays.
+// A cancel during the fit leaves no modeled estimates and no bootstrap, and keeps the fit's flag
+// for the next run, which fits and does not bootstrap: the bootstrap's flag goes with the run
+// that asked for it. The correction built before the cancel stays.
 TEST_F(ComputeEdges, CancelDuringTheFitKeepsItsFlags)
 {
     loadDesign(TripleReleaseStudy, true, true);
@@ -325,13 +327,12 @@ TEST_F(ComputeEdges, CancelDuringTheFitKeepsItsFlags)
     EXPECT_FALSE(isBootstrapActive());
     // StoredCorrections goes only with an uncancelled run; it acts only with the correction's
     // stage.
-    EXPECT_EQ(DataMgr::StoredCorrections | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap,
-              manager->dirtyFlags());
+    EXPECT_EQ(DataMgr::StoredCorrections | DataMgr::ModeledEstimation, manager->dirtyFlags());
 
     run(0);
     EXPECT_FALSE(manager->isCanceled());
     EXPECT_NE(nullptr, manager->modeledEstimates());
-    EXPECT_TRUE(manager->bootstrapper()->isComplete());
+    EXPECT_FALSE(manager->bootstrapper()->isComplete());
     EXPECT_EQ(0, manager->dirtyFlags());
 }
 
@@ -378,7 +379,7 @@ TEST_F(ComputeEdges, TheFullVarianceGoesWithItsFit)
 
 // A bootstrap that is cancelled or stops on failures leaves the last complete one of the same
 // fit: its variances, its count of iterations and its flag. Only the cancelled run counts as
-// cancelled and keeps its flag for the next run.
+// cancelled; neither keeps the bootstrap's flag for a later run.
 TEST_F(ComputeEdges, AStoppedBootstrapKeepsTheLastCompleteOne)
 {
     loadDesign(PairedReleaseStudy, false, false);
@@ -413,7 +414,7 @@ TEST_F(ComputeEdges, AStoppedBootstrapKeepsTheLastCompleteOne)
         settings->setValue(OptimizerKey, optimizer);
 
         EXPECT_EQ(s.canceled, manager->isCanceled());
-        EXPECT_EQ(s.canceled ? int(DataMgr::VarianceBootstrap) : 0, manager->dirtyFlags());
+        EXPECT_EQ(0, manager->dirtyFlags());
         EXPECT_FALSE(bootstrapper->lastRunCompleted());
         EXPECT_TRUE(bootstrapper->isComplete());
         EXPECT_EQ(survival, bootstrapper->survivalFullVariance(0, 1));
@@ -422,5 +423,56 @@ TEST_F(ComputeEdges, AStoppedBootstrapKeepsTheLastCompleteOne)
         EXPECT_EQ(fullVarianceIterations,
                   settings->value(FullVarianceBootstrapIterationsUsedKey).toInt());
         EXPECT_NE(nullptr, manager->modeledEstimates());
+    }
+}
+
+// A bootstrap cancelled in its stage, alone or after a fit in the same run, stays cancelled: its
+// flag goes, so the next Compute fits and runs no bootstrap, and the count of iterations used
+// stays that of the last complete one. A fit that finished before it counts as finished: its
+// modeled estimates stay and its flag goes.
+TEST_F(ComputeEdges, ACancelledBootstrapIsNotRunAgainByTheNextCompute)
+{
+    loadDesign(PairedReleaseStudy, false, false);
+    handOverCurve();
+    SorelSettings* settings = SorelSettings::instance();
+    const struct {
+        const char* run;
+        int flags;
+    } runs[] = {{"full variance", DataMgr::VarianceBootstrap},
+                {"fit and full variance", DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.run);
+        settings->setValue(FullVarianceBootstrapIterationsKey, fullVarianceIterations);
+        run(EveryStage);
+        ASSERT_TRUE(manager->bootstrapper()->isComplete()) << runner.errorText();
+        settings->setValue(FullVarianceBootstrapIterationsKey, fullVarianceIterations + 5);
+
+        std::vector<int> stages;
+        manager->setStageHook([&](int stage) {
+            stages.push_back(stage);
+            if (stage == DataMgr::VarianceBootstrap)
+                manager->cancel();
+        });
+        run(r.flags);
+        EXPECT_TRUE(manager->isCanceled());
+        EXPECT_FALSE(manager->bootstrapper()->lastRunCompleted());
+        EXPECT_NE(nullptr, manager->modeledEstimates());
+        EXPECT_EQ(0, manager->dirtyFlags());
+
+        QSignalSpy status(&runner, &zor::ThreadRunner::status);
+        QSignalSpy progress(&runner, &zor::ThreadRunner::percentComplete);
+        stages.clear();
+        run(DataMgr::ModeledEstimation);
+        manager->setStageHook(nullptr);
+        EXPECT_EQ(std::vector<int>({DataMgr::ModeledEstimation, 0}), stages);
+        EXPECT_FALSE(manager->isCanceled());
+        EXPECT_NE(nullptr, manager->modeledEstimates());
+        EXPECT_FALSE(manager->bootstrapper()->isComplete());
+        for (const QList<QVariant>& arguments : status)
+            EXPECT_NE(VarianceBootstrapper::startStatus(), arguments.at(0).toString());
+        EXPECT_EQ(0, progress.count());
+        EXPECT_EQ(fullVarianceIterations,
+                  settings->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+        EXPECT_EQ(0, manager->dirtyFlags());
     }
 }
