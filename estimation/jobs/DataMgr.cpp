@@ -371,6 +371,14 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
     // The dataset and the choices of the settings as they stand when the run starts.
     const CorrectionSettings settings = CorrectionSettings::current();
     build.started = true;
+    // From here until the correction returns, a Cancel can only wait for it: its progress tells
+    // how long.
+    correctionPercent_ = 0;
+    const struct Ended {
+        std::atomic<int>& percent;
+        ~Ended() { percent = -1; }
+    } ended{correctionPercent_};
+    correction->setProgress([this](int done, int total) { reportCorrectionProgress(done, total); });
     correction->run(functions, settings,
                     replaceStored ? TagLifeCorrection::StoredTables::Replace
                                   : TagLifeCorrection::StoredTables::Reuse);
@@ -389,6 +397,17 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
     tagLifeCorrection_ = correction.get();
     correction_ = std::move(correction);
     return true;
+}
+
+void DataMgr::reportCorrectionProgress(int done, int total)
+{
+    correctionPercent_ = static_cast<int>(static_cast<long long>(done) * 100 / total);
+    if (!runner_)
+        return;
+    if (done == 0)
+        runner_->setProgressTotal(total);
+    else
+        runner_->setProgress(done);
 }
 
 void DataMgr::failEstimationDependencies(const QString& message)

@@ -39,7 +39,8 @@ class VarianceBootstrapper;
 // rebuilds the groups marked out of date by update flags, in stages, in a fixed order.
 //
 // The GUI thread calls every operation but the stages, and only while the thread is not running,
-// except cancel(). A result read from here stays valid until the next clear, run or replacement.
+// except cancel() and correctionPercent(). A result read from here stays valid until the next
+// clear, run or replacement.
 // The thread's finished() follows every run; after it, isCanceled() tells a cancelled run.
 // A run counts as cancelled only when the cancel stopped one of its stages or made it discard
 // what it built: a run decides that once its last stage has returned, and a cancel that comes
@@ -152,6 +153,11 @@ public:
     const TagLifeCorrectionI* correction() const { return correction_.get(); }
     // The correction in use has a factor for every (bin, site) cell.
     bool correctionComplete() const { return correctionComplete_; }
+    // While the tag-life correction of a run is built (it cannot be interrupted): the
+    // percentage of its bootstraps' replicates done, counted over every thread, 0 until they
+    // begin; -1 at any other time. Any thread may ask. The same percentages reach the runner's
+    // progress as the replicates are done (setProgressTotal, then setProgress).
+    int correctionPercent() const { return correctionPercent_.load(); }
     CorrectionGap correctionGap() const { return correctionGap_; }
     const ReleaseMap* releaseMap() const { return releaseMap_.get(); }
     const CorrectedClosedFormEstimates* correctedEstimates() const
@@ -235,6 +241,8 @@ private:
     void emptyStoredTables();
     // Sets storedTablesStale_ and the mark that outlives the session; whether the mark was kept.
     bool markStoredTablesStale(bool stale);
+    // The correction's progress (its thread): kept for correctionPercent, and told the runner.
+    void reportCorrectionProgress(int done, int total);
     void failEstimationDependencies(const QString& message);
     // The stage's results go: corrected estimates, correction and release map.
     void discardEstimationDependencies();
@@ -279,6 +287,7 @@ private:
     // it (in this session; StaleCorrectionTables keeps it for the next).
     bool storedTablesStale_ = false;
     CorrectionGap correctionGap_ = CorrectionGap::None;
+    std::atomic<int> correctionPercent_{-1};
     std::unique_ptr<CorrectedClosedFormEstimates> correctedEstimates_;
     std::vector<double> parameters_;
     std::unique_ptr<zor::Matrix<double>> covariance_;

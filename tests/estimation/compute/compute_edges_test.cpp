@@ -476,3 +476,44 @@ TEST_F(ComputeEdges, ACancelledBootstrapIsNotRunAgainByTheNextCompute)
         EXPECT_EQ(0, manager->dirtyFlags());
     }
 }
+
+// While the tag-life correction is built, the runner is told the percentage of its bootstraps'
+// replicates done, from none to all, never going back, and correctionPercent says the same to
+// any thread; before the correction and after it, correctionPercent is -1. A correction read
+// back from the stored tables tells no progress.
+TEST_F(ComputeEdges, TheCorrectionTellsThePercentageOfItsReplicatesDone)
+{
+    loadDesign(SingleReleaseStudy, false, false);
+    handOverCurve();
+    std::vector<int> told;
+    std::vector<int> seen;
+    const QMetaObject::Connection watch = QObject::connect(
+        &runner, &zor::ThreadRunner::percentComplete, &runner,
+        [&](int percent) {
+            told.push_back(percent);
+            seen.push_back(manager->correctionPercent());
+        },
+        Qt::DirectConnection);
+    std::vector<int> percentAtStage;
+    manager->setStageHook([&](int stage) {
+        if (stage == DataMgr::EstimationDependencies || stage == DataMgr::ModeledEstimation)
+            percentAtStage.push_back(manager->correctionPercent());
+    });
+    run(DataMgr::DatasetAndCorrectionStages | DataMgr::ModeledEstimation);
+    ASSERT_NE(nullptr, manager->correction()) << runner.errorText();
+    EXPECT_EQ(std::vector<int>({-1, -1}), percentAtStage);
+    EXPECT_EQ(-1, manager->correctionPercent());
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(0, told.front());
+    EXPECT_EQ(100, told.back());
+    for (std::size_t i = 1; i < told.size(); ++i)
+        EXPECT_LT(told[i - 1], told[i]) << i;
+    EXPECT_EQ(told, seen);
+
+    told.clear();
+    run(DataMgr::EstimationDependencies);
+    manager->setStageHook(nullptr);
+    QObject::disconnect(watch);
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_TRUE(told.empty());
+}
