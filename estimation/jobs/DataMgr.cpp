@@ -444,6 +444,12 @@ void DataMgr::endEstimationDependencies(const CorrectionBuild& build)
 
 void DataMgr::estimate()
 {
+    // A cancel that came before the fit (while the correction, which runs on, was built) stops
+    // it before it begins and shows itself: the fit goes, as a cancelled one does.
+    if (stopsForCancel()) {
+        clearFit();
+        return;
+    }
     if (!createLikelihood())
         return;
     applyGrids();

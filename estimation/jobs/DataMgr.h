@@ -49,17 +49,17 @@ class VarianceBootstrapper;
 // drops its flag and keeps its modeled estimates, and the full-variance bootstrap's flag goes
 // with the run that asked for it however it ended, so that a later run never bootstraps unasked.
 //
-// The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or
-// built here. The tag-life correction cannot be interrupted and stores its tables in one
-// transaction: a cancel that comes while it runs is too late for the estimation-dependency
-// stage, whose correction stays in use (the stages after it are still cancelled); one that
-// comes before the correction begins stops the stage, which then deletes what it built and
-// keeps its flag. A correction whose store is refused is not used: the stage ends without one,
-// with the runner's error "The tag life correction could not be stored: " and the database's
-// text, and nothing else (estimatesUnavailable() is for a correction short of data). A cancelled or
-// failed fit leaves no modeled estimates, and the bootstrap runs only after a completed fit of a
-// tag-life correction (without one, it reports "Full variance not estimated: no tag-life correction
-// to resample." as a status line and leaves is_bootstrap_active false).
+// The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or built
+// here. The tag-life correction cannot be interrupted and stores its tables in one transaction: a
+// cancel that comes while it runs is too late for the estimation-dependency stage, whose correction
+// stays in use (the stages after it are still cancelled: the fit does not begin); one that comes
+// before the correction begins stops the stage, which then deletes what it built and keeps its
+// flag. A correction whose store is refused is not used: the stage ends without one, with the
+// runner's error "The tag life correction could not be stored: " and the database's text, and
+// nothing else (estimatesUnavailable() is for a correction short of data). A cancelled or failed
+// fit leaves no modeled estimates, and the bootstrap runs only after a completed fit of a tag-life
+// correction (without one, it reports "Full variance not estimated: no tag-life correction to
+// resample." as a status line and leaves is_bootstrap_active false).
 class DataMgr : public QThread {
     Q_OBJECT
 

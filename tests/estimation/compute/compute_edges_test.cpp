@@ -114,9 +114,9 @@ TEST_F(ComputeEdges, CorrectionFixedAtOneGivesTheCjsEstimates)
 
 // The correction cannot be interrupted, so a cancel that comes while it runs is too late for
 // it: the correction it built and stored stays in use with its corrected estimates. A run with
-// no stage after it ends as completed; the fit after it is still cancelled, and keeps its flags
-// (StoredCorrections too, which acts only with the correction's stage), while the bootstrap's
-// flag goes with the run that asked for it.
+// no stage after it ends as completed; the fit after it is still cancelled, before it begins
+// (nothing shows it busy), and keeps its flags (StoredCorrections too, which acts only with the
+// correction's stage), while the bootstrap's flag goes with the run that asked for it.
 TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
 {
     loadDesign(SingleReleaseStudy, false, true);
@@ -131,9 +131,11 @@ TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
         QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
+        QSignalSpy busy(&runner, &zor::ThreadRunner::busy);
         run(c.flags);
 
         EXPECT_EQ(c.canceled, manager->isCanceled());
+        EXPECT_EQ(0, busy.count());
         EXPECT_EQ(1, updated.count());
         EXPECT_EQ(c.left, manager->dirtyFlags());
         EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
