@@ -27,6 +27,15 @@ UpdatePlan planUpdate(int flags, bool force, bool curvesAssigned, bool disabled,
 // signal its runner ended with; any other run by the signal (completed: runComplete()).
 bool runEndsCompleted(bool loadRun, bool committed, bool completed);
 
+// What the progress dialog shows once Cancel is pressed: "Canceling..." with a busy bar (percent
+// -1); while the tag-life correction is built, which goes on to its end (correctionPercent, -1
+// when it is not), its percentage with a label saying so.
+struct CancelProgress {
+    QString label;
+    int percent = -1;
+};
+CancelProgress cancelProgress(int correctionPercent);
+
 // The run type of an update start in the run queue's drops (update runs have none of their own).
 constexpr int UpdateStart = -1;
 

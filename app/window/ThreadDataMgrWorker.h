@@ -20,6 +20,7 @@ public:
     void join() override;
     void cancel() override;
     bool isCanceled() const override;
+    int correctionPercent() const override;
     int dirtyFlags() const override;
     QStringList prepareStart(bool handOverCurves, int dataset) override;
     void start(int flags, int heldBack) override;

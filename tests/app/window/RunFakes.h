@@ -146,6 +146,7 @@ public:
     void join() override { ++joins; }
     void cancel() override { canceled = true; }
     bool isCanceled() const override { return canceled; }
+    int correctionPercent() const override { return correctionDone; }
     int dirtyFlags() const override { return dirty; }
     QStringList prepareStart(bool handOverCurves, int) override
     {
@@ -181,6 +182,8 @@ public:
     bool running = false;
     bool canceled = false;
     int joins = 0;
+    // The percentage of a correction's replicates done while one is built, else -1.
+    int correctionDone = -1;
     int dirty = 0;
     QStringList unfitted;
     QList<bool> handOvers;

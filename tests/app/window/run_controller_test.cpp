@@ -600,10 +600,31 @@ TEST(RunControllerTest, ACancelAsksTheRunningDataManagerToStop)
     Controls run;
     run.control.updateData(DataMgr::CorrectionStages, false);
     bool alsoCanceled = false;
-    run.control.cancel([&alsoCanceled] { alsoCanceled = true; });
+    const CancelProgress shown = run.control.cancel([&alsoCanceled] { alsoCanceled = true; });
     EXPECT_TRUE(alsoCanceled);
     EXPECT_TRUE(run.dataMgr.canceled);
     EXPECT_FALSE(run.loads.canceled);
+    EXPECT_EQ(QStringLiteral("Canceling..."), shown.label);
+    EXPECT_EQ(-1, shown.percent);
+}
+
+// A Cancel while the data manager builds the tag-life correction, which goes on to its end,
+// shows the correction's percentage; the same percentage of a data manager that no longer runs
+// (a run that has just ended) is not shown.
+TEST(RunControllerTest, ACancelWhileTheCorrectionIsBuiltShowsItsProgress)
+{
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        Controls run;
+        run.control.updateData(DataMgr::CorrectionStages, true);
+        run.dataMgr.running = running;
+        run.dataMgr.correctionDone = 42;
+        const CancelProgress shown = run.control.cancel([] {});
+        EXPECT_EQ(running, run.dataMgr.canceled);
+        EXPECT_EQ(running ? cancelProgress(42).label : QStringLiteral("Canceling..."),
+                  shown.label);
+        EXPECT_EQ(running ? 42 : -1, shown.percent);
+    }
 }
 
 TEST(RunControllerTest, ResultsThatCannotBeClearedAreAnErrorLine)
