@@ -119,15 +119,17 @@ void RunController::disconnectRunEnd()
     dataMgr_->disconnectRunEnds();
 }
 
-void RunController::cancel(const std::function<void()>& alsoCancel)
+CancelProgress RunController::cancel(const std::function<void()>& alsoCancel)
 {
     // A start still waiting for a worker is dropped and ends as its run's cancellation.
     queue_->dropStarts();
     alsoCancel();
     if (loadRunner_->isRunning())
         loadRunner_->cancel();
-    if (dataMgr_->isRunning())
-        dataMgr_->cancel();
+    if (!dataMgr_->isRunning())
+        return cancelProgress(-1);
+    dataMgr_->cancel();
+    return cancelProgress(dataMgr_->correctionPercent());
 }
 
 void RunController::endDroppedStart(std::optional<RunType> runType)

@@ -3,6 +3,7 @@
 #include "app/window/RunKinds.h"
 #include "app/window/RunQueue.h"
 #include "estimation/jobs/DataMgr.h"
+#include "app/window/RunRules.h"
 
 #include <QList>
 #include <QObject>
@@ -100,8 +101,9 @@ public:
     // (RunType::Bootstrap).
     void endEstimationRun(RunType runType);
     // A Cancel: drops the kept starts (each ends as its run's cancellation), then asks the
-    // running workers to stop; alsoCancel runs between the two (the multi-run loop's).
-    void cancel(const std::function<void()>& alsoCancel);
+    // running workers to stop; alsoCancel runs between the two (the multi-run loop's). Returns
+    // what the progress dialog shows from now on (RunRules.h).
+    CancelProgress cancel(const std::function<void()>& alsoCancel);
 
     // The reset's database steps: the table models made again here, then the rest
     // (StudyResetJob) once the window is built on the load runner, with the window disabled and

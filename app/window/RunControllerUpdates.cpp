@@ -186,7 +186,8 @@ void RunController::estimateFullVariance()
 }
 
 // The end of an estimation or bootstrap run: only a run that built its result and whose "done"
-// flag the study holds reports its completion; a canceled or failed one says so.
+// flag the study holds reports its completion, also when a cancel stopped a stage after it; a
+// canceled or failed one says so.
 void RunController::endEstimationRun(RunType runType)
 {
     const EstimationKind& kind = *estimationKind(runType);

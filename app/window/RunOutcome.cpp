@@ -18,9 +18,9 @@ const EstimationKind EstimationKinds[] = {
 
 RunOutcome runOutcome(bool canceled, bool built)
 {
-    if (canceled)
-        return RunOutcome::Canceled;
-    return built ? RunOutcome::Completed : RunOutcome::Failed;
+    if (built)
+        return RunOutcome::Completed;
+    return canceled ? RunOutcome::Canceled : RunOutcome::Failed;
 }
 
 const EstimationKind* estimationKind(RunType runType)

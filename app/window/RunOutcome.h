@@ -12,7 +12,8 @@ namespace sorel {
 enum class RunOutcome { Completed, Canceled, Failed, NotStored };
 
 // built: the run's result exists (modeled estimates after an estimation, a bootstrap that ran
-// every iteration). A cancel wins over a failure.
+// every iteration). A built result completes the run whatever a cancel stopped after it (a fit
+// that finished before a bootstrap the cancel stopped); otherwise a cancel wins over a failure.
 RunOutcome runOutcome(bool canceled, bool built);
 
 // An estimation or a variance bootstrap run of the data manager.

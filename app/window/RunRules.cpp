@@ -25,6 +25,15 @@ UpdatePlan planUpdate(DataMgr::UpdateFlags flags, const UpdateConditions& condit
     return plan;
 }
 
+CancelProgress cancelProgress(int correctionPercent)
+{
+    if (correctionPercent < 0)
+        return {QStringLiteral("Canceling..."), -1};
+    return {QStringLiteral("Canceling... The tag life correction finishes first; the rest of the "
+                           "run is then canceled."),
+            correctionPercent};
+}
+
 bool runEndsCompleted(bool loadRun, bool committed, bool completed)
 {
     return loadRun ? committed : completed;

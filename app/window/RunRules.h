@@ -36,6 +36,15 @@ UpdatePlan planUpdate(DataMgr::UpdateFlags flags, const UpdateConditions& condit
 // signal its runner ended with; any other run by the signal (completed: runComplete()).
 bool runEndsCompleted(bool loadRun, bool committed, bool completed);
 
+// What the progress dialog shows once Cancel is pressed: "Canceling..." with a busy bar (percent
+// -1); while the tag-life correction is built, which goes on to its end (correctionPercent, -1
+// when it is not), its percentage with a label saying so.
+struct CancelProgress {
+    QString label;
+    int percent = -1;
+};
+CancelProgress cancelProgress(int correctionPercent);
+
 // What the run queue's drops know of an update start: update runs have no run type of their own.
 inline constexpr std::optional<RunType> UpdateStart;
 

@@ -72,6 +72,9 @@ public:
     virtual void cancel() = 0;
     // Whether the last run was cancelled.
     virtual bool isCanceled() const = 0;
+    // While a run builds the tag-life correction, which a cancel cannot interrupt: the
+    // percentage of its bootstraps' replicates done; -1 at any other time.
+    virtual int correctionPercent() const = 0;
 
     // The stages marked out of date.
     virtual DataMgr::UpdateFlags dirtyFlags() const = 0;

@@ -161,12 +161,15 @@ void SorelWindow::onTagLifeDataLoaded()
 
 void SorelWindow::onProgressCanceled()
 {
-    runControl_->cancel([this] {
+    const sorel::CancelProgress shown = runControl_->cancel([this] {
         if (multiRun_->isRunning())
             multiRun_->cancel();
     });
-    setProgressLabel(QStringLiteral("Canceling..."));
-    setProgressBusy();
+    setProgressLabel(shown.label);
+    if (shown.percent < 0)
+        setProgressBusy();
+    else
+        setRunProgress(shown.percent);
     showProgress();
     err(QStringLiteral("Canceling..."));
 }

@@ -45,6 +45,11 @@ bool ThreadDataMgrWorker::isCanceled() const
     return dataMgr_->isCanceled();
 }
 
+int ThreadDataMgrWorker::correctionPercent() const
+{
+    return dataMgr_->correctionPercent();
+}
+
 DataMgr::UpdateFlags ThreadDataMgrWorker::dirtyFlags() const
 {
     return dataMgr_->dirtyFlags();

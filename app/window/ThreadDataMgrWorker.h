@@ -20,6 +20,7 @@ public:
     void join() override;
     void cancel() override;
     bool isCanceled() const override;
+    int correctionPercent() const override;
     DataMgr::UpdateFlags dirtyFlags() const override;
     QStringList prepareStart(bool handOverCurves, int dataset) override;
     void start(DataMgr::UpdateFlags flags, DataMgr::UpdateFlags heldBack) override;

@@ -152,14 +152,18 @@ void DataMgr::run()
     // The fit and the bootstrap poll the runner's cancel flag themselves.
     if (due(ModeledEstimation))
         runStage(ModeledEstimation, &DataMgr::estimate);
-    if (due(VarianceBootstrap))
+    if (due(VarianceBootstrap)) {
         runStage(VarianceBootstrap, &DataMgr::bootstrapVariance);
+        // The bootstrap runs only in the run that asks for it: however it ended, its flag goes,
+        // so that a cancelled one never comes back in a later run.
+        dirtyFlags_ &= ~VarianceBootstrap;
+    }
     if (stageHook_)
         stageHook_({});
     decideCancel();
-    // A canceled run keeps its flags for the next one; held-back stages wait for theirs, and
-    // StoredCorrections for the next correction while the stored tables could be neither replaced
-    // nor emptied.
+    // A canceled run keeps the flags of the stages it did not finish for the next one;
+    // held-back stages wait for theirs, and StoredCorrections for the next correction while the
+    // stored tables could be neither replaced nor emptied.
     if (!runCanceled_)
         dirtyFlags_ &= heldBack_ | (storedTablesStale_ ? StoredCorrections : UpdateFlags());
 }
@@ -360,6 +364,14 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
     for (const auto& [id, function] : survivalFunctions_)
         functions.insert(id, function.get());
     build.started = true;
+    // From here until the correction returns, a Cancel can only wait for it: its progress tells
+    // how long.
+    correctionPercent_ = 0;
+    const struct Ended {
+        std::atomic<int>& percent;
+        ~Ended() { percent = -1; }
+    } ended{correctionPercent_};
+    correction->setProgress([this](int done, int total) { reportCorrectionProgress(done, total); });
     correction->run(functions, inputs_.correction,
                     replaceStored ? TagLifeCorrection::StoredTables::Replace
                                   : TagLifeCorrection::StoredTables::Reuse);
@@ -378,6 +390,17 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
     tagLifeCorrection_ = correction.get();
     correction_ = std::move(correction);
     return true;
+}
+
+void DataMgr::reportCorrectionProgress(int done, int total)
+{
+    correctionPercent_ = static_cast<int>(static_cast<long long>(done) * 100 / total);
+    if (!runner_)
+        return;
+    if (done == 0)
+        runner_->setProgressTotal(total);
+    else
+        runner_->setProgress(done);
 }
 
 void DataMgr::failEstimationDependencies(const QString& message)
@@ -414,14 +437,24 @@ void DataMgr::endEstimationDependencies(const CorrectionBuild& build)
 
 void DataMgr::estimate()
 {
+    // A cancel that came before the fit (while the correction, which runs on, was built) stops
+    // it before it begins and shows itself: the fit goes, as a cancelled one does.
+    if (stopsForCancel()) {
+        clearFit();
+        return;
+    }
     if (!createLikelihood())
         return;
     applyGrids();
     prepareEstimation();
     estimator_->run();
-    // A cancelled or failed fit leaves no modeled estimates.
+    // A cancelled or failed fit leaves no modeled estimates. A finished one counts as finished
+    // whatever a later stage of the run does: a cancel of the bootstrap after it does not ask
+    // for it again.
     fitCompleted_ = !isRunCanceled();
-    if (!fitCompleted_)
+    if (fitCompleted_)
+        dirtyFlags_ &= ~ModeledEstimation;
+    else
         stopsForCancel();
     updateModeledEstimates();
 }

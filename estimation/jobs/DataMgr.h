@@ -41,25 +41,29 @@ class VarianceBootstrapper;
 // rebuilds the groups marked out of date by update flags, in stages, in a fixed order.
 //
 // The GUI thread calls every operation but the stages, and only while the thread is not running,
-// except cancel(). A result read from here stays valid until the next clear, run or replacement.
+// except cancel() and correctionPercent(). A result read from here stays valid until the next
+// clear, run or replacement.
 // The thread's finished() follows every run; after it, isCanceled() tells a cancelled run.
 // A run reads the settings it is built from once, as it starts (RunInputs, for the dataset of
 // setDataset): its stages build with those values, whatever the settings hold meanwhile.
 // A run counts as cancelled only when the cancel stopped one of its stages or made it discard
 // what it built: a run decides that once its last stage has returned, and a cancel that comes
 // later changes nothing, so a run whose stages all completed is never reported as cancelled.
+// A cancelled run keeps the flags of the stages it did not finish; a fit that finished in it
+// drops its flag and keeps its modeled estimates, and the full-variance bootstrap's flag goes
+// with the run that asked for it however it ended, so that a later run never bootstraps unasked.
 //
-// The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or
-// built here. The tag-life correction cannot be interrupted and stores its tables in one
-// transaction: a cancel that comes while it runs is too late for the estimation-dependency
-// stage, whose correction stays in use (the stages after it are still cancelled); one that
-// comes before the correction begins stops the stage, which then deletes what it built and
-// keeps its flag. A correction whose store is refused is not used: the stage ends without one,
-// with the runner's error "The tag life correction could not be stored: " and the database's
-// text, and nothing else (estimatesUnavailable() is for a correction short of data). A cancelled or
-// failed fit leaves no modeled estimates, and the bootstrap runs only after a completed fit of a
-// tag-life correction (without one, it reports "Full variance not estimated: no tag-life correction
-// to resample." as a status line and leaves is_bootstrap_active false).
+// The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or built
+// here. The tag-life correction cannot be interrupted and stores its tables in one transaction: a
+// cancel that comes while it runs is too late for the estimation-dependency stage, whose correction
+// stays in use (the stages after it are still cancelled: the fit does not begin); one that comes
+// before the correction begins stops the stage, which then deletes what it built and keeps its
+// flag. A correction whose store is refused is not used: the stage ends without one, with the
+// runner's error "The tag life correction could not be stored: " and the database's text, and
+// nothing else (estimatesUnavailable() is for a correction short of data). A cancelled or failed
+// fit leaves no modeled estimates, and the bootstrap runs only after a completed fit of a tag-life
+// correction (without one, it reports "Full variance not estimated: no tag-life correction to
+// resample." as a status line and leaves is_bootstrap_active false).
 class DataMgr : public QThread {
     Q_OBJECT
 
@@ -154,6 +158,11 @@ public:
     const TagLifeCorrectionI* correction() const { return correction_.get(); }
     // The correction in use has a factor for every (bin, site) cell.
     bool correctionComplete() const { return correctionComplete_; }
+    // While the tag-life correction of a run is built (it cannot be interrupted): the
+    // percentage of its bootstraps' replicates done, counted over every thread, 0 until they
+    // begin; -1 at any other time. Any thread may ask. The same percentages reach the runner's
+    // progress as the replicates are done (setProgressTotal, then setProgress).
+    int correctionPercent() const { return correctionPercent_.load(); }
     CorrectionGap correctionGap() const { return correctionGap_; }
     const ReleaseMap* releaseMap() const { return releaseMap_.get(); }
     const CorrectedClosedFormEstimates* correctedEstimates() const
@@ -190,7 +199,8 @@ signals:
     void estimatesUnavailable();
 
 protected:
-    // Performs the stages whose flags are set, then clears every flag unless canceled.
+    // Performs the stages whose flags are set, then clears every flag unless canceled (a
+    // cancelled run keeps those of the stages it did not finish).
     void run() override;
 
     // The stages, in run order (worker thread).
@@ -236,6 +246,8 @@ private:
     void emptyStoredTables();
     // Sets storedTablesStale_ and the mark that outlives the session; whether the mark was kept.
     bool markStoredTablesStale(bool stale);
+    // The correction's progress (its thread): kept for correctionPercent, and told the runner.
+    void reportCorrectionProgress(int done, int total);
     void failEstimationDependencies(const QString& message);
     // The stage's results go: corrected estimates, correction and release map.
     void discardEstimationDependencies();
@@ -282,6 +294,7 @@ private:
     // it (in this session; StaleCorrectionTables keeps it for the next).
     bool storedTablesStale_ = false;
     CorrectionGap correctionGap_ = CorrectionGap::None;
+    std::atomic<int> correctionPercent_{-1};
     std::unique_ptr<CorrectedClosedFormEstimates> correctedEstimates_;
     std::vector<double> parameters_;
     std::unique_ptr<zor::Matrix<double>> covariance_;

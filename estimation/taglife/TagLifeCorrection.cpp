@@ -10,6 +10,7 @@
 #include "numerics/statistics/RandomGenerator.h"
 #include "studydb/queries/TagsController.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -148,6 +149,8 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
     CellMap fullVariances;
     PairMap tagLifeCovariances;
     PairMap fullCovariances;
+    if (const int total = progressTotal())
+        progress_(0, total);
     tagLifeBootstrap(tagLifeVariances, tagLifeCovariances);
     fullBootstrap(fullVariances, fullCovariances);
     combineVariances(tagLifeVariances, fullVariances);
@@ -258,7 +261,18 @@ bool TagLifeCorrection::isWhole(const CorrectionTables& tables) const
 
 TagLifeBootstraps::Inputs TagLifeCorrection::bootstrapInputs(const CellTimes& times) const
 {
-    return {survivalFunctions_, cells_, pairs_, tables_, binCurves_, times, iterations_};
+    TagLifeBootstraps::Inputs inputs{survivalFunctions_, cells_, pairs_, tables_,
+                                     binCurves_,         times,  iterations_, {}};
+    if (const int total = progressTotal())
+        inputs.progress = [this, total](int done) { progress_(done, total); };
+    return inputs;
+}
+
+int TagLifeCorrection::progressTotal() const
+{
+    if (!progress_)
+        return 0;
+    return std::max(TagLifeBootstraps::replicateCount(survivalFunctions_, iterations_), 0);
 }
 
 void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariances)

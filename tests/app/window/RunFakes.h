@@ -144,6 +144,7 @@ public:
     void join() override { ++joins; }
     void cancel() override { canceled = true; }
     bool isCanceled() const override { return canceled; }
+    int correctionPercent() const override { return correctionDone; }
     sorel::DataMgr::UpdateFlags dirtyFlags() const override
     {
         return sorel::DataMgr::UpdateFlags(QFlag(dirty));
@@ -182,6 +183,8 @@ public:
     bool running = false;
     bool canceled = false;
     int joins = 0;
+    // The percentage of a correction's replicates done while one is built, else -1.
+    int correctionDone = -1;
     int dirty = 0;
     QStringList unfitted;
     QList<bool> handOvers;

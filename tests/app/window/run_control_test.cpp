@@ -23,6 +23,7 @@
 #include "studydb/settings/TagLifeCurveType.h"
 #include "tests/support/FailsafeOpener.h"
 #include "tests/support/HeldDataMgrRuns.h"
+#include "tests/support/ProgressGate.h"
 
 #include <QInputDialog>
 #include <QProgressDialog>
@@ -418,6 +419,80 @@ TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltComesTooLateForIt)
     EXPECT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
     EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
     EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+}
+
+// While a Compute builds the tag-life correction (one a cancelled run left to build), the
+// progress dialog shows the percentage of its replicates done, before and after a Cancel. The
+// Cancel, too late for the correction, says in the label that it finishes first; the fit after
+// it is canceled before it begins, so the dialog never turns busy again, and the run ends as
+// canceled with no modeled estimates.
+TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltShowsItsProgressAndCancelsTheRest)
+{
+    createWindow(TripleReleaseStudy);
+    loadCorrectionStudy();
+    {
+        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::EstimationDependencies);
+        const int done = count(QStringLiteral("Done."));
+        prompter.dialogs.enqueue(iterations(100));
+        window->calculateTagCorrectionTable();
+        ASSERT_TRUE(gate.waitUntilReached());
+        emit window->progressDialog()->canceled();
+        gate.open();
+        ASSERT_TRUE(waitForDone(done));
+    }
+    ASSERT_EQ(nullptr, window->dataMgr()->correction());
+
+    const QString finishesFirst = QStringLiteral(
+        "Canceling... The tag life correction finishes first; the rest of the run is then "
+        "canceled.");
+    QProgressDialog* dialog = window->progressDialog();
+    const auto shows = [dialog](int percent) {
+        return QTest::qWaitFor([&] { return dialog->value() == percent; }, 60000);
+    };
+    QSignalSpy busy(window->runner(), &zor::ThreadRunner::busy);
+    {
+        sorel_test::ProgressGate first(window->runner(), 10);
+        window->estimate();
+        ASSERT_TRUE(first.waitUntilHeld()) << output().toStdString();
+        const int heldAt = window->dataMgr()->correctionPercent();
+        ASSERT_GE(heldAt, 10);
+        ASSERT_LT(heldAt, 100);
+        ASSERT_TRUE(shows(heldAt));
+        EXPECT_EQ(100, dialog->maximum());
+        EXPECT_EQ(QStringLiteral("Estimating..."), dialog->labelText());
+
+        emit dialog->canceled();
+        EXPECT_EQ(finishesFirst, dialog->labelText());
+        EXPECT_EQ(0, dialog->minimum());
+        EXPECT_EQ(100, dialog->maximum());
+        EXPECT_EQ(heldAt, dialog->value());
+        EXPECT_TRUE(dialog->isVisible());
+
+        sorel_test::ProgressGate later(window->runner(), heldAt + 1);
+        first.open();
+        ASSERT_TRUE(later.waitUntilHeld()) << output().toStdString();
+        const int laterAt = window->dataMgr()->correctionPercent();
+        EXPECT_GT(laterAt, heldAt);
+        EXPECT_TRUE(shows(laterAt));
+        EXPECT_EQ(100, dialog->maximum());
+        EXPECT_EQ(finishesFirst, dialog->labelText());
+        later.open();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation canceled.")))
+            << output().toStdString();
+    }
+    EXPECT_EQ(0, busy.count());
+    EXPECT_TRUE(output().contains(QStringLiteral("Canceling...")));
+    EXPECT_FALSE(output().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_TRUE(window->dataMgr()->isCanceled());
+    EXPECT_EQ(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
+    // The correction ran to its end and is in use.
+    ASSERT_NE(nullptr, window->dataMgr()->correction());
+    EXPECT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+    EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_EQ(-1, window->dataMgr()->correctionPercent());
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 // A correction short of data is used and says so in one error line: in the single study of the

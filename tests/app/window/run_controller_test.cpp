@@ -485,7 +485,13 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
          false,
          "",
          {"stop", "err Estimation failed: no modeled estimates were built.", "finish"}},
-        {true, true, "", {"stop", "err Estimation canceled.", "finish"}},
+        // A fit that finished before a stage the cancel stopped counts as finished.
+        {true,
+         true,
+         "",
+         {"stop", "estimated 0", "info Estimation complete.", "out Estimation complete.",
+          "finish"}},
+        {true, false, "", {"stop", "err Estimation canceled.", "finish"}},
     };
     keepDoneFlags();
     for (const Case& c : cases) {
@@ -503,8 +509,7 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
         run.loads.error = QString::fromUtf8(c.error);
         EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
         EXPECT_EQ(c.canceled ? 0 : 1, run.dataMgr.modeledUpdates);
-        EXPECT_EQ(!c.canceled && c.modeled,
-                  SorelSettings::instance()->value(IsEstimateActiveKey).toBool());
+        EXPECT_EQ(c.modeled, SorelSettings::instance()->value(IsEstimateActiveKey).toBool());
         EXPECT_FALSE(run.control.isRunPending());
     }
 }
@@ -606,10 +611,31 @@ TEST(RunControllerTest, ACancelAsksTheRunningDataManagerToStop)
     Controls run;
     run.control.updateData(DataMgr::CorrectionStages, false);
     bool alsoCanceled = false;
-    run.control.cancel([&alsoCanceled] { alsoCanceled = true; });
+    const CancelProgress shown = run.control.cancel([&alsoCanceled] { alsoCanceled = true; });
     EXPECT_TRUE(alsoCanceled);
     EXPECT_TRUE(run.dataMgr.canceled);
     EXPECT_FALSE(run.loads.canceled);
+    EXPECT_EQ(QStringLiteral("Canceling..."), shown.label);
+    EXPECT_EQ(-1, shown.percent);
+}
+
+// A Cancel while the data manager builds the tag-life correction, which goes on to its end,
+// shows the correction's percentage; the same percentage of a data manager that no longer runs
+// (a run that has just ended) is not shown.
+TEST(RunControllerTest, ACancelWhileTheCorrectionIsBuiltShowsItsProgress)
+{
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        Controls run;
+        run.control.updateData(DataMgr::CorrectionStages, true);
+        run.dataMgr.running = running;
+        run.dataMgr.correctionDone = 42;
+        const CancelProgress shown = run.control.cancel([] {});
+        EXPECT_EQ(running, run.dataMgr.canceled);
+        EXPECT_EQ(running ? cancelProgress(42).label : QStringLiteral("Canceling..."),
+                  shown.label);
+        EXPECT_EQ(running ? 42 : -1, shown.percent);
+    }
 }
 
 TEST(RunControllerTest, ResultsThatCannotBeClearedAreAnErrorLine)

@@ -5,9 +5,11 @@
 
 using sorel::RunOutcome;
 
-TEST(RunOutcome, CancelWinsAndOnlyABuiltResultCompletes)
+// A built result completes the run also when a cancel stopped a stage after it (a fit that
+// finished before a cancelled bootstrap); otherwise a cancel wins over a failure.
+TEST(RunOutcome, ABuiltResultCompletesAndACancelWinsOverAFailure)
 {
-    EXPECT_EQ(RunOutcome::Canceled, sorel::runOutcome(true, true));
+    EXPECT_EQ(RunOutcome::Completed, sorel::runOutcome(true, true));
     EXPECT_EQ(RunOutcome::Canceled, sorel::runOutcome(true, false));
     EXPECT_EQ(RunOutcome::Failed, sorel::runOutcome(false, false));
     EXPECT_EQ(RunOutcome::Completed, sorel::runOutcome(false, true));

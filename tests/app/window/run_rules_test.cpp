@@ -129,4 +129,27 @@ TEST(RunRulesTest, ADroppedStartEndsAsItsRunWouldEndCanceled)
     }
 }
 
+// A Cancel shows "Canceling..." with a busy bar, except while the tag-life correction, which
+// cannot be interrupted, is built: its percentage stays, with a label saying it finishes first.
+TEST(RunRulesTest, ACancelShowsTheCorrectionsProgressWhileItIsBuilt)
+{
+    const QString whileBuilt = QStringLiteral(
+        "Canceling... The tag life correction finishes first; the rest of the run is then "
+        "canceled.");
+    const struct {
+        int correctionPercent;
+        QString label;
+        int percent;
+    } cases[] = {{-1, QStringLiteral("Canceling..."), -1},
+                 {0, whileBuilt, 0},
+                 {37, whileBuilt, 37},
+                 {100, whileBuilt, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.correctionPercent);
+        const CancelProgress shown = cancelProgress(c.correctionPercent);
+        EXPECT_EQ(c.label, shown.label);
+        EXPECT_EQ(c.percent, shown.percent);
+    }
+}
+
 } // namespace

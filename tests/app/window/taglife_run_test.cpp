@@ -526,3 +526,46 @@ TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
         expectKept();
     }
 }
+
+// A cancelled "Estimate Full Variance" stays cancelled: its run says so and leaves the last
+// complete bootstrap, and the next "Compute" fits only and completes: no bootstrap runs in it,
+// the count of iterations used stays that of the last complete bootstrap, and its variances are
+// not marked as standing for the new fit.
+TEST_F(TagLifeRunTest, ACancelledFullVarianceIsNotRunByTheNextCompute)
+{
+    ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
+    prompter.dialogs.enqueue(iterations(100));
+    window->estimateFullVariance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return idle() &&
+                   prompter.messages().contains(QStringLiteral("Bootstrapping complete."));
+        },
+        120000))
+        << output().toStdString();
+    {
+        sorel_test::ProgressGate gate(window->runner(), 1);
+        prompter.dialogs.enqueue(iterations(300));
+        window->estimateFullVariance();
+        ASSERT_TRUE(gate.waitUntilHeld()) << output().toStdString();
+        emit window->progressDialog()->canceled();
+        gate.open();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Bootstrapping canceled.")))
+            << output().toStdString();
+    }
+    EXPECT_EQ(100, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+    EXPECT_TRUE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
+
+    const int before = output().split(QLatin1Char('\n')).size();
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."), 2)) << output().toStdString();
+    const QStringList lines = output().split(QLatin1Char('\n')).mid(before);
+    EXPECT_FALSE(lines.contains(VarianceBootstrapper::startStatus()))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(100, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
+}

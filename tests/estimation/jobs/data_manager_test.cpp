@@ -179,8 +179,9 @@ TEST_F(DataManagerTest, RunWithoutFlagsKeepsTheResults)
     EXPECT_NE(nullptr, manager_.singleStatistics());
 }
 
-// A cancel during the statistics stage leaves no statistics and keeps every flag, so the next
-// run repeats the stages; the later stages still run (the fit polls the cancel flag itself).
+// A cancel during the statistics stage leaves no statistics and keeps the flags of the stages
+// it did not finish, so the next run repeats them; the later stages still run (the fit polls
+// the cancel flag itself), and the bootstrap's flag goes with the run that asked for it.
 TEST_F(DataManagerTest, CancelDuringTheStatisticsStage)
 {
     const int flags =
@@ -193,15 +194,14 @@ TEST_F(DataManagerTest, CancelDuringTheStatisticsStage)
               manager_.stages);
     EXPECT_EQ(nullptr, manager_.singleStatistics());
     EXPECT_EQ(nullptr, manager_.cjsEstimates());
-    EXPECT_EQ(flags, manager_.dirtyFlags());
+    EXPECT_EQ(DataMgr::DatasetDependencies | DataMgr::ModeledEstimation, manager_.dirtyFlags());
     EXPECT_TRUE(manager_.isCanceled());
     EXPECT_TRUE(runner_.isCanceled());
     EXPECT_EQ(1, updated.count());
 
     manager_.cancelWhileBuilding = false;
     run(0);
-    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::ModeledEstimation,
-                                DataMgr::VarianceBootstrap}),
+    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::ModeledEstimation}),
               manager_.stages);
     EXPECT_NE(nullptr, manager_.singleStatistics());
     EXPECT_NE(nullptr, manager_.cjsEstimates());
