@@ -80,8 +80,7 @@ void MultiRunController::start(const QList<int>& groups, const QString& prefix)
 {
     running_ = true;
     cancelRequested_ = false;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     host_->showBusyProgress(QString());
     queue_ = groups;
     prefix_ = prefix;
@@ -129,7 +128,8 @@ void MultiRunController::runNextGroup()
     activeGroup_ = group;
 
     OutputSelectionModel* outputs = outputSelection(IfMissing::Create);
-    runFlags_ = requiredUpdateFlags(outputs ? outputs->selectedReports() : QList<int>());
+    runFlags_ = DataMgr::UpdateFlags(
+        QFlag(requiredUpdateFlags(outputs ? outputs->selectedReports() : QList<int>())));
     report(QStringLiteral("Processing ") + groupName(group) + QStringLiteral("..."));
     // Only a bootstrap that finishes in this group's run may mark its variances active.
     SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
@@ -174,7 +174,7 @@ void MultiRunController::exportGroup(int groupId)
     // in this group's run; a cancelled or failed one leaves the model's.
     SorelSettings* settings = SorelSettings::instance();
     const VarianceBootstrapper* bootstrapper = dataMgr_->bootstrapper();
-    const bool bootstrapFinished = (runFlags_ & DataMgr::VarianceBootstrap) &&
+    const bool bootstrapFinished = runFlags_.testFlag(DataMgr::VarianceBootstrap) &&
                                    settings->value(IsBootstrapActiveKey).toBool() && bootstrapper &&
                                    bootstrapper->isComplete();
     settings->setValue(IsBootstrapActiveKey, bootstrapFinished);
@@ -197,7 +197,7 @@ void MultiRunController::exportGroup(int groupId)
         host_->warn(QStringLiteral("Could not write ") + file);
     failedFiles_ << failed;
 
-    runFlags_ = 0;
+    runFlags_ = {};
     settings->setValue(IsBootstrapActiveKey, false);
     emit groupExported(groupId, failed);
 }
@@ -205,7 +205,7 @@ void MultiRunController::exportGroup(int groupId)
 void MultiRunController::onMultiRunComplete()
 {
     running_ = false;
-    runFlags_ = 0;
+    runFlags_ = {};
     host_->cancelProgress();
     if (failedFiles_.isEmpty()) {
         const QString text = QStringLiteral("Multi-run complete.");
@@ -221,7 +221,7 @@ void MultiRunController::onMultiRunComplete()
 void MultiRunController::onMultiRunCanceled()
 {
     running_ = false;
-    runFlags_ = 0;
+    runFlags_ = {};
     queue_.clear();
     SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
     host_->cancelProgress();

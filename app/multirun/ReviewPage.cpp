@@ -20,12 +20,12 @@ QString iterationLines(const QList<int>& reportKinds)
     const SorelSettings* settings = SorelSettings::instance();
     if (settings->value(sorel::TagLifeCorrectionsDisabledKey).toBool())
         return QString();
-    const int flags = sorel::requiredUpdateFlags(reportKinds);
+    const sorel::DataMgr::UpdateFlags flags(QFlag(sorel::requiredUpdateFlags(reportKinds)));
     QStringList lines;
-    if (flags & sorel::DataMgr::EstimationDependencies)
+    if (flags.testFlag(sorel::DataMgr::EstimationDependencies))
         lines << ReviewPage::tr("Tag Life Bootstrapping: %1")
                      .arg(settings->value(sorel::TagLifeBootstrapIterationsKey).toInt());
-    if (flags & sorel::DataMgr::VarianceBootstrap)
+    if (flags.testFlag(sorel::DataMgr::VarianceBootstrap))
         lines << ReviewPage::tr("Full Variance Bootstrapping: %1")
                      .arg(settings->value(sorel::FullVarianceBootstrapIterationsKey).toInt());
     if (lines.isEmpty())

@@ -1,5 +1,6 @@
 #include "app/window/ReportWindows.h"
 
+#include "app/window/RunController.h"
 #include "app/window/RunQueue.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
@@ -24,7 +25,7 @@ ReportWindows::ReportWindows(SorelWindow& window) : QObject(&window), window_(wi
 
 RunQueue& ReportWindows::queue() const
 {
-    return *window_.runQueue();
+    return *window_.runControl()->runQueue();
 }
 
 void ReportWindows::setDockReports(SorelReport* status, SorelReport* tagLifeData)
@@ -130,7 +131,7 @@ void ReportWindows::onRunFinished()
 {
     window_.reportRunner()->wait();
     // The progress dialog may belong to a load or an update that is still going.
-    if (!window_.isRunPending())
+    if (!window_.runControl()->isRunPending())
         window_.stopProgress();
     showFinished();
 }

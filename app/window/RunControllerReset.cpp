@@ -14,8 +14,7 @@ QString RunController::resetStudy(bool all, const QVariant& design)
     // While the window is being built nothing is shown yet, and no worker has started.
     if (!built_)
         return loadRunner_->resetHere(all, design);
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     showProgress(ProgressOwner::LoadRunner, QStringLiteral("Resetting..."), true);
     resetting_ = true;
     // The runner's finished() ends the loop; until then this thread handles every event but
@@ -27,8 +26,7 @@ QString RunController::resetStudy(bool all, const QVariant& design)
     const QString refusal = loadRunner_->joinReset();
     resetting_ = false;
     stopProgress(ProgressOwner::LoadRunner);
-    host_->setActionsEnabled(true);
-    host_->setSubWindowsEnabled(true);
+    host_->setBusy(false);
     // What was kept meanwhile runs once the reset has ended.
     QMetaObject::invokeMethod(
         this, [this] { queue_->resume(); }, Qt::QueuedConnection);

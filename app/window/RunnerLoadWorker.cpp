@@ -10,7 +10,8 @@
 
 namespace sorel {
 
-RunnerLoadWorker::RunnerLoadWorker(zor::ThreadRunner* runner) : runner_(runner)
+RunnerLoadWorker::RunnerLoadWorker(zor::ThreadRunner* runner, DataMgr* dataMgr)
+    : runner_(runner), dataMgr_(dataMgr)
 {
 }
 
@@ -69,7 +70,7 @@ LoadOutcome RunnerLoadWorker::lastLoadOutcome() const
 
 DataLoader* RunnerLoadWorker::dataLoader() const
 {
-    const auto load = loads_.find(CaptureHistoryLoadRun);
+    const auto load = loads_.find(RunType::CaptureHistoryLoad);
     if (load == loads_.end())
         return nullptr;
     return qobject_cast<DataLoader*>(load->second.loader.get());

@@ -26,7 +26,7 @@
 void SorelWindow::validateSelections()
 {
     SorelSettings* settings = SorelSettings::instance();
-    int d = sorel::currentDatasetId(0);
+    int d = sorel::currentDatasetId();
     if (!DatasetsController().exists(d))
         d = -1;
     settings->setValue(sorel::CurrentDatsetKey, d);

@@ -14,7 +14,7 @@ StudyResetJob::StudyResetJob(bool all, const QVariant& design, DataMgr* dataMgr,
 void StudyResetJob::run()
 {
     refusal_ = resetStudyTables(all_, design_);
-    if (refusal_.isEmpty() && dataMgr_)
+    if (refusal_.isEmpty())
         dataMgr_->clear(DataMgr::DatasetAndEstimationDependencies);
 }
 

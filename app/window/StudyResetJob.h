@@ -18,8 +18,7 @@ class StudyResetJob : public zor::ThreadRunnable {
     Q_OBJECT
 
 public:
-    // design: the study_type to write back. dataMgr: not owned; may be null (a reset while the
-    // window is being built).
+    // design: the study_type to write back. dataMgr: not owned, not null.
     StudyResetJob(bool all, const QVariant& design, DataMgr* dataMgr, zor::ThreadRunner* runner);
 
     void run() override;

@@ -180,7 +180,7 @@ int run(int argc, char** argv)
     const SorelEnvironmentDb environment(datasetId);
     const TripleReleaseMapDb releaseMap(datasetId);
     TripleReleaseTagLifeCorrection correction(statistics, environment, releaseMap);
-    correction.run(functions, CorrectionSettings::current());
+    correction.run(functions, CorrectionSettings::current(datasetId));
     const double correctionSeconds = setup.seconds();
 
     TripleReleaseLikelihood probe(datasetId, releaseMap, statistics, correction);

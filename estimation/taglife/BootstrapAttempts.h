@@ -35,7 +35,10 @@ template <typename Attempt> struct BootstrapAttemptSteps {
     // the run before its failure is counted. An exception ends the run and passes on from run.
     std::function<bool(Attempt& attempt, bool succeeded)> take;
     // Optional, on the calling thread while the run goes on: whether to end it now (a cancel),
-    // and the successes taken so far, whenever they change.
+    // and the successes taken so far, whenever they change. A run that can be stopped is looked
+    // at after every attempt taken and keeps its workers within a few attempts of what the
+    // calling thread last saw; one that only reports progress is looked at every 20 ms and
+    // never held by it.
     std::function<bool()> stopRequested;
     std::function<void(int successes)> progress;
     // Optional, on the calling thread once the workers have started: work of its own that does
@@ -116,10 +119,10 @@ private:
     }
 
     // The calling thread: reports progress and passes on a stop request until the run ends.
-    // The workers take up no more than a few attempts per worker beyond those taken when the
-    // calling thread last looked, and a stop requested while a report is made is passed on
-    // before it looks again: a report handled at once (a cancel given then) holds the run much
-    // as it would hold the run on one thread.
+    // When it passes stop requests on, the workers take up no more than a few attempts per
+    // worker beyond those taken when it last looked, and a stop requested while a report is
+    // made is passed on before it looks again: a report handled at once (a cancel given then)
+    // holds the run much as it would hold the run on one thread.
     void watch()
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -144,7 +147,7 @@ private:
                 stop();
                 break;
             }
-            if (taken != seen_) {
+            if (held() && taken != seen_) {
                 seen_ = taken;
                 planned_.notify_all();
             }
@@ -158,7 +161,7 @@ private:
             planned_.wait(lock, [this] {
                 return stopped_ || (successes_ + hopeful_ < wanted_ + threads_ - 1 &&
                                     static_cast<int>(open_.size()) < ahead_ &&
-                                    (!watched() || takenUp_ < seen_ + 4 * threads_));
+                                    (!held() || takenUp_ < seen_ + 4 * threads_));
             });
             if (stopped_)
                 return;
@@ -219,8 +222,8 @@ private:
         }
         if (took) {
             planned_.notify_all();
-            // The calling thread looks at every attempt taken.
-            if (watched())
+            // A run that can be stopped is looked at after every attempt taken.
+            if (held())
                 ended_.notify_one();
         }
     }
@@ -235,6 +238,9 @@ private:
 
     // Whether the calling thread reports progress or passes on stop requests.
     bool watched() const { return steps_.progress || steps_.stopRequested; }
+    // Whether the workers keep close to what the calling thread has seen: only when it may
+    // stop the run.
+    bool held() const { return static_cast<bool>(steps_.stopRequested); }
 
     // With the lock held: no attempt is taken up or taken from now on.
     void stop()

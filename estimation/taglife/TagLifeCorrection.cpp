@@ -10,6 +10,7 @@
 #include "numerics/statistics/RandomGenerator.h"
 #include "studydb/queries/TagsController.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -26,7 +27,8 @@ constexpr double notAvailable = -1.0;
 
 TagLifeCorrection::TagLifeCorrection(const SorelEnvironment& environment,
                                      const ReleaseMap& releaseMap)
-    : environment_(environment), releaseMap_(releaseMap), replicateInputs_(environment)
+    : environment_(environment), releaseMap_(releaseMap),
+      replicateInputs_(environment, tagLifeBins_)
 {
 }
 
@@ -105,6 +107,7 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions,
     stored_ = false;
     storeError_.clear();
     survivalFunctions_ = functions;
+    tagLifeBins_ = readTagLifeBins(functions);
     replicates_.clear();
     settings_ = settings;
     virtualRelease_.on = settings.usingVirtualRelease;
@@ -135,7 +138,8 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
 {
     iterations_ = settings_.bootstrapIterations;
     clearResults();
-    PointFactors point = PointFactors::compute(cells_, pairs_, cellTimes(), functions);
+    PointFactors point =
+        PointFactors::compute(cells_, pairs_, cellTimes(), functions, tagLifeBins_);
     binCurves_ = std::move(point.binCurves);
     tables_.noDataCells = std::move(point.noDataCells);
     tables_.estimates = std::move(point.estimates);
@@ -145,6 +149,8 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
     CellMap fullVariances;
     PairMap tagLifeCovariances;
     PairMap fullCovariances;
+    if (const int total = progressTotal())
+        progress_(0, total);
     tagLifeBootstrap(tagLifeVariances, tagLifeCovariances);
     fullBootstrap(fullVariances, fullCovariances);
     combineVariances(tagLifeVariances, fullVariances);
@@ -255,7 +261,18 @@ bool TagLifeCorrection::isWhole(const CorrectionTables& tables) const
 
 TagLifeBootstraps::Inputs TagLifeCorrection::bootstrapInputs(const CellTimes& times) const
 {
-    return {survivalFunctions_, cells_, pairs_, tables_, binCurves_, times, iterations_};
+    TagLifeBootstraps::Inputs inputs{survivalFunctions_, cells_, pairs_, tables_,
+                                     binCurves_,         times,  iterations_, {}};
+    if (const int total = progressTotal())
+        inputs.progress = [this, total](int done) { progress_(done, total); };
+    return inputs;
+}
+
+int TagLifeCorrection::progressTotal() const
+{
+    if (!progress_)
+        return 0;
+    return std::max(TagLifeBootstraps::replicateCount(survivalFunctions_, iterations_), 0);
 }
 
 void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariances)

@@ -7,6 +7,7 @@
 #include "estimation/taglife/FactorReplicates.h"
 #include "estimation/taglife/ReplicateInputs.h"
 #include "estimation/taglife/SurvivalFunctionMap.h"
+#include "estimation/taglife/TagLifeBins.h"
 #include "estimation/taglife/TagLifeBootstraps.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
 #include "studydb/queries/CorrectionCell.h"
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -80,10 +82,20 @@ public:
     // An exception passes on with nothing written (NR3::NRError after too many failed refits
     // or from an optimizer that gives up on a refit). A run is not cancellable.
     // The functions are not owned; they must outlive the correction. Each is back at its own
-    // fit afterwards. The run reads no setting but those given (CorrectionSettings::current()
-    // read by the caller before it): its dataset, the virtual release and the iteration counts.
+    // fit afterwards. The run reads no setting but those given (CorrectionSettings, read by the
+    // caller before it): its dataset, the virtual release and the iteration counts.
+    // It reads the bins mapped to the functions' datasets once, as it starts (TagLifeBins): the
+    // point factors and every replicate of this correction take them from that reading.
     virtual void run(const SurvivalFunctionMap& functions, const CorrectionSettings& settings,
                      StoredTables stored = StoredTables::Reuse);
+    // Told on the run's thread, while a run computes its bootstraps, how many of their
+    // replicates are done of how many: first none, then as they are taken from every thread
+    // (looked at every 20 ms, and at the end of each curve's bootstrap), last all of them; never
+    // while it reads the stored tables. Telling it changes nothing that the run draws or
+    // computes, and holds none of its workers.
+    using Progress = std::function<void(int done, int total)>;
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
+
     // After run: the results are those of the stored tables (read from them, or written by
     // the run and committed). When not, the store was refused (its begin, a write or its
     // commit), nothing of it was written, and the results are not to be used.
@@ -194,6 +206,8 @@ private:
     // The times of the cells as the run's virtual release has them.
     CellTimes cellTimes();
     TagLifeBootstraps::Inputs bootstrapInputs(const CellTimes& times) const;
+    // The replicates of both bootstraps of the run, or 0 when no progress is told.
+    int progressTotal() const;
     CorrectionVariances combination() const;
     // The run's one transaction of writes; sets stored_, or storeError_ when it is refused.
     void store(StoredTables stored);
@@ -217,6 +231,7 @@ private:
     VirtualReleaseCells virtualRelease_;
 
     SurvivalFunctionMap survivalFunctions_;
+    TagLifeBins tagLifeBins_; // of the last run, read by replicateInputs_ too
     BinCurves binCurves_;
     std::set<CorrectionCell> cells_;
     std::set<CorrectionCellPair> pairs_;
@@ -225,6 +240,7 @@ private:
     CellMap savedEstimates_;
     bool stored_ = false;
     QString storeError_;
+    Progress progress_;
 
     // Read once per correction, reused by every replicate.
     ReplicateInputs replicateInputs_;

@@ -38,6 +38,9 @@ public:
     void setProgressTotal(int total);
     // Emits the whole percent done when it grew, and 0 for done 0; nothing while the
     // total is 0 or less.
+    // Both keep the total and the last percent unguarded: only the thread whose job reports
+    // calls them (this runner's, or the data manager's while it runs), never a helper thread
+    // of that job; percentComplete reaches the window queued.
     void setProgress(int done);
 
     // QThread::wait(); when it returns true, everything the run did is ordered before what

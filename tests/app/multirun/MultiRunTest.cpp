@@ -34,7 +34,7 @@ void RecordingHost::showUnwrittenFiles(const QStringList& files, const QString& 
     emit ended();
 }
 
-void RecordingHost::startDataMgr(int flags)
+void RecordingHost::startDataMgr(sorel::DataMgr::UpdateFlags flags)
 {
     startedFlags << flags;
     if (beforeStart)

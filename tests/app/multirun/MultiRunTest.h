@@ -26,8 +26,12 @@ public:
     explicit RecordingHost(sorel::DataMgr* dataMgr) : dataMgr_(dataMgr) {}
 
     int currentDataset() const override { return sorel::currentDatasetId(); }
-    void setActionsEnabled(bool enabled) override { record("actions", enabled); }
-    void setSubWindowsEnabled(bool enabled) override { record("subwindows", enabled); }
+    // Recorded as the window does it: its actions, then its sub-windows.
+    void setBusy(bool busy) override
+    {
+        record("actions", !busy);
+        record("subwindows", !busy);
+    }
     void showBusyProgress(const QString& label) override { progressLabels << label; }
     void cancelProgress() override { calls << QStringLiteral("cancelProgress"); }
     void out(const QString& text) override { lines << text; }
@@ -36,7 +40,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void showUnwrittenFiles(const QStringList& files, const QString& reason) override;
-    void startDataMgr(int flags) override;
+    void startDataMgr(sorel::DataMgr::UpdateFlags flags) override;
     void whenReportsIdle(std::function<void()> step) override { step(); }
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override { redrawnPlots << plotKinds; }

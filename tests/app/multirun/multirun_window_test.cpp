@@ -7,6 +7,7 @@
 #include "app/multirun/MultiRunController.h"
 #include "app/multirun/MultiRunWizard.h"
 #include "app/multirun/ReportSelectionPage.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/NavPanelItem.h"
@@ -55,8 +56,8 @@ protected:
         registerPanelModels();
         registerOutputSelectionModels();
         createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
-        ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv")));
         prompter.asked.clear();
     }
 
@@ -139,7 +140,7 @@ TEST_F(MultiRunWindowTest, ConfigureAndRunWritesEveryGroupAndRefusesToCloseMeanw
 
     // The first group's computation has ended; its end is still queued to the loop.
     window->dataMgr()->wait();
-    ASSERT_FALSE(window->isWorking());
+    ASSERT_FALSE(window->runControl()->isWorking());
     EXPECT_FALSE(window->close());
     EXPECT_EQ(1, prompter.messages().count(CloseRefusedText));
 
@@ -267,7 +268,7 @@ TEST_P(MultiRunCancelTest, CancelInTheFirstGroupEndsTheLoop)
 // every file.
 TEST_F(MultiRunWindowTest, AnUnwritableFolderEndsWithTheFirstFilesAndTheirCount)
 {
-    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_batches.csv")));
+    ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_batches.csv")));
     prompter.asked.clear();
     QFile blocker(folder.filePath(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -411,9 +411,15 @@ TEST_F(MultiRunWizardTest, Screenshots)
     const auto inView = [](const QAbstractItemView* view, const QModelIndex& index) {
         return index.isValid() && view->viewport()->rect().contains(view->visualRect(index));
     };
-    const auto buttonShown = [&wizard](QWizard::WizardButton which) {
-        const QAbstractButton* button = wizard.button(which);
-        return button->isVisible() && button->isEnabled();
+    // Which of Back, Next and Finish the page shows enabled.
+    const auto expectButtons = [&wizard](bool back, bool next, bool finish) {
+        const auto shown = [&wizard](QWizard::WizardButton which) {
+            const QAbstractButton* button = wizard.button(which);
+            return button->isVisible() && button->isEnabled();
+        };
+        EXPECT_EQ(back, shown(QWizard::BackButton));
+        EXPECT_EQ(next, shown(QWizard::NextButton));
+        EXPECT_EQ(finish, shown(QWizard::FinishButton));
     };
     QImage previous;
     const auto picture = [&](int page) {
@@ -450,9 +456,7 @@ TEST_F(MultiRunWizardTest, Screenshots)
             EXPECT_TRUE(inView(ui.tableView_, table->index(row, 0))) << row;
         expectDrawn(shot, ui.selectAllCheckBox_);
         EXPECT_TRUE(ui.selectAllCheckBox_->isChecked());
-        EXPECT_FALSE(buttonShown(QWizard::BackButton));
-        EXPECT_TRUE(buttonShown(QWizard::NextButton));
-        EXPECT_FALSE(buttonShown(QWizard::FinishButton));
+        expectButtons(false, true, false);
     }
     wizard.next();
     {
@@ -479,9 +483,7 @@ TEST_F(MultiRunWizardTest, Screenshots)
         }
         expectDrawn(shot, ui.directoryLineEdit);
         EXPECT_EQ(reports, ui.directoryLineEdit->text());
-        EXPECT_TRUE(buttonShown(QWizard::BackButton));
-        EXPECT_TRUE(buttonShown(QWizard::NextButton));
-        EXPECT_FALSE(buttonShown(QWizard::FinishButton));
+        expectButtons(true, true, false);
     }
     wizard.next();
     {
@@ -491,9 +493,7 @@ TEST_F(MultiRunWizardTest, Screenshots)
                                QStringLiteral("Review and Run")}),
                   shownTexts());
         expectDrawn(shot, wizard.reviewPage()->label());
-        EXPECT_TRUE(buttonShown(QWizard::BackButton));
-        EXPECT_FALSE(buttonShown(QWizard::NextButton));
-        EXPECT_TRUE(buttonShown(QWizard::FinishButton));
+        expectButtons(true, false, true);
         EXPECT_EQ(QStringLiteral("Run"), wizard.button(QWizard::FinishButton)->text());
     }
     wizard.reject();

@@ -4,6 +4,7 @@
 #include "../../studydb/support/DatabaseLock.h"
 #include "WindowTest.h"
 
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
@@ -77,7 +78,8 @@ protected:
         WindowTest::SetUp();
         settings()->setValue(TagLifeCorrectionsDisabledKey, true);
         createWindow(PairedReleaseStudy);
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        ASSERT_TRUE(
+            load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
         dataset = settings()->value(CurrentDatsetKey).toInt();
     }
     // Calls the slot and waits for the update run it starts.
@@ -203,7 +205,7 @@ TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
             window->reportRunner()->start();
             apply->click();
             EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
-            EXPECT_FALSE(window->isWorking());
+            EXPECT_FALSE(window->runControl()->isWorking());
             job.gate.open();
             ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
         } else {
@@ -250,7 +252,7 @@ protected:
         const QString before = scalar(tables).toString();
         const int done = output().count(QStringLiteral("Done."));
         (window.data()->*slot)();
-        EXPECT_FALSE(window->isWorking());
+        EXPECT_FALSE(window->runControl()->isWorking());
         EXPECT_EQ(before, scalar(tables).toString());
         EXPECT_TRUE(output().contains(what + QStringLiteral(" could not be stored: refused here")))
             << output().toStdString();
@@ -310,7 +312,7 @@ TEST_F(RefusedChangeTest, TagLifeMappingOfLotsAndBins)
 // and nothing is rebuilt.
 TEST_F(RefusedChangeTest, TagLifeDataDeletion)
 {
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     const int id = scalar("SELECT id FROM tag_life_datasets").toInt();
     const std::string study =
         "SELECT (SELECT COUNT(*) FROM tag_life_datasets) || ' ' || (SELECT COUNT(*) FROM "
@@ -321,7 +323,7 @@ TEST_F(RefusedChangeTest, TagLifeDataDeletion)
     refuse("BEFORE DELETE ON tag_life_data");
     const int done = output().count(QStringLiteral("Done."));
     window->onDeleteTagLifeData(id);
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(before, scalar(study).toString());
     EXPECT_TRUE(
         output().contains(QStringLiteral("The tag life data could not be deleted: refused here")))
@@ -357,7 +359,7 @@ TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
             ag << fields[2] << ',' << (fields[0] == "Upper" ? "F" : "M") << '\n';
         }
     }
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, study));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, study));
     const int tags = rowCount("tags");
     const int females =
         scalar("SELECT COUNT(*) FROM tags t JOIN bins b ON t.bin_id = b.id WHERE b.release_id = " +
@@ -366,7 +368,7 @@ TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
     ASSERT_GT(females, 0);
     ASSERT_LT(females, tags);
     // The load selects every group of the attribute: every tag stays active.
-    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, path)) << output().toStdString();
+    ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, path)) << output().toStdString();
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Load compelete.")));
     EXPECT_TRUE(output().contains(QStringLiteral("Attributes groups loaded.")));
     EXPECT_EQ(tags, scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
@@ -415,8 +417,8 @@ protected:
         WindowTest::SetUp();
         settings()->setValue(TagLifeCorrectionsDisabledKey, true);
         createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
-        ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv")));
         window->navItem(SorelWindow::SelectAttributeGroupNav)->trigger();
         panel = qobject_cast<AttributeGroupSelectionWidget*>(
             window->subWindowWidget(SorelWindow::AttributeSelectionWindow));
@@ -480,7 +482,7 @@ TEST_P(RefusedAttributeGroupsTest, TheTagsTheSettingsAndThePanelKeepTheEarlierSe
                                   QString::fromLatin1(c.error)))
         << output().toStdString();
     EXPECT_EQ(tags, activeTags());
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(updates, output().count(QStringLiteral("Updating...")));
     EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
     EXPECT_TRUE(panel->isEnabled());
@@ -508,7 +510,7 @@ protected:
         WindowTest::SetUp();
         settings()->setValue(TagLifeCorrectionsDisabledKey, true);
         createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
         ASSERT_TRUE(reload());
         tags = rowCount("tags");
         ASSERT_EQ(tags, activeTags());
@@ -516,7 +518,7 @@ protected:
     // Loads the attribute-group file (again): its groups replace those there were.
     bool reload()
     {
-        return load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv"));
+        return load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv"));
     }
     int attributeId(const char* name)
     {
@@ -571,7 +573,7 @@ TEST_F(AttributeGroupReloadTest, AReloadWhoseSelectionIsRefusedLeavesEveryTagAct
     exec("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.active = 0 BEGIN SELECT "
          "RAISE(ABORT, 'refused here'); END");
     const int updates = output().count(QStringLiteral("Updating..."));
-    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv"),
+    ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv"),
                      QStringLiteral("Attributes groups loaded.")));
 
     const QStringList lines = output().split(QLatin1Char('\n'));
@@ -600,8 +602,8 @@ TEST_F(AttributeGroupReloadTest, AReloadWhoseSelectionIsRefusedLeavesEveryTagAct
 
 TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel)
 {
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
     const int first = scalar("SELECT MIN(id) FROM tag_life_datasets").toInt();
     const int second = scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
     ASSERT_NE(first, second);
@@ -707,7 +709,7 @@ TEST_F(ChangeSlotsTest, TheCorrectionReportFollowsTheCurveChange)
 
     GroupsReleasesController().clearGroupReleases(dataset);
     window->onTagLifeCurveChanged(); // no run: the release roles are incomplete
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(TagLifeCorrectionReport::FunctionChanged, report->state());
 
     GroupsReleasesController().setDefaultGroupReleases(dataset, PairedReleaseStudy);
@@ -749,7 +751,8 @@ protected:
             wizard->button(QWizard::FinishButton)->click();
             return wizard->result();
         };
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+        ASSERT_TRUE(
+            load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/triple_per_tag.csv")));
         ASSERT_EQ(virtualGroup, storedRoles());
         ASSERT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
     }
@@ -778,8 +781,9 @@ protected:
         panel->onApplyButtonClicked();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return !window->isWorking() && (output().count(QStringLiteral("Done.")) > done ||
-                                                output().contains(incompleteRoles));
+                return !window->runControl()->isWorking() &&
+                       (output().count(QStringLiteral("Done.")) > done ||
+                        output().contains(incompleteRoles));
             },
             60000));
         EXPECT_FALSE(output().contains(incompleteRoles));

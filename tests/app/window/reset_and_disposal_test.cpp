@@ -3,6 +3,7 @@
 #include "../../studydb/support/DatabaseLock.h"
 #include "WindowTest.h"
 
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "studydb/loaders/DataLoader.h"
@@ -65,7 +66,7 @@ TEST_P(ResetOffTheGuiThreadTest, TheStudyIsEmptiedWhileTheWindowHandlesItsEvents
     const ResetCase& c = GetParam();
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     QString label;
     bool disabled = false;
     QString outputThen;
@@ -91,14 +92,18 @@ TEST_P(ResetOffTheGuiThreadTest, TheStudyIsEmptiedWhileTheWindowHandlesItsEvents
     EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resets, ResetOffTheGuiThreadTest,
-    ::testing::Values(
-        ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
-        ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
-        ResetCase{"DesignChange", [](SorelWindow* w) { w->setStudyDesign(SingleReleaseStudy); },
-                  false, nullptr}),
-    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+// The three resets: Clear Data, the factory reset and a change of study design.
+const auto resetCases = ::testing::Values(
+    ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
+    ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
+    ResetCase{"DesignChange", [](SorelWindow* w) { w->setStudyDesign(SingleReleaseStudy); }, false,
+              nullptr});
+std::string resetCaseName(const ::testing::TestParamInfo<ResetCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, ResetOffTheGuiThreadTest, resetCases, resetCaseName);
 
 class RefusedResetTest : public ResetAndDisposalTest,
                          public ::testing::WithParamInterface<ResetCase> {};
@@ -109,7 +114,8 @@ TEST_P(RefusedResetTest, ARefusedResetIsToldAndTheStudyStaysWithItsDesign)
 {
     const ResetCase& c = GetParam();
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+    ASSERT_TRUE(
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     const int dataset = window->currentDataset();
     const QString title = window->windowTitle();
     const QString before = output();
@@ -140,14 +146,7 @@ TEST_P(RefusedResetTest, ARefusedResetIsToldAndTheStudyStaysWithItsDesign)
     EXPECT_EQ(0, rowCount("datasets"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resets, RefusedResetTest,
-    ::testing::Values(
-        ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
-        ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
-        ResetCase{"DesignChange", [](SorelWindow* w) { w->setStudyDesign(SingleReleaseStudy); },
-                  false, nullptr}),
-    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Resets, RefusedResetTest, resetCases, resetCaseName);
 
 // What is asked for while the reset's job runs is kept and runs after the reset, in order.
 TEST_F(ResetAndDisposalTest, AnUpdateAskedDuringAResetRunsAfterIt)
@@ -184,15 +183,15 @@ TEST_F(ResetAndDisposalTest, ANewLoadFreesTheSpentLoaderOnTheLoadRunner)
 {
     createWindow(PairedReleaseStudy);
     const QString file = dataFile("estimation/paired_per_tag.csv");
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, file));
-    DataLoader* spent = window->dataLoader();
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, file));
+    DataLoader* spent = window->runControl()->dataLoader();
     ASSERT_NE(nullptr, spent);
     QThread* freedOn = nullptr;
     QObject::connect(
         spent, &QObject::destroyed, spent, [&freedOn] { freedOn = QThread::currentThread(); },
         Qt::DirectConnection);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, file));
-    EXPECT_NE(spent, window->dataLoader());
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, file));
+    EXPECT_NE(spent, window->runControl()->dataLoader());
     EXPECT_EQ(static_cast<QThread*>(window->runner()), freedOn);
     EXPECT_EQ(1, rowCount("datasets"));
 }

@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <type_traits>
+
 using namespace sorel;
 using sorel_test::FakeDataMgrWorker;
 using sorel_test::FakeLoadWorker;
@@ -30,6 +32,13 @@ using sorel_test::RecordingHost;
 namespace {
 
 using Owner = RunController::ProgressOwner;
+
+// The run control takes run types and update flags, never bare numbers.
+static_assert(!std::is_invocable_v<decltype(&RunController::loadDataFile), RunController&, int>);
+static_assert(
+    !std::is_invocable_v<decltype(&RunController::updateData), RunController&, int, bool>);
+static_assert(
+    !std::is_invocable_v<decltype(&RunController::startDataMgr), RunController&, int, int>);
 
 // A prompter that also records the folder each file dialog opened in.
 class FolderPrompter : public sorel_test::ScriptedPrompter {
@@ -59,9 +68,9 @@ void keepDoneFlags()
     settings->registerSetting(IsBootstrapActiveKey, QStringLiteral("is_bootstrap_active"), false);
 }
 
-// A controller on fakes, with the data manager attached.
+// A controller on fakes.
 struct Controls {
-    Controls() : control(&loads, &reportRunner, &host) { control.setDataMgr(&dataMgr); }
+    Controls() : control(&loads, &dataMgr, &reportRunner, &host) {}
 
     // The actions the controller posted after a worker's end (the run queue's resume) run now.
     static void runPosted() { QCoreApplication::sendPostedEvents(); }
@@ -108,11 +117,11 @@ TEST(RunControllerTest, AReportRunIsNotedOnlyWhileNoRunIsPending)
 {
     Controls run;
     run.control.claimProgress(Owner::DataManager);
-    run.control.noteReportRun(ReportRun);
-    EXPECT_EQ(-1, run.control.runType());
+    run.control.noteReportRun();
+    EXPECT_FALSE(run.control.runType());
     run.control.releaseProgress();
-    run.control.noteReportRun(ReportRun);
-    EXPECT_EQ(ReportRun, run.control.runType());
+    run.control.noteReportRun();
+    EXPECT_EQ(RunType::Report, run.control.runType());
     EXPECT_TRUE(run.host.calls.isEmpty());
 }
 
@@ -127,7 +136,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     // Asks for a load of the kind and answers its file dialog with the file.
-    void startLoad(Controls& run, int kind)
+    void startLoad(Controls& run, RunType kind)
     {
         prompter_.files.enqueue(path_);
         run.control.loadDataFile(kind);
@@ -141,20 +150,20 @@ protected:
 TEST_F(LoadFileTest, ALoadOfEachKindShowsItsLabelOpensInItsFoldersAndKeepsItsFile)
 {
     struct Case {
-        int kind;
+        RunType kind;
         const char* label;
         int firstFolder;
         int secondFolder;
     };
     const Case cases[] = {
-        {AttributeGroupLoadRun, "Loading attribute grouping file...", PrevFileKey,
+        {RunType::AttributeGroupLoad, "Loading attribute grouping file...", PrevFileKey,
          PrevTagLifeFileKey},
-        {CaptureHistoryLoadRun, "Loading data file...", PrevFileKey, PrevTagLifeFileKey},
-        {TagLifeLoadRun, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey},
+        {RunType::CaptureHistoryLoad, "Loading data file...", PrevFileKey, PrevTagLifeFileKey},
+        {RunType::TagLifeLoad, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey},
     };
     SorelSettings* settings = SorelSettings::instance();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         // The first folder when it is set, else the second; the chosen file goes to the first.
         settings->setValue(c.secondFolder, QStringLiteral("/second"));
         settings->setValue(c.firstFolder, QString());
@@ -188,7 +197,7 @@ TEST_F(LoadFileTest, ALoadOfEachKindShowsItsLabelOpensInItsFoldersAndKeepsItsFil
 TEST_F(LoadFileTest, AnyOtherRunTypeAsksForAFileAndStartsNoLoad)
 {
     Controls run;
-    startLoad(run, EstimationRun);
+    startLoad(run, RunType::Estimation);
     EXPECT_TRUE(run.loads.loads.empty());
     EXPECT_EQ(QStringList({QStringLiteral("actions 0"), QStringLiteral("sub-windows 0"),
                            QStringLiteral("actions 1"), QStringLiteral("sub-windows 1")}),
@@ -199,7 +208,7 @@ TEST_F(LoadFileTest, AnyOtherRunTypeAsksForAFileAndStartsNoLoad)
 TEST_F(LoadFileTest, ALoadEndsByItsCommitWhicheverSignalItsRunnerEndedWith)
 {
     struct Case {
-        int kind;
+        RunType kind;
         bool committed;
         const char* kept; // the loader's kept error
         bool completedSignal;
@@ -211,19 +220,21 @@ TEST_F(LoadFileTest, ALoadEndsByItsCommitWhicheverSignalItsRunnerEndedWith)
                             QStringLiteral("finish")});
     };
     const Case cases[] = {
-        {CaptureHistoryLoadRun, true, "", true, {"stop", "data loaded"}},
-        {CaptureHistoryLoadRun, true, "late", false, {"stop", "data loaded"}},
-        {AttributeGroupLoadRun, true, "", true, {"stop", "groups loaded"}},
-        {TagLifeLoadRun, true, "", false, {"stop", "tag life loaded"}},
-        {CaptureHistoryLoadRun, false, "Line 3 is short", true,
+        {RunType::CaptureHistoryLoad, true, "", true, {"stop", "data loaded"}},
+        {RunType::CaptureHistoryLoad, true, "late", false, {"stop", "data loaded"}},
+        {RunType::AttributeGroupLoad, true, "", true, {"stop", "groups loaded"}},
+        {RunType::TagLifeLoad, true, "", false, {"stop", "tag life loaded"}},
+        {RunType::CaptureHistoryLoad, false, "Line 3 is short", true,
          ended("Line 3 is short", "Load canceled.")},
-        {CaptureHistoryLoadRun, false, "", false, ended("Data load canceled.", "Load canceled.")},
-        {AttributeGroupLoadRun, false, "", false,
+        {RunType::CaptureHistoryLoad, false, "", false,
+         ended("Data load canceled.", "Load canceled.")},
+        {RunType::AttributeGroupLoad, false, "", false,
          ended("Data load canceled.", "Attribute groups load canceled.")},
-        {TagLifeLoadRun, false, "Bad time", true, ended("Bad time", "Load canceled.")},
+        {RunType::TagLifeLoad, false, "Bad time", true, ended("Bad time", "Load canceled.")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " " << c.committed << " " << c.kept);
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.kind) << " " << c.committed << " " << c.kept);
         Controls run;
         startLoad(run, c.kind);
         run.loads.end = {c.committed, QString::fromUtf8(c.kept)};
@@ -241,7 +252,7 @@ TEST_F(LoadFileTest, ALoadEndsByItsCommitWhicheverSignalItsRunnerEndedWith)
 TEST_F(LoadFileTest, ACancelAsksTheRunningLoadToStop)
 {
     Controls run;
-    startLoad(run, TagLifeLoadRun);
+    startLoad(run, RunType::TagLifeLoad);
     run.control.cancel([] {});
     EXPECT_TRUE(run.loads.canceled);
     EXPECT_FALSE(run.dataMgr.canceled);
@@ -252,13 +263,13 @@ TEST_F(LoadFileTest, ALoadAskedForWhileTheLoadRunnerIsBusyStartsAfterIt)
     Controls run;
     run.loads.running = true;
     prompter_.files.enqueue(path_);
-    run.control.loadDataFile(CaptureHistoryLoadRun);
+    run.control.loadDataFile(RunType::CaptureHistoryLoad);
     EXPECT_TRUE(run.host.calls.isEmpty());
     EXPECT_TRUE(run.control.isWorking());
     run.loads.finish();
     Controls::runPosted();
     ASSERT_EQ(1u, run.loads.loads.size());
-    EXPECT_EQ(CaptureHistoryLoadRun, run.loads.loads[0].runType);
+    EXPECT_EQ(RunType::CaptureHistoryLoad, run.loads.loads[0].runType);
     EXPECT_EQ(QStringLiteral("show Loading data file... 0"), run.host.calls.value(2));
 }
 
@@ -271,7 +282,7 @@ TEST(RunControllerTest, AStartACancelDropsEndsAsItsRunWouldEndCanceled)
     };
     const Case cases[] = {
         {"load",
-         [](RunController& c) { c.loadDataFile(AttributeGroupLoadRun); },
+         [](RunController& c) { c.loadDataFile(RunType::AttributeGroupLoad); },
          {"err Data load canceled.", "critical Data load canceled.",
           "out Attribute groups load canceled."}},
         {"update",
@@ -474,14 +485,20 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
          false,
          "",
          {"stop", "err Estimation failed: no modeled estimates were built.", "finish"}},
-        {true, true, "", {"stop", "err Estimation canceled.", "finish"}},
+        // A fit that finished before a stage the cancel stopped counts as finished.
+        {true,
+         true,
+         "",
+         {"stop", "estimated 0", "info Estimation complete.", "out Estimation complete.",
+          "finish"}},
+        {true, false, "", {"stop", "err Estimation canceled.", "finish"}},
     };
     keepDoneFlags();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.canceled << " " << c.modeled << " " << c.error);
         Controls run;
         run.control.estimate();
-        EXPECT_EQ(EstimationRun, run.control.runType());
+        EXPECT_EQ(RunType::Estimation, run.control.runType());
         EXPECT_EQ(QList<int>({DataMgr::ModeledEstimation}), run.dataMgr.updates);
         ASSERT_EQ(1u, run.dataMgr.starts.size());
         EXPECT_EQ(QStringList({"show Estimating... 1", "out Estimating parameters...", "actions 0",
@@ -492,8 +509,7 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
         run.loads.error = QString::fromUtf8(c.error);
         EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
         EXPECT_EQ(c.canceled ? 0 : 1, run.dataMgr.modeledUpdates);
-        EXPECT_EQ(!c.canceled && c.modeled,
-                  SorelSettings::instance()->value(IsEstimateActiveKey).toBool());
+        EXPECT_EQ(c.modeled, SorelSettings::instance()->value(IsEstimateActiveKey).toBool());
         EXPECT_FALSE(run.control.isRunPending());
     }
 }
@@ -540,7 +556,7 @@ TEST(RunControllerTest, ABootstrapReportsItsCompletionOnlyWhenItRanEveryIteratio
         Controls run;
         settings->setValue(IsBootstrapActiveKey, false);
         run.control.estimateFullVariance();
-        EXPECT_EQ(BootstrapRun, run.control.runType());
+        EXPECT_EQ(RunType::Bootstrap, run.control.runType());
         EXPECT_EQ(QList<int>({DataMgr::VarianceBootstrap}), run.dataMgr.updates);
         ASSERT_EQ(1u, run.dataMgr.starts.size());
         EXPECT_EQ(QStringList({"actions 0", "sub-windows 0",
@@ -562,7 +578,7 @@ TEST(RunControllerTest, ABootstrapWhoseQuestionIsDismissedDoesNotStart)
     run.control.estimateFullVariance();
     EXPECT_TRUE(run.dataMgr.starts.empty());
     EXPECT_TRUE(run.host.calls.isEmpty());
-    EXPECT_EQ(-1, run.control.runType());
+    EXPECT_FALSE(run.control.runType());
 }
 
 // The data manager's end starts the reports that wait for it; a start kept besides waits for
@@ -595,10 +611,31 @@ TEST(RunControllerTest, ACancelAsksTheRunningDataManagerToStop)
     Controls run;
     run.control.updateData(DataMgr::CorrectionStages, false);
     bool alsoCanceled = false;
-    run.control.cancel([&alsoCanceled] { alsoCanceled = true; });
+    const CancelProgress shown = run.control.cancel([&alsoCanceled] { alsoCanceled = true; });
     EXPECT_TRUE(alsoCanceled);
     EXPECT_TRUE(run.dataMgr.canceled);
     EXPECT_FALSE(run.loads.canceled);
+    EXPECT_EQ(QStringLiteral("Canceling..."), shown.label);
+    EXPECT_EQ(-1, shown.percent);
+}
+
+// A Cancel while the data manager builds the tag-life correction, which goes on to its end,
+// shows the correction's percentage; the same percentage of a data manager that no longer runs
+// (a run that has just ended) is not shown.
+TEST(RunControllerTest, ACancelWhileTheCorrectionIsBuiltShowsItsProgress)
+{
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        Controls run;
+        run.control.updateData(DataMgr::CorrectionStages, true);
+        run.dataMgr.running = running;
+        run.dataMgr.correctionDone = 42;
+        const CancelProgress shown = run.control.cancel([] {});
+        EXPECT_EQ(running, run.dataMgr.canceled);
+        EXPECT_EQ(running ? cancelProgress(42).label : QStringLiteral("Canceling..."),
+                  shown.label);
+        EXPECT_EQ(running ? 42 : -1, shown.percent);
+    }
 }
 
 TEST(RunControllerTest, ResultsThatCannotBeClearedAreAnErrorLine)

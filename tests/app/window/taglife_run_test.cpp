@@ -5,6 +5,7 @@
 #include "WindowTest.h"
 
 #include "../../estimation/modeled/SimulatedStudy.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
@@ -154,8 +155,8 @@ protected:
         }
         const QString study = dir.filePath(QStringLiteral("simulated.csv"));
         EXPECT_TRUE(pairedStudy().write(study));
-        EXPECT_TRUE(load(sorel::TagLifeLoadRun, times));
-        EXPECT_TRUE(load(sorel::CaptureHistoryLoadRun, study));
+        EXPECT_TRUE(load(sorel::RunType::TagLifeLoad, times));
+        EXPECT_TRUE(load(sorel::RunType::CaptureHistoryLoad, study));
         return scalar("SELECT id FROM tag_life_datasets").toInt();
     }
     bool navEnabled(int id) const
@@ -231,7 +232,7 @@ TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
     window->navItem(SorelWindow::FullVarianceNav)->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return !window->isWorking() &&
+            return !window->runControl()->isWorking() &&
                    (prompter.messages().contains(QStringLiteral("Bootstrapping complete.")) ||
                     output().contains(QStringLiteral("Bootstrapping failed")));
         },
@@ -315,8 +316,8 @@ TEST_F(TagLifeRunTest, ACurveChosenInThePanelCorrectsAndItsTableReportOpens)
         << text.left(600).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Detection Site Key:")));
     // The correction table report lives in sub-window 22.
-    ASSERT_NE(nullptr, window->subWindow(windowKey(22)));
-    EXPECT_FALSE(window->subWindow(windowKey(22))->isHidden());
+    ASSERT_NE(nullptr, window->subWindow(windowKey(SorelWindow::TagLifeReportWindow)));
+    EXPECT_FALSE(window->subWindow(windowKey(SorelWindow::TagLifeReportWindow))->isHidden());
 }
 
 // The report generator draws its images on the plots the tag-life panel shows: right after the
@@ -524,4 +525,47 @@ TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
             QStringLiteral("Too many consecutive failures - unable to estimate full variance")));
         expectKept();
     }
+}
+
+// A cancelled "Estimate Full Variance" stays cancelled: its run says so and leaves the last
+// complete bootstrap, and the next "Compute" fits only and completes: no bootstrap runs in it,
+// the count of iterations used stays that of the last complete bootstrap, and its variances are
+// not marked as standing for the new fit.
+TEST_F(TagLifeRunTest, ACancelledFullVarianceIsNotRunByTheNextCompute)
+{
+    ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
+    prompter.dialogs.enqueue(iterations(100));
+    window->estimateFullVariance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return idle() &&
+                   prompter.messages().contains(QStringLiteral("Bootstrapping complete."));
+        },
+        120000))
+        << output().toStdString();
+    {
+        sorel_test::ProgressGate gate(window->runner(), 1);
+        prompter.dialogs.enqueue(iterations(300));
+        window->estimateFullVariance();
+        ASSERT_TRUE(gate.waitUntilHeld()) << output().toStdString();
+        emit window->progressDialog()->canceled();
+        gate.open();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Bootstrapping canceled.")))
+            << output().toStdString();
+    }
+    EXPECT_EQ(100, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+    EXPECT_TRUE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
+
+    const int before = output().split(QLatin1Char('\n')).size();
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."), 2)) << output().toStdString();
+    const QStringList lines = output().split(QLatin1Char('\n')).mid(before);
+    EXPECT_FALSE(lines.contains(VarianceBootstrapper::startStatus()))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(100, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
 }

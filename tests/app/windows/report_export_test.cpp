@@ -113,7 +113,7 @@ TEST_F(ReportExportTest, ExportLeavesTheMixingPanelOnItsSiteAndNamesUnwrittenIma
 // list in its details, and both say why the first could not be written.
 TEST_F(ReportExportTest, AnUnwritableExportOfManyFilesNamesTheFirstTenAndCountsTheOthers)
 {
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/paired_nine_sites.csv")));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/paired_nine_sites.csv")));
     ASSERT_TRUE(waitForIdle());
     auto* selection =
         ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, IfMissing::Create);

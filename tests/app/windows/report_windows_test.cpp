@@ -1,6 +1,7 @@
 #include "ReportWindowTest.h"
 
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -29,10 +30,10 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
 {
     QSignalSpy started(window->reportRunner(), &QThread::started);
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
-    QMdiSubWindow* sub = window->subWindow(windowKey(1));
+    QMdiSubWindow* sub = window->subWindow(windowKey(SorelWindow::CaptHistReportWindow));
     ASSERT_NE(nullptr, sub);
     EXPECT_FALSE(sub->isVisible()); // until its run has ended
-    EXPECT_EQ(sorel::ReportRun, window->runType());
+    EXPECT_EQ(sorel::RunType::Report, window->runControl()->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(1, started.count());
     EXPECT_TRUE(sub->isVisible());
@@ -46,7 +47,7 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
     sub->close();
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
     EXPECT_TRUE(sub->isVisible());
-    EXPECT_EQ(sub, window->subWindow(windowKey(1)));
+    EXPECT_EQ(sub, window->subWindow(windowKey(SorelWindow::CaptHistReportWindow)));
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(1, started.count());
 }
@@ -59,8 +60,8 @@ TEST_F(ReportWindowsTest, OpeningAnOpenReportMakesItTheActiveWindow)
     ASSERT_TRUE(waitForIdle());
     window->navItem(SorelWindow::CjsReportNav)->trigger();
     ASSERT_TRUE(waitForIdle());
-    QMdiSubWindow* capture = window->subWindow(windowKey(1));
-    QMdiSubWindow* cjs = window->subWindow(windowKey(4));
+    QMdiSubWindow* capture = window->subWindow(windowKey(SorelWindow::CaptHistReportWindow));
+    QMdiSubWindow* cjs = window->subWindow(windowKey(SorelWindow::CjsReportWindow));
     ASSERT_TRUE(capture && cjs);
     activate(cjs);
     ASSERT_EQ(cjs, window->activeSubWindow());
@@ -87,7 +88,7 @@ TEST_F(ReportWindowsTest, AHiddenReportIsMarkedDirtyByARefreshAndRunsWhenOpenedA
     SorelReport* hidden = shownReport(CaptHistReportKind);
     SorelReport* visible = shownReport(CjsReportKind);
     ASSERT_TRUE(hidden && visible);
-    window->subWindow(windowKey(1))->close();
+    window->subWindow(windowKey(SorelWindow::CaptHistReportWindow))->close();
 
     QSignalSpy started(window->reportRunner(), &QThread::started);
     window->onPrecisionChanged();
@@ -100,7 +101,7 @@ TEST_F(ReportWindowsTest, AHiddenReportIsMarkedDirtyByARefreshAndRunsWhenOpenedA
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(2, started.count());
     EXPECT_FALSE(hidden->getDirty());
-    EXPECT_TRUE(window->subWindow(windowKey(1))->isVisible());
+    EXPECT_TRUE(window->subWindow(windowKey(SorelWindow::CaptHistReportWindow))->isVisible());
 }
 
 TEST_F(ReportWindowsTest, ARefreshAskedWhileTheRunnerIsBusyRunsAfterIt)
@@ -138,12 +139,12 @@ TEST_F(ReportWindowsTest, ReportsWaitForTheDataManagerBeforeTheyRun)
     }
     // The report asked for during the estimation does not take over the estimation's end.
     ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
-    EXPECT_EQ(sorel::EstimationRun, window->runType());
+    EXPECT_EQ(sorel::RunType::Estimation, window->runControl()->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_GE(started.count(), 1);
     ASSERT_NE(nullptr, shownReport(CaptHistReportKind));
     EXPECT_FALSE(shownReport(CaptHistReportKind)->getDirty());
-    EXPECT_TRUE(window->subWindow(windowKey(1))->isVisible());
+    EXPECT_TRUE(window->subWindow(windowKey(SorelWindow::CaptHistReportWindow))->isVisible());
 }
 
 TEST_F(ReportWindowsTest, ADesignChangeDropsTheReportsMadeForExportButKeepsTheDocks)
@@ -210,7 +211,7 @@ TEST_F(ReportWindowsTest, ARefreshedReportRaisedOverAPanelLeavesThePanelOneClick
     };
     window->navItem(SorelWindow::CjsReportNav)->trigger();
     ASSERT_TRUE(waitForIdle());
-    QMdiSubWindow* report = window->subWindow(windowKey(4));
+    QMdiSubWindow* report = window->subWindow(windowKey(SorelWindow::CjsReportWindow));
     window->navItem(SorelWindow::SelectSitesNav)->trigger();
     QMdiSubWindow* panel = window->subWindow(SorelWindow::SitesWindow);
     ASSERT_TRUE(report && panel);

@@ -347,7 +347,7 @@ TEST_F(SingleBootstrapTest, CombinationOfTheTwoBootstraps)
     rebuild();
     CaptureOverride override(*std::static_pointer_cast<SingleReleaseStatistics>(statistics),
                              *environment, *releaseMap);
-    override.run(functions, CorrectionSettings::current());
+    override.run(functions, CorrectionSettings::current(datasetId));
     const int a = lotBin(QStringLiteral("A"));
     const int s1 = releaseMap->siteId(0, 1);
     const int s2 = releaseMap->siteId(0, 2);

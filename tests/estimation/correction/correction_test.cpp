@@ -140,6 +140,24 @@ TEST_F(SingleCorrectionTest, ResultsAreStoredInOneRunAndReadBackNextTime)
     EXPECT_EQ(7, SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
 }
 
+// A correction read back from the tables redraws, in its replicates, the cells of the bins that
+// were mapped to its curve when it ran, as a computed one evaluates them.
+TEST_F(SingleCorrectionTest, ReplicatesDrawTheBinsMappedWhenTheCorrectionRan)
+{
+    runCorrection();
+    rebuild();
+    runCorrection();
+    ASSERT_TRUE(correction->isStored());
+    exec("UPDATE bins SET tag_life_dataset_id = 0");
+
+    correction->saveEstimates();
+    const TagLifeCorrection::CellMap points = correction->estimates();
+    ASSERT_TRUE(correction->bootstrapReplicate(curveDataset));
+    EXPECT_NE(points, correction->estimates());
+    correction->restoreEstimates();
+    EXPECT_EQ(points, correction->estimates());
+}
+
 // A correction stored without some of its factors (a failed insert once committed with the
 // rest) is not read back with -1 in their place: it is built again and replaces the tables.
 TEST_F(SingleCorrectionTest, AStoredCorrectionShortOfAFactorIsBuiltAgain)
@@ -300,7 +318,7 @@ TEST_P(RefusedStoreTest, LeavesTheEarlierCorrectionWhole)
         lock = std::make_unique<DatabaseLock>(databasePath(), DatabaseLock::Read, db());
         break;
     }
-    correction->run(functions, CorrectionSettings::current(),
+    correction->run(functions, CorrectionSettings::current(datasetId),
                     TagLifeCorrection::StoredTables::Replace);
     EXPECT_FALSE(correction->isStored());
     EXPECT_TRUE(correction->storeError().contains(QString::fromLatin1(c.error)))

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -178,8 +179,9 @@ TEST_F(DataManagerTest, RunWithoutFlagsKeepsTheResults)
     EXPECT_NE(nullptr, manager_.singleStatistics());
 }
 
-// A cancel during the statistics stage leaves no statistics and keeps every flag, so the next
-// run repeats the stages; the later stages still run (the fit polls the cancel flag itself).
+// A cancel during the statistics stage leaves no statistics and keeps the flags of the stages
+// it did not finish, so the next run repeats them; the later stages still run (the fit polls
+// the cancel flag itself), and the bootstrap's flag goes with the run that asked for it.
 TEST_F(DataManagerTest, CancelDuringTheStatisticsStage)
 {
     const int flags =
@@ -192,15 +194,14 @@ TEST_F(DataManagerTest, CancelDuringTheStatisticsStage)
               manager_.stages);
     EXPECT_EQ(nullptr, manager_.singleStatistics());
     EXPECT_EQ(nullptr, manager_.cjsEstimates());
-    EXPECT_EQ(flags, manager_.dirtyFlags());
+    EXPECT_EQ(DataMgr::DatasetDependencies | DataMgr::ModeledEstimation, manager_.dirtyFlags());
     EXPECT_TRUE(manager_.isCanceled());
     EXPECT_TRUE(runner_.isCanceled());
     EXPECT_EQ(1, updated.count());
 
     manager_.cancelWhileBuilding = false;
     run(0);
-    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::ModeledEstimation,
-                                DataMgr::VarianceBootstrap}),
+    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::ModeledEstimation}),
               manager_.stages);
     EXPECT_NE(nullptr, manager_.singleStatistics());
     EXPECT_NE(nullptr, manager_.cjsEstimates());
@@ -247,23 +248,28 @@ TEST_F(DataManagerTest, ACancelAfterTheLastStageChangesNothing)
     EXPECT_FALSE(runner_.isCanceled());
 }
 
+// The stages held back and the stages reported are update flags, never bare numbers.
+static_assert(!std::is_invocable_v<decltype(&DataMgr::start), DataMgr&, int, int>);
+static_assert(std::is_invocable_v<decltype(&DataMgr::start), DataMgr&, int, DataMgr::UpdateFlags>);
+static_assert(std::is_same_v<DataMgr::UpdateFlags, decltype(std::declval<DataMgr>().dirtyFlags())>);
+
 // Held-back stages do not run, whatever the dirty flags hold, and their flags wait for a start
 // that does not hold them back; the other stages run and clear theirs.
 TEST_F(DataManagerTest, HeldBackStagesWaitForALaterStart)
 {
-    const int S = DataMgr::DatasetDependencies, E = DataMgr::EstimationDependencies,
-              C = DataMgr::StoredCorrections, M = DataMgr::ModeledEstimation;
+    const DataMgr::UpdateFlag S = DataMgr::DatasetDependencies, E = DataMgr::EstimationDependencies,
+                              C = DataMgr::StoredCorrections, M = DataMgr::ModeledEstimation;
     const struct {
         int dirty;
         int flags;
-        int heldBack;
+        DataMgr::UpdateFlags heldBack;
         std::vector<int> stages;
         int left;
     } cases[] = {{E | C, S, E | C, {S}, E | C},
                  {0, S | E | C, E | C, {S}, E | C},
                  {E, S | M, E | C, {S, M}, E},
                  {S, 0, S, {}, S},
-                 {E | C, S, 0, {S, E}, 0}};
+                 {E | C, S, {}, {S, E}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "dirty " << c.dirty << ", flags " << c.flags
                                         << ", held back " << c.heldBack);
@@ -441,6 +447,33 @@ TEST_F(DataManagerTest, TheCorrectionTakesALaterDesignsStatisticsTheLikelihoodOn
         EXPECT_EQ(c.likelihood, likelihoodDesign(manager_));
         EXPECT_EQ(0, manager_.status());
     }
+}
+
+// A run takes the study type and the corrections switch as they stand when it starts: settings
+// written while it runs reach the next run only.
+TEST_F(DataManagerTest, ARunKeepsTheSettingsItStartedWith)
+{
+    using Gap = DataMgr::CorrectionGap;
+    SorelSettings* settings = SorelSettings::instance();
+    // The correction fixed at one needs no tag-life curves.
+    settings->setValue(sorel::TagLifeCorrectionsDisabledKey, true);
+    manager_.setStageHook([settings](int stage) {
+        if (stage != DataMgr::DatasetDependencies)
+            return;
+        settings->setValue(sorel::StudyTypeKey, 7);
+        settings->setValue(sorel::TagLifeCorrectionsDisabledKey, false);
+    });
+    run(DataMgr::DatasetDependencies | DataMgr::EstimationDependencies |
+        DataMgr::ModeledEstimation);
+    manager_.setStageHook(nullptr);
+    EXPECT_NE(nullptr, manager_.singleStatistics());
+    EXPECT_EQ(Gap::None, manager_.correctionGap());
+    EXPECT_EQ(sorel::SingleReleaseStudy, correctedEstimatesDesign(manager_));
+    EXPECT_EQ(sorel::SingleReleaseStudy, likelihoodDesign(manager_));
+
+    run(DataMgr::EstimationDependencies);
+    EXPECT_EQ(Gap::NoCurves, manager_.correctionGap());
+    EXPECT_EQ(nullptr, manager_.correction());
 }
 
 TEST_F(DataManagerTest, ClearDeletesResultGroupsByMask)

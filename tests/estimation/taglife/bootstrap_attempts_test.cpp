@@ -251,6 +251,61 @@ TEST(BootstrapAttempts, AProgressReportHoldsTheRun)
     EXPECT_LE(taken, 4 * threads);
 }
 
+// Waits until the flag is set; false when it was not within the failsafe time.
+bool awaitFlag(const std::atomic<bool>& flag)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!flag.load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    return flag.load();
+}
+
+// A run that only reports its progress is not held by the report: while the calling thread
+// stays in one, the workers take every attempt the run wants. The reports come on the calling
+// thread, each count at most once, never going back.
+TEST(BootstrapAttempts, AProgressReportAloneDoesNotHoldTheRun)
+{
+    const int threads = 3;
+    const int wanted = 200;
+    zor::Random::instance().seed(4);
+    std::atomic<int> started{0};
+    std::atomic<int> taken{0};
+    std::atomic<bool> reporting{false};
+    std::atomic<bool> allTaken{false};
+    int takenWhileReporting = -1;
+    std::vector<int> reported;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool reportedOnCaller = true;
+    BootstrapAttemptSteps<int> steps;
+    // Every attempt after the first waits for the first report, so that the run is still going
+    // when it comes.
+    steps.work = [&](int, int&, zor::RandomGenerator&, const std::atomic<bool>&) {
+        return started++ == 0 || awaitFlag(reporting);
+    };
+    steps.take = [&](int&, bool) {
+        if (++taken == wanted)
+            allTaken = true;
+        return true;
+    };
+    steps.progress = [&](int successes) {
+        reportedOnCaller = reportedOnCaller && std::this_thread::get_id() == caller;
+        reported.push_back(successes);
+        if (takenWhileReporting >= 0)
+            return;
+        reporting = true;
+        // A run held by its report never takes them all.
+        awaitFlag(allTaken);
+        takenWhileReporting = taken.load();
+    };
+    BootstrapAttempts<int>::run(threads, wanted, 1, steps);
+    EXPECT_EQ(wanted, takenWhileReporting);
+    EXPECT_EQ(wanted, taken.load());
+    EXPECT_TRUE(reportedOnCaller);
+    ASSERT_FALSE(reported.empty());
+    for (std::size_t i = 1; i < reported.size(); ++i)
+        EXPECT_LT(reported[i - 1], reported[i]) << i;
+}
+
 TEST(BootstrapAttempts, NothingWantedRunsNothing)
 {
     zor::Random::instance().seed(8);
