@@ -72,6 +72,21 @@ protected:
         return load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv"));
     }
 
+    // "Calculate Tag Correction Table" cancelled as its run reaches the tag-life correction,
+    // waited for to its "Done."; whether it ended.
+    bool cancelCorrectionTable()
+    {
+        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::EstimationDependencies);
+        const int done = count(QStringLiteral("Done."));
+        prompter.dialogs.enqueue(iterations(100));
+        window->calculateTagCorrectionTable();
+        if (!gate.waitUntilReached())
+            return false;
+        emit window->progressDialog()->canceled();
+        gate.open();
+        return waitForDone(done);
+    }
+
     // The triple study of the correction tests with its tag-life data, the non-parametric curve
     // chosen.
     void loadCorrectionStudy()
@@ -110,15 +125,7 @@ TEST_F(RunControlTest, ACanceledCorrectionWaitsForTheNextRunThatAsksForIt)
     createWindow(TripleReleaseStudy);
     loadCorrectionStudy();
     const int done = count(QStringLiteral("Done."));
-    {
-        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::EstimationDependencies);
-        prompter.dialogs.enqueue(iterations(100));
-        window->calculateTagCorrectionTable();
-        ASSERT_TRUE(gate.waitUntilReached());
-        emit window->progressDialog()->canceled();
-        gate.open();
-        ASSERT_TRUE(waitForDone(done));
-    }
+    ASSERT_TRUE(cancelCorrectionTable());
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Update canceled!")));
     EXPECT_EQ(nullptr, window->dataMgr()->correction());
     const int tagLifeStages = DataMgr::EstimationDependencies | DataMgr::StoredCorrections;
@@ -245,7 +252,8 @@ TEST_F(RunControlTest, ACancelDuringTheCommitOfALoadComesTooLate)
     QSignalSpy canceled(runner, &zor::ThreadRunner::runCanceled);
     {
         const CommitHook cancelAtCommit(db(), "datasets", "", [runner] { runner->cancel(); });
-        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")))
+        ASSERT_TRUE(
+            load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")))
             << output().toStdString();
         ASSERT_TRUE(cancelAtCommit.fired());
     }
@@ -437,16 +445,7 @@ TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltShowsItsProgressAndCancel
 {
     createWindow(TripleReleaseStudy);
     loadCorrectionStudy();
-    {
-        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::EstimationDependencies);
-        const int done = count(QStringLiteral("Done."));
-        prompter.dialogs.enqueue(iterations(100));
-        window->calculateTagCorrectionTable();
-        ASSERT_TRUE(gate.waitUntilReached());
-        emit window->progressDialog()->canceled();
-        gate.open();
-        ASSERT_TRUE(waitForDone(done));
-    }
+    ASSERT_TRUE(cancelCorrectionTable());
     ASSERT_EQ(nullptr, window->dataMgr()->correction());
 
     const QString finishesFirst = QStringLiteral(

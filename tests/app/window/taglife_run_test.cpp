@@ -171,6 +171,19 @@ protected:
         window->calculateTagCorrectionTable();
         return waitForOutput(QStringLiteral("Done."), done + 1);
     }
+    // "Estimate Full Variance" with the given iterations, waited for to its "Bootstrapping
+    // complete." box.
+    bool completeFullVariance(int count)
+    {
+        prompter.dialogs.enqueue(iterations(count));
+        window->estimateFullVariance();
+        return QTest::qWaitFor(
+            [this] {
+                return idle() &&
+                       prompter.messages().contains(QStringLiteral("Bootstrapping complete."));
+            },
+            120000);
+    }
     // The paired study with its nonparametric correction built and "Compute" completed.
     void computeWithTheCorrection()
     {
@@ -451,16 +464,8 @@ TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
 {
     ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
 
-    prompter.dialogs.enqueue(iterations(100));
     prompter.buttons.enqueue(QMessageBox::Ok);
-    window->estimateFullVariance();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-            return idle() &&
-                   prompter.messages().contains(QStringLiteral("Bootstrapping complete."));
-        },
-        120000))
-        << output().toStdString();
+    ASSERT_TRUE(completeFullVariance(100)) << output().toStdString();
     // The Parameter Report, opened and written afresh.
     const auto parameterReport = [this]() -> EstimationReport* {
         window->navItem(SorelWindow::ModeledReportNav)->trigger();
@@ -534,15 +539,7 @@ TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
 TEST_F(TagLifeRunTest, ACancelledFullVarianceIsNotRunByTheNextCompute)
 {
     ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
-    prompter.dialogs.enqueue(iterations(100));
-    window->estimateFullVariance();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-            return idle() &&
-                   prompter.messages().contains(QStringLiteral("Bootstrapping complete."));
-        },
-        120000))
-        << output().toStdString();
+    ASSERT_TRUE(completeFullVariance(100)) << output().toStdString();
     {
         sorel_test::ProgressGate gate(window->runner(), 1);
         prompter.dialogs.enqueue(iterations(300));
