@@ -1,5 +1,6 @@
 #include "reports/SorelReport.h"
 
+#include "reports/registry/OutputKinds.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
@@ -32,27 +33,27 @@ void SorelReport::reloadDecimals()
 QString SorelReport::reportTitle(int reportKind)
 {
     switch (reportKind) {
-    case 0:
+    case sorel::CaptHistReportKind:
         return QStringLiteral("Capture History Report");
-    case 1:
+    case sorel::ClosedFormReportKind:
         return QStringLiteral("Closed Form Parameter Report");
-    case 2:
+    case sorel::ClosedFormCumReportKind:
         return QStringLiteral("Closed Form Cumulative Survival Report");
-    case 3:
+    case sorel::CjsReportKind:
         return QStringLiteral("Cormac-Jolly-Seber Report");
-    case 5:
+    case sorel::CjsCovarReportKind:
         return QStringLiteral("Cormac-Jolly-Seber Covariance Report");
-    case 6:
+    case sorel::DatasetReportKind:
         return QStringLiteral("Dataset Report");
-    case 7:
+    case sorel::ModeledCovarReportKind:
         return QStringLiteral("Survival Covariance Report");
-    case 8:
+    case sorel::ModeledCumReportKind:
         return QStringLiteral("Cumulative Survival Report");
-    case 9:
+    case sorel::ModeledReportKind:
         return QStringLiteral("Modeled Parameter Report");
-    case 10:
+    case sorel::TagLifeReportKind:
         return QStringLiteral("Tag Life Correction Table Report");
-    case 11:
+    case sorel::TagLifeDataReportKind:
         return QStringLiteral("Tag Life Data Report");
     default:
         return QStringLiteral("Sorel Report");

@@ -80,13 +80,13 @@ void MultiRunController::start(const QList<int>& groups, const QString& prefix)
 {
     running_ = true;
     cancelRequested_ = false;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     host_->showBusyProgress(QString());
     queue_ = groups;
     prefix_ = prefix;
     fileNames_ = multiRunFileNames(groups, AttributeGroupsController().groupNames(-1));
     failedFiles_.clear();
+    failureReason_.clear();
     runNextGroup();
 }
 
@@ -128,7 +128,8 @@ void MultiRunController::runNextGroup()
     activeGroup_ = group;
 
     OutputSelectionModel* outputs = outputSelection(IfMissing::Create);
-    runFlags_ = requiredUpdateFlags(outputs ? outputs->selectedReports() : QList<int>());
+    runFlags_ = DataMgr::UpdateFlags(
+        QFlag(requiredUpdateFlags(outputs ? outputs->selectedReports() : QList<int>())));
     report(QStringLiteral("Processing ") + groupName(group) + QStringLiteral("..."));
     // Only a bootstrap that finishes in this group's run may mark its variances active.
     SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
@@ -173,7 +174,7 @@ void MultiRunController::exportGroup(int groupId)
     // in this group's run; a cancelled or failed one leaves the model's.
     SorelSettings* settings = SorelSettings::instance();
     const VarianceBootstrapper* bootstrapper = dataMgr_->bootstrapper();
-    const bool bootstrapFinished = (runFlags_ & DataMgr::VarianceBootstrap) &&
+    const bool bootstrapFinished = runFlags_.testFlag(DataMgr::VarianceBootstrap) &&
                                    settings->value(IsBootstrapActiveKey).toBool() && bootstrapper &&
                                    bootstrapper->isComplete();
     settings->setValue(IsBootstrapActiveKey, bootstrapFinished);
@@ -189,14 +190,14 @@ void MultiRunController::exportGroup(int groupId)
                                    "under the prefix ") +
                     prefix + QLatin1Char('.'));
 
-    QStringList failed = exporter_->exportReports(dataMgr_, prefix, reports);
-    failed << exporter_->exportPlots(dataMgr_, prefix, plots);
+    QStringList failed = exporter_->exportReports(dataMgr_, prefix, reports, &failureReason_);
+    failed << exporter_->exportPlots(dataMgr_, prefix, plots, &failureReason_);
     host_->redrawExportedPlots(plots);
     for (const QString& file : failed)
         host_->warn(QStringLiteral("Could not write ") + file);
     failedFiles_ << failed;
 
-    runFlags_ = 0;
+    runFlags_ = {};
     settings->setValue(IsBootstrapActiveKey, false);
     emit groupExported(groupId, failed);
 }
@@ -204,15 +205,15 @@ void MultiRunController::exportGroup(int groupId)
 void MultiRunController::onMultiRunComplete()
 {
     running_ = false;
-    runFlags_ = 0;
+    runFlags_ = {};
     host_->cancelProgress();
     if (failedFiles_.isEmpty()) {
         const QString text = QStringLiteral("Multi-run complete.");
         host_->information(text);
         host_->out(text);
     } else {
-        host_->showUnwrittenFiles(failedFiles_);
-        host_->err(SorelExporter::unwrittenFilesText(failedFiles_));
+        host_->showUnwrittenFiles(failedFiles_, failureReason_);
+        host_->err(SorelExporter::unwrittenFilesText(failedFiles_, failureReason_));
     }
     reapplySingleRunSelection();
 }
@@ -220,7 +221,7 @@ void MultiRunController::onMultiRunComplete()
 void MultiRunController::onMultiRunCanceled()
 {
     running_ = false;
-    runFlags_ = 0;
+    runFlags_ = {};
     queue_.clear();
     SorelSettings::instance()->setValue(IsBootstrapActiveKey, false);
     host_->cancelProgress();
@@ -238,7 +239,7 @@ void MultiRunController::onMultiRunCanceled()
 void MultiRunController::reapplySingleRunSelection()
 {
     const std::optional<int> left = std::exchange(activeGroup_, std::nullopt);
-    host_->reapplyAttributeGroupSelection([this, left] {
+    host_->reapplyAttributeGroupSelection(left, [this, left] {
         if (left)
             host_->err(QStringLiteral("The tags of group \"") + groupName(*left) +
                        QStringLiteral("\" are still active."));

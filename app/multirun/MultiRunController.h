@@ -1,5 +1,7 @@
 #pragma once
 
+#include "estimation/jobs/DataMgr.h"
+
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
@@ -11,7 +13,6 @@
 
 namespace sorel {
 
-class DataMgr;
 class MultiRunHost;
 class SorelExporter;
 
@@ -38,8 +39,9 @@ public:
     MultiRunController(DataMgr* dataMgr, SorelExporter* exporter, MultiRunHost* host,
                        QObject* parent = nullptr);
 
-    // Gets models 5, 6 and 0 (created when missing), runs the wizard modally through the
-    // prompter and, when it is accepted, starts the loop over the groups it chose.
+    // Gets the models MultiRunAttributeGroupSelectionModelKind, OutputSelectionMultiModelKind and
+    // AttributesModelKind (created when missing), runs the wizard modally through the prompter
+    // and, when it is accepted, starts the loop over the groups it chose.
     void showMultiRunWizard();
     // Disables the window, shows the busy progress and runs the groups in order (PooledGroupId
     // for all tags) with outputs under prefix; with no group it completes at once.
@@ -48,8 +50,8 @@ public:
     void cancel();
 
     bool isRunning() const { return running_; }
-    // The update flags of the group being computed; 0 outside a run.
-    int runFlags() const { return runFlags_; }
+    // The update flags of the group being computed; none outside a run.
+    DataMgr::UpdateFlags runFlags() const { return runFlags_; }
     // The groups not yet written, the one being computed first.
     const QList<int>& queue() const { return queue_; }
 
@@ -80,10 +82,12 @@ private:
     MultiRunHost* host_;
     QList<int> queue_;
     QString prefix_;
-    // The name each queued group gives its files, and the files not written so far.
+    // The name each queued group gives its files, the files not written so far and the
+    // system's text of why the first of them was not.
     QMap<int, QString> fileNames_;
     QStringList failedFiles_;
-    int runFlags_ = 0;
+    QString failureReason_;
+    DataMgr::UpdateFlags runFlags_;
     // The group whose tags the loop made active last; none before its first.
     std::optional<int> activeGroup_;
     bool running_ = false;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "estimation/jobs/DataMgr.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace sorel {
 
@@ -16,10 +19,9 @@ public:
 
     // The dataset the multi-run repeats the analysis of.
     virtual int currentDataset() const = 0;
-    // The window's actions and navigation items.
-    virtual void setActionsEnabled(bool enabled) = 0;
-    // The widgets of every sub-window.
-    virtual void setSubWindowsEnabled(bool enabled) = 0;
+    // The window busy with the loop (true) or free again: its menus, actions and navigation
+    // items and the widgets of every sub-window are disabled, or enabled again.
+    virtual void setBusy(bool busy) = 0;
     // Shows the progress dialog reset, indeterminate, with the label.
     virtual void showBusyProgress(const QString& label) = 0;
     virtual void cancelProgress() = 0;
@@ -30,11 +32,12 @@ public:
     // Message boxes titled with the program name, through zor::prompter(), button Ok.
     virtual void information(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
-    // The report generator's box naming the files an export could not write.
-    virtual void showUnwrittenFiles(const QStringList& files) = 0;
+    // The report generator's box naming the files an export could not write, and the system's
+    // text of why the first could not.
+    virtual void showUnwrittenFiles(const QStringList& files, const QString& reason) = 0;
     // Starts the data manager with the flags as every run of the window starts it: after the
     // report runner, with the worker models created and the tag-life curves handed over.
-    virtual void startDataMgr(int flags) = 0;
+    virtual void startDataMgr(DataMgr::UpdateFlags flags) = 0;
     // Runs the step now when the report runner and the data manager are idle, otherwise once
     // they are: an export runs reports on this thread.
     virtual void whenReportsIdle(std::function<void()> step) = 0;
@@ -45,10 +48,14 @@ public:
     // selection again (the export drew its images on the same plots).
     virtual void redrawExportedPlots(const QList<int>& plotKinds) = 0;
     // Applies the single-run attribute-group selection to the tags, clears the data manager's
-    // results and starts an update run, whose end enables the actions and sub-windows again.
-    // When the database refuses the tags, the window says why, is enabled again and calls
-    // refused (at once, or once the workers are idle when the change had to wait for them).
-    virtual void reapplyAttributeGroupSelection(std::function<void()> refused) = 0;
+    // results and starts an update run, whose end frees the window again.
+    // activeGroup: the group whose tags the loop left active (PooledGroupId: every tag), none
+    // when it activated none. When the database refuses the tags, the window says why, shows
+    // and stores the selection the tags still follow (that group alone, else the single-run
+    // selection), is freed again and calls refused (at once, or once the workers are idle
+    // when the change had to wait for them).
+    virtual void reapplyAttributeGroupSelection(std::optional<int> activeGroup,
+                                                std::function<void()> refused) = 0;
 };
 
 } // namespace sorel

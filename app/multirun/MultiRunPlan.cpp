@@ -10,15 +10,15 @@ namespace sorel {
 
 int requiredUpdateFlags(const QList<int>& reportKinds)
 {
-    constexpr int correction = DataMgr::EstimationDependencies | DataMgr::StoredCorrections;
-    constexpr int modeled = correction | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap;
-    int flags = DataMgr::DatasetDependencies;
+    constexpr DataMgr::UpdateFlags modeled =
+        DataMgr::CorrectionStages | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap;
+    DataMgr::UpdateFlags flags = DataMgr::DatasetDependencies;
     for (int kind : reportKinds) {
         switch (kind) {
         case ClosedFormReportKind:
         case ClosedFormCumReportKind:
         case TagLifeReportKind:
-            flags |= correction;
+            flags |= DataMgr::CorrectionStages;
             break;
         case ModeledCovarReportKind:
         case ModeledCumReportKind:

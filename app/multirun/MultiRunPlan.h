@@ -10,9 +10,11 @@ namespace sorel {
 constexpr int PooledGroupId = -1;
 
 // The data manager's update flags a run needs so that the given report kinds can be written:
-// always the statistics and CJS estimates (1); the tag-life correction with the stored tables
-// emptied and the corrected estimates (2, 4) for kinds 1, 2 and 10; in addition the modeled
-// estimation and the variance bootstrap (8, 0x10) for kinds 7, 8 and 9. Other kinds add nothing.
+// always the statistics and CJS estimates (DatasetDependencies); the tag-life correction with
+// the stored tables emptied and the corrected estimates (CorrectionStages) for
+// ClosedFormReportKind, ClosedFormCumReportKind and TagLifeReportKind; in addition the modeled
+// estimation and the variance bootstrap (ModeledEstimation, VarianceBootstrap) for
+// ModeledCovarReportKind, ModeledCumReportKind and ModeledReportKind. Other kinds add nothing.
 int requiredUpdateFlags(const QList<int>& reportKinds);
 
 // The name of a multi-run group as the user sees it: "Pooled" for PooledGroupId, else the

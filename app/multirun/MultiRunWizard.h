@@ -22,7 +22,8 @@ class MultiRunWizard : public QWizard {
     Q_OBJECT
 
 public:
-    // groups: model 5, attributes: model 0, outputs: model 6; none owned, any may be null.
+    // groups: MultiRunAttributeGroupSelectionModelKind, attributes: AttributesModelKind,
+    // outputs: OutputSelectionMultiModelKind; none owned, any may be null.
     MultiRunWizard(sorel::AttributeGroupSelectionTableModel* groups,
                    sorel::AttributesController* attributes, sorel::OutputSelectionModel* outputs);
 

@@ -40,6 +40,10 @@ int prepareStart()
         showDatabaseError(error);
         return FailedStart;
     }
+    const QString readOnly = readOnlyStudyNotice();
+    if (!readOnly.isEmpty())
+        zor::prompter().message(nullptr, QMessageBox::Warning, QStringLiteral("Sorel"), readOnly,
+                                QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
     SorelSettings* settings = SorelSettings::instance();
     int design = settings->value(StudyTypeKey).toInt();
     if (!settings->value(ShowStudyDesignDialogKey).toBool())

@@ -5,8 +5,9 @@ class QApplication;
 namespace sorel {
 
 // The program's start before the main window: the settings and the study database are
-// prepared (first-run reset, open, database-stored settings), then the start-up dialog asks
-// for the default design when show_study_design_dialog says so.
+// prepared (first-run reset, open, database-stored settings), a warning box says so when the
+// study is read-only, then the start-up dialog asks for the default design when
+// show_study_design_dialog says so.
 //
 // Returns the design the window starts with, QuitStart after "Quit" in the dialog, or
 // FailedStart when the study database cannot be created or opened (an error box naming the

@@ -39,9 +39,6 @@ void CaptureHistoryLoadJob::run()
     loader_->run();
     // A load that did not commit was rolled back, its set-up with it.
     setUp_ = loader_->outcome().committed;
-    // The study holds the new dataset: a cancel after the commit came too late to stop it.
-    if (setUp_)
-        setCanceled(false);
 }
 
 } // namespace sorel

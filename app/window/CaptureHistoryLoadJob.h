@@ -11,9 +11,8 @@ namespace sorel {
 // dataset. They are written inside the load's own transaction, before its commit, so a crash
 // or a refused write never leaves the new dataset without them: a refusal fails the load, which
 // keeps the database's text and leaves the study as before. The job runs on the load runner's
-// thread, so the window does not wait on the study database when the load ends. Once the load
-// has committed, the job completes: a cancel that comes after the commit does not end it as
-// cancelled.
+// thread, so the window does not wait on the study database when the load ends. How a load that
+// committed ends, whatever a late cancel said, is the run control's rule (runEndsCompleted).
 class CaptureHistoryLoadJob : public zor::ThreadRunnable {
     Q_OBJECT
 

@@ -43,17 +43,18 @@ LoadObjects makeTagLifeLoad(const LoadFile& file, zor::ThreadRunner* runner)
 }
 
 const LoadKind Loads[] = {
-    {AttributeGroupLoadRun, "Loading attribute grouping file...", PrevFileKey, PrevTagLifeFileKey,
-     "Attribute groups load canceled.", makeAttributeGroupLoad, &RunHost::onAttributeGroupsLoaded},
-    {CaptureHistoryLoadRun, "Loading data file...", PrevFileKey, PrevTagLifeFileKey,
+    {RunType::AttributeGroupLoad, "Loading attribute grouping file...", PrevFileKey,
+     PrevTagLifeFileKey, "Attribute groups load canceled.", makeAttributeGroupLoad,
+     &RunHost::onAttributeGroupsLoaded},
+    {RunType::CaptureHistoryLoad, "Loading data file...", PrevFileKey, PrevTagLifeFileKey,
      "Load canceled.", makeCaptureHistoryLoad, &RunHost::onDataLoaded},
-    {TagLifeLoadRun, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey, "Load canceled.",
-     makeTagLifeLoad, &RunHost::onTagLifeDataLoaded},
+    {RunType::TagLifeLoad, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey,
+     "Load canceled.", makeTagLifeLoad, &RunHost::onTagLifeDataLoaded},
 };
 
 } // namespace
 
-const LoadKind* loadKind(int runType)
+const LoadKind* loadKind(RunType runType)
 {
     for (const LoadKind& load : Loads)
         if (load.runType == runType)

@@ -50,6 +50,6 @@ struct LoadKind {
 };
 
 // The load of the run type; null for a run type that is no load.
-const LoadKind* loadKind(int runType);
+const LoadKind* loadKind(RunType runType);
 
 } // namespace sorel

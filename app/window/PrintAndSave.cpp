@@ -26,6 +26,11 @@ PrintAndSave::PrintAndSave(SorelWindow& window) : QObject(&window), window_(wind
 {
 }
 
+bool PrintAndSave::isPlotPanel(zor::SubWindowKey id)
+{
+    return id == SorelWindow::MixingWindow || id == SorelWindow::TagLifeWindow;
+}
+
 QString PrintAndSave::savePrefix() const
 {
     const QString folder = SorelSettings::instance()->directory(PrevOutFileKey, true);
@@ -42,7 +47,7 @@ void PrintAndSave::saveAs()
     const QString prefix = savePrefix();
     if (id && window_.isReportWindow(*id))
         saveReport(*id, prefix);
-    else if (id && SorelWindow::isPlotPanel(*id))
+    else if (id && isPlotPanel(*id))
         savePlot(*id, prefix);
 }
 
@@ -110,7 +115,7 @@ void PrintAndSave::printWindow(zor::SubWindowKey subWindowId, QPrinter* printer)
         // Laid out at the printer's page width, wide tables scaled down to it.
         if (auto* text = qobject_cast<zor::QtRTextWidget*>(content))
             zor::printDocument(*text->textEdit()->document(), printer);
-    } else if (SorelWindow::isPlotPanel(subWindowId)) {
+    } else if (isPlotPanel(subWindowId)) {
         if (auto* panel = dynamic_cast<zor::ZorSubWidget*>(content))
             panel->print(printer);
     }

@@ -29,6 +29,8 @@ public:
     void printPreview();
     // Prints a report window, the mixing panel or the tag-life panel.
     void printWindow(zor::SubWindowKey subWindowId, QPrinter* printer);
+    // The plot panels (mixing, tag life), which are printed and saved as images.
+    static bool isPlotPanel(zor::SubWindowKey id);
     // Output folder, separator, the current dataset's name up to its first "." and "_".
     QString savePrefix() const;
 

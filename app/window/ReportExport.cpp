@@ -40,15 +40,16 @@ void ReportExport::exportSelection(const QString& prefix)
     sorel::DataMgr* dataMgr = window_.dataMgr();
     window_.createSelectedOutputs(reports, plots);
     SorelExporter exporter;
-    QStringList failed = exporter.exportReports(dataMgr, prefix, reports);
-    failed += exporter.exportPlots(dataMgr, prefix, plots);
+    QString reason;
+    QStringList failed = exporter.exportReports(dataMgr, prefix, reports, &reason);
+    failed += exporter.exportPlots(dataMgr, prefix, plots, &reason);
     redrawExportedPlots(plots);
     if (failed.isEmpty())
         zor::prompter().message(
             &window_, QMessageBox::Information, QStringLiteral("Report Generator"),
             QStringLiteral("Reports Created"), QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
     else
-        showUnwrittenFiles(&window_, failed);
+        showUnwrittenFiles(&window_, failed, reason);
 }
 
 void ReportExport::redrawExportedPlots(const QList<int>& plotKinds)

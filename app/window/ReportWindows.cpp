@@ -1,5 +1,6 @@
 #include "app/window/ReportWindows.h"
 
+#include "app/window/RunController.h"
 #include "app/window/RunQueue.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
@@ -12,6 +13,7 @@
 #include "reports/registry/ReportRegistry.h"
 
 #include <QIcon>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace sorel {
@@ -23,7 +25,7 @@ ReportWindows::ReportWindows(SorelWindow& window) : QObject(&window), window_(wi
 
 RunQueue& ReportWindows::queue() const
 {
-    return *window_.runQueue();
+    return *window_.runControl()->runQueue();
 }
 
 void ReportWindows::setDockReports(SorelReport* status, SorelReport* tagLifeData)
@@ -129,7 +131,7 @@ void ReportWindows::onRunFinished()
 {
     window_.reportRunner()->wait();
     // The progress dialog may belong to a load or an update that is still going.
-    if (!window_.isRunPending())
+    if (!window_.runControl()->isRunPending())
         window_.stopProgress();
     showFinished();
 }
@@ -147,6 +149,9 @@ void ReportWindows::showFinished()
         if (QMdiSubWindow* sub = window_.reportSubWindow(report->reportKind())) {
             sub->show();
             sub->raise();
+            // The report in front is the active one: the window the user was in, now behind
+            // it, comes back with one click, which a still active window would not.
+            window_.mdiArea()->setActiveSubWindow(sub);
         }
         text->raise();
         if (!running_.isEmpty()) {

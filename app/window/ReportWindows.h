@@ -34,10 +34,10 @@ public:
     void open(int reportKind);
     // Runs the report the window holds under the kind; nothing for a kind it does not hold.
     void run(int reportKind);
-    // The runner finished: every report of the run shows its new text, one report per turn of
-    // the event loop (laying out a text of many tables takes tens of milliseconds). The run
-    // counts as going until the last is shown: nothing starts a run or gives the reports new
-    // inputs before.
+    // The runner finished: every report of the run shows its new text, its window raised and
+    // made the active one, one report per turn of the event loop (laying out a text of many
+    // tables takes tens of milliseconds). The run counts as going until the last is shown:
+    // nothing starts a run or gives the reports new inputs before.
     void onRunFinished();
     // Runs the reports whose text widgets are visible and the docks' reports; marks the
     // others dirty. Then the output selections update their availability.

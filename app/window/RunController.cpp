@@ -9,10 +9,10 @@
 
 namespace sorel {
 
-RunController::RunController(LoadWorker* loadRunner, zor::ThreadRunner* reportRunner, RunHost* host,
-                             QObject* parent)
-    : QObject(parent), loadRunner_(loadRunner), reportRunner_(reportRunner), host_(host),
-      queue_(std::make_unique<RunQueue>([this] { return busyRunners(); }))
+RunController::RunController(LoadWorker* loadRunner, DataMgrWorker* dataMgr,
+                             zor::ThreadRunner* reportRunner, RunHost* host, QObject* parent)
+    : QObject(parent), loadRunner_(loadRunner), dataMgr_(dataMgr), reportRunner_(reportRunner),
+      host_(host), queue_(std::make_unique<RunQueue>([this] { return busyRunners(); }))
 {
     // finished() comes just before the thread stops counting as running; another handler of
     // the same finished() may have joined it and started the next run.
@@ -24,20 +24,15 @@ RunController::RunController(LoadWorker* loadRunner, zor::ThreadRunner* reportRu
         loadRunner_->joinEnded();
         resumeAfterJoin();
     });
-}
-
-RunController::~RunController() = default;
-
-void RunController::setDataMgr(DataMgrWorker* dataMgr)
-{
-    dataMgr_ = dataMgr;
-    // Its end lets the reports run; what the queue keeps besides waits for the run's end to be
-    // handled, and resumes when the report run that handler starts has ended.
+    // The data manager's end lets the reports run; what the queue keeps besides waits for the
+    // run's end to be handled, and resumes when the report run that handler starts has ended.
     dataMgr_->connectFinished(this, [this] {
         dataMgr_->join();
         queue_->resumeReports();
     });
 }
+
+RunController::~RunController() = default;
 
 void RunController::resumeAfterJoin()
 {
@@ -55,10 +50,16 @@ bool RunController::defer(RunAction action, std::function<void()> run)
     return queue_->defer(action, std::move(run));
 }
 
-bool RunController::deferStart(RunAction action, std::function<void()> run, int dropRunType)
+bool RunController::deferStart(RunAction action, std::function<void()> run,
+                               std::optional<RunType> dropRunType)
 {
     return queue_->defer(action, std::move(run),
                          [this, dropRunType] { endDroppedStart(dropRunType); });
+}
+
+bool RunController::deferUpdate(std::function<void()> run)
+{
+    return deferStart(RunAction::Update, std::move(run), UpdateStart);
 }
 
 int RunController::busyRunners() const
@@ -66,10 +67,10 @@ int RunController::busyRunners() const
     // A reset empties what every worker and every action reads: nothing runs beside it.
     if (resetting_)
         return EveryRunner;
-    int busy = progressOwner_ != ProgressOwner::None ? RunEndPending : 0;
+    int busy = (progressOwner_ != ProgressOwner::None || storingRunEnd_) ? RunEndPending : 0;
     if (loadRunner_->isRunning())
         busy |= LoadRunner;
-    if (dataMgr_ && dataMgr_->isRunning())
+    if (dataMgr_->isRunning())
         busy |= DataManagerRunner;
     if (reportRunner_->isRunning())
         busy |= ReportRunner;
@@ -83,9 +84,8 @@ bool RunController::isWorking() const
 
 bool RunController::isRunPending() const
 {
-    // The data manager is made after the first reset of the window's constructor.
-    return loadRunner_->isRunning() || (dataMgr_ && dataMgr_->isRunning()) ||
-           progressOwner_ != ProgressOwner::None;
+    return loadRunner_->isRunning() || dataMgr_->isRunning() ||
+           progressOwner_ != ProgressOwner::None || storingRunEnd_;
 }
 
 void RunController::showProgress(ProgressOwner owner, const QString& label, bool busy)
@@ -102,10 +102,10 @@ void RunController::stopProgress(ProgressOwner owner)
     host_->stopRunProgress();
 }
 
-void RunController::noteReportRun(int reportRunType)
+void RunController::noteReportRun()
 {
     if (!isRunPending())
-        runType_ = reportRunType;
+        runType_ = RunType::Report;
 }
 
 void RunController::connectRunEnd(void (RunController::*end)())
@@ -119,18 +119,20 @@ void RunController::disconnectRunEnd()
     dataMgr_->disconnectRunEnds();
 }
 
-void RunController::cancel(const std::function<void()>& alsoCancel)
+CancelProgress RunController::cancel(const std::function<void()>& alsoCancel)
 {
     // A start still waiting for a worker is dropped and ends as its run's cancellation.
     queue_->dropStarts();
     alsoCancel();
     if (loadRunner_->isRunning())
         loadRunner_->cancel();
-    if (dataMgr_->isRunning())
-        dataMgr_->cancel();
+    if (!dataMgr_->isRunning())
+        return cancelProgress(-1);
+    dataMgr_->cancel();
+    return cancelProgress(dataMgr_->correctionPercent());
 }
 
-void RunController::endDroppedStart(int runType)
+void RunController::endDroppedStart(std::optional<RunType> runType)
 {
     const DroppedStartTexts texts = droppedStartTexts(runType);
     if (!texts.err.isEmpty())

@@ -14,13 +14,12 @@
 
 namespace sorel {
 
-void RunController::loadDataFile(int kind)
+void RunController::loadDataFile(RunType kind)
 {
     if (deferStart(
             RunAction::Load, [this, kind] { loadDataFile(kind); }, kind))
         return;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     SorelSettings* settings = SorelSettings::instance();
     const LoadKind* load = loadKind(kind);
     QString folder;
@@ -33,8 +32,7 @@ void RunController::loadDataFile(int kind)
         host_->dialogParent(), QStringLiteral("Load Data File"), folder,
         QStringLiteral("Text File (*.csv);;Text File (*.txt);;All Files (*.*)"));
     if (path.isEmpty()) {
-        host_->setActionsEnabled(true);
-        host_->setSubWindowsEnabled(true);
+        host_->setBusy(false);
         return;
     }
     {
@@ -45,16 +43,14 @@ void RunController::loadDataFile(int kind)
                                     QStringLiteral("Unable to open \"") + path +
                                         QStringLiteral("\" for reading"),
                                     QMessageBox::Ok, QMessageBox::Ok, Qt::PlainText);
-            host_->setActionsEnabled(true);
-            host_->setSubWindowsEnabled(true);
+            host_->setBusy(false);
             return;
         }
     }
     QString name = zor::splitPath(path).second;
     name.remove(QStringLiteral(".csv"));
     if (!load) {
-        host_->setActionsEnabled(true);
-        host_->setSubWindowsEnabled(true);
+        host_->setBusy(false);
         return;
     }
 
@@ -66,15 +62,19 @@ void RunController::loadDataFile(int kind)
     loadRunner_->startLoad(*load, {name, path, host_->studyDesign(), host_->currentDataset()});
 }
 
+const LoadKind* RunController::lastLoad() const
+{
+    return runType_ ? loadKind(*runType_) : nullptr;
+}
+
 bool RunController::endsCompleted(bool completed) const
 {
-    const bool load = loadKind(runType_) != nullptr;
+    const bool load = lastLoad() != nullptr;
     return runEndsCompleted(load, load && loadRunner_->lastLoadOutcome().committed, completed);
 }
 
-// Whether a load ends as completed or as cancelled is decided by its commit alone, whichever
-// signal its runner ended with: a load that did not commit was rolled back, whatever error it
-// kept or reported; one that committed changed the study, whatever a late cancel asked.
+// Whether a load ends as completed or as cancelled, whichever signal its runner ended with, is
+// runEndsCompleted's.
 void RunController::onRunComplete()
 {
     // A reset's job ends with its own loop (resetStudy).
@@ -84,13 +84,13 @@ void RunController::onRunComplete()
         onRunTerminated();
         return;
     }
-    const LoadKind* load = loadKind(runType_);
+    const LoadKind* load = lastLoad();
     stopProgress(load ? ProgressOwner::LoadRunner : ProgressOwner::DataManager);
     disconnectRunEnd();
     if (load)
         (host_->*load->completed)();
-    else if (estimationKind(runType_))
-        endEstimationRun(runType_);
+    else if (runType_ && estimationKind(*runType_))
+        endEstimationRun(*runType_);
 }
 
 void RunController::onRunTerminated()
@@ -103,7 +103,7 @@ void RunController::onRunTerminated()
     }
     stopProgress(ProgressOwner::LoadRunner);
     disconnectRunEnd();
-    if (const LoadKind* load = loadKind(runType_)) {
+    if (const LoadKind* load = lastLoad()) {
         QString message = loadRunner_->lastLoadOutcome().error;
         if (message.isEmpty())
             message = QStringLiteral("Data load canceled.");

@@ -8,16 +8,13 @@
 
 namespace sorel {
 
-void RunController::resetStudy(bool all, const QVariant& design)
+QString RunController::resetStudy(bool all, const QVariant& design)
 {
     remakeStudyModels();
     // While the window is being built nothing is shown yet, and no worker has started.
-    if (!built_) {
-        loadRunner_->resetHere(all, design);
-        return;
-    }
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    if (!built_)
+        return loadRunner_->resetHere(all, design);
+    host_->setBusy(true);
     showProgress(ProgressOwner::LoadRunner, QStringLiteral("Resetting..."), true);
     resetting_ = true;
     // The runner's finished() ends the loop; until then this thread handles every event but
@@ -26,14 +23,14 @@ void RunController::resetStudy(bool all, const QVariant& design)
     loadRunner_->connectFinished(&loop, [&loop] { loop.quit(); });
     loadRunner_->startReset(all, design);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    loadRunner_->joinReset();
+    const QString refusal = loadRunner_->joinReset();
     resetting_ = false;
     stopProgress(ProgressOwner::LoadRunner);
-    host_->setActionsEnabled(true);
-    host_->setSubWindowsEnabled(true);
+    host_->setBusy(false);
     // What was kept meanwhile runs once the reset has ended.
     QMetaObject::invokeMethod(
         this, [this] { queue_->resume(); }, Qt::QueuedConnection);
+    return refusal;
 }
 
 } // namespace sorel

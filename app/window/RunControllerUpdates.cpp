@@ -16,7 +16,7 @@ namespace sorel {
 namespace {
 
 // No update flag: a start that runs only the stages the data manager has marked.
-constexpr int NoStages = 0;
+constexpr DataMgr::UpdateFlags NoStages{};
 
 bool correctionsDisabled()
 {
@@ -54,7 +54,7 @@ const QString CurvesNotAssignedText =
 
 } // namespace
 
-void RunController::startDataMgr(int flags, int heldBack)
+void RunController::startDataMgr(DataMgr::UpdateFlags flags, DataMgr::UpdateFlags heldBack)
 {
     if (defer(RunAction::DataMgrStart, [this, flags, heldBack] { startDataMgr(flags, heldBack); }))
         return;
@@ -62,9 +62,9 @@ void RunController::startDataMgr(int flags, int heldBack)
     // the applied ones whenever it runs in this start (also on a flag a cancelled run left).
     // A start that only fits or bootstraps keeps the correction it has (handing over would
     // delete it), and one that holds the stage back hands nothing over.
-    const int stages = (flags | dataMgr_->dirtyFlags()) & ~heldBack;
-    const QStringList unfitted =
-        dataMgr_->prepareStart(stages & DataMgr::EstimationDependencies, host_->currentDataset());
+    const DataMgr::UpdateFlags stages = (flags | dataMgr_->dirtyFlags()) & ~heldBack;
+    const QStringList unfitted = dataMgr_->prepareStart(
+        stages.testFlag(DataMgr::EstimationDependencies), host_->currentDataset());
     for (const QString& name : unfitted)
         host_->err(QStringLiteral("The tag life curve of \"") + name +
                    QStringLiteral("\" cannot be fit: the dataset is left out of the tag life "
@@ -73,17 +73,16 @@ void RunController::startDataMgr(int flags, int heldBack)
     dataMgr_->start(flags, heldBack);
 }
 
-void RunController::clearResults(int flags)
+void RunController::clearResults(DataMgr::UpdateFlags flags)
 {
     QString error;
     if (!dataMgr_->clear(flags, &error))
         host_->err(error);
 }
 
-void RunController::updateData(int flags, bool force)
+void RunController::updateData(DataMgr::UpdateFlags flags, bool force)
 {
-    if (deferStart(
-            RunAction::Update, [this, flags, force] { updateData(flags, force); }, UpdateStart))
+    if (deferUpdate([this, flags, force] { updateData(flags, force); }))
         return;
     if (host_->currentDataset() == -1) {
         onDataUpdated();
@@ -91,21 +90,21 @@ void RunController::updateData(int flags, bool force)
     }
     if (!isReleaseRolesDefined()) {
         host_->err(QStringLiteral("Release group definition is incomplete or invalid."));
-        host_->setActionsEnabled(true);
-        host_->setSubWindowsEnabled(true);
+        host_->setBusy(false);
         return;
     }
-    const bool disabled = correctionsDisabled();
-    const bool assigned = host_->tagLifeCurvesAssigned();
+    UpdateConditions conditions;
+    conditions.force = force;
+    conditions.disabled = correctionsDisabled();
+    conditions.curvesAssigned = host_->tagLifeCurvesAssigned();
     // The stored estimates matter only to an unforced run with the corrections on.
-    const bool estimatesExist = force || disabled || host_->tagLifeEstimatesExist();
-    const UpdatePlan plan = planUpdate(flags, force, assigned, disabled, estimatesExist);
+    conditions.estimatesExist = force || conditions.disabled || host_->tagLifeEstimatesExist();
+    const UpdatePlan plan = planUpdate(flags, conditions);
     correctionAsked_ = plan.correctionAsked;
     curvesUnassigned_ = plan.curvesUnassigned;
     if (plan.curvesUnassigned)
         clearResults(DataMgr::CorrectionStages);
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    host_->setBusy(true);
     host_->out(QStringLiteral("Updating..."));
     connectRunEnd(&RunController::onDataUpdated);
     showProgress(ProgressOwner::DataManager, QStringLiteral("Updating..."), true);
@@ -144,7 +143,7 @@ bool RunController::isReleaseRolesDefined() const
 void RunController::estimate()
 {
     if (deferStart(
-            RunAction::Estimation, [this] { estimate(); }, EstimationRun))
+            RunAction::Estimation, [this] { estimate(); }, RunType::Estimation))
         return;
     showProgress(ProgressOwner::DataManager, QStringLiteral("Estimating..."), true);
     if (!isReleaseRolesDefined()) {
@@ -154,21 +153,20 @@ void RunController::estimate()
         return;
     }
     host_->out(QStringLiteral("Estimating parameters..."));
-    runType_ = EstimationRun;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    runType_ = RunType::Estimation;
+    host_->setBusy(true);
     SorelSettings* settings = SorelSettings::instance();
     settings->setValue(IsEstimateActiveKey, false);
     settings->setValue(IsBootstrapActiveKey, false);
     connectRunEnd(&RunController::onRunComplete);
-    dataMgr_->update(estimationKind(EstimationRun)->mode);
+    dataMgr_->update(estimationKind(RunType::Estimation)->mode);
     startDataMgr(NoStages, NoStages);
 }
 
 void RunController::estimateFullVariance()
 {
     if (deferStart(
-            RunAction::Bootstrap, [this] { estimateFullVariance(); }, BootstrapRun))
+            RunAction::Bootstrap, [this] { estimateFullVariance(); }, RunType::Bootstrap))
         return;
     SorelSettings* settings = SorelSettings::instance();
     int iterations = 0;
@@ -176,21 +174,21 @@ void RunController::estimateFullVariance()
                        settings->value(FullVarianceBootstrapIterationsKey).toInt(), &iterations))
         return;
     settings->setValue(FullVarianceBootstrapIterationsKey, iterations);
-    runType_ = BootstrapRun;
-    host_->setActionsEnabled(false);
-    host_->setSubWindowsEnabled(false);
+    runType_ = RunType::Bootstrap;
+    host_->setBusy(true);
     // The bootstrap's progress reaches the dialog through the load runner; its label is the
     // job's status from the start, never that of an earlier run.
     claimProgress(ProgressOwner::DataManager);
     host_->setRunProgressLabel(VarianceBootstrapper::startStatus());
     connectRunEnd(&RunController::onRunComplete);
-    dataMgr_->update(estimationKind(BootstrapRun)->mode);
+    dataMgr_->update(estimationKind(RunType::Bootstrap)->mode);
     startDataMgr(NoStages, NoStages);
 }
 
-// The end of an estimation or bootstrap run: only a run that built its result reports its
-// completion and sets its "done" flag; a canceled or failed one says so.
-void RunController::endEstimationRun(int runType)
+// The end of an estimation or bootstrap run: only a run that built its result and whose "done"
+// flag the study holds reports its completion, also when a cancel stopped a stage after it; a
+// canceled or failed one says so.
+void RunController::endEstimationRun(RunType runType)
 {
     const EstimationKind& kind = *estimationKind(runType);
     if (!kind.bootstrap && !dataMgr_->isCanceled())
@@ -200,14 +198,36 @@ void RunController::endEstimationRun(int runType)
     const bool built =
         kind.bootstrap ? dataMgr_->bootstrapCompleted() : dataMgr_->hasModeledEstimates();
     const RunOutcome outcome = runOutcome(dataMgr_->isCanceled(), built);
-    const QString text = runEndText(runType, outcome, loadRunner_->errorText());
     if (outcome != RunOutcome::Completed) {
-        host_->err(text);
+        host_->err(runEndText(runType, outcome, loadRunner_->errorText()));
         host_->finishRun();
         return;
     }
-    SorelSettings::instance()->setValue(kind.doneKey, true);
+    // The bootstrap stored its flag with the count of iterations used: a flag written here
+    // could stand without that count when the study refused the two.
+    SorelSettings* settings = SorelSettings::instance();
+    const zor::ZorSettings::WriteMark mark = settings->writeMark();
+    if (!kind.bootstrap)
+        settings->setValue(kind.doneKey, true);
+    // The settings reach the study when the connection is free; until they have, the run's end
+    // is not handled.
+    storingRunEnd_ = true;
+    settings->whenWritten(mark, this, [this, runType](bool) { endStoredRun(runType); });
+}
+
+void RunController::endStoredRun(RunType runType)
+{
+    storingRunEnd_ = false;
+    const EstimationKind& kind = *estimationKind(runType);
+    // A refused write is taken back: the flag reads as the study holds it, and the window has
+    // written the database's text.
+    if (!SorelSettings::instance()->value(kind.doneKey).toBool()) {
+        host_->err(runEndText(runType, RunOutcome::NotStored, QString()));
+        host_->finishRun();
+        return;
+    }
     host_->takeEstimationResults(kind.bootstrap);
+    const QString text = runEndText(runType, RunOutcome::Completed, QString());
     host_->information(text);
     if (!kind.bootstrap)
         host_->out(text);

@@ -17,9 +17,9 @@ public:
     virtual QWidget* dialogParent() = 0;
     virtual int studyDesign() const = 0;
     virtual int currentDataset() const = 0;
-    // The window's actions and navigation items; the widgets of every sub-window.
-    virtual void setActionsEnabled(bool enabled) = 0;
-    virtual void setSubWindowsEnabled(bool enabled) = 0;
+    // The window busy with a run (true) or free again: its menus, actions and navigation items
+    // and the widgets of every sub-window are disabled, or enabled again.
+    virtual void setBusy(bool busy) = 0;
     // Lines of the output pane, and message boxes titled with the program name (button Ok).
     virtual void out(const QString& text) = 0;
     virtual void err(const QString& text) = 0;

@@ -1,6 +1,5 @@
 #include "app/window/RunOutcome.h"
 
-#include "estimation/jobs/DataMgr.h"
 #include "studydb/settings/SettingKey.h"
 
 namespace sorel {
@@ -8,10 +7,10 @@ namespace sorel {
 namespace {
 
 const EstimationKind EstimationKinds[] = {
-    {BootstrapRun, true, "Bootstrapping", "Bootstrapping complete.",
+    {RunType::Bootstrap, true, "Bootstrapping", "Bootstrapping complete.",
      " failed: the bootstrap did not complete its iterations.", IsBootstrapActiveKey,
      DataMgr::VarianceBootstrap},
-    {EstimationRun, false, "Estimation", "Estimation complete.",
+    {RunType::Estimation, false, "Estimation", "Estimation complete.",
      " failed: no modeled estimates were built.", IsEstimateActiveKey, DataMgr::ModeledEstimation},
 };
 
@@ -19,12 +18,12 @@ const EstimationKind EstimationKinds[] = {
 
 RunOutcome runOutcome(bool canceled, bool built)
 {
-    if (canceled)
-        return RunOutcome::Canceled;
-    return built ? RunOutcome::Completed : RunOutcome::Failed;
+    if (built)
+        return RunOutcome::Completed;
+    return canceled ? RunOutcome::Canceled : RunOutcome::Failed;
 }
 
-const EstimationKind* estimationKind(int runType)
+const EstimationKind* estimationKind(RunType runType)
 {
     for (const EstimationKind& kind : EstimationKinds)
         if (kind.runType == runType)
@@ -32,7 +31,7 @@ const EstimationKind* estimationKind(int runType)
     return nullptr;
 }
 
-QString runEndText(int runType, RunOutcome outcome, const QString& error)
+QString runEndText(RunType runType, RunOutcome outcome, const QString& error)
 {
     const EstimationKind& kind = *estimationKind(runType);
     const QString what = QString::fromLatin1(kind.what);
@@ -41,6 +40,8 @@ QString runEndText(int runType, RunOutcome outcome, const QString& error)
         return QString::fromLatin1(kind.completed);
     case RunOutcome::Canceled:
         return what + QStringLiteral(" canceled.");
+    case RunOutcome::NotStored:
+        return what + QStringLiteral(" failed: its completion could not be stored.");
     case RunOutcome::Failed:
         break;
     }

@@ -46,10 +46,11 @@ public:
     virtual DataLoader* dataLoader() const = 0;
 
     // The reset's slow steps (StudyResetJob): run here, returning when they are done; or
-    // started on the runner, whose finished() ends them, and joined after it.
-    virtual void resetHere(bool all, const QVariant& design) = 0;
+    // started on the runner, whose finished() ends them, and joined after it. Both give the
+    // database's text of a refused reset, or an empty text.
+    virtual QString resetHere(bool all, const QVariant& design) = 0;
     virtual void startReset(bool all, const QVariant& design) = 0;
-    virtual void joinReset() = 0;
+    virtual QString joinReset() = 0;
 };
 
 // The data manager as the run control drives it: its update, estimation and bootstrap runs.
@@ -71,17 +72,20 @@ public:
     virtual void cancel() = 0;
     // Whether the last run was cancelled.
     virtual bool isCanceled() const = 0;
+    // While a run builds the tag-life correction, which a cancel cannot interrupt: the
+    // percentage of its bootstraps' replicates done; -1 at any other time.
+    virtual int correctionPercent() const = 0;
 
-    // The stages marked out of date (DataMgr::UpdateFlag).
-    virtual int dirtyFlags() const = 0;
+    // The stages marked out of date.
+    virtual DataMgr::UpdateFlags dirtyFlags() const = 0;
     // Before every start: the set-up models the workers read are made on this thread; with
     // handOverCurves the fitted tag-life curves are handed over for the correction of dataset.
     // Returns the names of the tag-life datasets whose chosen curve could not be fitted.
     virtual QStringList prepareStart(bool handOverCurves, int dataset) = 0;
     // DataMgr::start, DataMgr::update, DataMgr::clear.
-    virtual void start(int flags, int heldBack) = 0;
-    virtual void update(int flags) = 0;
-    virtual bool clear(int flags, QString* error) = 0;
+    virtual void start(DataMgr::UpdateFlags flags, DataMgr::UpdateFlags heldBack) = 0;
+    virtual void update(DataMgr::UpdateFlags flags) = 0;
+    virtual bool clear(DataMgr::UpdateFlags flags, QString* error) = 0;
 
     // Why the last run asked for a tag-life correction built none.
     virtual DataMgr::CorrectionGap correctionGap() const = 0;

@@ -10,7 +10,8 @@
 
 namespace sorel {
 
-RunnerLoadWorker::RunnerLoadWorker(zor::ThreadRunner* runner) : runner_(runner)
+RunnerLoadWorker::RunnerLoadWorker(zor::ThreadRunner* runner, DataMgr* dataMgr)
+    : runner_(runner), dataMgr_(dataMgr)
 {
 }
 
@@ -69,15 +70,17 @@ LoadOutcome RunnerLoadWorker::lastLoadOutcome() const
 
 DataLoader* RunnerLoadWorker::dataLoader() const
 {
-    const auto load = loads_.find(CaptureHistoryLoadRun);
+    const auto load = loads_.find(RunType::CaptureHistoryLoad);
     if (load == loads_.end())
         return nullptr;
     return qobject_cast<DataLoader*>(load->second.loader.get());
 }
 
-void RunnerLoadWorker::resetHere(bool all, const QVariant& design)
+QString RunnerLoadWorker::resetHere(bool all, const QVariant& design)
 {
-    StudyResetJob(all, design, dataMgr_, runner_).run();
+    StudyResetJob reset(all, design, dataMgr_, runner_);
+    reset.run();
+    return reset.refusal();
 }
 
 void RunnerLoadWorker::startReset(bool all, const QVariant& design)
@@ -87,11 +90,13 @@ void RunnerLoadWorker::startReset(bool all, const QVariant& design)
     runner_->start(QThread::InheritPriority);
 }
 
-void RunnerLoadWorker::joinReset()
+QString RunnerLoadWorker::joinReset()
 {
     // The join right after finished(): the job's work is ordered before what follows.
     runner_->wait();
+    const QString refusal = reset_->refusal();
     reset_.reset();
+    return refusal;
 }
 
 } // namespace sorel

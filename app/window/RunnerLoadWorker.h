@@ -17,12 +17,10 @@ class StudyResetJob;
 // load of the same kind.
 class RunnerLoadWorker : public LoadWorker {
 public:
-    // runner: not owned, must outlive this object and have stopped before it goes.
-    explicit RunnerLoadWorker(zor::ThreadRunner* runner);
+    // runner: not owned, must outlive this object and have stopped before it goes. dataMgr: the
+    // data manager a reset clears, not owned, must outlive this object.
+    RunnerLoadWorker(zor::ThreadRunner* runner, DataMgr* dataMgr);
     ~RunnerLoadWorker() override;
-
-    // The data manager a reset clears, made after the window's first reset; null until then.
-    void setDataMgr(DataMgr* dataMgr) { dataMgr_ = dataMgr; }
 
     void connectFinished(QObject* receiver, std::function<void()> slot) override;
     bool isRunning() const override;
@@ -33,15 +31,15 @@ public:
     void startLoad(const LoadKind& kind, const LoadFile& file) override;
     LoadOutcome lastLoadOutcome() const override;
     DataLoader* dataLoader() const override;
-    void resetHere(bool all, const QVariant& design) override;
+    QString resetHere(bool all, const QVariant& design) override;
     void startReset(bool all, const QVariant& design) override;
-    void joinReset() override;
+    QString joinReset() override;
 
 private:
     zor::ThreadRunner* runner_;
-    DataMgr* dataMgr_ = nullptr;
+    DataMgr* dataMgr_;
     // The loader and job of the last load of each kind, by run type.
-    std::map<int, LoadObjects> loads_;
+    std::map<RunType, LoadObjects> loads_;
     // The loader of the last load started, of whatever kind.
     SorelProcessor* lastLoader_ = nullptr;
     // The last load's run: its job after the disposal of the loaders before it.

@@ -10,6 +10,7 @@
 #include "app/window/RunQueue.h"
 #include "app/window/RunnerLoadWorker.h"
 #include "app/window/ThreadDataMgrWorker.h"
+#include "app/window/WindowActions.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -21,8 +22,6 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -35,9 +34,15 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     // The docks' reports are built on the report runner, before the first refresh.
     reportRunner_ = new zor::ThreadRunner();
     connect(reportRunner_, &QThread::finished, this, &SorelWindow::onReportComplete);
+    // The data manager comes first, so that nothing that runs, resets or enables ever finds it
+    // missing; made before the first reset, it has nothing for that reset to clear.
+    dataMgr_ = new sorel::DataMgr(runner());
     sorel::RunHost* host = this;
-    loadWorker_ = std::make_unique<sorel::RunnerLoadWorker>(runner());
-    runControl_ = std::make_unique<sorel::RunController>(loadWorker_.get(), reportRunner_, host);
+    loadWorker_ = std::make_unique<sorel::RunnerLoadWorker>(runner(), dataMgr_);
+    dataMgrWorker_ = std::make_unique<sorel::ThreadDataMgrWorker>(dataMgr_);
+    runControl_ = std::make_unique<sorel::RunController>(loadWorker_.get(), dataMgrWorker_.get(),
+                                                         reportRunner_, host);
+    actions_ = std::make_unique<sorel::WindowActions>(*this);
     reports_ = new sorel::ReportWindows(*this);
     printAndSave_ = new sorel::PrintAndSave(*this);
     export_ = std::make_unique<sorel::ReportExport>(*this);
@@ -55,14 +60,12 @@ SorelWindow::SorelWindow(int design, QWidget* parent, const char* name, Qt::Wind
     progressDialog()->setAutoClose(false);
     progressDialog()->setAutoReset(false);
 
-    createMenus();
+    actions_->createMenus();
+    createNavItems();
+    actions_->createReportGeneratorAction();
     createDockWidgets();
     fillIdMaps();
 
-    dataMgr_ = new sorel::DataMgr(runner());
-    loadWorker_->setDataMgr(dataMgr_);
-    dataMgrWorker_ = std::make_unique<sorel::ThreadDataMgrWorker>(dataMgr_);
-    runControl_->setDataMgr(dataMgrWorker_.get());
     connectDataMgr();
     createMultiRun();
 
@@ -110,52 +113,6 @@ SorelWindow::~SorelWindow()
     sorel::PlotRegistry::clear(sorel::OnRemove::Forget);
 }
 
-bool SorelWindow::isWorking() const
-{
-    return runControl_->isWorking();
-}
-
-sorel::RunQueue* SorelWindow::runQueue() const
-{
-    return runControl_->runQueue();
-}
-
-int SorelWindow::runType() const
-{
-    return runControl_->runType();
-}
-
-DataLoader* SorelWindow::dataLoader() const
-{
-    return runControl_->dataLoader();
-}
-
-void SorelWindow::createMenus()
-{
-    QMenu* edit = addMenu(EditMenu, tr("Edit"), ViewMenu);
-    connect(addAction(EditMenu, ChangeStudyDesignAction, tr("Change Study Design")),
-            &QAction::triggered, this, &SorelWindow::showStudyDesignWidget);
-    connect(addAction(EditMenu, SettingsAction, tr("Settings")), &QAction::triggered, this,
-            &SorelWindow::showSettingsWidget);
-    connect(addAction(EditMenu, OptimizerSettingsAction, tr("Optimizer Settings")),
-            &QAction::triggered, this, &SorelWindow::showOptimizerSettingsDialog);
-    edit->addSeparator();
-    connect(addAction(EditMenu, ClearDataAction, tr("Clear Data")), &QAction::triggered, this,
-            &SorelWindow::onResetData);
-    connect(addAction(EditMenu, FactoryResetAction, tr("Factory Reset")), &QAction::triggered, this,
-            &SorelWindow::onResetAll);
-    if (QAction* save = action(SaveAction))
-        save->setVisible(false);
-
-    addMenu(SetupMenu, tr("Diagnostics and Setup"), ViewMenu);
-    addMenu(AnalysisMenu, tr("Analysis"), ViewMenu);
-    QMenu* output = addMenu(OutputMenu, tr("Output"), ViewMenu);
-    createNavItems();
-    output->addSeparator();
-    connect(addAction(OutputMenu, ReportGeneratorAction, tr("Report Generator")),
-            &QAction::triggered, this, &SorelWindow::showReportGeneratorDialog);
-}
-
 void SorelWindow::fillIdMaps()
 {
     geometryMap_ = {{AttributeSelectionWindow, sorel::GeomAttributeSelectionKey},
@@ -187,24 +144,6 @@ void SorelWindow::fillIdMaps()
                         {sorel::ModeledCumReportKind, ModeledCumReportWindow},
                         {sorel::ModeledReportKind, ModeledReportWindow},
                         {sorel::TagLifeReportKind, TagLifeReportWindow}};
-    navReportMap_ = {{CaptHistReportNav, sorel::CaptHistReportKind},
-                     {CjsCovarReportNav, sorel::CjsCovarReportKind},
-                     {CjsReportNav, sorel::CjsReportKind},
-                     {CjsCumReportNav, sorel::CjsCumReportKind},
-                     {ViewTagCorrectionNav, sorel::TagLifeReportKind},
-                     {ModeledCovarReportNav, sorel::ModeledCovarReportKind},
-                     {ModeledReportNav, sorel::ModeledReportKind},
-                     {ModeledCumReportNav, sorel::ModeledCumReportKind},
-                     {ClosedFormReportNav, sorel::ClosedFormReportKind},
-                     {ClosedFormCumReportNav, sorel::ClosedFormCumReportKind}};
-    navWindowMap_ = {{SelectAttributeGroupNav, AttributeSelectionWindow},
-                     {ConstrainParamsNav, ConstrainParamsWindow},
-                     {EquateParamsNav, CommonParamsWindow},
-                     {ViewMixingNav, MixingWindow},
-                     {DefineReleaseGroupsNav, ReleaseSiteMappingWindow},
-                     {SelectSitesNav, SitesWindow},
-                     {MapTagLifeNav, TagLifeMappingWindow},
-                     {FitTagLifeNav, TagLifeWindow}};
 }
 
 void SorelWindow::onHelpAbout()

@@ -12,9 +12,11 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataLoader;
 class QPrinter;
@@ -26,6 +28,7 @@ class DataMgr;
 class MultiRunController;
 class PrintAndSave;
 class RunController;
+class WindowActions;
 class RunnerLoadWorker;
 class ThreadDataMgrWorker;
 class RunQueue;
@@ -34,15 +37,17 @@ class ReportWindows;
 } // namespace sorel
 
 // The application's main window and controller. The slices of its work live in files of their
-// own: construction and menus here, navigation (SorelWindowNavigation.cpp, rules in
-// NavigationRules.h), start-up and designs (SorelWindowStartup.cpp), run control (loads,
-// updates, estimation and bootstrap runs, the progress dialog's owner and the kept starts:
-// sorel::RunController, behind sorel::RunHost; the window's side in SorelWindowRuns.cpp and
-// SorelWindowUpdates.cpp), change handling,
-// resets and close (SorelWindowChanges.cpp), sub-windows (SorelWindowSubWindows.cpp, panels
-// built in PanelWindows.h), reports (SorelWindowReports.cpp: run by ReportWindows.h, saved and
-// printed by PrintAndSave.h, exported by ReportExport.h) and the multi-run mode's host
-// (SorelWindowMultiRun.cpp; the loop is sorel::MultiRunController).
+// own: construction here; the menus, actions and navigation items and their enabling
+// (sorel::WindowActions, rules in NavigationRules.h; what activating an item does in
+// SorelWindowNavigation.cpp); start-up and designs (SorelWindowStartup.cpp); run control
+// (loads, updates, estimation and bootstrap runs, the progress dialog's owner and the kept
+// starts: sorel::RunController, behind sorel::RunHost; the window's side in SorelWindowRuns.cpp
+// and SorelWindowUpdates.cpp); change handling, resets and close (SorelWindowChanges.cpp);
+// sub-windows (SorelWindowSubWindows.cpp, panels built in PanelWindows.h); reports
+// (SorelWindowReports.cpp: run by ReportWindows.h, saved and printed by PrintAndSave.h, exported
+// by ReportExport.h); and the multi-run mode's host (SorelWindowMultiRun.cpp; the loop is
+// sorel::MultiRunController). Callers reach the run control, the reports and the actions
+// through runControl(), reportWindows() and actions().
 //
 // Three workers serve it: the base's load runner, the report runner and the data manager; the
 // run queue (RunQueue.h) decides what may overlap them (framework/THREADS.md).
@@ -111,35 +116,28 @@ public:
     static void setTagLifeWarningDelay(int milliseconds) { tagLifeWarningDelay_ = milliseconds; }
 
     int studyDesign() const override { return design_; }
-    // The plot panels (mixing, tag life), which File's print actions print and save as images.
-    static bool isPlotPanel(zor::SubWindowKey id);
-    // Whether File's print actions serve the sub-window: a report window or a plot panel.
-    bool offersPrinting(zor::SubWindowKey id) const;
     // The one answer to which dataset is current: the setting current_datset, when the study
     // still holds that dataset (a reset whose removal of the setting was refused leaves it
     // naming a deleted one), else -1.
     int currentDataset() const override;
-    int runType() const;
+    // The data manager, made first: never null.
     sorel::DataMgr* dataMgr() const { return dataMgr_; }
     zor::ThreadRunner* reportRunner() const { return reportRunner_; }
-    // Whether the load runner or the data manager is working, or a start waits for them
-    // (closing is refused then).
-    bool isWorking() const;
-    // The run control, and the actions it keeps while a worker they must not overlap is busy.
+    // The run control: the runs, the run type, whether a run works or is pending, and the
+    // actions it keeps while a worker they must not overlap is busy (its run queue).
     sorel::RunController* runControl() const { return runControl_.get(); }
-    sorel::RunQueue* runQueue() const;
-    // The capture-history loader of the last load (null before the first).
-    DataLoader* dataLoader() const;
-    // Whether a load or data-manager run is working or its end is not handled yet.
-    bool isRunPending() const;
+    // The menus, actions and navigation items.
+    sorel::WindowActions* actions() const { return actions_.get(); }
 
     // Start-up and designs.
     void validateSelections();
     void initialize();
+    // A change of design resets the data; when that reset is refused, the design stays.
     void setStudyDesign(int design);
 
     // Run control: loadDataFile, updateData, estimate, estimateFullVariance,
-    // isReleaseRolesDefined and the run-end slots forward to sorel::RunController.
+    // isReleaseRolesDefined and the run-end slots forward to sorel::RunController. loadDataFile
+    // takes the number of a sorel::RunType, updateData an OR of DataMgr::UpdateFlag values.
     void loadDataFile(int kind);
     void setCurrentDataset();
     // Forgets the attribute data after a new capture-history file (the load job emptied its
@@ -156,17 +154,24 @@ public:
 
     // Resets: empties the study and the settings (all of them, or all but the keep list). Only
     // while the workers are idle: the callers ask for it through the run queue. Its slow steps
-    // run on the load runner (RunController::resetStudy).
+    // run on the load runner (RunController::resetStudy). False, with an error line, when the
+    // database refused it: the study and the settings are then as they were.
     bool reset(bool all);
+
+    // The window busy with a run, or free again: setActionsEnabled and setSubWindowsEnabled
+    // (false while busy).
+    void setBusy(bool busy) override;
+    // The menus and the navigation items that start or show something; on again, the rules
+    // decide (updateNav).
+    void setActionsEnabled(bool on);
 
     // Sub-windows.
     bool tagLifeCurvesAssigned() const override;
-    void setSubWindowsEnabled(bool enabled) override;
+    void setSubWindowsEnabled(bool enabled);
     void updateTagLifeNavItems();
     void restoreWindowGeometry();
     void saveSubWindowGeometry();
     void closeReport(int reportKind) override;
-    void setActionsEnabled(bool on) override;
     // Sub-window id to the setting id of its stored geometry; report kind to its sub-window.
     const QMap<zor::SubWindowKey, int>& geometryMap() const { return geometryMap_; }
     const QMap<int, zor::SubWindowKey>& reportWindowMap() const { return reportWindowMap_; }
@@ -177,21 +182,22 @@ public:
     sorel::ReportWindows* reportWindows() const { return reports_; }
     sorel::PrintAndSave* printAndSave() const { return printAndSave_; }
 
-    // The multi-run loop and what it asks of the window (setActionsEnabled,
-    // setSubWindowsEnabled, out, err, information and startDataMgr serve it as they are).
+    // The multi-run loop and what it asks of the window (setBusy, out, err, information and
+    // startDataMgr serve it as they are).
     sorel::MultiRunController* multiRun() const { return multiRun_; }
     void showBusyProgress(const QString& label) override;
     void cancelProgress() override;
     void warn(const QString& text) override;
     void warning(const QString& text) override;
-    void showUnwrittenFiles(const QStringList& files) override;
+    void showUnwrittenFiles(const QStringList& files, const QString& reason) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override;
     void whenReportsIdle(std::function<void()> step) override;
     // Creates the report kinds the registry does not hold yet (without a runner) and the
     // missing plot kinds, in list order.
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     // onAttributeGroupsSelectionChanged, with refused called when it stores nothing.
-    void reapplyAttributeGroupSelection(std::function<void()> refused) override;
+    void reapplyAttributeGroupSelection(std::optional<int> activeGroup,
+                                        std::function<void()> refused) override;
 
 public slots:
     void showStudyDesignWidget();
@@ -258,7 +264,6 @@ protected:
 private:
     static inline int tagLifeWarningDelay_ = DefaultTagLifeWarningDelay;
 
-    void createMenus();
     void createNavItems();
     void fillIdMaps();
     void connectDataMgr();
@@ -272,9 +277,8 @@ private:
     void createWindow(zor::SubWindowKey id);
     void updateWidget(zor::SubWindowKey id);
     void updatePrintActions();
-    void setPrintActionsEnabled(bool enabled);
 
-    void startDataMgr(int flags) override;
+    void startDataMgr(sorel::DataMgr::UpdateFlags flags) override;
     // What the run control asks of the window (RunHost.h).
     QWidget* dialogParent() override { return this; }
     bool groupDefinitionComplete(int dataset) const override;
@@ -301,11 +305,14 @@ private:
     // model, and the window is enabled again (the change may end a load or a multi-run).
     // Returns whether the tags were stored.
     bool storeAttributeGroupSelection();
-    // Keeps a change slot's whole handling for when the workers it must not overlap are idle;
-    // answers whether it was kept (the slot returns then).
-    bool deferUpdate(const std::function<void()>& change);
+    // The single-run selection of the group alone (PooledGroupId: of every group of the
+    // attribute the selection model shows, as every tag), the other attributes' choices those of
+    // the applied selection.
+    sorel::StoredGroupSelection selectionOfGroup(int groupId);
     // A reset with its output lines.
     void resetWithTexts(bool all);
+    // reset, writing design back as study_type (the design change's new one).
+    bool resetToDesign(bool all, const QVariant& design);
     // The checked pairs of the release-role model as the stored release roles (storeChoice).
     bool storeReleaseRoles();
     QMessageBox::StandardButton ask(const QString& text);
@@ -320,12 +327,10 @@ private:
     SorelInfo* aboutBox_ = nullptr;
     QString programName_;
     QMap<zor::SubWindowKey, int> geometryMap_;
-    QMap<int, zor::SubWindowKey> navWindowMap_;
     zor::ThreadRunner* reportRunner_ = nullptr;
     sorel::ReportWindows* reports_ = nullptr;
     sorel::PrintAndSave* printAndSave_ = nullptr;
     std::unique_ptr<sorel::ReportExport> export_;
-    QMap<int, int> navReportMap_;
     QMap<int, zor::SubWindowKey> reportWindowMap_;
     sorel::DataMgr* dataMgr_ = nullptr;
     std::unique_ptr<sorel::SorelExporter> exporter_;
@@ -334,12 +339,13 @@ private:
     std::unique_ptr<sorel::ThreadDataMgrWorker> dataMgrWorker_;
     std::unique_ptr<sorel::RunController> runControl_;
     sorel::MultiRunController* multiRun_ = nullptr;
-    QList<zor::NavPanelItem*> tagLifeItems_;
+    std::unique_ptr<sorel::WindowActions> actions_;
     // The attribute-group selection the tags were last set from, as the settings held it: taken
     // when the tags are stored and where settings and tags agree (at start-up, after a reset and
-    // at the end of every update run).
+    // at the end of every update run); after a load, the choice of every group; after a
+    // multi-run, the choice of the group whose tags it left active.
     sorel::StoredGroupSelection appliedGroupSelection_;
-    // What the multi-run asked to hear of a refusal of the selection it re-applies.
+    // What the load or the multi-run asked to have done after a refusal of the selection.
     std::function<void()> groupSelectionRefused_;
 };
 

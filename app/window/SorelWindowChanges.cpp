@@ -37,16 +37,12 @@
 // Each change slot stores the panel model's applied choice in the study database, clears the
 // results that depend on it and rebuilds them; a choice that could not be stored changed
 // nothing, so nothing is rebuilt. The panels are disabled during runs; a change asked for while
-// a worker is still busy is kept whole and handled once it is idle, so that the database writes
-// and clears never meet a run.
-bool SorelWindow::deferUpdate(const std::function<void()>& change)
-{
-    return runControl_->deferStart(sorel::RunAction::Update, change, sorel::UpdateStart);
-}
+// a worker is still busy is kept whole and handled once it is idle (RunController::deferUpdate),
+// so that the database writes and clears never meet a run.
 
 void SorelWindow::onActiveSitesChanged()
 {
-    if (deferUpdate([this] { onActiveSitesChanged(); }))
+    if (runControl_->deferUpdate([this] { onActiveSitesChanged(); }))
         return;
     if (auto* model = sorel::ModelRegistry::get<SiteSelectionTableModel>(
             sorel::SiteSelectionModelKind, sorel::IfMissing::Create)) {
@@ -62,7 +58,7 @@ void SorelWindow::onActiveSitesChanged()
 
 void SorelWindow::onReleaseMappingChanged()
 {
-    if (deferUpdate([this] { onReleaseMappingChanged(); }))
+    if (runControl_->deferUpdate([this] { onReleaseMappingChanged(); }))
         return;
     if (!storeReleaseRoles())
         return;
@@ -111,8 +107,7 @@ bool SorelWindow::storeAttributeGroupSelection()
     model->setDatasetId(currentDataset());
     model->initialize();
     updateWidget(AttributeSelectionWindow);
-    setActionsEnabled(true);
-    setSubWindowsEnabled(true);
+    setBusy(false);
     if (refused)
         refused();
     return false;
@@ -120,7 +115,7 @@ bool SorelWindow::storeAttributeGroupSelection()
 
 void SorelWindow::onAttributeGroupsSelectionChanged()
 {
-    if (deferUpdate([this] { onAttributeGroupsSelectionChanged(); }))
+    if (runControl_->deferUpdate([this] { onAttributeGroupsSelectionChanged(); }))
         return;
     if (!storeAttributeGroupSelection())
         return;
@@ -133,7 +128,7 @@ void SorelWindow::onAttributeGroupsSelectionChanged()
 // (curves missing for a used tag-life dataset, or no stored estimates yet).
 void SorelWindow::onTagLifeCurveChanged()
 {
-    if (deferUpdate([this] { onTagLifeCurveChanged(); }))
+    if (runControl_->deferUpdate([this] { onTagLifeCurveChanged(); }))
         return;
     sorel::setCorrectionReportState(report(sorel::TagLifeReportKind),
                                     TagLifeCorrectionReport::FunctionChanged);
@@ -143,7 +138,7 @@ void SorelWindow::onTagLifeCurveChanged()
 
 void SorelWindow::onTagLifeGroupMappingChanged()
 {
-    if (deferUpdate([this] { onTagLifeGroupMappingChanged(); }))
+    if (runControl_->deferUpdate([this] { onTagLifeGroupMappingChanged(); }))
         return;
     if (auto* model = sorel::ModelRegistry::get<TagLifeGroupMappingModel>(
             sorel::TagLifeGroupMappingModelKind, sorel::IfMissing::Create)) {
@@ -174,7 +169,7 @@ void SorelWindow::onFitSetUpChanged()
 
 void SorelWindow::onDeleteTagLifeData(int id)
 {
-    if (deferUpdate([this, id] { onDeleteTagLifeData(id); }))
+    if (runControl_->deferUpdate([this, id] { onDeleteTagLifeData(id); }))
         return;
     TagLifeDatasetsController tagLife;
     QString error;
@@ -239,9 +234,11 @@ void SorelWindow::resetWithTexts(bool all)
 
 bool SorelWindow::reset(bool all)
 {
-    dataMgrDataset_ = -1;
-    SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
+    return resetToDesign(all, SorelSettings::instance()->value(sorel::StudyTypeKey));
+}
 
+bool SorelWindow::resetToDesign(bool all, const QVariant& design)
+{
     closeAllSubWindows();
     closeAll();
     sorel::ModelRegistry::clear();
@@ -251,29 +248,39 @@ bool SorelWindow::reset(bool all)
                      sorel::TagLifeByRelPlotKind})
         setWindowData(plot, nullptr);
 
-    // Settings but the keep list (or all), every study table but settings, the design and the
-    // analysis defaults written back, and the data manager's results.
-    runControl_->resetStudy(all, SorelSettings::instance()->value(sorel::StudyTypeKey));
-    appliedGroupSelection_ = sorel::StoredGroupSelection::read();
-
-    if (dataMgr_) {
+    // Every study table but settings, then the settings but the keep list (or all), the design
+    // and the analysis defaults written back, and the data manager's results; or, when the
+    // database refuses, none of it: the study, its settings and its results stay.
+    const QString refusal = runControl_->resetStudy(all, design);
+    if (refusal.isEmpty()) {
+        dataMgrDataset_ = -1;
+        SorelSettings::instance()->setValue(sorel::IsEstimateActiveKey, false);
+        appliedGroupSelection_ = sorel::StoredGroupSelection::read();
         // The curves belong to tag-life datasets whose ids the next study's datasets reuse.
         dataMgr_->clearSurvivalFunctions();
-        // The tables restart their ids: the next dataset gets a fresh environment even when
-        // it has the id of one deleted here.
+        // The tables restart their ids: the next dataset gets a fresh environment even when it
+        // has the id of one deleted here.
         dataMgr_->setDataset(-1);
+    } else {
+        const QString line = QStringLiteral("The study could not be reset: ") + refusal;
+        // A reset while the window is being built comes before its output pane.
+        if (outputDock())
+            err(line);
+        else
+            QMetaObject::invokeMethod(
+                this, [this, line] { err(line); }, Qt::QueuedConnection);
     }
     setDocksVisible(true);
     updateReports();
     updateNav();
     updateReports();
     updateTagLifeNavItems();
-    return true;
+    return refusal.isEmpty();
 }
 
 void SorelWindow::closeEvent(QCloseEvent* event)
 {
-    if (isWorking() || multiRun_->isRunning()) {
+    if (runControl_->isWorking() || multiRun_->isRunning()) {
         event->ignore();
         critical(QStringLiteral(
             "Can't exit while processes are active. Please wait until updates are complete."));

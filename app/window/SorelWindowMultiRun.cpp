@@ -3,10 +3,15 @@
 #include "app/window/SorelWindow.h"
 
 #include "app/multirun/MultiRunController.h"
+#include "app/multirun/MultiRunPlan.h"
 #include "app/window/ReportExport.h"
 #include "app/window/RunController.h"
 #include "framework/mainwindow/Prompter.h"
+#include "panels/models/AttributeGroupSelectionTableModel.h"
 #include "reports/export/UnwrittenFilesBox.h"
+#include "reports/registry/ModelRegistry.h"
+#include "reports/registry/OutputKinds.h"
+#include "studydb/queries/AttributeGroupsController.h"
 
 #include <utility>
 
@@ -43,9 +48,9 @@ void SorelWindow::warning(const QString& text)
                             QMessageBox::Ok, Qt::PlainText);
 }
 
-void SorelWindow::showUnwrittenFiles(const QStringList& files)
+void SorelWindow::showUnwrittenFiles(const QStringList& files, const QString& reason)
 {
-    sorel::showUnwrittenFiles(this, files);
+    sorel::showUnwrittenFiles(this, files, reason);
 }
 
 void SorelWindow::redrawExportedPlots(const QList<int>& plotKinds)
@@ -59,9 +64,26 @@ void SorelWindow::whenReportsIdle(std::function<void()> step)
         step();
 }
 
-void SorelWindow::reapplyAttributeGroupSelection(std::function<void()> refused)
+void SorelWindow::reapplyAttributeGroupSelection(std::optional<int> activeGroup,
+                                                 std::function<void()> refused)
 {
+    // The tags are the group's until the selection is stored again.
+    if (activeGroup)
+        appliedGroupSelection_ = selectionOfGroup(*activeGroup);
     // Kept with the window: the change may wait for the workers.
     groupSelectionRefused_ = std::move(refused);
     onAttributeGroupsSelectionChanged();
+}
+
+sorel::StoredGroupSelection SorelWindow::selectionOfGroup(int groupId)
+{
+    auto* model = sorel::ModelRegistry::get<sorel::AttributeGroupSelectionTableModel>(
+        sorel::AttributeGroupSelectionModelKind, sorel::IfMissing::Create);
+    if (!model)
+        return appliedGroupSelection_;
+    AttributeGroupsController groups;
+    const bool pooled = groupId == sorel::PooledGroupId;
+    const int attribute = pooled ? model->attributeId() : groups.attributeId(groupId);
+    const QList<int> chosen = pooled ? groups.groupIds(attribute) : QList<int>{groupId};
+    return {attribute, model->choosing(appliedGroupSelection_.groups.toMap(), attribute, chosen)};
 }

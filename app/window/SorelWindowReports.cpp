@@ -60,16 +60,11 @@ void SorelWindow::openReport(int reportKind)
     reports_->open(reportKind);
 }
 
-bool SorelWindow::isRunPending() const
-{
-    return runControl_->isRunPending();
-}
-
 void SorelWindow::runReport(int reportKind)
 {
     if (!report(reportKind))
         return;
-    runControl_->noteReportRun(sorel::ReportRun);
+    runControl_->noteReportRun();
     reports_->run(reportKind);
 }
 

@@ -50,8 +50,7 @@ void SorelWindow::finishRun()
 {
     updateNav();
     updateTagLifeNavItems();
-    setActionsEnabled(true);
-    setSubWindowsEnabled(true);
+    setBusy(false);
     // Last: the reports' queries hold the study database for a while, and this thread has read
     // what it needs of it by now.
     updateReports();
@@ -59,7 +58,7 @@ void SorelWindow::finishRun()
 
 void SorelWindow::loadDataFile(int kind)
 {
-    runControl_->loadDataFile(kind);
+    runControl_->loadDataFile(static_cast<sorel::RunType>(kind));
 }
 
 void SorelWindow::onRunComplete()
@@ -90,13 +89,12 @@ int SorelWindow::tagLifeDatasetCount() const
 
 void SorelWindow::onDataLoaded()
 {
-    if (runControl_->deferStart(
-            sorel::RunAction::Update, [this] { onDataLoaded(); }, sorel::UpdateStart))
+    if (runControl_->deferUpdate([this] { onDataLoaded(); }))
         return;
     SorelSettings* settings = SorelSettings::instance();
     // The default release roles, the emptied attribute tables and the lots' and bins' tag-life
     // datasets were written by the load job, after its commit.
-    settings->setValue(sorel::CurrentDatsetKey, dataLoader()->datasetId());
+    settings->setValue(sorel::CurrentDatsetKey, runControl_->dataLoader()->datasetId());
     setCurrentDataset();
     if (design_ == sorel::SingleReleaseStudy)
         showReleaseSiteWizard();
@@ -115,10 +113,11 @@ void SorelWindow::onAttributeGroupsLoaded()
     }
     information(QStringLiteral("Load compelete."));
     out(QStringLiteral("Attributes groups loaded."));
-    setActionsEnabled(true);
-    setSubWindowsEnabled(true);
+    setBusy(false);
     // The selection models forget their stored choices and pick their attribute and groups
-    // afresh.
+    // afresh; a stored attribute went with the groups the load replaced (ids are not used
+    // again).
+    validateSelections();
     SorelSettings* settings = SorelSettings::instance();
     const std::pair<int, int> selections[] = {
         {sorel::AttributeGroupSelectionModelKind, sorel::SelectedAttributeGroupsKey},
@@ -133,13 +132,21 @@ void SorelWindow::onAttributeGroupsLoaded()
             model->initialize();
         }
     }
+    // The load made every tag active, which the choice of every group describes until the
+    // tags of the new groups are stored. When they are refused that stands, and the results
+    // are those of every tag.
+    appliedGroupSelection_ = sorel::StoredGroupSelection::read();
+    groupSelectionRefused_ = [this] {
+        warn(QStringLiteral("Every tag is active and every attribute group is selected."));
+        runControl_->clearResults(sorel::DataMgr::DatasetAndCorrectionStages);
+        updateData(sorel::DataMgr::DatasetAndCorrectionStages, false);
+    };
     onAttributeGroupsSelectionChanged();
 }
 
 void SorelWindow::onTagLifeDataLoaded()
 {
-    if (runControl_->deferStart(
-            sorel::RunAction::Update, [this] { onTagLifeDataLoaded(); }, sorel::UpdateStart))
+    if (runControl_->deferUpdate([this] { onTagLifeDataLoaded(); }))
         return;
     if (auto* model = sorel::ModelRegistry::get<sorel::TagLifeWidgetModel>(
             sorel::TagLifeWidgetModelKind, sorel::IfMissing::Create))
@@ -154,12 +161,15 @@ void SorelWindow::onTagLifeDataLoaded()
 
 void SorelWindow::onProgressCanceled()
 {
-    runControl_->cancel([this] {
+    const sorel::CancelProgress shown = runControl_->cancel([this] {
         if (multiRun_->isRunning())
             multiRun_->cancel();
     });
-    setProgressLabel(QStringLiteral("Canceling..."));
-    setProgressBusy();
+    setProgressLabel(shown.label);
+    if (shown.percent < 0)
+        setProgressBusy();
+    else
+        setRunProgress(shown.percent);
     showProgress();
     err(QStringLiteral("Canceling..."));
 }
@@ -198,7 +208,7 @@ void SorelWindow::clearAttributeData()
 
 int SorelWindow::currentDataset() const
 {
-    const int d = sorel::currentDatasetId(0);
+    const int d = sorel::currentDatasetId();
     return d != -1 && DatasetsController().exists(d) ? d : -1;
 }
 

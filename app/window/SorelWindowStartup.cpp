@@ -26,7 +26,7 @@
 void SorelWindow::validateSelections()
 {
     SorelSettings* settings = SorelSettings::instance();
-    int d = sorel::currentDatasetId(0);
+    int d = sorel::currentDatasetId();
     if (!DatasetsController().exists(d))
         d = -1;
     settings->setValue(sorel::CurrentDatsetKey, d);
@@ -105,10 +105,14 @@ void SorelWindow::setStudyDesign(int design)
     SorelSettings* settings = SorelSettings::instance();
     const int old = settings->value(sorel::StudyTypeKey).toInt();
     if (design != old) {
-        settings->setValue(sorel::StudyTypeKey, design);
-        reset(false);
-        // Reports are built for a design; those created for export are dropped with it.
-        resetReports();
+        // The reset writes the new design back; a study whose reset was refused keeps its data,
+        // and the design they were loaded for.
+        if (resetToDesign(false, design)) {
+            // Reports are built for a design; those created for export are dropped with it.
+            resetReports();
+        } else {
+            design = old;
+        }
     }
     if (design == sorel::TripleReleaseStudy)
         settings->setValue(sorel::UsingVirtualReleaseKey, true);

@@ -1,6 +1,5 @@
 // Sub-windows and what hangs on them: the panels (built in PanelWindows.h) and their models
-// (reloaded in ModelReload.h), enabling around runs, geometry, the print and save actions, the
-// tag-life dataset items of the navigation tree, and the curve check.
+// (reloaded in ModelReload.h), enabling around runs, geometry, and the curve check.
 #include "app/window/SorelWindow.h"
 
 #include "app/window/ModelReload.h"
@@ -11,9 +10,6 @@
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/ReportRegistry.h"
 #include "studydb/queries/BinsController.h"
-#include "studydb/schema/SorelDB.h"
-#include "studydb/schema/TableId.h"
-#include "studydb/schema/TagLifeDatasetModel.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/TagLifeCurveType.h"
@@ -53,52 +49,6 @@ void SorelWindow::closeReport(int reportKind)
         return;
     zor::ZorMainWindow::closeReport(reportKind);
     sorel::ReportRegistry::remove(reportKind, sorel::OnRemove::Forget);
-}
-
-void SorelWindow::setPrintActionsEnabled(bool enabled)
-{
-    for (StandardAction id : {PrintAction, PrintPreviewAction, SaveAsAction})
-        setActionEnabled(id, enabled);
-}
-
-bool SorelWindow::isPlotPanel(zor::SubWindowKey id)
-{
-    return id == MixingWindow || id == TagLifeWindow;
-}
-
-bool SorelWindow::offersPrinting(zor::SubWindowKey id) const
-{
-    return isPlotPanel(id) || isReportWindow(id);
-}
-
-void SorelWindow::onSubWindowActivated(QMdiSubWindow* sub)
-{
-    const std::optional<zor::SubWindowKey> id = subWindowId(sub);
-    setPrintActionsEnabled(id && offersPrinting(*id));
-}
-
-void SorelWindow::updatePrintActions()
-{
-    if (QMdiSubWindow* sub = activeSubWindow())
-        onSubWindowActivated(sub);
-}
-
-void SorelWindow::updateTagLifeNavItems()
-{
-    zor::NavPanelItem* parent = navItem(LoadTagLifeNav);
-    if (!parent)
-        return;
-    clearNavItem(LoadTagLifeNav);
-    tagLifeItems_.clear();
-    const QMap<int, QString> names =
-        SorelDB::instance()->columnMap(sorel::TagLifeDatasetsTable, TagLifeDatasetModel::IdColumn,
-                                       TagLifeDatasetModel::NameColumn);
-    for (auto it = names.cbegin(); it != names.cend(); ++it) {
-        zor::NavPanelItem* item =
-            createNavItem(zor::NavDefaultItem, it.value(), parent, nullptr, nullptr, nullptr);
-        item->setData(it.key());
-        tagLifeItems_.append(item);
-    }
 }
 
 bool SorelWindow::tagLifeCurvesAssigned() const

@@ -17,14 +17,14 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
-void SorelWindow::startDataMgr(int flags)
+void SorelWindow::startDataMgr(sorel::DataMgr::UpdateFlags flags)
 {
-    runControl_->startDataMgr(flags, 0);
+    runControl_->startDataMgr(flags, {});
 }
 
 void SorelWindow::updateData(int flags, bool force)
 {
-    runControl_->updateData(flags, force);
+    runControl_->updateData(sorel::DataMgr::UpdateFlags(QFlag(flags)), force);
 }
 
 void SorelWindow::prepareEstimationRebuild()
@@ -74,7 +74,7 @@ void SorelWindow::estimate()
 
 void SorelWindow::onEstimateComplete()
 {
-    runControl_->endEstimationRun(sorel::EstimationRun);
+    runControl_->endEstimationRun(sorel::RunType::Estimation);
 }
 
 void SorelWindow::estimateFullVariance()
@@ -84,7 +84,7 @@ void SorelWindow::estimateFullVariance()
 
 void SorelWindow::onBootstrapEstimationComplete()
 {
-    runControl_->endEstimationRun(sorel::BootstrapRun);
+    runControl_->endEstimationRun(sorel::RunType::Bootstrap);
 }
 
 void SorelWindow::takeEstimationResults(bool bootstrap)

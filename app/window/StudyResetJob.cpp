@@ -13,8 +13,8 @@ StudyResetJob::StudyResetJob(bool all, const QVariant& design, DataMgr* dataMgr,
 
 void StudyResetJob::run()
 {
-    resetStudyTables(all_, design_);
-    if (dataMgr_)
+    refusal_ = resetStudyTables(all_, design_);
+    if (refusal_.isEmpty())
         dataMgr_->clear(DataMgr::DatasetAndEstimationDependencies);
 }
 

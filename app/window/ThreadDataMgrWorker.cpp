@@ -45,7 +45,12 @@ bool ThreadDataMgrWorker::isCanceled() const
     return dataMgr_->isCanceled();
 }
 
-int ThreadDataMgrWorker::dirtyFlags() const
+int ThreadDataMgrWorker::correctionPercent() const
+{
+    return dataMgr_->correctionPercent();
+}
+
+DataMgr::UpdateFlags ThreadDataMgrWorker::dirtyFlags() const
 {
     return dataMgr_->dirtyFlags();
 }
@@ -58,17 +63,17 @@ QStringList ThreadDataMgrWorker::prepareStart(bool handOverCurves, int dataset)
     return handOverSurvivalFunctions(dataMgr_, dataset);
 }
 
-void ThreadDataMgrWorker::start(int flags, int heldBack)
+void ThreadDataMgrWorker::start(DataMgr::UpdateFlags flags, DataMgr::UpdateFlags heldBack)
 {
     dataMgr_->start(flags, heldBack);
 }
 
-void ThreadDataMgrWorker::update(int flags)
+void ThreadDataMgrWorker::update(DataMgr::UpdateFlags flags)
 {
     dataMgr_->update(flags);
 }
 
-bool ThreadDataMgrWorker::clear(int flags, QString* error)
+bool ThreadDataMgrWorker::clear(DataMgr::UpdateFlags flags, QString* error)
 {
     return dataMgr_->clear(flags, error);
 }

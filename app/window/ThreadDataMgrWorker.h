@@ -20,11 +20,12 @@ public:
     void join() override;
     void cancel() override;
     bool isCanceled() const override;
-    int dirtyFlags() const override;
+    int correctionPercent() const override;
+    DataMgr::UpdateFlags dirtyFlags() const override;
     QStringList prepareStart(bool handOverCurves, int dataset) override;
-    void start(int flags, int heldBack) override;
-    void update(int flags) override;
-    bool clear(int flags, QString* error) override;
+    void start(DataMgr::UpdateFlags flags, DataMgr::UpdateFlags heldBack) override;
+    void update(DataMgr::UpdateFlags flags) override;
+    bool clear(DataMgr::UpdateFlags flags, QString* error) override;
     DataMgr::CorrectionGap correctionGap() const override;
     void updateModeledEstimates() override;
     bool hasModeledEstimates() const override;

@@ -6,8 +6,9 @@ namespace sorel {
 
 class DataMgr;
 
-// Creates the set-up models the data manager and the report runner read (kinds 1, 2 and 10) on
-// the calling thread, the GUI thread, so that no worker ever creates a model. Kinds not yet
+// Creates the set-up models the data manager and the report runner read
+// (AttributeGroupSelectionModelKind, CommonParamModelKind, TagLifeWidgetModelKind) on the
+// calling thread, the GUI thread, so that no worker ever creates a model. Kinds not yet
 // registered stay absent.
 void createWorkerModels();
 

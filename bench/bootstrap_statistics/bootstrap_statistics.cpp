@@ -76,7 +76,7 @@ int run(int argc, char** argv)
         zor::Random::instance().seed(static_cast<std::uint64_t>(seed));
         TagLifeCorrectionsController().clear();
         TripleReleaseTagLifeCorrection correction(statistics, environment, releaseMap);
-        correction.run(functions, CorrectionSettings::current());
+        correction.run(functions, CorrectionSettings::current(study.datasetId));
         for (const auto& [cell, variance] : correction.variances())
             std::printf("%d factor_variance_%d_%d %.17g\n", seed, cell.bin, cell.site, variance);
 

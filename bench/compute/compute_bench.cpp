@@ -2,8 +2,9 @@
 // own thread as the application runs them, on the triple-release study of triple_study.h: the
 // statistics, the release map, the tag-life correction with a vitality curve (fitted on the
 // main thread and handed over), the corrected closed forms and the modeled fit; then a
-// modeled fit alone, and the bootstrap. Prints the seconds of each, the ratio of the
-// bootstrap to as many single fits, and a fingerprint of the correction's values.
+// modeled fit alone, and the bootstrap. Prints the seconds of each (and of the correction's
+// stage within the Compute), the ratio of the bootstrap to as many single fits, and a
+// fingerprint of the correction's values.
 //
 // With --tags T, the same study at 10 sites with T / 4 and T tags: each size is loaded by one
 // child process of this program and computed by another, so that each peak memory is the
@@ -64,6 +65,35 @@ double timedRun(DataMgr& manager, int flags)
     return watch.seconds();
 }
 
+// The seconds of the estimation-dependency stage (the tag-life correction and the corrected
+// estimates) of the last run it saw, from the start of that stage to the next stage's (or to the
+// run's end), through the data manager's stage hook. Made between runs; read after a wait().
+class CorrectionStageClock {
+public:
+    explicit CorrectionStageClock(DataMgr& manager) : manager_(manager)
+    {
+        manager_.setStageHook([this](int stage) {
+            if (stage == DataMgr::EstimationDependencies) {
+                watch_.restart();
+                timing_ = true;
+            } else if (timing_) {
+                seconds_ = watch_.seconds();
+                timing_ = false;
+            }
+        });
+    }
+    ~CorrectionStageClock() { manager_.setStageHook(nullptr); }
+    CorrectionStageClock(const CorrectionStageClock&) = delete;
+    CorrectionStageClock& operator=(const CorrectionStageClock&) = delete;
+    double seconds() const { return seconds_; }
+
+private:
+    DataMgr& manager_;
+    bench::Stopwatch watch_;
+    bool timing_ = false;
+    double seconds_ = 0.0;
+};
+
 // Of every factor, variance and covariance of the correction in cell order; 0 without one.
 std::uint64_t correctionFingerprint(const DataMgr& manager)
 {
@@ -113,7 +143,13 @@ int runDefault(const QStringList& args, const QString& home)
     VitalitySurvivalFunction curve(0);
     const double curveSeconds = handOverCurve(manager, curve, study.tagLifeDatasetId);
 
-    const double computeSeconds = timedRun(manager, computeFlags);
+    double computeSeconds = 0.0;
+    double correctionSeconds = 0.0;
+    {
+        const CorrectionStageClock correctionStage(manager);
+        computeSeconds = timedRun(manager, computeFlags);
+        correctionSeconds = correctionStage.seconds();
+    }
     if (!manager.modeledEstimates())
         return fail("the Compute run left no modeled estimates: " + runner.errorText());
     const std::uint64_t results = correctionFingerprint(manager);
@@ -130,6 +166,8 @@ int runDefault(const QStringList& args, const QString& home)
     std::printf("  whole Compute (statistics, release map, correction with %d tag-life bootstrap "
                 "iterations, corrected estimates, modeled fit): %.2f s, correction %016llx\n",
                 tagLifeIterations, computeSeconds, static_cast<unsigned long long>(results));
+    std::printf("  of it the correction's stage (correction and corrected estimates): %.3f s\n",
+                correctionSeconds);
     std::printf("  modeled fit alone: %.3f s\n", fitSeconds);
     std::printf("  full-variance bootstrap: %d iterations in %.2f s, %s\n", iterations,
                 bootstrapSeconds, complete ? "complete" : "NOT complete");
@@ -176,6 +214,7 @@ int computeChild(const QString& folder, int tagLifeIterations, bool cancel)
         manager.setDataset(datasetId);
         handOverCurve(manager, curve, tagLifeDatasetId);
     }
+    const CorrectionStageClock correctionStage(manager);
     bench::Stopwatch watch;
     manager.start(computeFlags);
     double latency = 0.0;
@@ -190,8 +229,8 @@ int computeChild(const QString& folder, int tagLifeIterations, bool cancel)
     const double seconds = watch.seconds();
     if (datasetId > 0 && !cancel && !manager.modeledEstimates())
         return fail("the Compute run left no modeled estimates: " + runner.errorText());
-    std::printf("seconds %.3f\npeak %.1f\nlatency %.3f\nresults %016llx\n", seconds,
-                bench::peakMemoryMiB(), latency,
+    std::printf("seconds %.3f\ncorrection %.3f\npeak %.1f\nlatency %.3f\nresults %016llx\n",
+                seconds, correctionStage.seconds(), bench::peakMemoryMiB(), latency,
                 static_cast<unsigned long long>(correctionFingerprint(manager)));
     return 0;
 }
@@ -253,10 +292,13 @@ int runScaled(const QStringList& args, const QString& work)
                         seconds, peak, load);
             continue;
         }
-        std::printf("  %d tags (%.1f MiB file): Compute %.2f s, peak memory %.1f MiB, %.2f KiB "
-                    "per tag above the empty study (load average %.1f), correction %s\n",
-                    size, fileBytes / 1048576.0, seconds, peak, (peak - emptyPeak) * 1024.0 / size,
-                    load, qPrintable(textOf(output, QStringLiteral("results"))));
+        std::printf("  %d tags (%.1f MiB file): Compute %.2f s (the correction's stage %.2f s), "
+                    "peak memory %.1f MiB, %.2f KiB per tag above the empty study (load average "
+                    "%.1f), correction %s\n",
+                    size, fileBytes / 1048576.0, seconds,
+                    valueOf(output, QStringLiteral("correction")), peak,
+                    (peak - emptyPeak) * 1024.0 / size, load,
+                    qPrintable(textOf(output, QStringLiteral("results"))));
     }
     const QString folder = QDir(work).filePath(QStringLiteral("study_%1").arg(tags));
     const double load = bench::loadAverage();

@@ -91,11 +91,11 @@ int main(int argc, char** argv)
     std::uint64_t estimates = 0;
     for (int r = 0; r < repetitions; ++r) {
         bench::Stopwatch watch;
-        const SingleReleaseStatistics statistics(datasetId);
-        const SingleReleaseMapDb releaseMap(datasetId);
+        const SingleReleaseStatistics statistics(datasetId, false);
+        const SingleReleaseMapDb releaseMap(datasetId, false);
         statisticsMs.push_back(watch.seconds() * 1e3);
         watch.restart();
-        SingleReleaseLikelihood likelihood(datasetId, releaseMap, statistics, correction);
+        SingleReleaseLikelihood likelihood(datasetId, false, releaseMap, statistics, correction);
         parameterCount = likelihood.parameterCount();
         bench::PointFit fit(likelihood);
         buildMs.push_back(watch.seconds() * 1e3);

@@ -205,7 +205,7 @@ CorrectionRun runCorrection(sorel::SurvivalFunction& curve, bench::RefitCounts& 
     sorel::SurvivalFunctionMap functions;
     functions[tagLifeDataset] = &curve;
     bench::Stopwatch watch;
-    correction.run(functions, sorel::CorrectionSettings::current());
+    correction.run(functions, sorel::CorrectionSettings::current(datasetId));
     CorrectionRun result{watch.seconds(), refits.seconds(), correction.estimates(),
                          correction.variances(), correction.covariances()};
     if (iterations == 1)

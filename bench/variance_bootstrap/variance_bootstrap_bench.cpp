@@ -87,10 +87,10 @@ class TimedReplicates : public CorrectionReplicatorI {
 public:
     explicit TimedReplicates(TagLifeCorrection& correction) : correction_(correction) {}
     void saveEstimates() override { correction_.saveEstimates(); }
-    bool replicateAll(QString& failureText) override
+    bool replicateAll(zor::RandomGenerator& generator, QString& failureText) override
     {
         bench::Stopwatch watch;
-        const bool ok = correction_.replicateAll(failureText);
+        const bool ok = correction_.replicateAll(generator, failureText);
         seconds += watch.seconds();
         ++calls;
         failures += ok ? 0 : 1;
@@ -180,7 +180,7 @@ int run(int argc, char** argv)
     const SorelEnvironmentDb environment(datasetId);
     const TripleReleaseMapDb releaseMap(datasetId);
     TripleReleaseTagLifeCorrection correction(statistics, environment, releaseMap);
-    correction.run(functions, CorrectionSettings::current());
+    correction.run(functions, CorrectionSettings::current(datasetId));
     const double correctionSeconds = setup.seconds();
 
     TripleReleaseLikelihood probe(datasetId, releaseMap, statistics, correction);

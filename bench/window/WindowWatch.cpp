@@ -1,6 +1,7 @@
 #include "bench/window/WindowWatch.h"
 
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/RunQueue.h"
 #include "app/window/SorelWindow.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -43,8 +44,8 @@ int WindowWatch::find(const QStringList& prefixes, int from) const
 
 bool WindowWatch::idle() const
 {
-    return !window_.isWorking() && !window_.reportRunner()->isRunning() &&
-           !window_.reportWindows()->isBusy() && window_.runQueue()->isEmpty();
+    return !window_.runControl()->isWorking() && !window_.reportRunner()->isRunning() &&
+           !window_.reportWindows()->isBusy() && window_.runControl()->runQueue()->isEmpty();
 }
 
 bool WindowWatch::waitUntil(const std::function<bool()>& ended, int timeoutMs)

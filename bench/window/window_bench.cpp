@@ -188,9 +188,9 @@ public:
         const QStringList updateEnds{QStringLiteral("Done."), QStringLiteral("Load canceled."),
                                      QStringLiteral("Release group definition is incomplete")};
         return {
-            {"tag-life load + update", load(failures_, sorel::TagLifeLoadRun),
+            {"tag-life load + update", load(failures_, sorel::RunType::TagLifeLoad),
              lineAfter(updateEnds)},
-            {"load + update", load(detections_, sorel::CaptureHistoryLoadRun),
+            {"load + update", load(detections_, sorel::RunType::CaptureHistoryLoad),
              lineAfter(updateEnds)},
             {"second update (Sites Apply)", [this] { window_->onActiveSitesChanged(); },
              lineAfter(updateEnds)},
@@ -253,7 +253,7 @@ public:
                  *end = window_->windowTitle();
                  return window_->studyDesign() == sorel::PairedReleaseStudy;
              }},
-            {"load + update (paired)", load(detections_, sorel::CaptureHistoryLoadRun),
+            {"load + update (paired)", load(detections_, sorel::RunType::CaptureHistoryLoad),
              lineAfter(updateEnds)},
             {"Clear Data",
              [this] {
@@ -282,11 +282,11 @@ public:
     }
 
 private:
-    std::function<void()> load(const QString& path, int kind)
+    std::function<void()> load(const QString& path, sorel::RunType kind)
     {
         return [this, path, kind] {
             prompter_->files.enqueue(path);
-            window_->loadDataFile(kind);
+            window_->loadDataFile(static_cast<int>(kind));
         };
     }
 

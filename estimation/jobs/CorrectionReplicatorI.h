@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace zor {
+class RandomGenerator;
+}
+
 namespace sorel {
 
 class TagLifeCorrection;
@@ -14,10 +18,10 @@ public:
     virtual ~CorrectionReplicatorI() = default;
 
     virtual void saveEstimates() = 0;
-    // Replaces the factors by a new replicate, drawn from a generator seeded with one value of
-    // the process-wide generator; false, with the failing fit's error text, when a tag-life
-    // curve could not be refitted (the factors may then be partly replaced).
-    virtual bool replicateAll(QString& failureText) = 0;
+    // Replaces the factors by a new replicate, drawn from generator; false, with the failing
+    // fit's error text, when a tag-life curve could not be refitted (the factors may then be
+    // partly replaced).
+    virtual bool replicateAll(zor::RandomGenerator& generator, QString& failureText) = 0;
     virtual void restoreEstimates() = 0;
     // The correction whose replicates its split-up operations draw exactly as replicateAll
     // does, so that they can be fitted side by side; null when replicateAll is the only way.

@@ -11,14 +11,13 @@
 #include "estimation/statistics/PairedReleaseStatistics.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "estimation/statistics/TripleReleaseStatistics.h"
-#include "estimation/taglife/CorrectionSettings.h"
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/TagLifeCorrection.h"
 #include "estimation/taglife/TagLifeCorrectionFixedAtOne.h"
 #include "framework/jobs/ThreadRunner.h"
-#include "numerics/linalg/NRError.h"
 #include "studydb/queries/BinsController.h"
+#include "studydb/queries/StaleCorrectionTables.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -31,6 +30,9 @@ namespace {
 
 const QString NoCorrectionToResampleText =
     QStringLiteral("Full variance not estimated: no tag-life correction to resample.");
+const QString StaleMarkNotKeptText =
+    QStringLiteral("The tag life correction tables stay marked for replacement only until the "
+                   "program closes: the user settings file could not be written.");
 
 } // namespace
 
@@ -54,12 +56,13 @@ void DataMgr::update(int flags)
     dirtyFlags_ |= flags;
 }
 
-void DataMgr::start(int flags, int heldBack)
+void DataMgr::start(int flags, UpdateFlags heldBack)
 {
     if (isRunning())
         return;
     update(flags);
     heldBack_ = heldBack;
+    inputs_ = RunInputs::current(datasetId_);
     status_ = 0;
     {
         std::lock_guard<std::mutex> lock(cancelMutex_);
@@ -86,17 +89,26 @@ bool DataMgr::clear(int flags, QString* error)
         return true;
     QString databaseText;
     if (TagLifeCorrectionsController().clear(&databaseText) == 0) {
-        storedTablesStale_ = false;
+        markStoredTablesStale(false);
         return true;
     }
     // The tables may hold a correction that is no longer current: the next correction must
     // replace them, not read them back.
-    storedTablesStale_ = true;
+    const bool markKept = markStoredTablesStale(true);
     dirtyFlags_ |= StoredCorrections;
-    if (error)
+    if (error) {
         *error =
             QStringLiteral("The tag life correction tables could not be emptied: ") + databaseText;
+        if (!markKept)
+            *error += QLatin1Char('\n') + StaleMarkNotKeptText;
+    }
     return false;
+}
+
+bool DataMgr::markStoredTablesStale(bool stale)
+{
+    storedTablesStale_ = stale;
+    return stale ? StaleCorrectionTables::mark() : StaleCorrectionTables::unmark();
 }
 
 void DataMgr::cancel()
@@ -130,7 +142,7 @@ void DataMgr::run()
 {
     const zor::ThreadEnd::AtReturn ended(end_);
     stopped_ = false;
-    const auto due = [this](int flags) { return (dirtyFlags_ & ~heldBack_ & flags) != 0; };
+    const auto due = [this](UpdateFlags flags) { return (dirtyFlags() & ~heldBack_ & flags) != 0; };
     if (due(DatasetDependencies))
         runStage(DatasetDependencies, &DataMgr::updateDatasetDependencies);
     // DatasetDependencies is still set here only when the statistics stage did not finish.
@@ -139,16 +151,20 @@ void DataMgr::run()
     // The fit and the bootstrap poll the runner's cancel flag themselves.
     if (due(ModeledEstimation))
         runStage(ModeledEstimation, &DataMgr::estimate);
-    if (due(VarianceBootstrap))
+    if (due(VarianceBootstrap)) {
         runStage(VarianceBootstrap, &DataMgr::bootstrapVariance);
+        // The bootstrap runs only in the run that asks for it: however it ended, its flag goes,
+        // so that a cancelled one never comes back in a later run.
+        dirtyFlags_ &= ~VarianceBootstrap;
+    }
     if (stageHook_)
-        stageHook_(0);
+        stageHook_({});
     decideCancel();
-    // A canceled run keeps its flags for the next one; held-back stages wait for theirs, and
-    // StoredCorrections for the next correction while the stored tables could be neither replaced
-    // nor emptied.
+    // A canceled run keeps the flags of the stages it did not finish for the next one;
+    // held-back stages wait for theirs, and StoredCorrections for the next correction while the
+    // stored tables could be neither replaced nor emptied.
     if (!runCanceled_)
-        dirtyFlags_ &= heldBack_ | (storedTablesStale_ ? StoredCorrections : 0);
+        dirtyFlags_ &= heldBack_ | (storedTablesStale_ ? StoredCorrections : UpdateFlags());
 }
 
 bool DataMgr::stopsForCancel()
@@ -166,7 +182,7 @@ void DataMgr::decideCancel()
     decided_ = true;
 }
 
-void DataMgr::runStage(int flag, void (DataMgr::*stage)())
+void DataMgr::runStage(UpdateFlag flag, void (DataMgr::*stage)())
 {
     if (stageHook_)
         stageHook_(flag);
@@ -174,8 +190,6 @@ void DataMgr::runStage(int flag, void (DataMgr::*stage)())
     try {
         (this->*stage)();
         return;
-    } catch (const NR3::NRError& e) {
-        message = QString::fromUtf8(e.message);
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
@@ -214,12 +228,10 @@ void DataMgr::updateDatasetDependencies()
 
 void DataMgr::createStatistics()
 {
-    bool known = false;
-    const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
-    if (!known)
+    if (!inputs_.studyType)
         return;
-    if (const DesignFactory* design = DesignFactory::ofStudyType(studyType))
-        design->createStatistics(datasetId_, statistics_);
+    if (const DesignFactory* design = DesignFactory::ofStudyType(*inputs_.studyType))
+        design->createStatistics(inputs_, statistics_);
 }
 
 void DataMgr::setSurvivalFunctions(const std::map<int, const SurvivalFunction*>& functions)
@@ -260,7 +272,14 @@ void DataMgr::updateEstimationDependencies()
         return;
     }
     clear(EstimationDependencies);
-    const bool replaceStored = dirtyFlags_ & StoredCorrections;
+    // Also tables that an earlier session had to replace and could not.
+    const bool replaceStored =
+        (dirtyFlags_ & StoredCorrections) || StaleCorrectionTables::isMarked();
+    // The tables stay in place while the correction that replaces them is built, which can take
+    // minutes: marked meanwhile, a session that ends in that time (a crash, a kill) leaves them
+    // to be replaced by the next one, not read back for inputs they no longer describe.
+    if (replaceStored)
+        StaleCorrectionTables::mark();
 
     correctionGap_ = missingCorrectionInput();
     if (correctionGap_ != CorrectionGap::None) {
@@ -275,13 +294,11 @@ void DataMgr::updateEstimationDependencies()
     CorrectionBuild build;
     try {
         buildEstimationDependencies(replaceStored, build);
-    } catch (const NR3::NRError& e) {
-        failEstimationDependencies(QString::fromUtf8(e.message));
     } catch (const std::exception& e) {
         failEstimationDependencies(QString::fromUtf8(e.what()));
     }
     if (build.storedReplaced)
-        storedTablesStale_ = false;
+        markStoredTablesStale(false);
     else if (replaceStored)
         emptyStoredTables();
     endEstimationDependencies(build);
@@ -298,8 +315,7 @@ DataMgr::CorrectionGap DataMgr::missingCorrectionInput() const
 {
     if (datasetId_ == -1)
         return CorrectionGap::NoStatistics;
-    const bool disabled = SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool();
-    if (survivalFunctions_.empty() && !disabled)
+    if (survivalFunctions_.empty() && !inputs_.correctionsDisabled)
         return CorrectionGap::NoCurves;
     if (BinsController().firstBinId(datasetId_) == 0)
         return CorrectionGap::NoBins;
@@ -308,9 +324,7 @@ DataMgr::CorrectionGap DataMgr::missingCorrectionInput() const
 
 const DesignFactory* DataMgr::builtDesign() const
 {
-    bool known = false;
-    const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
-    return known ? DesignFactory::built(studyType, statistics_) : nullptr;
+    return inputs_.studyType ? DesignFactory::built(*inputs_.studyType, statistics_) : nullptr;
 }
 
 void DataMgr::buildEstimationDependencies(bool replaceStored, CorrectionBuild& build)
@@ -321,9 +335,9 @@ void DataMgr::buildEstimationDependencies(bool replaceStored, CorrectionBuild& b
         return;
     }
     releaseMap_.reset();
-    releaseMap_ = design->createReleaseMap(datasetId_);
+    releaseMap_ = design->createReleaseMap(inputs_);
 
-    if (SorelSettings::instance()->value(TagLifeCorrectionsDisabledKey).toBool()) {
+    if (inputs_.correctionsDisabled) {
         correction_ = std::make_unique<TagLifeCorrectionFixedAtOne>();
         correctionComplete_ = true;
     } else if (!runCorrection(*design, replaceStored, build)) {
@@ -344,17 +358,22 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
     SurvivalFunctionMap functions;
     for (const auto& [id, function] : survivalFunctions_)
         functions.insert(id, function.get());
-    // The dataset and the choices of the settings as they stand when the run starts.
-    const CorrectionSettings settings = CorrectionSettings::current();
     build.started = true;
-    correction->run(functions, settings,
+    // From here until the correction returns, a Cancel can only wait for it: its progress tells
+    // how long.
+    correctionPercent_ = 0;
+    const struct Ended {
+        std::atomic<int>& percent;
+        ~Ended() { percent = -1; }
+    } ended{correctionPercent_};
+    correction->setProgress([this](int done, int total) { reportCorrectionProgress(done, total); });
+    correction->run(functions, inputs_.correction,
                     replaceStored ? TagLifeCorrection::StoredTables::Replace
                                   : TagLifeCorrection::StoredTables::Reuse);
     if (!correction->isStored()) {
         // Values that are not in the tables are never used: the next run would read others.
         const QString databaseText = correction->storeError();
         correction.reset();
-        build.unstored = true;
         correctionGap_ = CorrectionGap::Failed;
         discardEstimationDependencies();
         reportRunError(QStringLiteral("The tag life correction could not be stored: ") +
@@ -366,6 +385,17 @@ bool DataMgr::runCorrection(const DesignFactory& design, bool replaceStored, Cor
     tagLifeCorrection_ = correction.get();
     correction_ = std::move(correction);
     return true;
+}
+
+void DataMgr::reportCorrectionProgress(int done, int total)
+{
+    correctionPercent_ = static_cast<int>(static_cast<long long>(done) * 100 / total);
+    if (!runner_)
+        return;
+    if (done == 0)
+        runner_->setProgressTotal(total);
+    else
+        runner_->setProgress(done);
 }
 
 void DataMgr::failEstimationDependencies(const QString& message)
@@ -392,7 +422,8 @@ void DataMgr::endEstimationDependencies(const CorrectionBuild& build)
         correctionGap_ = CorrectionGap::Canceled;
         clear(EstimationDependencies);
     } else {
-        if (build.unstored || (correction_ && !correctionComplete_))
+        // A refused store is told by its own error alone: it lacks no data.
+        if (correction_ && !correctionComplete_)
             emit estimatesUnavailable();
         dirtyFlags_ &= ~EstimationDependencies;
     }
@@ -401,14 +432,24 @@ void DataMgr::endEstimationDependencies(const CorrectionBuild& build)
 
 void DataMgr::estimate()
 {
+    // A cancel that came before the fit (while the correction, which runs on, was built) stops
+    // it before it begins and shows itself: the fit goes, as a cancelled one does.
+    if (stopsForCancel()) {
+        clearFit();
+        return;
+    }
     if (!createLikelihood())
         return;
     applyGrids();
     prepareEstimation();
     estimator_->run();
-    // A cancelled or failed fit leaves no modeled estimates.
+    // A cancelled or failed fit leaves no modeled estimates. A finished one counts as finished
+    // whatever a later stage of the run does: a cancel of the bootstrap after it does not ask
+    // for it again.
     fitCompleted_ = !isRunCanceled();
-    if (!fitCompleted_)
+    if (fitCompleted_)
+        dirtyFlags_ &= ~ModeledEstimation;
+    else
         stopsForCancel();
     updateModeledEstimates();
 }
@@ -419,18 +460,14 @@ SorelLikelihood* DataMgr::createLikelihood()
     if (!correction_ || !releaseMap_)
         return nullptr;
 
-    bool known = false;
-    const int studyType = SorelSettings::instance()->value(StudyTypeKey).toInt(&known);
-    if (!known)
+    if (!inputs_.studyType)
         return nullptr;
     // The likelihood is the study type's own design only, on that design's statistics.
-    const DesignFactory* design = DesignFactory::ofStudyType(studyType);
+    const DesignFactory* design = DesignFactory::ofStudyType(*inputs_.studyType);
     if (!design || !design->hasStatistics(statistics_))
         return nullptr;
     try {
-        likelihood_ = design->createLikelihood(datasetId_, *releaseMap_, statistics_, *correction_);
-    } catch (const NR3::NRError& e) {
-        failLikelihood(QString::fromUtf8(e.message));
+        likelihood_ = design->createLikelihood(inputs_, *releaseMap_, statistics_, *correction_);
     } catch (const std::exception& e) {
         failLikelihood(QString::fromUtf8(e.what()));
     }
@@ -448,7 +485,8 @@ void DataMgr::applyGrids()
 {
     zor::ZorSettings* settings = SorelSettings::instance();
     likelihood_->applyCommonParameters(
-        checkMapFromVariantMap(settings->value(CommonParamsKey).toMap()));
+        checkMapFromVariantMap(settings->value(CommonParamsKey).toMap()),
+        inputs_.usingVirtualRelease());
     likelihood_->constrainSurvival(
         checkMapFromVariantMap(settings->value(ConstrainSurvivalParamsKey).toMap()));
     likelihood_->constrainCapture(

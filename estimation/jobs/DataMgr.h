@@ -1,9 +1,11 @@
 #pragma once
 
 #include "estimation/jobs/DesignFactory.h"
+#include "estimation/jobs/RunInputs.h"
 #include "framework/jobs/ThreadEnd.h"
 #include "numerics/statistics/Matrix.h"
 
+#include <QFlags>
 #include <QString>
 #include <QThread>
 
@@ -39,21 +41,27 @@ class VarianceBootstrapper;
 // rebuilds the groups marked out of date by update flags, in stages, in a fixed order.
 //
 // The GUI thread calls every operation but the stages, and only while the thread is not running,
-// except cancel(). A result read from here stays valid until the next clear, run or replacement.
+// except cancel() and correctionPercent(). A result read from here stays valid until the next
+// clear, run or replacement.
 // The thread's finished() follows every run; after it, isCanceled() tells a cancelled run.
+// A run reads the settings it is built from once, as it starts (RunInputs, for the dataset of
+// setDataset): its stages build with those values, whatever the settings hold meanwhile.
 // A run counts as cancelled only when the cancel stopped one of its stages or made it discard
 // what it built: a run decides that once its last stage has returned, and a cancel that comes
 // later changes nothing, so a run whose stages all completed is never reported as cancelled.
+// A cancelled run keeps the flags of the stages it did not finish; a fit that finished in it
+// drops its flag and keeps its modeled estimates, and the full-variance bootstrap's flag goes
+// with the run that asked for it however it ended, so that a later run never bootstraps unasked.
 //
-// The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or
-// built here. The tag-life correction cannot be interrupted and stores its tables in one
-// transaction: a cancel that comes while it runs is too late for the estimation-dependency
-// stage, whose correction stays in use (the stages after it are still cancelled); one that
-// comes before the correction begins stops the stage, which then deletes what it built and
-// keeps its flag. A correction whose store is refused is not used: the stage ends without one,
-// as for a correction short of data (estimatesUnavailable()), with the runner's error "The tag
-// life correction could not be stored: " and the database's text. A cancelled or failed fit
-// leaves no modeled estimates, and the bootstrap runs only after a completed fit of a tag-life
+// The tag-life curves come from the GUI thread (setSurvivalFunctions) and are never fitted or built
+// here. The tag-life correction cannot be interrupted and stores its tables in one transaction: a
+// cancel that comes while it runs is too late for the estimation-dependency stage, whose correction
+// stays in use (the stages after it are still cancelled: the fit does not begin); one that comes
+// before the correction begins stops the stage, which then deletes what it built and keeps its
+// flag. A correction whose store is refused is not used: the stage ends without one, with the
+// runner's error "The tag life correction could not be stored: " and the database's text, and
+// nothing else (estimatesUnavailable() is for a correction short of data). A cancelled or failed
+// fit leaves no modeled estimates, and the bootstrap runs only after a completed fit of a tag-life
 // correction (without one, it reports "Full variance not estimated: no tag-life correction to
 // resample." as a status line and leaves is_bootstrap_active false).
 class DataMgr : public QThread {
@@ -74,6 +82,7 @@ public:
         // Everything a new dataset changes, the correction afresh included.
         DatasetAndCorrectionStages = DatasetDependencies | CorrectionStages
     };
+    Q_DECLARE_FLAGS(UpdateFlags, UpdateFlag)
     // Bits of status().
     enum StatusBit : int { NumericalError = 0x2000000 };
     // Why the estimation-dependency stage of the last run built no correction: None when it
@@ -90,12 +99,12 @@ public:
     ~DataMgr() override;
 
     void update(int flags);
-    // Adds the flags and starts a run; ignored while a run is active. The cancel requests of
-    // this object and of the runner are cleared here, before the thread starts, so that a
-    // cancel made at any time after this call reaches the run. The stages of the heldBack
-    // flags do not run in this start, whatever the dirty flags hold; their dirty flags stay
-    // for a later start.
-    void start(int flags, int heldBack = 0);
+    // Adds the flags, reads the run's inputs and starts a run; ignored while a run is active. The
+    // cancel requests of this object and of the runner are cleared here, before the thread
+    // starts, so that a cancel made at any time after this call reaches the run. The stages of
+    // the heldBack flags do not run in this start, whatever the dirty flags hold; their dirty
+    // flags stay for a later start.
+    void start(int flags, UpdateFlags heldBack = {});
     // Deletes result groups by mask: DatasetDependencies the statistics and CJS estimates;
     // DatasetDependencies or EstimationDependencies the correction, the likelihood, the
     // corrected and the modeled estimates (the release map, the environment and the survival
@@ -105,7 +114,9 @@ public:
     // transaction. False when that emptying failed: nothing of it is done, *error (when given)
     // is "The tag life correction tables could not be emptied: " and the database's text, and
     // StoredCorrections stays set (through the ends of runs too) until the tables are emptied or
-    // replaced, so that no correction reads them back.
+    // replaced, so that no correction reads them back. The mark outlives this object
+    // (StaleCorrectionTables): the first correction of the next session replaces the tables too.
+    // When even that mark could not be written, *error says so on a line of its own.
     bool clear(int flags, QString* error = nullptr);
     // Asks the running stages and the runner's jobs to stop; does nothing once the run has
     // decided whether it was cancelled, and between runs.
@@ -126,7 +137,7 @@ public:
     void updateModeledEstimates();
 
     int datasetId() const { return datasetId_; }
-    int dirtyFlags() const { return dirtyFlags_.load(); }
+    UpdateFlags dirtyFlags() const { return UpdateFlags(QFlag(dirtyFlags_.load())); }
     int status() const { return status_; }
     // Whether the last run was cancelled (a cancel stopped one of its stages); false from
     // start() until that run has decided.
@@ -147,6 +158,11 @@ public:
     const TagLifeCorrectionI* correction() const { return correction_.get(); }
     // The correction in use has a factor for every (bin, site) cell.
     bool correctionComplete() const { return correctionComplete_; }
+    // While the tag-life correction of a run is built (it cannot be interrupted): the
+    // percentage of its bootstraps' replicates done, counted over every thread, 0 until they
+    // begin; -1 at any other time. Any thread may ask. The same percentages reach the runner's
+    // progress as the replicates are done (setProgressTotal, then setProgress).
+    int correctionPercent() const { return correctionPercent_.load(); }
     CorrectionGap correctionGap() const { return correctionGap_; }
     const ReleaseMap* releaseMap() const { return releaseMap_.get(); }
     const CorrectedClosedFormEstimates* correctedEstimates() const
@@ -166,9 +182,9 @@ public:
     bool wait(unsigned long time = ULONG_MAX);
 
     // Test seam: called on the run's thread before each stage with the stage's flag, and with
-    // 0 once the last stage has returned, before the run decides whether it was cancelled, so
-    // that a test can hold a run with a gate of its own. Set it only between runs.
-    void setStageHook(std::function<void(int stage)> hook) { stageHook_ = std::move(hook); }
+    // no flag once the last stage has returned, before the run decides whether it was cancelled,
+    // so that a test can hold a run with a gate of its own. Set it only between runs.
+    void setStageHook(std::function<void(UpdateFlags stage)> hook) { stageHook_ = std::move(hook); }
 
 signals:
     // End of the statistics stage.
@@ -183,7 +199,8 @@ signals:
     void estimatesUnavailable();
 
 protected:
-    // Performs the stages whose flags are set, then clears every flag unless canceled.
+    // Performs the stages whose flags are set, then clears every flag unless canceled (a
+    // cancelled run keeps those of the stages it did not finish).
     void run() override;
 
     // The stages, in run order (worker thread).
@@ -192,14 +209,14 @@ protected:
     virtual void estimate();
     virtual void bootstrapVariance();
 
-    // Builds the statistics holder and the CJS estimates of the design in study_type; any other
-    // value builds nothing.
+    // Builds the statistics holder and the CJS estimates of the design of the run's study type;
+    // any other value builds nothing.
     virtual void createStatistics();
 
 private:
     // Runs one stage; a failure that escapes it is reported through the runner and marked in
     // the status, and the run goes on with the next stage.
-    void runStage(int flag, void (DataMgr::*stage)());
+    void runStage(UpdateFlag flag, void (DataMgr::*stage)());
     // Whether the run's cancel request stands; a stage that stops or discards its work on it
     // asks here, and the run then counts as cancelled.
     bool stopsForCancel();
@@ -212,7 +229,7 @@ private:
     // Reports a failure through the runner's error.
     void reportRunError(const QString& text);
     // The parts of the estimation-dependency stage. The design the correction and the corrected
-    // estimates are built with (DesignFactory::built of study_type), or null.
+    // estimates are built with (DesignFactory::built of the run's study type), or null.
     const DesignFactory* builtDesign() const;
     // The input the correction lacks (no dataset counts as no statistics), or None.
     CorrectionGap missingCorrectionInput() const;
@@ -220,7 +237,6 @@ private:
     struct CorrectionBuild {
         bool started = false;        // its run began: a cancel is too late for the stage
         bool storedReplaced = false; // it committed new stored tables in place of the old
-        bool unstored = false;       // its store was refused
     };
     // replaceStored: StoredCorrections, the correction empties the stored tables first.
     void buildEstimationDependencies(bool replaceStored, CorrectionBuild& build);
@@ -228,6 +244,10 @@ private:
     bool runCorrection(const DesignFactory& design, bool replaceStored, CorrectionBuild& build);
     // Empties the stored tables; a failure is the runner's error.
     void emptyStoredTables();
+    // Sets storedTablesStale_ and the mark that outlives the session; whether the mark was kept.
+    bool markStoredTablesStale(bool stale);
+    // The correction's progress (its thread): kept for correctionPercent, and told the runner.
+    void reportCorrectionProgress(int done, int total);
     void failEstimationDependencies(const QString& message);
     // The stage's results go: corrected estimates, correction and release map.
     void discardEstimationDependencies();
@@ -243,8 +263,9 @@ private:
 
     zor::ThreadRunner* runner_;
     zor::ThreadEnd end_;
+    // The UpdateFlags bits, an int so that a stage clears its own atomically.
     std::atomic<int> dirtyFlags_{0};
-    int heldBack_ = 0; // flags whose stages the current run leaves out
+    UpdateFlags heldBack_; // flags whose stages the current run leaves out
     int status_ = 0;
     // The cancel request of the current run, polled by its stages.
     std::atomic<bool> canceled_{false};
@@ -254,8 +275,9 @@ private:
     std::atomic<bool> runCanceled_{false};
     bool decided_ = true;
     std::mutex cancelMutex_; // guards the request against the decision
-    std::function<void(int)> stageHook_;
+    std::function<void(UpdateFlags)> stageHook_;
     int datasetId_ = -1;
+    RunInputs inputs_; // of the current (or last) run, read by start()
     std::unique_ptr<SorelEnvironmentDb> environment_;
     DesignStatistics statistics_;
 
@@ -269,9 +291,10 @@ private:
     TagLifeCorrection* tagLifeCorrection_ = nullptr; // correction_ when it is one, not owned
     bool correctionComplete_ = false;
     // The stored tables could be neither emptied nor replaced when StoredCorrections asked for
-    // it.
+    // it (in this session; StaleCorrectionTables keeps it for the next).
     bool storedTablesStale_ = false;
     CorrectionGap correctionGap_ = CorrectionGap::None;
+    std::atomic<int> correctionPercent_{-1};
     std::unique_ptr<CorrectedClosedFormEstimates> correctedEstimates_;
     std::vector<double> parameters_;
     std::unique_ptr<zor::Matrix<double>> covariance_;
@@ -281,5 +304,7 @@ private:
     std::unique_ptr<SorelEstimator> estimator_;
     std::unique_ptr<VarianceBootstrapper> bootstrapper_;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataMgr::UpdateFlags)
 
 } // namespace sorel

@@ -6,6 +6,7 @@
 #include "estimation/estimates/SingleReleaseCorrectedEstimates.h"
 #include "estimation/estimates/TripleReleaseCjsEstimates.h"
 #include "estimation/estimates/TripleReleaseCorrectedEstimates.h"
+#include "estimation/jobs/RunInputs.h"
 #include "estimation/likelihood/PairedReleaseLikelihood.h"
 #include "estimation/likelihood/SingleReleaseLikelihood.h"
 #include "estimation/likelihood/TripleReleaseLikelihood.h"
@@ -19,6 +20,8 @@
 #include "estimation/taglife/TripleReleaseMapDb.h"
 #include "estimation/taglife/TripleReleaseTagLifeCorrection.h"
 #include "studydb/settings/StudyType.h"
+
+#include <type_traits>
 
 namespace sorel {
 
@@ -35,24 +38,35 @@ void DesignStatistics::clear()
 
 namespace {
 
+// A part of the run's dataset, followed by the rest of its arguments: of the single design, whose
+// parts alone depend on the virtual release, with it.
+template <typename Part, typename... Rest>
+std::unique_ptr<Part> makeOfDataset(const RunInputs& run, const Rest&... rest)
+{
+    if constexpr (std::is_constructible_v<Part, int, bool, const Rest&...>)
+        return std::make_unique<Part>(run.datasetId(), run.usingVirtualRelease(), rest...);
+    else
+        return std::make_unique<Part>(run.datasetId(), rest...);
+}
+
 // One design's types, and where its holder sits in DesignStatistics.
 template <typename Statistics, typename CjsEstimates, typename MapDb, typename Correction,
           typename CorrectedEstimates, typename Likelihood,
           std::unique_ptr<Statistics> DesignStatistics::*holder>
 class DesignOf : public DesignFactory {
 public:
-    void createStatistics(int datasetId, DesignStatistics& statistics) const override
+    void createStatistics(const RunInputs& run, DesignStatistics& statistics) const override
     {
-        statistics.*holder = std::make_unique<Statistics>(datasetId);
+        statistics.*holder = makeOfDataset<Statistics>(run);
         statistics.cjs = std::make_unique<CjsEstimates>(*(statistics.*holder));
     }
     bool hasStatistics(const DesignStatistics& statistics) const override
     {
         return static_cast<bool>(statistics.*holder);
     }
-    std::unique_ptr<ReleaseMap> createReleaseMap(int datasetId) const override
+    std::unique_ptr<ReleaseMap> createReleaseMap(const RunInputs& run) const override
     {
-        return std::make_unique<MapDb>(datasetId);
+        return makeOfDataset<MapDb>(run);
     }
     std::unique_ptr<TagLifeCorrection> createCorrection(const DesignStatistics& statistics,
                                                         const SorelEnvironment& environment,
@@ -67,12 +81,11 @@ public:
         return std::make_unique<CorrectedEstimates>(*(statistics.*holder), correction);
     }
     std::unique_ptr<SorelLikelihood>
-    createLikelihood(int datasetId, const ReleaseMap& releaseMap,
+    createLikelihood(const RunInputs& run, const ReleaseMap& releaseMap,
                      const DesignStatistics& statistics,
                      const TagLifeCorrectionI& correction) const override
     {
-        return std::make_unique<Likelihood>(datasetId, releaseMap, *(statistics.*holder),
-                                            correction);
+        return makeOfDataset<Likelihood>(run, releaseMap, *(statistics.*holder), correction);
     }
 };
 

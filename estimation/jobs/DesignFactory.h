@@ -14,6 +14,7 @@ class SorelLikelihood;
 class TagLifeCorrection;
 class TagLifeCorrectionI;
 class TripleReleaseStatistics;
+struct RunInputs;
 
 // The statistics of a dataset under a study design: at most one holder, the design's, and the
 // CJS estimates of its histories.
@@ -30,7 +31,8 @@ struct DesignStatistics {
 
 // What the data manager builds for one study design (a study_type value): its statistics and,
 // from them, its release map, tag-life correction, corrected estimates and likelihood. The
-// statistics given to a factory are those it holds in statistics (hasStatistics()).
+// statistics given to a factory are those it holds in statistics (hasStatistics()). What is made
+// of a dataset is made of the run's dataset and virtual release.
 class DesignFactory {
 public:
     virtual ~DesignFactory() = default;
@@ -43,11 +45,11 @@ public:
     static const DesignFactory* built(int studyType, const DesignStatistics& statistics);
 
     // Replaces statistics by this design's holder of the dataset and its CJS estimates.
-    virtual void createStatistics(int datasetId, DesignStatistics& statistics) const = 0;
+    virtual void createStatistics(const RunInputs& run, DesignStatistics& statistics) const = 0;
     // Whether statistics holds this design's holder.
     virtual bool hasStatistics(const DesignStatistics& statistics) const = 0;
 
-    virtual std::unique_ptr<ReleaseMap> createReleaseMap(int datasetId) const = 0;
+    virtual std::unique_ptr<ReleaseMap> createReleaseMap(const RunInputs& run) const = 0;
     // None of the arguments is owned; all must outlive the result.
     virtual std::unique_ptr<TagLifeCorrection>
     createCorrection(const DesignStatistics& statistics, const SorelEnvironment& environment,
@@ -57,7 +59,7 @@ public:
                              const TagLifeCorrectionI& correction) const = 0;
     // May throw what the likelihood's construction throws.
     virtual std::unique_ptr<SorelLikelihood>
-    createLikelihood(int datasetId, const ReleaseMap& releaseMap,
+    createLikelihood(const RunInputs& run, const ReleaseMap& releaseMap,
                      const DesignStatistics& statistics,
                      const TagLifeCorrectionI& correction) const = 0;
 };

@@ -1,7 +1,6 @@
 #include "estimation/jobs/SorelEstimator.h"
 
 #include "estimation/likelihood/SorelLikelihood.h"
-#include "numerics/linalg/NRError.h"
 #include "numerics/optimize/CovarianceCalculator.h"
 #include "numerics/optimize/Estimator.h"
 #include "numerics/optimize/OptimizerFactory.h"
@@ -60,10 +59,6 @@ bool SorelEstimator::fit()
     connect(&estimator, &zor::Estimator::statusMessage, this, &SorelEstimator::onStatusMessage);
     try {
         estimator.estimate(*likelihood_, *parameters_, canceledFlag());
-    } catch (const NR3::NRError& e) {
-        error(quotedError(ParameterEstimationError, e.message));
-        setCanceled(true);
-        return false;
     } catch (const std::exception& e) {
         error(quotedError(ParameterEstimationError, e.what()));
         setCanceled(true);
@@ -77,9 +72,6 @@ void SorelEstimator::computeCovariance()
     try {
         zor::CovarianceCalculator calculator(canceledFlag(), HessianStep);
         calculator.covariance(*likelihood_, *parameters_, *covariance_);
-    } catch (const NR3::NRError& e) {
-        error(quotedError(CovarianceEstimationError, e.message));
-        return;
     } catch (const std::exception& e) {
         error(quotedError(CovarianceEstimationError, e.what()));
         return;

@@ -14,9 +14,10 @@ void TagLifeCorrectionReplicates::saveEstimates()
     correction_.saveEstimates();
 }
 
-bool TagLifeCorrectionReplicates::replicateAll(QString& failureText)
+bool TagLifeCorrectionReplicates::replicateAll(zor::RandomGenerator& generator,
+                                               QString& failureText)
 {
-    return correction_.replicateAll(failureText);
+    return correction_.replicateAll(generator, failureText);
 }
 
 void TagLifeCorrectionReplicates::restoreEstimates()

@@ -13,7 +13,7 @@ public:
     explicit TagLifeCorrectionReplicates(TagLifeCorrection& correction);
 
     void saveEstimates() override;
-    bool replicateAll(QString& failureText) override;
+    bool replicateAll(zor::RandomGenerator& generator, QString& failureText) override;
     void restoreEstimates() override;
     TagLifeCorrection* splitCorrection() override { return &correction_; }
 

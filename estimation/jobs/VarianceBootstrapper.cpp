@@ -10,7 +10,6 @@
 #include "estimation/taglife/TagLifeCorrection.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
 #include "estimation/taglife/TagLifeFitting.h"
-#include "numerics/linalg/NRError.h"
 #include "numerics/optimize/CovarianceCalculator.h"
 #include "numerics/optimize/Estimator.h"
 #include "numerics/optimize/OptimizerFactory.h"
@@ -24,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <vector>
 
 namespace sorel {
@@ -246,8 +246,6 @@ void VarianceBootstrapper::run()
     }
     try {
         bootstrap();
-    } catch (const NR3::NRError& e) {
-        error(QString::fromUtf8(e.message));
     } catch (const std::exception& e) {
         error(QString::fromUtf8(e.what()));
     }
@@ -258,68 +256,21 @@ QString VarianceBootstrapper::startStatus()
     return BootstrappingText;
 }
 
-bool VarianceBootstrapper::stopsAfterFailure(int& failures)
-{
-    if (++failures < MaxConsecutiveFailures)
-        return false;
-    status(TooManyFailuresText);
-    return true;
-}
-
-int VarianceBootstrapper::replicateInTurn(ReplicateSums& sums, const Fitting& fitting)
-{
-    const std::unique_ptr<zor::OptimizerI> optimizer =
-        zor::createOptimizerFromString(fitting.optimizerText);
-    zor::Estimator estimator(*optimizer, fitting.endingCriterion);
-    const int n = fitting.parameterCount;
-    std::vector<double> parameters(static_cast<size_t>(n), 0.0);
-    zor::Matrix<double> covariance(n, n, 0.0);
-    const std::atomic<bool>* cancel = canceledFlag();
-    zor::CovarianceCalculator calculator(cancel, HessianStep);
-
-    int done = 0;
-    int failures = 0;
-    while (done < iterations_ && !isCanceled()) {
-        setProgress(done);
-        try {
-            QString failureText;
-            if (!correction_->replicateAll(failureText)) {
-                if (stopsAfterFailure(failures))
-                    break;
-                continue;
-            }
-            likelihood_->startValues(parameters);
-            estimator.estimate(*likelihood_, parameters, cancel);
-            calculator.covariance(*likelihood_, parameters, covariance);
-        } catch (const NR3::NRError&) {
-            if (stopsAfterFailure(failures))
-                break;
-            continue;
-        } catch (const std::exception&) {
-            if (stopsAfterFailure(failures))
-                break;
-            continue;
-        }
-        // A pass cut short by the cancel flag has no usable fit; the loop test ends the run.
-        if (isCanceled())
-            continue;
-        ++done;
-        failures = 0;
-        sums.add(*likelihood_->createEstimates(parameters, &covariance));
-    }
-    return done;
-}
-
 namespace {
 
-// What one worker owns: its copies of the curves to refit, its replicate factors with the
-// likelihood that reads them, and its optimizer.
+// What one worker owns: how it draws a replicate of the factors its likelihood reads, that
+// likelihood, and its optimizer. On one thread the worker draws into the correction's own
+// factors, which the run's likelihood reads; side by side each draws into factors of its own
+// through copies of the curves, read by a copy of the likelihood.
 struct VarianceWorker {
-    TagLifeCorrection::ReplicateWork replicate;
-    std::unique_ptr<ReplicateFactorView> factors;
-    std::unique_ptr<SorelLikelihood> likelihood;
+    std::function<bool(zor::RandomGenerator&)> replicate;
+    SorelLikelihood* likelihood = nullptr;
     std::unique_ptr<zor::OptimizerI> optimizer;
     std::unique_ptr<zor::Estimator> estimator;
+    // Side by side: what replicate draws into, and the likelihood that reads it.
+    TagLifeCorrection::ReplicateWork work;
+    std::unique_ptr<ReplicateFactorView> factors;
+    std::unique_ptr<SorelLikelihood> ownLikelihood;
 };
 
 // What one attempt yields: its fit and the estimates that read it.
@@ -333,51 +284,62 @@ struct VarianceAttempt {
 
 // Each replicate is an attempt with a generator of its own: its refits, the factors they give
 // and the fit of the likelihood to them run on a worker, and the attempts are taken in their
-// order, as the sequential run takes them.
-int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting& fitting,
-                                              TagLifeCorrection& correction, int threads)
+// order. Side by side only with the correction's split-up operations.
+int VarianceBootstrapper::replicate(ReplicateSums& sums, const Fitting& fitting)
 {
+    TagLifeCorrection* split = correction_->splitCorrection();
+    const int threads = split ? bootstrapThreadCount() : 1;
     const int n = fitting.parameterCount;
 
     std::vector<VarianceWorker> workers(static_cast<size_t>(threads));
     for (VarianceWorker& worker : workers) {
-        worker.replicate = correction.copiedReplicateWork();
-        worker.factors = std::make_unique<ReplicateFactorView>(correction, correction.estimates());
-        worker.likelihood = likelihood_->clone(*worker.factors);
+        if (threads == 1) {
+            worker.likelihood = likelihood_;
+            worker.replicate = [this](zor::RandomGenerator& generator) {
+                QString failureText;
+                return correction_->replicateAll(generator, failureText);
+            };
+        } else {
+            worker.work = split->copiedReplicateWork();
+            worker.factors = std::make_unique<ReplicateFactorView>(*split, split->estimates());
+            worker.ownLikelihood = likelihood_->clone(*worker.factors);
+            worker.likelihood = worker.ownLikelihood.get();
+            worker.replicate = [split, &worker](zor::RandomGenerator& generator) {
+                if (!split->replicate(worker.work, generator, worker.factors->factors, nullptr))
+                    return false;
+                worker.factors->layOut();
+                return true;
+            };
+        }
         worker.optimizer = zor::createOptimizerFromString(fitting.optimizerText);
         worker.estimator =
             std::make_unique<zor::Estimator>(*worker.optimizer, fitting.endingCriterion);
     }
 
     int done = 0;
-    int failures = 0;
-    bool tooManyFailures = false;
     BootstrapAttemptSteps<VarianceAttempt> steps;
     // A cancel abandons every attempt under way, so the attempts' fits poll their own flag.
     steps.work = [&](int w, VarianceAttempt& attempt, zor::RandomGenerator& generator,
                      const std::atomic<bool>& abandoned) {
         VarianceWorker& worker = workers[static_cast<size_t>(w)];
-        {
-            const tagLifeFitting::SettingsSnapshot settings(fitting.optimizerText,
-                                                            fitting.endingCriterion);
-            const tagLifeFitting::AbandonScope abandon(&abandoned);
-            if (!correction.replicate(worker.replicate, generator, worker.factors->factors,
-                                      nullptr))
-                return false;
-            worker.factors->layOut();
-        }
         attempt.parameters.assign(static_cast<size_t>(n), 0.0);
         attempt.covariance = zor::Matrix<double>(n, n, 0.0);
         try {
+            {
+                const tagLifeFitting::SettingsSnapshot settings(fitting.optimizerText,
+                                                                fitting.endingCriterion);
+                const tagLifeFitting::AbandonScope abandon(&abandoned);
+                if (!worker.replicate(generator))
+                    return false;
+            }
             worker.likelihood->startValues(attempt.parameters);
             worker.estimator->estimate(*worker.likelihood, attempt.parameters, &abandoned);
             zor::CovarianceCalculator calculator(&abandoned, HessianStep);
             calculator.covariance(*worker.likelihood, attempt.parameters, attempt.covariance);
-        } catch (const NR3::NRError&) {
-            return false;
         } catch (const std::exception&) {
             return false;
         }
+        // An attempt cut short has no usable fit.
         if (abandoned)
             return false;
         attempt.estimates =
@@ -387,19 +349,16 @@ int VarianceBootstrapper::replicateSideBySide(ReplicateSums& sums, const Fitting
     steps.take = [&](VarianceAttempt& attempt, bool succeeded) {
         if (isCanceled())
             return false;
-        if (!succeeded) {
-            tooManyFailures = ++failures >= MaxConsecutiveFailures;
-            return !tooManyFailures;
+        if (succeeded) {
+            ++done;
+            sums.add(*attempt.estimates);
         }
-        ++done;
-        failures = 0;
-        sums.add(*attempt.estimates);
         return true;
     };
     steps.stopRequested = [this] { return isCanceled(); };
     steps.progress = [this](int successes) { setProgress(successes); };
-    BootstrapAttempts<VarianceAttempt>::run(threads, iterations_, steps);
-    if (tooManyFailures)
+    if (BootstrapAttempts<VarianceAttempt>::run(threads, iterations_, MaxConsecutiveFailures,
+                                                steps))
         status(TooManyFailuresText);
     return done;
 }
@@ -423,10 +382,7 @@ void VarianceBootstrapper::bootstrap()
     {
         correction_->saveEstimates();
         const RestoreOnExit restore{*correction_};
-        TagLifeCorrection* split = correction_->splitCorrection();
-        const int threads = bootstrapThreadCount();
-        done = split && threads > 1 ? replicateSideBySide(sums, fitting, *split, threads)
-                                    : replicateInTurn(sums, fitting);
+        done = replicate(sums, fitting);
     }
 
     // Every iteration done: a cancel that came after the last one stops nothing. A run that

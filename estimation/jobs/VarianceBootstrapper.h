@@ -33,12 +33,12 @@ class TagLifeCorrection;
 // complete results, that setting and the flag as they were. A cancel after the last iteration
 // stops nothing. A run that cannot start (no inputs, no iterations) drops the results.
 //
-// Each replicate is an attempt that draws from a generator of its own, seeded from the
-// process-wide generator in attempt order (one value per replicateAll), and failures count in
-// that order. With a tag-life correction's own replicate operations, the attempts are fitted
-// on bootstrapThreadCount() threads, each with its own copy of the likelihood, its optimizer
-// and its replicate factors, and every result (and the generator's position afterwards) is the
-// one the run on one thread gives.
+// Each replicate is an attempt (BootstrapAttempts) that draws from a generator of its own,
+// seeded from the process-wide generator in attempt order, and failures count in that order.
+// With a tag-life correction's own replicate operations, the attempts are fitted on
+// bootstrapThreadCount() threads, each with its own copy of the likelihood, its optimizer and
+// its replicate factors, and every result (and the generator's position afterwards) is the one
+// the run on one thread gives; otherwise on one thread, through replicateAll.
 class VarianceBootstrapper : public zor::ThreadRunnable {
     Q_OBJECT
 
@@ -86,15 +86,10 @@ private:
     // The replicate loop and the results; an unexpected error passes out, after the correction
     // got its point estimates back.
     void bootstrap();
-    // The replicate loops: each adds the estimates of the replicates that count to sums and
-    // returns how many there were; they stop early on too many consecutive failures or a
-    // cancel. Both draw each replicate through the correction's one replicate routine; side by
-    // side, after its saveEstimates, which read what the replicates draw from.
-    int replicateInTurn(ReplicateSums& sums, const Fitting& fitting);
-    int replicateSideBySide(ReplicateSums& sums, const Fitting& fitting,
-                            TagLifeCorrection& correction, int threads);
-    // Counts a failed draw or fit into failures; true, with the status, when the run must stop.
-    bool stopsAfterFailure(int& failures);
+    // The replicates, after the correction's saveEstimates (which reads what they draw from):
+    // adds the estimates of those that count to sums and returns how many there were; stops
+    // early on a cancel, or with its status on too many consecutive failures.
+    int replicate(ReplicateSums& sums, const Fitting& fitting);
 
     SorelLikelihood* likelihood_ = nullptr;
     std::unique_ptr<CorrectionReplicatorI> correction_;

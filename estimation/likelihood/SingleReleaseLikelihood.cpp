@@ -5,16 +5,15 @@
 #include "estimation/likelihood/SingleReleaseParameterMap.h"
 #include "estimation/statistics/SingleReleaseStatistics.h"
 #include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
 namespace sorel {
 
 namespace {
 
-std::unique_ptr<ParameterMap> singleMap(int datasetId, const LikelihoodInputs& inputs)
+std::unique_ptr<ParameterMap> singleMap(int datasetId, bool usingVirtualRelease,
+                                        const LikelihoodInputs& inputs)
 {
-    if (SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool())
+    if (usingVirtualRelease)
         return std::make_unique<SingleReleaseParameterMap>(
             GroupsReleasesController().virtualReleaseIds(datasetId).size(),
             inputs.activeSiteCount - 1);
@@ -23,19 +22,21 @@ std::unique_ptr<ParameterMap> singleMap(int datasetId, const LikelihoodInputs& i
 
 } // namespace
 
-SingleReleaseLikelihood::SingleReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,
+SingleReleaseLikelihood::SingleReleaseLikelihood(int datasetId, bool usingVirtualRelease,
+                                                 const ReleaseMap& releaseMap,
                                                  const SingleReleaseStatistics& statistics,
                                                  const TagLifeCorrectionI& correction)
-    : SingleReleaseLikelihood(datasetId, releaseMap, statistics, correction,
+    : SingleReleaseLikelihood(datasetId, usingVirtualRelease, releaseMap, statistics, correction,
                               LikelihoodInputs::read(datasetId))
 {
 }
 
-SingleReleaseLikelihood::SingleReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,
+SingleReleaseLikelihood::SingleReleaseLikelihood(int datasetId, bool usingVirtualRelease,
+                                                 const ReleaseMap& releaseMap,
                                                  const SingleReleaseStatistics& statistics,
                                                  const TagLifeCorrectionI& correction,
                                                  const LikelihoodInputs& inputs)
-    : SorelLikelihood(correction, singleMap(datasetId, inputs))
+    : SorelLikelihood(correction, singleMap(datasetId, usingVirtualRelease, inputs))
 {
     const int rows = parameterMap().groupCount();
     for (int release = 0; release < rows && release < statistics.releaseCount(); ++release)

@@ -13,9 +13,9 @@ class SingleReleaseStatistics;
 // release R1), K = the number of active sites (one fewer with the virtual release).
 class SingleReleaseLikelihood : public SorelLikelihood {
 public:
-    // Reads the dataset's active sites and bins and using_virtual_release. The statistics and
-    // the correction are not owned and must outlive the likelihood.
-    SingleReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,
+    // Reads the dataset's active sites and bins (and its V1 releases with the virtual release).
+    // The statistics and the correction are not owned and must outlive the likelihood.
+    SingleReleaseLikelihood(int datasetId, bool usingVirtualRelease, const ReleaseMap& releaseMap,
                             const SingleReleaseStatistics& statistics,
                             const TagLifeCorrectionI& correction);
 
@@ -31,7 +31,7 @@ protected:
 private:
     SingleReleaseLikelihood(const SingleReleaseLikelihood& other,
                             const TagLifeCorrectionI& correction);
-    SingleReleaseLikelihood(int datasetId, const ReleaseMap& releaseMap,
+    SingleReleaseLikelihood(int datasetId, bool usingVirtualRelease, const ReleaseMap& releaseMap,
                             const SingleReleaseStatistics& statistics,
                             const TagLifeCorrectionI& correction, const LikelihoodInputs& inputs);
 

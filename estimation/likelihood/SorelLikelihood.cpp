@@ -8,8 +8,6 @@
 #include "estimation/taglife/TagLifeCorrectionI.h"
 #include "numerics/statistics/CjsCalculator.h"
 #include "numerics/statistics/SpecialFunctions.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
 #include <cmath>
 #include <limits>
@@ -71,9 +69,9 @@ SorelLikelihood::createEstimates(const std::vector<double>& parameters,
     return makeEstimates(parameters, logLikelihood_, covariance);
 }
 
-void SorelLikelihood::applyCommonParameters(const CheckMap& grid)
+void SorelLikelihood::applyCommonParameters(const CheckMap& grid, bool usingVirtualRelease)
 {
-    applyEquateGrid(*map_, grid, SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool());
+    applyEquateGrid(*map_, grid, usingVirtualRelease);
 }
 
 void SorelLikelihood::constrainSurvival(const CheckMap& grid)

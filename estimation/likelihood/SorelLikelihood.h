@@ -59,8 +59,9 @@ public:
     std::unique_ptr<ModeledEstimates> createEstimates(const std::vector<double>& parameters,
                                                       const zor::Matrix<double>* covariance);
 
-    // The equate grid (common_params); rows are read by the current using_virtual_release.
-    void applyCommonParameters(const CheckMap& grid);
+    // The equate grid (common_params); its rows are read as the virtual release lays them out
+    // when usingVirtualRelease.
+    void applyCommonParameters(const CheckMap& grid, bool usingVirtualRelease);
     // The survival constraint grid (constrain_survival_params) and the capture constraint grid
     // (constrain_capture_params).
     virtual void constrainSurvival(const CheckMap& grid);

@@ -3,15 +3,13 @@
 #include "estimation/statistics/SorelSingleStatisticsRelease.h"
 #include "estimation/statistics/SorelVirtualStatisticsRelease.h"
 #include "studydb/queries/GroupsReleasesController.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
 namespace sorel {
 
-SingleReleaseStatistics::SingleReleaseStatistics(int datasetId)
+SingleReleaseStatistics::SingleReleaseStatistics(int datasetId, bool usingVirtualRelease)
 {
     GroupsReleasesController groups;
-    if (SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool()) {
+    if (usingVirtualRelease) {
         const DatasetHistories histories(datasetId);
         for (int releaseId : groups.virtualReleaseIds(datasetId)) {
             releases_.push_back(

@@ -6,12 +6,12 @@
 namespace sorel {
 
 // Statistics of the single-release design, per release and per bin of each release. With the
-// virtual release (setting using_virtual_release) the releases are those of group V1, each seen
+// virtual release the releases are those of group V1, each seen
 // from the first active site, and every bin is kept a second time over all active sites
 // (actualBin). Otherwise the one release is R1's; when group R1 holds no release there is none.
 class SingleReleaseStatistics : public SingleReleaseStatisticsI {
 public:
-    explicit SingleReleaseStatistics(int datasetId);
+    SingleReleaseStatistics(int datasetId, bool usingVirtualRelease);
 
     int releaseCount() const override { return static_cast<int>(releases_.size()); }
     int released(int release, int occasion) const override;

@@ -1,14 +1,14 @@
 #include "estimation/taglife/BinCurves.h"
 
-#include "studydb/queries/BinsController.h"
-
 namespace sorel {
 
-BinCurves::BinCurves(const SurvivalFunctionMap& curves)
+BinCurves::BinCurves(const SurvivalFunctionMap& curves, const TagLifeBins& bins)
 {
-    BinsController bins;
     for (auto it = curves.cbegin(); it != curves.cend(); ++it) {
-        for (int binId : bins.binIdsOfTagLifeDataset(it.key()))
+        const auto mapped = bins.find(it.key());
+        if (mapped == bins.end())
+            continue;
+        for (int binId : mapped->second)
             curves_[binId] = it.value();
     }
 }

@@ -18,10 +18,11 @@
 namespace sorel {
 
 // The attempts of one bootstrap (a refit with what it yields), run side by side on worker
-// threads and taken in their order. Each attempt draws from a generator of its own, seeded with
-// one value of the process-wide generator when a free worker takes it up, in attempt order: what
-// an attempt draws depends only on its place in the order, never on how the attempts before it
-// ended, so the results taken are those of one thread for any number of threads.
+// threads and taken in their order, one thread being the case of one worker. Each attempt draws
+// from a generator of its own, seeded with one value of the process-wide generator when a free
+// worker takes it up, in attempt order: what an attempt draws depends only on its place in the
+// order, never on how the attempts before it ended, so the results taken are those of one
+// thread for any number of threads.
 template <typename Attempt> struct BootstrapAttemptSteps {
     // One attempt on a worker (numbered 0 to threads - 1, never two attempts at once), without
     // the lock: draws only from generator, gives up early once abandoned is set (the run will
@@ -31,10 +32,13 @@ template <typename Attempt> struct BootstrapAttemptSteps {
                        const std::atomic<bool>& abandoned)>
         work;
     // Takes the attempts in their order, one at a time (on any worker); returns false to end
-    // the run. An exception ends the run and passes on from run.
+    // the run before its failure is counted. An exception ends the run and passes on from run.
     std::function<bool(Attempt& attempt, bool succeeded)> take;
     // Optional, on the calling thread while the run goes on: whether to end it now (a cancel),
-    // and the successes taken so far, whenever they change.
+    // and the successes taken so far, whenever they change. A run that can be stopped is looked
+    // at after every attempt taken and keeps its workers within a few attempts of what the
+    // calling thread last saw; one that only reports progress is looked at every 20 ms and
+    // never held by it.
     std::function<bool()> stopRequested;
     std::function<void(int successes)> progress;
     // Optional, on the calling thread once the workers have started: work of its own that does
@@ -46,16 +50,19 @@ template <typename Attempt> struct BootstrapAttemptSteps {
 template <typename Attempt> class BootstrapAttempts {
 public:
     // Runs attempts on the given number of worker threads until `wanted` successes are taken,
-    // take ends the run or an exception does. A free worker takes up the next attempt while
-    // the attempts under way that have not failed fall short of `wanted` by less than the
-    // workers, so that the workers stay busy while some of them may still fail; the attempts
-    // the run does not take are abandoned as soon as it ends. Afterwards the process-wide
-    // generator stands right after the seed of the last attempt taken, as after the same run
-    // on one thread.
-    static void run(int threads, int wanted, const BootstrapAttemptSteps<Attempt>& steps)
+    // failed attempts taken in a row reach failureLimit (a success starts the count again),
+    // take ends the run or an exception does; returns whether the failures ended it. A free
+    // worker takes up the next attempt while the attempts under way that have not failed fall
+    // short of `wanted` by less than the workers, so that the workers stay busy while some of
+    // them may still fail; the attempts the run does not take are abandoned as soon as it ends.
+    // Afterwards the process-wide generator stands right after the seed of the last attempt
+    // taken, as after the same run on one thread.
+    static bool run(int threads, int wanted, int failureLimit,
+                    const BootstrapAttemptSteps<Attempt>& steps)
     {
-        BootstrapAttempts attempts(threads, wanted, steps);
+        BootstrapAttempts attempts(threads, wanted, failureLimit, steps);
         attempts.runAll();
+        return attempts.tooManyFailures_;
     }
 
 private:
@@ -70,8 +77,10 @@ private:
         std::exception_ptr error;
     };
 
-    BootstrapAttempts(int threads, int wanted, const BootstrapAttemptSteps<Attempt>& steps)
+    BootstrapAttempts(int threads, int wanted, int failureLimit,
+                      const BootstrapAttemptSteps<Attempt>& steps)
         : steps_(steps), threads_(std::max(threads, 1)), wanted_(wanted),
+          failureLimit_(failureLimit),
           // Attempts that ended ahead of a slow one (or of one whose worker the system put
           // aside for a while) wait to be taken: room for many per worker, so that the others
           // seldom wait for it.
@@ -110,10 +119,10 @@ private:
     }
 
     // The calling thread: reports progress and passes on a stop request until the run ends.
-    // The workers take up no more than a few attempts per worker beyond those taken when the
-    // calling thread last looked, and a stop requested while a report is made is passed on
-    // before it looks again: a report handled at once (a cancel given then) holds the run much
-    // as it would hold the run on one thread.
+    // When it passes stop requests on, the workers take up no more than a few attempts per
+    // worker beyond those taken when it last looked, and a stop requested while a report is
+    // made is passed on before it looks again: a report handled at once (a cancel given then)
+    // holds the run much as it would hold the run on one thread.
     void watch()
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -138,7 +147,7 @@ private:
                 stop();
                 break;
             }
-            if (taken != seen_) {
+            if (held() && taken != seen_) {
                 seen_ = taken;
                 planned_.notify_all();
             }
@@ -152,7 +161,7 @@ private:
             planned_.wait(lock, [this] {
                 return stopped_ || (successes_ + hopeful_ < wanted_ + threads_ - 1 &&
                                     static_cast<int>(open_.size()) < ahead_ &&
-                                    (!watched() || takenUp_ < seen_ + 4 * threads_));
+                                    (!held() || takenUp_ < seen_ + 4 * threads_));
             });
             if (stopped_)
                 return;
@@ -205,20 +214,33 @@ private:
                 } catch (...) {
                     error_ = std::current_exception();
                 }
+                if (goOn)
+                    goOn = !countFailures(slot->succeeded);
             }
             if (!goOn || successes_ >= wanted_)
                 stop();
         }
         if (took) {
             planned_.notify_all();
-            // The calling thread looks at every attempt taken.
-            if (watched())
+            // A run that can be stopped is looked at after every attempt taken.
+            if (held())
                 ended_.notify_one();
         }
     }
 
+    // With the lock held, for an attempt taken: whether the failures in a row reach the limit.
+    bool countFailures(bool succeeded)
+    {
+        failuresInARow_ = succeeded ? 0 : failuresInARow_ + 1;
+        tooManyFailures_ = failuresInARow_ >= failureLimit_;
+        return tooManyFailures_;
+    }
+
     // Whether the calling thread reports progress or passes on stop requests.
     bool watched() const { return steps_.progress || steps_.stopRequested; }
+    // Whether the workers keep close to what the calling thread has seen: only when it may
+    // stop the run.
+    bool held() const { return static_cast<bool>(steps_.stopRequested); }
 
     // With the lock held: no attempt is taken up or taken from now on.
     void stop()
@@ -235,6 +257,7 @@ private:
     const BootstrapAttemptSteps<Attempt>& steps_;
     const int threads_;
     const int wanted_;
+    const int failureLimit_;
     const int ahead_;
     std::mutex mutex_;
     // Workers wait for an attempt to take up, the calling thread for the end (or for attempts
@@ -252,6 +275,8 @@ private:
     int taken_ = 0;
     int seen_ = 0;
     int successes_ = 0;
+    int failuresInARow_ = 0;
+    bool tooManyFailures_ = false;
     bool stopped_;
     std::exception_ptr error_;
 };

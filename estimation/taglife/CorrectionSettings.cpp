@@ -1,16 +1,15 @@
 #include "estimation/taglife/CorrectionSettings.h"
 
-#include "studydb/settings/CurrentDataset.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
 namespace sorel {
 
-CorrectionSettings CorrectionSettings::current()
+CorrectionSettings CorrectionSettings::current(int datasetId)
 {
     const zor::ZorSettings* settings = SorelSettings::instance();
     CorrectionSettings current;
-    current.datasetId = currentDatasetId(0);
+    current.datasetId = datasetId;
     current.usingVirtualRelease = settings->value(UsingVirtualReleaseKey).toBool();
     current.bootstrapIterations = settings->value(TagLifeBootstrapIterationsKey).toInt();
     current.storedIterations = settings->value(TagLifeBootstrapIterationsUsedKey).toInt();

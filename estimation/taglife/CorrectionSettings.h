@@ -5,8 +5,8 @@ namespace sorel {
 // What a tag-life correction run takes from the settings, read once before the run so that the
 // run sees one dataset and one set of choices from start to end.
 struct CorrectionSettings {
-    // current_datset, read as dataset 0 while it holds nothing.
-    int datasetId = 0;
+    // The dataset corrected.
+    int datasetId = -1;
     // using_virtual_release: the single design's virtual release.
     bool usingVirtualRelease = false;
     // tag_life_bootstrap_iterations: the replicates per bootstrap of a computed correction.
@@ -14,8 +14,8 @@ struct CorrectionSettings {
     // tag_life_bootstrap_iterations_used: the count that describes the stored tables.
     int storedIterations = 0;
 
-    // The values the settings hold now.
-    static CorrectionSettings current();
+    // The values the settings hold now, for the dataset.
+    static CorrectionSettings current(int datasetId);
 };
 
 } // namespace sorel

@@ -4,7 +4,6 @@
 #include "estimation/taglife/ReplicateSource.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/SurvivalMemo.h"
-#include "numerics/linalg/NRError.h"
 #include "numerics/statistics/RandomGenerator.h"
 #include "numerics/statistics/Resample.h"
 
@@ -83,9 +82,6 @@ bool FactorReplicates::replicateCurve(int curve, Work& work, zor::RandomGenerato
         fitted = refitted->fit(work.sample);
         if (!fitted && errorText)
             *errorText = refitted->errorText();
-    } catch (const NR3::NRError& error) {
-        if (errorText)
-            *errorText = QString::fromUtf8(error.message);
     } catch (const std::exception& error) {
         if (errorText)
             *errorText = QString::fromUtf8(error.what());

@@ -51,10 +51,11 @@ double cellFactor(const CorrectionCell& cell, const CellTimes& times, const Surv
 // factor either, so it counts with the cells short of data.
 PointFactors PointFactors::compute(const std::set<CorrectionCell>& cells,
                                    const std::set<CorrectionCellPair>& pairs,
-                                   const CellTimes& times, const SurvivalFunctionMap& curves)
+                                   const CellTimes& times, const SurvivalFunctionMap& curves,
+                                   const TagLifeBins& bins)
 {
     PointFactors factors;
-    factors.binCurves = BinCurves(curves);
+    factors.binCurves = BinCurves(curves, bins);
     const auto check = [&](const CorrectionCell& cell) {
         if (times.count(cell) < minTimes || !factors.binCurves.of(cell.bin))
             factors.noDataCells.insert(cell);

@@ -23,10 +23,10 @@ struct PointFactors {
     // One factor per cell given that has data.
     std::map<CorrectionCell, double> estimates;
 
-    // Reads the bins of the curves' datasets and the cells' times.
+    // Reads the cells' times; bins says which bins each curve's dataset has.
     static PointFactors compute(const std::set<CorrectionCell>& cells,
                                 const std::set<CorrectionCellPair>& pairs, const CellTimes& times,
-                                const SurvivalFunctionMap& curves);
+                                const SurvivalFunctionMap& curves, const TagLifeBins& bins);
 };
 
 } // namespace sorel

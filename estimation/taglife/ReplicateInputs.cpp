@@ -2,13 +2,13 @@
 
 #include "estimation/environment/SorelEnvironment.h"
 #include "estimation/taglife/CellTimes.h"
-#include "studydb/queries/BinsController.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/queries/TravelTimeData.h"
 
 namespace sorel {
 
-ReplicateInputs::ReplicateInputs(const SorelEnvironment& environment) : environment_(environment)
+ReplicateInputs::ReplicateInputs(const SorelEnvironment& environment, const TagLifeBins& bins)
+    : environment_(environment), bins_(bins)
 {
 }
 
@@ -20,8 +20,8 @@ const ReplicateInputs::Dataset& ReplicateInputs::dataset(int tagLifeDatasetId)
     if (!data) {
         data = std::make_unique<Dataset>();
         data->failureTimes = TagLifeDataController().failureTimes(tagLifeDatasetId);
-        for (int binId : BinsController().binIdsOfTagLifeDataset(tagLifeDatasetId))
-            data->binIds.insert(binId);
+        if (const auto mapped = bins_.find(tagLifeDatasetId); mapped != bins_.end())
+            data->binIds = mapped->second;
     }
     return *data;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estimation/taglife/ReplicateSource.h"
+#include "estimation/taglife/TagLifeBins.h"
 #include "studydb/queries/CorrectionCell.h"
 
 #include <QVector>
@@ -28,8 +29,9 @@ public:
     // Cells and their sources, in cell order.
     using CellSources = std::vector<std::pair<CorrectionCell, const ReplicateSource*>>;
 
-    // Not owned; must outlive this object.
-    explicit ReplicateInputs(const SorelEnvironment& environment);
+    // Not owned; both must outlive this object. bins says which bins are mapped to each
+    // tag-life dataset.
+    ReplicateInputs(const SorelEnvironment& environment, const TagLifeBins& bins);
     ~ReplicateInputs();
 
     // The dataset's failure times and the bins mapped to it.
@@ -44,6 +46,7 @@ public:
 
 private:
     const SorelEnvironment& environment_;
+    const TagLifeBins& bins_;
     std::map<int, std::unique_ptr<Dataset>> datasets_;
     ReplicateSource::Sources sources_;
 };

@@ -2,16 +2,14 @@
 
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/SitesController.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 
 namespace sorel {
 
-SingleReleaseMapDb::SingleReleaseMapDb(int datasetId)
+SingleReleaseMapDb::SingleReleaseMapDb(int datasetId, bool usingVirtualRelease)
 {
     const QVector<int> sites = SitesController().activeSiteIds(datasetId);
     GroupsReleasesController groups;
-    if (SorelSettings::instance()->value(UsingVirtualReleaseKey).toBool()) {
+    if (usingVirtualRelease) {
         for (int releaseId : groups.virtualReleaseIds(datasetId))
             addRelease(releaseId, sites);
     } else {

@@ -8,7 +8,7 @@ namespace sorel {
 // sites; without it one row for R1, from the release over all active sites.
 class SingleReleaseMapDb : public ReleaseMap {
 public:
-    explicit SingleReleaseMapDb(int datasetId);
+    SingleReleaseMapDb(int datasetId, bool usingVirtualRelease);
 };
 
 } // namespace sorel

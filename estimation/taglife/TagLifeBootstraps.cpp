@@ -47,14 +47,15 @@ using KeepFactors = std::function<void(const std::vector<double>& factors)>;
 // the curve to a resample of the failure times drawn from the attempt's generator, then its
 // factors; the successful attempts' factors are kept in attempt order. Too many failed refits
 // in a row end it with NR3::NRError(failureText). The calling thread does `meanwhile` (when
-// given) while the attempts run.
+// given) while the attempts run, and tells `progress` (when given) the successes taken, the
+// last time all of them.
 void runBootstrapAttempts(SurvivalFunction& function, const QVector<double>& failureTimes,
                           int wanted, const FactorsOfAttempt& factorsOf, const KeepFactors& keep,
                           const std::string& failureText,
+                          const std::function<void(int successes)>& progress,
                           const std::function<void()>& meanwhile = {})
 {
     FitWorkers workers(function, bootstrapThreadCount());
-    int failures = 0;
     BootstrapAttemptSteps<AttemptFactors> steps;
     steps.work = [&](int worker, AttemptFactors& attempt, zor::RandomGenerator& generator,
                      const std::atomic<bool>& abandoned) {
@@ -65,17 +66,17 @@ void runBootstrapAttempts(SurvivalFunction& function, const QVector<double>& fai
         return true;
     };
     steps.take = [&](AttemptFactors& attempt, bool succeeded) {
-        if (!succeeded) {
-            if (++failures >= TagLifeBootstraps::maxConsecutiveFailures)
-                throw NR3::NRError(NR3::NRError::keepText(failureText), 1);
-            return true;
-        }
-        failures = 0;
-        keep(attempt.factors);
+        if (succeeded)
+            keep(attempt.factors);
         return true;
     };
     steps.meanwhile = meanwhile;
-    BootstrapAttempts<AttemptFactors>::run(workers.threads(), wanted, steps);
+    steps.progress = progress;
+    if (BootstrapAttempts<AttemptFactors>::run(workers.threads(), wanted,
+                                               TagLifeBootstraps::maxConsecutiveFailures, steps))
+        throw NR3::NRError(NR3::NRError::keepText(failureText), 1);
+    if (progress)
+        progress(wanted);
 }
 
 } // namespace
@@ -85,10 +86,23 @@ TagLifeBootstraps::TagLifeBootstraps(const Inputs& inputs, ReplicateInputs& repl
 {
 }
 
+int TagLifeBootstraps::replicateCount(const SurvivalFunctionMap& curves, int iterations)
+{
+    return 2 * static_cast<int>(curves.size()) * iterations;
+}
+
+std::function<void(int)> TagLifeBootstraps::progressAfter(int done) const
+{
+    if (!inputs_.progress)
+        return {};
+    return [this, done](int successes) { inputs_.progress(done + successes); };
+}
+
 void TagLifeBootstraps::tagLife(CellMap& variances, PairMap& covariances)
 {
     const SurvivalFunctionMap& curves = inputs_.curves;
-    for (auto it = curves.cbegin(); it != curves.cend(); ++it) {
+    int done = 0;
+    for (auto it = curves.cbegin(); it != curves.cend(); ++it, done += inputs_.iterations) {
         SurvivalFunction& function = *it.value();
         const ReplicateInputs::Dataset& data = replicateInputs_.dataset(it.key());
         std::vector<CorrectionCell> ownCells;
@@ -113,7 +127,7 @@ void TagLifeBootstraps::tagLife(CellMap& variances, PairMap& covariances)
                 for (size_t c = 0; c < ownCells.size(); ++c)
                     replicates.append(ownCells[c], factors[c]);
             },
-            tagLifeBootstrapFailures, [this] { readFullSources(); });
+            tagLifeBootstrapFailures, progressAfter(done), [this] { readFullSources(); });
         replicates.addVariances(variances);
         replicates.addCovariances(inputs_.pairs, covariances);
     }
@@ -136,7 +150,9 @@ void TagLifeBootstraps::full(CellMap& variances, PairMap& covariances)
 {
     TagLifeDatasetsController datasets;
     const SurvivalFunctionMap& curves = inputs_.curves;
-    for (auto it = curves.cbegin(); it != curves.cend(); ++it) {
+    // After the tag-life bootstrap's replicates.
+    int done = static_cast<int>(curves.size()) * inputs_.iterations;
+    for (auto it = curves.cbegin(); it != curves.cend(); ++it, done += inputs_.iterations) {
         SurvivalFunction& function = *it.value();
         const QString name = datasets.name(it.key());
         const ReplicateInputs::Dataset& data = replicateInputs_.dataset(it.key());
@@ -171,7 +187,7 @@ void TagLifeBootstraps::full(CellMap& variances, PairMap& covariances)
                         replicates.append(entries[e].cell, factors[e]);
                 }
             },
-            fullBootstrapFailures + name.toStdString());
+            fullBootstrapFailures + name.toStdString(), progressAfter(done));
         replicates.addVariances(variances);
         replicates.addCovariances(inputs_.pairs, covariances);
     }

@@ -3,6 +3,7 @@
 #include "estimation/taglife/SurvivalFunctionMap.h"
 #include "studydb/queries/CorrectionCell.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -35,7 +36,10 @@ public:
 
     // What both bootstraps read: the curves (not owned), the correction's cells and pairs, its
     // point factors and no-data cells, each bin's curve, the cells' times and the replicates
-    // wanted per curve. None is owned; all must outlive the bootstraps.
+    // wanted per curve. None is owned; all must outlive the bootstraps. Optionally, progress is
+    // told on the calling thread how many replicates of the two bootstraps are done, of
+    // replicateCount in all: the tag-life bootstrap's come first, the full one's after them,
+    // each curve's after those of the curves before it.
     struct Inputs {
         const SurvivalFunctionMap& curves;
         const std::set<CorrectionCell>& cells;
@@ -44,7 +48,11 @@ public:
         const BinCurves& binCurves;
         const CellTimes& times;
         int iterations;
+        std::function<void(int done)> progress;
     };
+
+    // The replicates of both bootstraps of the curves: the iterations, per curve, of each.
+    static int replicateCount(const SurvivalFunctionMap& curves, int iterations);
 
     // replicateInputs, not owned, is read for the failure times and the fish's times to draw.
     TagLifeBootstraps(const Inputs& inputs, ReplicateInputs& replicateInputs);
@@ -55,6 +63,9 @@ public:
     void full(CellMap& variances, PairMap& covariances);
 
 private:
+    // The progress of a bootstrap of one curve, `done` replicates taken before it; null when no
+    // progress is told.
+    std::function<void(int successes)> progressAfter(int done) const;
     // The replicate sources of every cell of a curve's datasets' bins with a factor.
     void readFullSources();
     // Whether the cell has data and its bin the curve: the cells whose replicates a bootstrap

@@ -10,8 +10,10 @@
 #include "numerics/statistics/RandomGenerator.h"
 #include "studydb/queries/TagsController.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,7 +27,8 @@ constexpr double notAvailable = -1.0;
 
 TagLifeCorrection::TagLifeCorrection(const SorelEnvironment& environment,
                                      const ReleaseMap& releaseMap)
-    : environment_(environment), releaseMap_(releaseMap), replicateInputs_(environment)
+    : environment_(environment), releaseMap_(releaseMap),
+      replicateInputs_(environment, tagLifeBins_)
 {
 }
 
@@ -104,6 +107,7 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions,
     stored_ = false;
     storeError_.clear();
     survivalFunctions_ = functions;
+    tagLifeBins_ = readTagLifeBins(functions);
     replicates_.clear();
     settings_ = settings;
     virtualRelease_.on = settings.usingVirtualRelease;
@@ -112,19 +116,15 @@ void TagLifeCorrection::run(const SurvivalFunctionMap& functions,
     virtualRelease_.firstSiteId = settings.usingVirtualRelease ? environment_.firstSiteId() : -1;
     iterations_ = settings.storedIterations;
     const QVector<int> activeBinIds = TagsController().activeBinIds(settings.datasetId);
-    if (stored == StoredTables::Reuse && TagLifeCorrectionStore::estimatesExist()) {
-        clearResults();
-        tables_ = TagLifeCorrectionStore::load(settings.datasetId);
-        if (storedCoversCells(activeBinIds)) {
-            stored_ = true;
-            return;
-        }
-        // Stored without some of its rows: built again, and the whole of it replaced.
-        clearResults();
-        stored = StoredTables::Replace;
-    }
     try {
         prepare(activeBinIds);
+        if (stored == StoredTables::Reuse && TagLifeCorrectionStore::estimatesExist()) {
+            if (loadWholeStored(settings.datasetId))
+                return;
+            // Stored without some of its rows, or not read whole: built again, and the whole of
+            // it replaced.
+            stored = StoredTables::Replace;
+        }
         compute(functions);
     } catch (...) {
         for (SurvivalFunction* function : survivalFunctions_)
@@ -138,7 +138,8 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
 {
     iterations_ = settings_.bootstrapIterations;
     clearResults();
-    PointFactors point = PointFactors::compute(cells_, pairs_, cellTimes(), functions);
+    PointFactors point =
+        PointFactors::compute(cells_, pairs_, cellTimes(), functions, tagLifeBins_);
     binCurves_ = std::move(point.binCurves);
     tables_.noDataCells = std::move(point.noDataCells);
     tables_.estimates = std::move(point.estimates);
@@ -148,6 +149,8 @@ void TagLifeCorrection::compute(const SurvivalFunctionMap& functions)
     CellMap fullVariances;
     PairMap tagLifeCovariances;
     PairMap fullCovariances;
+    if (const int total = progressTotal())
+        progress_(0, total);
     tagLifeBootstrap(tagLifeVariances, tagLifeCovariances);
     fullBootstrap(fullVariances, fullCovariances);
     combineVariances(tagLifeVariances, fullVariances);
@@ -172,20 +175,12 @@ void TagLifeCorrection::addPair(int bin1, int site1, int bin2, int site2)
     pairs_.insert(CorrectionCellPair{{bin1, site1}, {bin2, site2}});
 }
 
-std::vector<CorrectionCell> TagLifeCorrection::binCells(int release, int bin) const
-{
-    const int binId = releaseMap_.binId(release, bin);
-    std::vector<CorrectionCell> binCells;
-    for (int site = isActualRelease(release) ? 1 : 0;
-         site < releaseMap_.releaseSiteIds()[release].size(); ++site)
-        binCells.push_back({binId, releaseMap_.siteId(release, site)});
-    return binCells;
-}
-
 void TagLifeCorrection::addBinCells(int release, int bin)
 {
-    for (const CorrectionCell& cell : binCells(release, bin))
-        cells_.insert(cell);
+    const int binId = releaseMap_.binId(release, bin);
+    for (int site = isActualRelease(release) ? 1 : 0;
+         site < releaseMap_.releaseSiteIds()[release].size(); ++site)
+        cells_.insert({binId, releaseMap_.siteId(release, site)});
 }
 
 void TagLifeCorrection::addConsecutivePairs(int release, int bin, int firstSite, int lastSite)
@@ -227,17 +222,37 @@ void TagLifeCorrection::store(StoredTables stored)
                                            stored == StoredTables::Replace, &storeError_);
 }
 
-bool TagLifeCorrection::storedCoversCells(const QVector<int>& activeBinIds) const
+bool TagLifeCorrection::loadWholeStored(int datasetId)
 {
-    for (int r = 0; r < releaseMap_.releaseCount(); ++r) {
-        for (int b = 0; b < releaseMap_.releaseBinIds()[r].size(); ++b) {
-            if (!activeBinIds.contains(releaseMap_.binId(r, b)))
-                continue;
-            for (const CorrectionCell& cell : binCells(r, b)) {
-                if (!tables_.estimates.count(cell) && !tables_.noDataCells.count(cell))
-                    return false;
-            }
-        }
+    clearResults();
+    std::optional<CorrectionTables> loaded = TagLifeCorrectionStore::load(datasetId);
+    if (loaded && isWhole(*loaded)) {
+        tables_ = std::move(*loaded);
+        stored_ = true;
+        return true;
+    }
+    return false;
+}
+
+bool TagLifeCorrection::isWhole(const CorrectionTables& tables) const
+{
+    const auto isNoData = [&](const CorrectionCell& cell) {
+        return tables.noDataCells.count(cell) != 0;
+    };
+    const auto isMarked = [&](const CorrectionCell& cell) {
+        return isNoData(cell) || tables.estimates.count(cell);
+    };
+    for (const CorrectionCell& cell : cells_) {
+        if (!isMarked(cell) || (!isNoData(cell) && !tables.variances.count(cell)))
+            return false;
+    }
+    for (const CorrectionCellPair& pair : pairs_) {
+        if (!isMarked(pair.first) || !isMarked(pair.second))
+            return false;
+        if (isNoData(pair.first) || isNoData(pair.second))
+            continue;
+        if (!tables.covariances.count(pair) || !tables.covariances.count(pair.reversed()))
+            return false;
     }
     return true;
 }
@@ -246,7 +261,18 @@ bool TagLifeCorrection::storedCoversCells(const QVector<int>& activeBinIds) cons
 
 TagLifeBootstraps::Inputs TagLifeCorrection::bootstrapInputs(const CellTimes& times) const
 {
-    return {survivalFunctions_, cells_, pairs_, tables_, binCurves_, times, iterations_};
+    TagLifeBootstraps::Inputs inputs{survivalFunctions_, cells_, pairs_, tables_,
+                                     binCurves_,         times,  iterations_, {}};
+    if (const int total = progressTotal())
+        inputs.progress = [this, total](int done) { progress_(done, total); };
+    return inputs;
+}
+
+int TagLifeCorrection::progressTotal() const
+{
+    if (!progress_)
+        return 0;
+    return std::max(TagLifeBootstraps::replicateCount(survivalFunctions_, iterations_), 0);
 }
 
 void TagLifeCorrection::tagLifeBootstrap(CellMap& variances, PairMap& covariances)
@@ -296,9 +322,8 @@ void TagLifeCorrection::restoreEstimates()
         function->restore();
 }
 
-bool TagLifeCorrection::replicateAll(QString& errorText)
+bool TagLifeCorrection::replicateAll(zor::RandomGenerator& generator, QString& errorText)
 {
-    zor::RandomGenerator generator(zor::Random::instance().next());
     ensureReplicatesPrepared();
     ReplicateWork work = FactorReplicates::ownWork(survivalFunctions_);
     return replicates_.replicate(work, generator, tables_.estimates, &errorText);

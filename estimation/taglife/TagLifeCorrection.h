@@ -7,6 +7,7 @@
 #include "estimation/taglife/FactorReplicates.h"
 #include "estimation/taglife/ReplicateInputs.h"
 #include "estimation/taglife/SurvivalFunctionMap.h"
+#include "estimation/taglife/TagLifeBins.h"
 #include "estimation/taglife/TagLifeBootstraps.h"
 #include "estimation/taglife/TagLifeCorrectionI.h"
 #include "studydb/queries/CorrectionCell.h"
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,18 +73,29 @@ public:
     // run's own transaction, so that it computes and replaces them.
     enum class StoredTables { Reuse, Replace };
 
-    // Loads the stored results when the tag-life datasets have estimates and the tables hold a
-    // factor or a no-data mark for every cell of the active bins; otherwise computes the factors
-    // and both bootstraps, then stores everything, with the curves and the iteration count
-    // used, in one transaction (with Replace, or after tables found short of a cell, emptying
-    // the tables first in it), so that a crash or a refused write leaves the earlier tables.
+    // Loads the stored results when the tag-life datasets have estimates and the tables, read
+    // whole, hold all that the design's cells and pairs need (isWhole); otherwise computes the
+    // factors and both bootstraps, then stores everything, with the curves and the iteration
+    // count used, in one transaction (with Replace, or after tables found short or not read
+    // whole, emptying the tables first in it), so that a crash or a refused write leaves the
+    // earlier tables.
     // An exception passes on with nothing written (NR3::NRError after too many failed refits
     // or from an optimizer that gives up on a refit). A run is not cancellable.
     // The functions are not owned; they must outlive the correction. Each is back at its own
-    // fit afterwards. The run reads no setting but those given (CorrectionSettings::current()
-    // read by the caller before it): its dataset, the virtual release and the iteration counts.
+    // fit afterwards. The run reads no setting but those given (CorrectionSettings, read by the
+    // caller before it): its dataset, the virtual release and the iteration counts.
+    // It reads the bins mapped to the functions' datasets once, as it starts (TagLifeBins): the
+    // point factors and every replicate of this correction take them from that reading.
     virtual void run(const SurvivalFunctionMap& functions, const CorrectionSettings& settings,
                      StoredTables stored = StoredTables::Reuse);
+    // Told on the run's thread, while a run computes its bootstraps, how many of their
+    // replicates are done of how many: first none, then as they are taken from every thread
+    // (looked at every 20 ms, and at the end of each curve's bootstrap), last all of them; never
+    // while it reads the stored tables. Telling it changes nothing that the run draws or
+    // computes, and holds none of its workers.
+    using Progress = std::function<void(int done, int total)>;
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
+
     // After run: the results are those of the stored tables (read from them, or written by
     // the run and committed). When not, the store was refused (its begin, a write or its
     // commit), nothing of it was written, and the results are not to be used.
@@ -116,9 +129,9 @@ public:
     // refits read the optimizer settings once.
     void saveEstimates();
     // One attempt of the variance bootstrap on the correction's own curves and factors: replicate
-    // below, drawn from a generator seeded with the process-wide generator's next value; at the
-    // first failure, false with the failing fit's error text (or its optimizer's error).
-    bool replicateAll(QString& errorText);
+    // below, drawn from generator; at the first failure, false with the failing fit's error text
+    // (or its optimizer's error).
+    bool replicateAll(zor::RandomGenerator& generator, QString& errorText);
     // The same for the curve of one tag-life dataset alone: false when it has none or its refit
     // fails, the factors then unchanged.
     bool bootstrapReplicate(int tagLifeDatasetId);
@@ -168,7 +181,7 @@ protected:
     void addPair(int bin1, int site1, int bin2, int site2);
     // The cells of bin index b of release r: the bin at every site of the release map's row
     // below the release itself (from site index 1 in rows that begin with the release, else
-    // from 0). A stored correction is whole when each has a factor or a no-data mark.
+    // from 0).
     void addBinCells(int release, int bin);
     // The release map's pairs of bin index b of release r at consecutive site indexes in
     // first to last.
@@ -193,12 +206,20 @@ private:
     // The times of the cells as the run's virtual release has them.
     CellTimes cellTimes();
     TagLifeBootstraps::Inputs bootstrapInputs(const CellTimes& times) const;
+    // The replicates of both bootstraps of the run, or 0 when no progress is told.
+    int progressTotal() const;
     CorrectionVariances combination() const;
     // The run's one transaction of writes; sets stored_, or storeError_ when it is refused.
     void store(StoredTables stored);
-    // Whether the loaded results give every cell of the active bins a factor or a no-data mark.
-    bool storedCoversCells(const QVector<int>& activeBinIds) const;
-    std::vector<CorrectionCell> binCells(int release, int bin) const;
+    // Reads the stored tables of the dataset into the results when they are read whole and
+    // isWhole; otherwise leaves the results empty and returns false.
+    bool loadWholeStored(int datasetId);
+    // Whether tables hold what a computed correction of the design's cells and pairs does (the
+    // pairs are those the corrected estimates read): a factor or a no-data mark for every cell
+    // and for both cells of every pair, a variance for every cell with a factor, and the
+    // covariance of every pair of cells with factors in both orders, which the estimates read
+    // either way.
+    bool isWhole(const CorrectionTables& tables) const;
     void clearResults();
     // Prepares the replicates unless they are.
     void ensureReplicatesPrepared();
@@ -210,6 +231,7 @@ private:
     VirtualReleaseCells virtualRelease_;
 
     SurvivalFunctionMap survivalFunctions_;
+    TagLifeBins tagLifeBins_; // of the last run, read by replicateInputs_ too
     BinCurves binCurves_;
     std::set<CorrectionCell> cells_;
     std::set<CorrectionCellPair> pairs_;
@@ -218,6 +240,7 @@ private:
     CellMap savedEstimates_;
     bool stored_ = false;
     QString storeError_;
+    Progress progress_;
 
     // Read once per correction, reused by every replicate.
     ReplicateInputs replicateInputs_;

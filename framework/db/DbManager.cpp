@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ DbManager::~DbManager()
 int DbManager::open(const std::string& path)
 {
     refusal_ = Refusal::None;
+    refusedTables_.clear();
     if (!db_)
         db_ = std::make_unique<SqliteDb>();
     if (const int result = db_->open(path))
@@ -40,32 +42,80 @@ int DbManager::open(const std::string& path)
     if (check == QSqlError::ConnectionError)
         return check;
     if (check != 0) {
-        refusal_ = Refusal::Damaged;
+        refusal_ = db_->lockedOut() ? Refusal::InUse : Refusal::Damaged;
         return check;
     }
     createModels();
-    if (holdsOnlyOtherTables()) {
-        refusal_ = Refusal::Foreign;
+    refusal_ = checkTables();
+    if (refusal_ != Refusal::None)
         return QSqlError::ConnectionError;
-    }
     createTables();
     return 0;
 }
 
-bool DbManager::holdsOnlyOtherTables()
+DbManager::Refusal DbManager::checkTables()
 {
-    bool holdsTables = false;
+    std::vector<std::string> held;
     for (const std::string& name : db_->tableNames(SqliteDb::Tables)) {
-        if (name.rfind("sqlite_", 0) == 0)
-            continue; // SQLite's own, such as what AUTOINCREMENT leaves behind
-        const auto own = std::find_if(models_.begin(), models_.end(), [&name](const auto& entry) {
-            return entry.second && entry.second->tableName() == name;
-        });
-        if (own != models_.end())
-            return false;
-        holdsTables = true;
+        if (name.rfind("sqlite_", 0) != 0) // SQLite's own, such as what AUTOINCREMENT leaves
+            held.push_back(name);
     }
-    return holdsTables;
+    if (held.empty())
+        return Refusal::None; // a new file
+    // A table whose columns cannot be read has none that are a model's.
+    const std::map<std::string, std::vector<SqliteDb::Column>> columns = db_->tableColumns();
+    const bool olderLayout = isOlderLayout();
+    bool holdsOwn = false;
+    std::vector<std::string> missing;
+    for (const auto& entry : models_) {
+        const DbModel* table = entry.second;
+        if (!table)
+            continue;
+        if (std::find(held.begin(), held.end(), table->tableName()) == held.end()) {
+            missing.push_back(table->tableName());
+            continue;
+        }
+        holdsOwn = true;
+        const auto found = columns.find(table->tableName());
+        if (found == columns.end() || !hasModelColumns(table, found->second, olderLayout))
+            refusedTables_.push_back(table->tableName());
+    }
+    if (!holdsOwn)
+        return Refusal::Foreign;
+    if (!refusedTables_.empty())
+        return Refusal::OtherColumns;
+    if (!missing.empty() && !olderLayout) {
+        refusedTables_ = missing;
+        return Refusal::Incomplete;
+    }
+    return Refusal::None;
+}
+
+bool DbManager::hasModelColumns(const DbModel* model, const std::vector<SqliteDb::Column>& held,
+                                bool olderLayout) const
+{
+    // SQLite keeps a column's declared type without its constraints: "INTEGER PRIMARY KEY
+    // AUTOINCREMENT" is an INTEGER column.
+    static const QRegularExpression constraint(
+        QStringLiteral("\\s+(CONSTRAINT|PRIMARY|NOT|NULL|UNIQUE|CHECK|DEFAULT|COLLATE|REFERENCES|"
+                       "GENERATED|AS)\\b.*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<SqliteDb::Column> whole;
+    std::vector<SqliteDb::Column> older;
+    for (int i = 0; i < model->declaredColumnCount(); ++i) {
+        const SqliteDb::Column column{
+            model->columnName(i),
+            QString::fromStdString(model->columnType(i)).remove(constraint).toStdString()};
+        whole.push_back(column);
+        if (!upgradeAdds(model, i))
+            older.push_back(column);
+    }
+    return held == whole || (olderLayout && held == older);
+}
+
+bool DbManager::upgradeAdds(const DbModel*, int) const
+{
+    return false;
 }
 
 bool DbManager::exists(const std::string& path)

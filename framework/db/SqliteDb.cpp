@@ -48,6 +48,14 @@ std::string quoted(const std::string& name)
     return "`" + name + "`";
 }
 
+// SQLite's busy and locked, extended codes included (the driver turns those on).
+bool isLockFailure(const QSqlError& error)
+{
+    bool isCode = false;
+    const int code = error.nativeErrorCode().toInt(&isCode) & 0xff;
+    return isCode && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
 std::vector<std::string> toStdList(const QStringList& names)
 {
     std::vector<std::string> list;
@@ -309,6 +317,19 @@ int SqliteDb::rollback()
     return failureType(lastError_, QSqlError::TransactionError);
 }
 
+bool SqliteDb::lockedOut() const
+{
+    Lock lock(mutex_);
+    return isLockFailure(lastError_);
+}
+
+bool SqliteDb::isReadOnly()
+{
+    Lock lock(mutex_);
+    sqlite3* native = nativeHandle();
+    return native && sqlite3_db_readonly(native, "main") == 1;
+}
+
 std::string SqliteDb::lastErrorText() const
 {
     Lock lock(mutex_);
@@ -327,8 +348,15 @@ int SqliteDb::quickCheck()
         while (check.next())
             found << check.value(0).toString();
     }
-    if (check.lastError().isValid())
+    if (check.lastError().isValid()) {
+        if (isLockFailure(check.lastError())) {
+            // Nothing was checked: the file says nothing about its soundness.
+            lastError_ = QSqlError(check.lastError().driverText(), check.lastError().databaseText(),
+                                   QSqlError::StatementError, check.lastError().nativeErrorCode());
+            return QSqlError::StatementError;
+        }
         found << check.lastError().databaseText();
+    }
     if (found == QStringList{QStringLiteral("ok")}) {
         lastError_ = QSqlError();
         return 0;
@@ -425,6 +453,30 @@ bool SqliteDb::tableExists(const DbModel* model)
     return false;
 }
 
+std::map<std::string, std::vector<SqliteDb::Column>> SqliteDb::tableColumns()
+{
+    Lock lock(mutex_);
+    if (!ensureOpen())
+        return {};
+    QSqlQuery info(handle_);
+    // A virtual table's columns need its module, which may be missing.
+    if (!info.exec(QStringLiteral("SELECT m.name, c.name, c.type FROM sqlite_master AS m, "
+                                  "pragma_table_info(m.name) AS c WHERE m.type = 'table' AND "
+                                  "m.sql NOT LIKE 'CREATE VIRTUAL %' ORDER BY m.name, c.cid"))) {
+        lastError_ = info.lastError();
+        return {};
+    }
+    std::map<std::string, std::vector<Column>> found;
+    while (info.next())
+        found[info.value(0).toString().toStdString()].push_back(
+            {info.value(1).toString().toStdString(), info.value(2).toString().toStdString()});
+    if (info.lastError().isValid()) {
+        lastError_ = info.lastError();
+        return {};
+    }
+    return found;
+}
+
 std::string SqliteDb::createTableSql(const DbModel* model)
 {
     std::ostringstream sql;
@@ -448,11 +500,16 @@ std::string SqliteDb::clearTableSql(const DbModel* model)
     return "DELETE FROM " + quoted(model->tableName());
 }
 
+std::string SqliteDb::indexName(const DbModel* model, int column)
+{
+    return "idx_" + model->tableName() + "_" + model->columnName(column);
+}
+
 std::string SqliteDb::createIndexSql(const DbModel* model, int column)
 {
     const std::string& table = model->tableName();
     const std::string name = model->columnName(column);
-    return "CREATE INDEX idx_" + table + "_" + name + " ON " + table + " (" + name + ")";
+    return "CREATE INDEX " + indexName(model, column) + " ON " + table + " (" + name + ")";
 }
 
 int SqliteDb::createTable(const DbModel* model)

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -65,21 +66,22 @@ public:
     // Opens the connection when it was never used (creating the file), then closes it.
     int close();
 
-    // Each reports its own success: 0 when it went through, whatever failed before. Code opens
-    // its transactions through SqliteTransaction, which keeps the connection's lock from the
-    // begin to the end; these are its steps.
-    int transaction();
-    int commit();
-    int rollback();
-
     // The driver's message of the last failure recorded on this connection.
     std::string lastErrorText() const;
 
     // SQLite's quick_check of the file (the connection opened first): 0 when it finds the file
     // sound. A file that cannot be opened gives the connection error; a damaged one (or one that
     // is no database) the statement error, with the first problems found, then the failure that
-    // stopped the check, as the last error's text. Reads the whole file and writes nothing.
+    // stopped the check, as the last error's text. A check that another connection's lock kept
+    // out past the busy wait is the statement error too, with the lock's own error kept as the
+    // last one (lockedOut() tells it). Reads the whole file and writes nothing.
     int quickCheck();
+    // Whether the last failure recorded was SQLite's busy or locked: another connection held a
+    // lock on the file for longer than this one waits.
+    bool lockedOut() const;
+    // Whether SQLite opened the file read-only (the connection opened first), as it does when
+    // the file or its mount refuses writing: every write will fail.
+    bool isReadOnly();
 
     // Runs one statement, discarding any result set; 0 on success. values, when given,
     // are bound to the statement's '?' placeholders in order.
@@ -97,6 +99,18 @@ public:
     std::vector<std::string> tableNames(int kind);
     // Exact, case-sensitive match of the model's table name among the tables.
     bool tableExists(const DbModel* model);
+    // A column as SQLite keeps it: its name and type (the declared type without constraints).
+    struct Column {
+        std::string name;
+        std::string type;
+        bool operator==(const Column& other) const
+        {
+            return name == other.name && type == other.type;
+        }
+    };
+    // Every table's columns in order, by table name (SQLite's own tables included, virtual
+    // tables not), read in one statement; empty when the read fails.
+    std::map<std::string, std::vector<Column>> tableColumns();
 
     int createTable(const DbModel* model);
     int dropTable(const DbModel* model);
@@ -109,6 +123,8 @@ public:
     static std::string dropTableSql(const DbModel* model);
     static std::string clearTableSql(const DbModel* model);
     static std::string createIndexSql(const DbModel* model, int column);
+    // The name createIndex gives the index of the model's column.
+    static std::string indexName(const DbModel* model, int column);
 
     // Prepares on statement the model's insert text without the id column; callers then
     // bind positions 1..n-1 and step.
@@ -162,6 +178,14 @@ public:
     static int failureType(const QSqlError& error, int fallback);
 
 private:
+    // The steps of a transaction, for SqliteTransaction alone, which keeps the connection's lock
+    // from the begin to the end. Each reports its own success: 0 when it went through, whatever
+    // failed before.
+    friend class SqliteTransaction;
+    int transaction();
+    int commit();
+    int rollback();
+
     bool ensureOpen();
     void release();
     void finalizeStatements();

@@ -124,19 +124,33 @@ void ThreadRunner::run()
         } catch (const std::exception& e) {
             setErrorMessage(QString::fromUtf8(e.what()));
             canceled_ = true;
-            emit runCanceled();
+            endRun(true);
             return;
         } catch (...) {
             setErrorMessage(QStringLiteral("Unexpected error."));
             canceled_ = true;
-            emit runCanceled();
+            endRun(true);
             return;
         }
     }
-    if (canceled_)
+    endRun(canceled_);
+}
+
+void ThreadRunner::endRun(bool canceled)
+{
+    // Released after everything the jobs did, taken by the handler before it reads any of it.
+    {
+        const std::lock_guard<std::mutex> lock(runEndMutex_);
+    }
+    if (canceled)
         emit runCanceled();
     else
         emit runComplete();
+}
+
+void ThreadRunner::takeRunEnd() const
+{
+    const std::lock_guard<std::mutex> lock(runEndMutex_);
 }
 
 } // namespace zor

@@ -19,7 +19,8 @@ class ThreadRunnable;
 // ends the run silently, one set during the last job ends it with runCanceled(), else
 // runComplete() follows. An empty list ends with neither. The thread's finished() signal
 // follows every run. Set the jobs and connect the signals before start(); never change
-// the jobs while it runs.
+// the jobs while it runs. A handler of runComplete() or runCanceled() that reads what the
+// jobs left calls takeRunEnd() first.
 class ThreadRunner : public QThread {
     Q_OBJECT
 
@@ -37,6 +38,9 @@ public:
     void setProgressTotal(int total);
     // Emits the whole percent done when it grew, and 0 for done 0; nothing while the
     // total is 0 or less.
+    // Both keep the total and the last percent unguarded: only the thread whose job reports
+    // calls them (this runner's, or the data manager's while it runs), never a helper thread
+    // of that job; percentComplete reaches the window queued.
     void setProgress(int done);
 
     // QThread::wait(); when it returns true, everything the run did is ordered before what
@@ -47,6 +51,12 @@ public:
     // one by a handler of the same finished() signal), is not waited for: it ends with a
     // finished() of its own.
     void joinEnded();
+
+    // For a handler of runComplete() or runCanceled(), before it reads what the jobs left:
+    // orders everything the run did before the signal before what follows, for race detectors
+    // too (the queued signal comes through the toolkit's own lock, which they do not see). No
+    // join: the thread may still be ending the run.
+    void takeRunEnd() const;
 
     bool isCanceled() const { return canceled_.load(); }
     // The cancel flag itself, for numerical code that polls it.
@@ -74,6 +84,9 @@ protected:
     void run() override;
 
 private:
+    // Ends the run with runCanceled() or runComplete(), its work ordered before takeRunEnd().
+    void endRun(bool canceled);
+
     QList<ThreadRunnable*> jobs_;
     std::atomic<bool> canceled_{false};
     int progressTotal_ = 0;
@@ -81,6 +94,8 @@ private:
     mutable std::mutex errorMutex_;
     std::string errorText_;
     ThreadEnd end_;
+    // Nothing but order: the jobs' work before the handlers of the run's end signal.
+    mutable std::mutex runEndMutex_;
     // Runs whose run() has returned, and how many of them a wait() has joined.
     std::atomic<int> endedRuns_{0};
     std::atomic<int> joinedRuns_{0};

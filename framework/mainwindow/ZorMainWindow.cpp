@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalMapper>
 
 namespace zor {
@@ -79,6 +80,10 @@ ZorMainWindow::ZorMainWindow(QWidget* parent, const char* name, Qt::WindowFlags 
     // Without this the dialog shows itself after its minimum duration.
     m_progressDialog->reset();
     m_progressDialog->setWindowTitle(m_title);
+    // Cancel is no default button: a stray Enter, meant for the box at the end of a run, would
+    // cancel a long one. Escape and a click still cancel.
+    if (auto* cancel = m_progressDialog->findChild<QPushButton*>())
+        cancel->setAutoDefault(false);
     connect(m_progressDialog, &QProgressDialog::canceled, this, &ZorMainWindow::onProgressCanceled);
 
     m_navMapper = new QSignalMapper(this);
@@ -86,8 +91,15 @@ ZorMainWindow::ZorMainWindow(QWidget* parent, const char* name, Qt::WindowFlags 
             qOverload<int>(&ZorMainWindow::onNavItemDoubleClicked));
 
     m_runner = new ThreadRunner();
-    connect(m_runner, &ThreadRunner::runComplete, this, &ZorMainWindow::onRunComplete);
-    connect(m_runner, &ThreadRunner::runCanceled, this, &ZorMainWindow::onRunTerminated);
+    // A run's end is handled once what its jobs left is ordered before the handler.
+    connect(m_runner, &ThreadRunner::runComplete, this, [this] {
+        m_runner->takeRunEnd();
+        onRunComplete();
+    });
+    connect(m_runner, &ThreadRunner::runCanceled, this, [this] {
+        m_runner->takeRunEnd();
+        onRunTerminated();
+    });
     connect(m_runner, &ThreadRunner::percentComplete, this, &ZorMainWindow::setRunProgress);
     connect(m_runner, &ThreadRunner::progressStatus, this, &ZorMainWindow::onRunProgressStatus);
     connect(m_runner, &ThreadRunner::status, this, &ZorMainWindow::onRunStatus);

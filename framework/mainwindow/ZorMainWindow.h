@@ -155,6 +155,7 @@ signals:
     void navContextMenuRequested(const QPoint& pos);
 
 protected slots:
+    // The runner's runComplete() and runCanceled(), after its takeRunEnd().
     virtual void onRunComplete();
     virtual void onRunTerminated();
     virtual void onProgressCanceled();

@@ -1,5 +1,7 @@
 #include "framework/plot/ZorPlot.h"
 
+#include "framework/files/FileWriteError.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -206,10 +208,10 @@ bool ZorPlot::exportDocument(const QString& fileName, const QString& format, int
     QwtPlotRenderer renderer;
     if (!QImageWriter::supportedImageFormats().contains(format.toLatin1())) {
         renderer.renderDocument(this, fileName, format, sizeMM, dotsPerInch);
-        return QFileInfo::exists(fileName);
+        return QFileInfo::exists(fileName) || failExport(QString());
     }
     if (sizeMM.isEmpty())
-        return false;
+        return failExport(QString());
     // The renderer's own image export, but into a file that replaces the target only whole.
     const QRect imageRect = QRectF(QPointF(0, 0), sizeMM / 25.4 * dotsPerInch).toRect();
     QImage image(imageRect.size(), QImage::Format_ARGB32);
@@ -223,12 +225,36 @@ bool ZorPlot::exportDocument(const QString& fileName, const QString& format, int
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!image.save(&file, format.toLatin1().constData())) {
+        return failExport(file.errorString());
+    QImageWriter writer(&file, format.toLatin1());
+    if (!writer.write(image)) {
+        // A write the file refused (a full disk) is the file's to tell; the writer says only
+        // that it failed.
+        const bool refused = file.error() != QFileDevice::NoError;
+        const QString why = refused ? fileWriteError(file) : writer.errorString();
         file.cancelWriting();
-        return false;
+        return failExport(why);
     }
-    return file.commit();
+    if (!file.commit())
+        return failExport(fileWriteError(file));
+    return true;
+}
+
+bool ZorPlot::failExport(const QString& text)
+{
+    if (!m_exportFailed) {
+        m_exportFailed = true;
+        m_exportError = text;
+    }
+    return false;
+}
+
+QString ZorPlot::takeExportError()
+{
+    m_exportFailed = false;
+    QString text;
+    text.swap(m_exportError);
+    return text;
 }
 
 QString ZorPlot::imageFormat()

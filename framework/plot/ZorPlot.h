@@ -34,14 +34,18 @@ public:
     void setAxisTitle(int axis, const QString& title);
 
     void print(QPrinter* printer);
-    // Renders at 100 dpi a page sized from the pixels asked for at 75 pixels
-    // per inch (whole millimetres), so the image is about 4/3 of that size.
-    // The plot is drawn in its enabled colours also while a disabled panel
-    // around it greys it out. An image is written whole or not at all: it goes to a temporary file in
-    // the target's folder, renamed over the target only when complete. False
-    // when the file could not be written.
+    // Renders at 100 dpi a page sized from the pixels asked for at 75 pixels per inch (whole
+    // millimetres), so the image is about 4/3 of that size. The plot is drawn in its enabled
+    // colours also while a disabled panel around it greys it out. An image is written whole or
+    // not at all: it goes to a temporary file in the target's folder, renamed over the target
+    // only when complete. False when the file could not be written; the system's text of why is
+    // then kept for takeExportError.
     bool exportDocument(const QString& fileName, const QString& format, int width, int height);
     bool exportImage(const QString& fileName, int width, int height);
+    // The system's text of why the first export that failed since the last call could not be
+    // written (for example "Permission denied"); empty when none failed or the first gave no
+    // text. Forgets that failure.
+    QString takeExportError();
     // The format exportImage writes: "png", else the first one supported.
     static QString imageFormat();
 
@@ -78,6 +82,8 @@ private:
     class OwnedMarker;
 
     QColor nextColor();
+    // Keeps the text of a failure unless an earlier one is kept; returns false.
+    bool failExport(const QString& text);
 
     QPointer<QwtPlotPicker> m_picker;
     QwtPlotMarker* m_marker = nullptr;
@@ -89,6 +95,9 @@ private:
     int m_penIndex = 0;
     QVector<SymbolLook> m_symbols;
     int m_symbolIndex = 0;
+    // The first failure since takeExportError: whether there was one, and its text.
+    bool m_exportFailed = false;
+    QString m_exportError;
 };
 
 } // namespace zor

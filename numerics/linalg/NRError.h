@@ -1,17 +1,22 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace NR3 {
 
 // The exception of all numerical code. Thrown by value, caught by reference; handlers show the
-// message. The message always points to text that lives until the program ends, so a caught
-// error can be kept, copied or shown later without owning anything.
-struct NRError {
+// message, which what() gives too, so one handler of std::exception serves every failure. The
+// message always points to text that lives until the program ends, so a caught error can be
+// kept, copied or shown later without owning anything.
+struct NRError : std::runtime_error {
     const char* message;
     int code; // 0 for the evaluation and iteration caps of simplex and direction set, 1 otherwise
 
-    explicit NRError(const char* message, int code = 1) : message(message), code(code) {}
+    explicit NRError(const char* message, int code = 1)
+        : std::runtime_error(message), message(message), code(code)
+    {
+    }
 
     // Text composed at run time (for example a third-party library's formatted error) is copied
     // once into process-wide storage that is never released, and the stable copy is returned.

@@ -84,15 +84,24 @@ template <typename Lane, int N>
     }
 }
 
-// erfccheb at N arguments, their recurrences side by side, four to a vector when N allows;
-// each argument's operations are those of it alone.
+// The arguments are checked before their lanes run: an error thrown inside the processor's
+// choice of erfcchebAllLanes below ends the program, since GCC leaves the clones' unwinding
+// without the clean-up that the error's construction needs.
+void requireNonnegative(const double* z, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (z[i] < 0.0)
+            throw NR3::NRError(NR3::ErrorText::erfcchebNegativeArgument, 1);
+    }
+}
+
+// erfccheb at N nonnegative arguments, their recurrences side by side, four to a vector when N
+// allows; each argument's operations are those of it alone.
 template <int N> [[gnu::always_inline]] inline void erfcchebSideBySide(const double* z, double* out)
 {
     double t[N];
     double ty[N];
     for (int i = 0; i < N; ++i) {
-        if (z[i] < 0.0)
-            throw NR3::NRError(NR3::ErrorText::erfcchebNegativeArgument, 1);
         t[i] = 2.0 / (2.0 + z[i]);
         ty[i] = 4.0 * t[i] - 2.0;
     }
@@ -134,6 +143,7 @@ SOREL_LANE_CLONES void erfcchebAllLanes(const double* z, double* out)
 
 double erfccheb(double z)
 {
+    requireNonnegative(&z, 1);
     double value = 0.0;
     erfcchebSideBySide<1>(&z, &value);
     return value;
@@ -141,6 +151,7 @@ double erfccheb(double z)
 
 void erfcchebLanes(const double* z, double* out, int count)
 {
+    requireNonnegative(z, count);
     switch (count) {
     case 1:
         erfcchebSideBySide<1>(z, out);

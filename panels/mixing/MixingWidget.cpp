@@ -72,7 +72,7 @@ void MixingWidget::drawSite(const QMap<int, int>& offsets)
         drawWhenShown_ = true;
         return;
     }
-    const int dataset = sorel::currentDatasetId(0);
+    const int dataset = sorel::currentDatasetId();
     SitesController sites;
     const QVector<int>& ids = sites.siteIds(dataset);
     const int index = siteCombo_->currentIndex();

@@ -20,7 +20,7 @@ SingleReleaseMixingWidget::SingleReleaseMixingWidget(sorel::MixingPlot* plot) : 
 {
     setupUi(this);
     setUpForm(plotFrame_, detectionSiteCombo_, doneButton_);
-    loadDataset(sorel::currentDatasetId(0));
+    loadDataset(sorel::currentDatasetId());
 }
 
 void SingleReleaseMixingWidget::updatePlot()
@@ -33,7 +33,7 @@ PairedReleaseMixingWidget::PairedReleaseMixingWidget(sorel::MixingPlot* plot) : 
     setupUi(this);
     bindOffset(r2OffsetSpin_, sorel::R2offsetKey, this);
     setUpForm(plotFrame_, detectionSiteCombo_, doneButton_);
-    loadDataset(sorel::currentDatasetId(0));
+    loadDataset(sorel::currentDatasetId());
 }
 
 void PairedReleaseMixingWidget::updatePlot()
@@ -47,7 +47,7 @@ TripleReleaseMixingWidget::TripleReleaseMixingWidget(sorel::MixingPlot* plot) : 
     bindOffset(r2OffsetSpin_, sorel::R2offsetKey, this);
     bindOffset(r3OffsetSpin_, sorel::R3offsetKey, this);
     setUpForm(plotFrame_, detectionSiteCombo_, doneButton_);
-    loadDataset(sorel::currentDatasetId(0));
+    loadDataset(sorel::currentDatasetId());
 }
 
 void TripleReleaseMixingWidget::updatePlot()

@@ -85,17 +85,19 @@ bool AttributeGroupSelectionTableModel::isPoolAllRow(int viewRow) const
 
 int AttributeGroupSelectionTableModel::globalRow(int viewRow) const
 {
-    const QList<int> attributeIds = groupCounts_.keys();
     if (isPoolAllRow(viewRow)) {
-        const int position = attributeIds.indexOf(attributeId_);
+        const int position = groupCounts_.keys().indexOf(attributeId_);
         return position < 0 ? -1 : totalGroups_ + position;
     }
+    return gridRow(attributeId_, viewRow);
+}
+
+int AttributeGroupSelectionTableModel::gridRow(int attributeId, int viewRow) const
+{
     int row = viewRow;
-    for (int id : attributeIds) {
-        if (id == attributeId_)
-            break;
-        row += groupCounts_.value(id);
-    }
+    for (auto it = groupCounts_.cbegin(); it != groupCounts_.cend() && it.key() != attributeId;
+         ++it)
+        row += it.value();
     return row;
 }
 
@@ -145,6 +147,21 @@ bool AttributeGroupSelectionTableModel::allSelected() const
         if (globalRow(v) >= 0 && !isChecked(globalRow(v), SelectColumn))
             return false;
     return true;
+}
+
+QVariantMap AttributeGroupSelectionTableModel::choosing(const QVariantMap& base, int attributeId,
+                                                        const QList<int>& groupIds) const
+{
+    CheckMap map = checkMapFromVariantMap(base);
+    const QList<int> groups = AttributeGroupsController().groupIds(attributeId);
+    for (int v = 0; v < groups.size(); ++v) {
+        const QPair<int, int> cell(gridRow(attributeId, v), SelectColumn);
+        if (groupIds.contains(groups[v]))
+            map.insert(cell, true);
+        else
+            map.remove(cell);
+    }
+    return checkMapToVariantMap(map);
 }
 
 QVariant AttributeGroupSelectionTableModel::data(const QModelIndex& index, int role) const

@@ -46,6 +46,10 @@ public:
     bool isPoolAllSelected() const;
     // Select is marked in every view row that has a grid row.
     bool allSelected() const;
+    // The stored check map base with, among the groups of the attribute, only these marked:
+    // the choice of just those groups, the other attributes' choices kept.
+    QVariantMap choosing(const QVariantMap& base, int attributeId,
+                         const QList<int>& groupIds) const;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -64,6 +68,8 @@ private:
     static constexpr int SelectColumn = 2;
 
     bool isPoolAllRow(int viewRow) const;
+    // The grid row of the attribute's group at position viewRow of its groups.
+    int gridRow(int attributeId, int viewRow) const;
     // Grid rows are not view rows: the base's dataChanged may name the wrong cell.
     void selectColumnChanged();
 

@@ -22,7 +22,7 @@ StudyIndex* StudyIndex::instance()
 void StudyIndex::refresh()
 {
     SorelSettings* settings = SorelSettings::instance();
-    datasetId_ = sorel::currentDatasetId(0);
+    datasetId_ = sorel::currentDatasetId();
     SitesController sites;
     siteIds_ = sites.activeSiteIds(datasetId_);
     siteNames_ = sites.siteNameMap(datasetId_);

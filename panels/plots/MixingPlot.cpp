@@ -87,7 +87,7 @@ void MixingPlot::showCurves(const QVector<QVector<double>>& travelTimes)
 QStringList MixingPlot::exportImages(const QString& prefix, int width, int height)
 {
     QStringList failed;
-    const int dataset = currentDatasetId(0);
+    const int dataset = currentDatasetId();
     SitesController sites;
     const QVector<int> siteIds = sites.siteIds(dataset);
     const QMap<int, QString> siteNames = sites.siteNameMap(dataset);

@@ -20,7 +20,7 @@ void TagLifeDetsPlot::refresh()
 
 void TagLifeDetsPlot::addSelectionCurves()
 {
-    const int dataset = currentDatasetId(0);
+    const int dataset = currentDatasetId();
     if (!SitesController().siteIds(dataset).contains(siteId_))
         return;
     const QMap<int, QString> releases = ReleasesController().releaseNameMap(dataset);
@@ -31,7 +31,7 @@ void TagLifeDetsPlot::addSelectionCurves()
 QStringList TagLifeDetsPlot::exportImages(const QString& prefix, int width, int height)
 {
     QStringList failed;
-    const int dataset = currentDatasetId(0);
+    const int dataset = currentDatasetId();
     SitesController sites;
     const QVector<int> siteIds = sites.siteIds(dataset);
     const QMap<int, QString> siteNames = sites.siteNameMap(dataset);

@@ -20,7 +20,7 @@ void TagLifeRelsPlot::refresh()
 
 void TagLifeRelsPlot::addSelectionCurves()
 {
-    const int dataset = currentDatasetId(0);
+    const int dataset = currentDatasetId();
     if (!ReleasesController().releaseIds(dataset).contains(releaseId_))
         return;
     const QMap<int, QString> sites = SitesController().siteNameMap(dataset);
@@ -31,7 +31,7 @@ void TagLifeRelsPlot::addSelectionCurves()
 QStringList TagLifeRelsPlot::exportImages(const QString& prefix, int width, int height)
 {
     QStringList failed;
-    const int dataset = currentDatasetId(0);
+    const int dataset = currentDatasetId();
     ReleasesController releases;
     const QVector<int> releaseIds = releases.releaseIds(dataset);
     const QMap<int, QString> releaseNames = releases.releaseNameMap(dataset);

@@ -5,6 +5,7 @@
 #include "studydb/settings/SorelSettings.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 
 using namespace sorel;
 
@@ -46,6 +47,23 @@ void SorelSettingsWidget::loadSettings()
     fullVarianceIterationSpinBox_->setValue(stored(FullVarianceBootstrapIterationsKey));
     disableTagsCheckBox_->setChecked(storedBool(TagLifeCorrectionsDisabledKey));
     applyButton_->setEnabled(false);
+    shown_ = fieldValues();
+}
+
+QVector<int> SorelSettingsWidget::fieldValues() const
+{
+    return {precisionEstSpin_->value(),
+            precisionErrSpin_->value(),
+            graphHeightSpin_->value(),
+            graphWidthSpin_->value(),
+            tagLifeBootIterationSpinBox_->value(),
+            fullVarianceIterationSpinBox_->value(),
+            disableTagsCheckBox_->isChecked() ? 1 : 0};
+}
+
+bool SorelSettingsWidget::hasUserEdits() const
+{
+    return fieldValues() != shown_;
 }
 
 bool SorelSettingsWidget::precisionDiffers() const
@@ -77,6 +95,7 @@ void SorelSettingsWidget::onApplyClicked()
 {
     const bool precision = precisionDiffers();
     const bool disabled = disabledDiffers();
+    const QVector<int> applied = fieldValues();
     SorelSettings* settings = SorelSettings::instance();
     const zor::ZorSettings::WriteMark mark = settings->writeMark();
     {
@@ -94,11 +113,12 @@ void SorelSettingsWidget::onApplyClicked()
     applyButton_->setEnabled(false);
     // The signals tell of settings in the table: a refused write leaves every field's setting
     // as it was and this panel with its edits to apply again.
-    settings->whenWritten(mark, this, [this, precision, disabled](bool written) {
+    settings->whenWritten(mark, this, [this, precision, disabled, applied](bool written) {
         if (!written) {
             onSettingChanged();
             return;
         }
+        shown_ = applied;
         if (precision)
             emit precisionChanged();
         if (disabled)
@@ -123,4 +143,18 @@ void SorelSettingsWidget::closeEvent(QCloseEvent* event)
     }
     loadSettings();
     event->accept();
+}
+
+void SorelSettingsWidget::showEvent(QShowEvent* event)
+{
+    if (!hasUserEdits())
+        loadSettings();
+    QWidget::showEvent(event);
+}
+
+void SorelSettingsWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && isEnabled() && isVisible() && !hasUserEdits())
+        loadSettings();
+    QWidget::changeEvent(event);
 }

@@ -114,7 +114,7 @@ void AttributeGroupSelectionWidget::discardEdits()
 void AttributeGroupSelectionWidget::updateWidget()
 {
     SorelSettings* settings = SorelSettings::instance();
-    const int dataset = sorel::currentDatasetId(0);
+    const int dataset = sorel::currentDatasetId();
     const int stored = settings->value(sorel::SelectedAttributeKey).toInt();
     int chosen = -1;
     if (attributes_) {

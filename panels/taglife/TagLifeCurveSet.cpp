@@ -1,6 +1,5 @@
 #include "panels/taglife/TagLifeCurveSet.h"
 
-#include "numerics/linalg/NRError.h"
 #include "panels/taglife/TagLifeCurveKinds.h"
 #include "studydb/settings/TagLifeCurveType.h"
 
@@ -8,6 +7,8 @@
 #include <QPen>
 #include <qwt_plot.h>
 #include <qwt_symbol.h>
+
+#include <exception>
 
 namespace sorel {
 namespace {
@@ -100,8 +101,6 @@ TagLifeCurve* TagLifeCurveSet::createCurve(int type) const
     }
     try {
         curve->setData(times_, type == NonParametricCurve ? percents_ : remaining_, truncation_);
-    } catch (const NR3::NRError&) {
-        return nullptr;
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -42,7 +42,7 @@ void CaptHistReport::writeDocument()
     QTextCursor cursor(document());
     cursor.setBlockFormat(sectionBlockFormat);
     cursor.insertText(QStringLiteral("Capture History Report"), titleFormat);
-    const int dataset = sorel::currentDatasetId(0);
+    const int dataset = sorel::currentDatasetId();
     if (dataset == -1) {
         cursor.insertBlock();
         cursor.insertText(QStringLiteral("No datset set."), errorFormat);

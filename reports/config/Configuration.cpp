@@ -5,6 +5,7 @@
 #include "numerics/optimize/OptimizerFactory.h"
 #include "reports/config/AttributeGroupChoice.h"
 #include "reports/config/ConstraintLabeler.h"
+#include "reports/registry/OutputKinds.h"
 #include "reports/taglife/TagLifeNames.h"
 #include "studydb/queries/DatasetsController.h"
 #include "studydb/queries/GroupsController.h"
@@ -113,7 +114,7 @@ QVector<ConfigurationEntry> readConfiguration(int dataset, int reportKind,
     entries.append(
         {QStringLiteral("Optimizer"), {optimizer ? optimizer->description() : QString()}});
 
-    if (reportKind == 9)
+    if (reportKind == sorel::ModeledReportKind)
         entries.append(
             {QStringLiteral("Number of Variance Bootstrap Iterations"),
              {showBootstrapIterations
@@ -153,7 +154,7 @@ QVector<ConfigurationEntry> readConfiguration(int dataset, int reportKind,
 
 void SorelReport::writeConfiguration(QTextCursor* cursor, bool showBootstrapIterations)
 {
-    const int dataset = sorel::currentDatasetId(0);
+    const int dataset = sorel::currentDatasetId();
     if (dataset == -1)
         return;
     const QVector<ConfigurationEntry> entries =

@@ -92,7 +92,7 @@ void DatasetReport::writeDocument()
     cursor.setBlockFormat(paragraphFormat);
     cursor.insertText(QStringLiteral("Capture History Data"), titleFormat);
     const bool virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
-    const int dataset = sorel::currentDatasetId(0);
+    const int dataset = sorel::currentDatasetId();
     if (dataset == -1) {
         QTextBlockFormat none = paragraphFormat;
         none.setLeftMargin(20);

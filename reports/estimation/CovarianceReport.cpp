@@ -1,6 +1,7 @@
 #include "reports/estimation/CovarianceReport.h"
 
 #include "estimation/estimates/Estimates.h"
+#include "reports/registry/OutputKinds.h"
 #include "studydb/settings/CurrentDataset.h"
 
 #include <QTextCursor>
@@ -20,7 +21,7 @@ QString CovarianceReport::covarianceLabel(int release, int reach)
 
 bool CovarianceReport::writeCovariance(QTextCursor& cursor)
 {
-    if (currentDatasetId(0) == -1) {
+    if (currentDatasetId() == -1) {
         writeStateText(cursor, QStringLiteral("No active dataset."));
         return false;
     }
@@ -76,7 +77,8 @@ void CovarianceReport::writeKey(QTextCursor& cursor)
     cursor.movePosition(QTextCursor::End);
 }
 
-CjsCovarianceReport::CjsCovarianceReport(zor::ThreadRunner* runner) : CovarianceReport(5, runner)
+CjsCovarianceReport::CjsCovarianceReport(zor::ThreadRunner* runner)
+    : CovarianceReport(CjsCovarReportKind, runner)
 {
 }
 
@@ -89,7 +91,7 @@ void CjsCovarianceReport::writeDocument()
 }
 
 ModeledCovarianceReport::ModeledCovarianceReport(zor::ThreadRunner* runner)
-    : CovarianceReport(7, runner)
+    : CovarianceReport(ModeledCovarReportKind, runner)
 {
 }
 

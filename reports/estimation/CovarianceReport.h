@@ -19,7 +19,7 @@ public:
     void writeKey(QTextCursor& cursor);
 };
 
-// Kind 5: the CJS estimates.
+// CjsCovarReportKind: the CJS estimates.
 class CjsCovarianceReport : public CovarianceReport {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ protected:
     void writeDocument() override;
 };
 
-// Kind 7: the modeled estimates; every variance printed is the model's own.
+// ModeledCovarReportKind: the modeled estimates; every variance printed is the model's own.
 class ModeledCovarianceReport : public CovarianceReport {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "estimation/estimates/ModeledEstimates.h"
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/jobs/VarianceBootstrapper.h"
+#include "reports/registry/OutputKinds.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
@@ -26,18 +27,18 @@ EstimationReport::EstimationReport(int kind, zor::ThreadRunner* runner) : SorelR
 void EstimationReport::setDataMgr(sorel::DataMgr* dataMgr)
 {
     switch (reportKind()) {
-    case 1:
-    case 2:
+    case sorel::ClosedFormReportKind:
+    case sorel::ClosedFormCumReportKind:
         setInputs(dataMgr ? dataMgr->correctedEstimates() : nullptr, nullptr);
         break;
-    case 3:
-    case 4:
-    case 5:
+    case sorel::CjsReportKind:
+    case sorel::CjsCumReportKind:
+    case sorel::CjsCovarReportKind:
         setInputs(dataMgr ? dataMgr->cjsEstimates() : nullptr, nullptr);
         break;
-    case 7:
-    case 8:
-    case 9:
+    case sorel::ModeledCovarReportKind:
+    case sorel::ModeledCumReportKind:
+    case sorel::ModeledReportKind:
         setInputs(dataMgr ? dataMgr->modeledEstimates() : nullptr,
                   dataMgr ? dataMgr->bootstrapper() : nullptr);
         break;
@@ -58,7 +59,7 @@ EstimationReport::Layout EstimationReport::Layout::read()
 {
     Layout layout;
     SorelSettings* settings = SorelSettings::instance();
-    layout.datasetId = sorel::currentDatasetId(0);
+    layout.datasetId = sorel::currentDatasetId();
     layout.virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
     SitesController sites;
     const QMap<int, QString> siteNames = sites.siteNameMap(layout.datasetId);
@@ -143,7 +144,7 @@ void EstimationReport::writeTitle(QTextCursor& cursor, const QString& title)
 
 bool EstimationReport::writeMissingInputs(QTextCursor& cursor)
 {
-    if (sorel::currentDatasetId(0) == -1) {
+    if (sorel::currentDatasetId() == -1) {
         writeStateText(cursor, QStringLiteral("No active dataset."));
         return true;
     }
@@ -156,7 +157,7 @@ bool EstimationReport::writeMissingInputs(QTextCursor& cursor)
 
 int EstimationReport::designReleaseCount()
 {
-    const int dataset = sorel::currentDatasetId(0);
+    const int dataset = sorel::currentDatasetId();
     return GroupsReleasesController().designReleaseIds(dataset).size();
 }
 

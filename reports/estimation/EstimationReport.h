@@ -13,18 +13,20 @@ class Estimates;
 class VarianceBootstrapper;
 } // namespace sorel
 
-// Base of the report kinds that present an estimate set (kinds 1 to 5 and 7 to 9): which set a
-// kind reads, the bootstrap variances of the modeled kinds, the estimate header and notes, the
-// standard-error titles and the tables of every design.
+// Base of the report kinds that present an estimate set (the closed-form, CJS and modeled kinds
+// of sorel::ReportKind): which set a kind reads, the bootstrap variances of the modeled kinds,
+// the estimate header and notes, the standard-error titles and the tables of every design.
 class EstimationReport : public SorelReport {
     Q_OBJECT
 
 public:
     EstimationReport(int kind, zor::ThreadRunner* runner);
 
-    // Kinds 1, 2: the corrected closed-form estimates; 3 to 5: the CJS estimates; 7 to 9: the
-    // modeled estimates, with the bootstrapper while is_bootstrap_active is set and the
-    // finished results of the fit stand. Other kinds change nothing.
+    // ClosedFormReportKind, ClosedFormCumReportKind: the corrected closed-form estimates;
+    // CjsReportKind, CjsCumReportKind, CjsCovarReportKind: the CJS estimates;
+    // ModeledCovarReportKind, ModeledCumReportKind, ModeledReportKind: the modeled estimates,
+    // with the bootstrapper while is_bootstrap_active is set and the finished results of the fit
+    // stand. Other kinds change nothing.
     void setDataMgr(sorel::DataMgr* dataMgr) override;
     // The inputs as setDataMgr chooses them; a bootstrapper without finished results is
     // dropped, so its standard errors never pass for bootstrapped ones.

@@ -1,6 +1,7 @@
 #include "reports/estimation/EstimationReportKinds.h"
 
 #include "estimation/estimates/Estimates.h"
+#include "reports/registry/OutputKinds.h"
 
 #include <QTextCursor>
 
@@ -10,7 +11,8 @@ const QString OnlySingleRelease = QStringLiteral("Only valid for a single-releas
 
 } // namespace
 
-CFParameterReport::CFParameterReport(zor::ThreadRunner* runner) : EstimationReport(1, runner)
+CFParameterReport::CFParameterReport(zor::ThreadRunner* runner)
+    : EstimationReport(sorel::ClosedFormReportKind, runner)
 {
 }
 
@@ -54,7 +56,7 @@ void CFParameterReport::writeDocument()
     writeConfiguration(&cursor, false);
 }
 
-CjsReport::CjsReport(zor::ThreadRunner* runner) : EstimationReport(3, runner)
+CjsReport::CjsReport(zor::ThreadRunner* runner) : EstimationReport(sorel::CjsReportKind, runner)
 {
 }
 
@@ -72,7 +74,8 @@ void CjsReport::writeDocument()
     writeConfiguration(&cursor, false);
 }
 
-CumulativeCjsReport::CumulativeCjsReport(zor::ThreadRunner* runner) : EstimationReport(4, runner)
+CumulativeCjsReport::CumulativeCjsReport(zor::ThreadRunner* runner)
+    : EstimationReport(sorel::CjsCumReportKind, runner)
 {
 }
 
@@ -88,7 +91,8 @@ void CumulativeCjsReport::writeDocument()
     writeConfiguration(&cursor, false);
 }
 
-ParameterReport::ParameterReport(zor::ThreadRunner* runner) : EstimationReport(9, runner)
+ParameterReport::ParameterReport(zor::ThreadRunner* runner)
+    : EstimationReport(sorel::ModeledReportKind, runner)
 {
 }
 
@@ -135,7 +139,7 @@ void ParameterReport::writeDocument()
 namespace sorel {
 
 CFCumulativeSurvivalReport::CFCumulativeSurvivalReport(zor::ThreadRunner* runner)
-    : EstimationReport(2, runner)
+    : EstimationReport(ClosedFormCumReportKind, runner)
 {
 }
 
@@ -165,7 +169,7 @@ void CFCumulativeSurvivalReport::writeDocument()
 }
 
 ModeledCumulativeSurvivalReport::ModeledCumulativeSurvivalReport(zor::ThreadRunner* runner)
-    : EstimationReport(8, runner)
+    : EstimationReport(ModeledCumReportKind, runner)
 {
 }
 

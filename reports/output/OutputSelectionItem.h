@@ -10,7 +10,7 @@ enum OutputType { ReportOutput = 0, PlotOutput = 1, GroupOutput = 2 };
 // An item of the output tree: a group, or a leaf naming a report kind or a plot kind.
 class OutputSelectionItem : public CheckableTreeItem {
 public:
-    // A group (type 2, id -1).
+    // A group (GroupOutput, id -1).
     OutputSelectionItem(CheckableTreeModel* model, int row, const QString& text,
                         CheckableTreeItem* parent);
     // A leaf of the given output type and id.

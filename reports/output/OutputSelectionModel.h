@@ -90,7 +90,8 @@ public:
     void updateAvailability() override;
 };
 
-// Registers model kinds 6 and 7 with the model registry.
+// Registers OutputSelectionMultiModelKind and OutputSelectionSingleModelKind with the model
+// registry.
 void registerOutputSelectionModels();
 
 } // namespace sorel

@@ -105,7 +105,7 @@ TagLifeCorrectionReport::Layout TagLifeCorrectionReport::Layout::read(
 {
     Layout layout;
     SorelSettings* settings = SorelSettings::instance();
-    const int dataset = sorel::currentDatasetId(0);
+    const int dataset = sorel::currentDatasetId();
     layout.studyType = settings->value(sorel::StudyTypeKey).toInt();
     layout.virtualRelease = settings->value(sorel::UsingVirtualReleaseKey).toBool();
     SitesController sites;

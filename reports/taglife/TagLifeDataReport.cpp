@@ -42,7 +42,7 @@ TagLifeData TagLifeData::read()
     data.correctionsDisabled = settings->value(sorel::TagLifeCorrectionsDisabledKey).toBool();
     data.curves = settings->value(sorel::TagLifeCurveKey).toMap();
     data.truncations = settings->value(sorel::TagLifeTruncationKey).toMap();
-    data.dataset = sorel::currentDatasetId(0);
+    data.dataset = sorel::currentDatasetId();
     if (data.correctionsDisabled || !data.showsMapping())
         return data;
     LotsController lots;

@@ -65,6 +65,11 @@ bool AttributeGroupDataLoader::load(zor::SqliteDb* db)
         if (db->clearTable(table(id)) != 0)
             return fail(FailureEnd::Reported, databaseText());
     }
+    // No choice names a group of the new file yet, and the groups the tags followed are gone:
+    // with them, every tag of the dataset takes part again.
+    QString refused;
+    if (TagsController().setAllActive(datasetId_, true, &refused) != 0)
+        return fail(FailureEnd::Reported, refused);
     statements_ = std::make_unique<Statements>(db);
     if (!prepareInsert(sorel::AttributeGroupsTable, &statements_->groups) ||
         !prepareInsert(sorel::AttributesGroupsTagsTable, &statements_->members))

@@ -21,8 +21,9 @@ class SqliteQuery;
 // it is blank no attribute is named and the values belong to attribute id 0.
 // Each distinct value of an attribute becomes a selected group, and each tag a
 // member of the group of each of its values. Later lines that do not start with
-// a tag code, and tags the dataset does not have, are skipped. A refused load
-// leaves the study as it was.
+// a tag code, and tags the dataset does not have, are skipped. The groups the
+// dataset's tags followed go with the old rows: the load makes every one of its
+// tags active. A refused load leaves the study as it was.
 class AttributeGroupDataLoader : public SorelProcessor {
     Q_OBJECT
 

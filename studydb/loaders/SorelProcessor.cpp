@@ -88,9 +88,6 @@ bool SorelProcessor::commit(zor::SqliteTransaction& transaction)
 {
     if (transaction.commit() != 0)
         return fail(ends_.commitRefused, databaseText());
-    // The study now holds what the load wrote: a cancel that came too late must not make the
-    // window ignore it.
-    setCanceled(false);
     return true;
 }
 

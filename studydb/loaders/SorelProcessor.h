@@ -24,9 +24,8 @@ class ThreadRunner;
 // given its name and path, run once on the runner's worker thread, and read
 // afterwards through outcome(). The base runs the load: it begins one transaction
 // of the study database, has the loader parse the file and write its rows, then
-// commits or rolls back, and decides what a cancel after the commit means. It
-// reads the file for the loader twice: a first pass counts the lines for the
-// progress bar, the second hands them over one by one.
+// commits or rolls back. It reads the file for the loader twice: a first pass
+// counts the lines for the progress bar, the second hands them over one by one.
 //
 // A loader says for each of its failures how it ends: kept (errorMessage(), the
 // job canceled, so the runner ends with runCanceled()) or reported (error(), shown
@@ -48,9 +47,10 @@ public:
 
     // The whole load inside one transaction of the study database: when load()
     // wrote its rows and no cancel came, the transaction is committed; otherwise,
-    // also when load() throws, it is rolled back. A committed load completes: a
-    // cancel that comes after the commit is cleared. A transaction that does not
-    // begin ends the run with the database's text kept.
+    // also when load() throws, it is rolled back. A cancel that comes after the
+    // commit is left to the runner: outcome().committed says the study changed,
+    // whichever signal the run ends with. A transaction that does not begin ends
+    // the run with the database's text kept.
     void run() final;
 
     // name: what the load calls its new dataset (the file name without ".csv");

@@ -41,6 +41,19 @@ QList<int> AttributeGroupsController::groupIds(int attributeId)
         .toList();
 }
 
+int AttributeGroupsController::attributeId(int groupId)
+{
+    StudyTables tables{sorel::AttributeGroupsTable};
+    if (!tables.isReady())
+        return -1;
+    const zor::DbModel* groups = tables.model(sorel::AttributeGroupsTable);
+    const QVector<int> found = tables.intColumn(
+        "SELECT " + groups->qualifiedColumnName(AttributeGroupModel::AttributeIdColumn) + " FROM " +
+        groups->tableName() + " WHERE " +
+        groups->qualifiedColumnName(AttributeGroupModel::IdColumn) + " = " + sqlInt(groupId));
+    return found.isEmpty() ? -1 : found.first();
+}
+
 QMap<int, int> AttributeGroupsController::groupCounts()
 {
     StudyTables tables{sorel::AttributeGroupsTable};

@@ -13,6 +13,8 @@ public:
     QMap<int, QString> groupNames(int attributeId);
     // The attribute's group ids in the order of their names; none for -1.
     QList<int> groupIds(int attributeId);
+    // The attribute the group belongs to; -1 for no such group.
+    int attributeId(int groupId);
     // Attribute id to its number of groups; attributes without groups are absent.
     QMap<int, int> groupCounts();
     // Group id to its number of tags, of one attribute or (-1) of all; groups

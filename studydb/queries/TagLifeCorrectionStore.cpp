@@ -1,7 +1,7 @@
 #include "studydb/queries/TagLifeCorrectionStore.h"
 
+#include "framework/db/RowCursor.h"
 #include "framework/db/SqliteDb.h"
-#include "framework/db/TableData.h"
 #include "studydb/queries/StudyTransaction.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
@@ -54,26 +54,37 @@ bool TagLifeCorrectionStore::estimatesExist()
     return TagLifeDatasetsController().estimatesExist();
 }
 
-CorrectionTables TagLifeCorrectionStore::load(int datasetId)
+std::optional<CorrectionTables> TagLifeCorrectionStore::load(int datasetId)
 {
     CorrectionTables stored;
     TagLifeCorrectionsController tables;
     zor::SqliteDb* db = SorelDB::instance()->sqliteDb();
-    zor::TableData rows;
-    db->query(&rows, tables.estimatesSql(datasetId));
-    for (int row = 0; row < rows.rows(); ++row)
-        stored.estimates[{rows.intValue(row, 0), rows.intValue(row, 1)}] = rows.doubleValue(row, 2);
-    db->query(&rows, tables.variancesSql(datasetId));
-    for (int row = 0; row < rows.rows(); ++row)
-        stored.variances[{rows.intValue(row, 0), rows.intValue(row, 1)}] = rows.doubleValue(row, 2);
-    db->query(&rows, tables.covariancesSql(datasetId));
-    for (int row = 0; row < rows.rows(); ++row)
-        stored.covariances[{{rows.intValue(row, 0), rows.intValue(row, 1)},
-                            {rows.intValue(row, 2), rows.intValue(row, 3)}}] =
-            rows.doubleValue(row, 4);
-    db->query(&rows, tables.noDataSql(datasetId));
-    for (int row = 0; row < rows.rows(); ++row)
-        stored.noDataCells.insert(CorrectionCell{rows.intValue(row, 0), rows.intValue(row, 1)});
+    // Each table's rows, each row through take; false when the read failed, at once or part way.
+    const auto read = [db](const std::string& sql, const auto& take) {
+        zor::RowCursor rows(db, sql);
+        while (rows.next())
+            take(rows);
+        return !rows.failed();
+    };
+    const bool whole =
+        read(tables.estimatesSql(datasetId),
+             [&](const zor::RowCursor& row) {
+                 stored.estimates[{row.intValue(0), row.intValue(1)}] = row.doubleValue(2);
+             }) &&
+        read(tables.variancesSql(datasetId),
+             [&](const zor::RowCursor& row) {
+                 stored.variances[{row.intValue(0), row.intValue(1)}] = row.doubleValue(2);
+             }) &&
+        read(tables.covariancesSql(datasetId),
+             [&](const zor::RowCursor& row) {
+                 stored.covariances[{{row.intValue(0), row.intValue(1)},
+                                     {row.intValue(2), row.intValue(3)}}] = row.doubleValue(4);
+             }) &&
+        read(tables.noDataSql(datasetId), [&](const zor::RowCursor& row) {
+            stored.noDataCells.insert(CorrectionCell{row.intValue(0), row.intValue(1)});
+        });
+    if (!whole)
+        return std::nullopt;
     return stored;
 }
 

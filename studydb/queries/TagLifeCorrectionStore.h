@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -34,8 +35,9 @@ public:
     // the correction of their curves.
     static bool estimatesExist();
 
-    // The stored rows of one dataset (a failed read gives none of its table).
-    static CorrectionTables load(int datasetId);
+    // The stored rows of one dataset; none when a read of them failed, at its start or part
+    // way, so that rows read before the failure are never taken for the whole tables.
+    static std::optional<CorrectionTables> load(int datasetId);
 
     // In one transaction: empties the tables first when replace is set, then records each curve
     // (marking its dataset as having estimates), inserts every row of results, and writes the

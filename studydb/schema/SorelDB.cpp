@@ -28,6 +28,21 @@
 #include "studydb/schema/TagModel.h"
 #include "studydb/schema/TotalTravelTimeModel.h"
 
+namespace {
+
+// The six indexes, in the order createTables makes them.
+struct IndexedColumn {
+    sorel::TableId table;
+    int column;
+};
+const IndexedColumn indexedColumns[] = {
+    {sorel::DetsTable, DetModel::DatasetIdColumn}, {sorel::DetsTable, DetModel::TagIdColumn},
+    {sorel::DetsTable, DetModel::SiteIdColumn},    {sorel::DetsTable, DetModel::HistColumn},
+    {sorel::TagsTable, TagModel::DatasetIdColumn}, {sorel::TagsTable, TagModel::TagcodeColumn},
+};
+
+} // namespace
+
 SorelDB* SorelDB::instance()
 {
     static SorelDB studyDb;
@@ -71,20 +86,32 @@ int SorelDB::createTables()
 {
     if (const int result = zor::DbManager::createTables())
         return result;
-    zor::SqliteDb* db = sqliteDb();
-    zor::DbModel* dets = model(sorel::DetsTable);
-    for (int column : {DetModel::DatasetIdColumn, DetModel::TagIdColumn, DetModel::SiteIdColumn,
-                       DetModel::HistColumn}) {
-        if (const int result = db->createIndex(dets, column))
-            return result;
-    }
-    zor::DbModel* tags = model(sorel::TagsTable);
-    for (int column : {TagModel::DatasetIdColumn, TagModel::TagcodeColumn}) {
-        if (const int result = db->createIndex(tags, column))
+    for (const IndexedColumn& index : indexedColumns) {
+        if (const int result = sqliteDb()->createIndex(model(index.table), index.column))
             return result;
     }
     // Both below fail harmlessly on a database that already has what they add.
     GroupsController(model(sorel::GroupsTable)).resetGroups();
     SitesController(model(sorel::SitesTable)).addActiveColumn();
     return 0;
+}
+
+bool SorelDB::isOlderLayout()
+{
+    std::string names;
+    QVariantList values;
+    for (const IndexedColumn& index : indexedColumns) {
+        names += names.empty() ? "?" : ", ?";
+        values << QString::fromStdString(
+            zor::SqliteDb::indexName(model(index.table), index.column));
+    }
+    const QVariant held = sqliteDb()->scalar(
+        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN (" + names + ")",
+        values);
+    return held.isValid() && held.toInt() == 0;
+}
+
+bool SorelDB::upgradeAdds(const zor::DbModel* table, int column) const
+{
+    return table == model(sorel::SitesTable) && column == SiteModel::ActiveColumn;
 }

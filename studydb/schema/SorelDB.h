@@ -8,7 +8,8 @@
 // instance().
 //
 // Start-up calls open(path), which creates the models and then the tables (a
-// damaged file, or another program's database, it refuses untouched); the
+// damaged file, another program's database, or a file that is not a whole study,
+// it refuses untouched); the
 // data reset calls resetTables (keeping the settings model), createModels and
 // createTables. Opening another path later (tests do) replaces the connection
 // and registers fresh models; the earlier models stay alive until exit.
@@ -25,6 +26,12 @@ public:
     // table. An existing index ends it with its statement error: a database this
     // schema made before is left as it is. 0 when all went through.
     int createTables() override;
+
+protected:
+    // A file without any of the six indexes is of the layout before them: it may lack
+    // tables, and its sites table the active column, which createTables adds.
+    bool isOlderLayout() override;
+    bool upgradeAdds(const zor::DbModel* model, int column) const override;
 
 private:
     SorelDB() = default;

@@ -5,10 +5,10 @@
 
 namespace sorel {
 
-int currentDatasetId(int unset)
+int currentDatasetId()
 {
     const QVariant value = SorelSettings::instance()->value(CurrentDatsetKey);
-    return value.isValid() ? value.toInt() : unset;
+    return value.isValid() ? value.toInt() : -1;
 }
 
 } // namespace sorel

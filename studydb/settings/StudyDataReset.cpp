@@ -1,5 +1,6 @@
 #include "studydb/settings/StudyDataReset.h"
 
+#include "studydb/queries/StudyTransaction.h"
 #include "studydb/schema/SorelDB.h"
 #include "studydb/schema/TableId.h"
 #include "studydb/settings/SettingKey.h"
@@ -8,11 +9,11 @@
 
 namespace sorel {
 
-void resetStudyData(bool all)
+QString resetStudyData(bool all)
 {
     const QVariant design = SorelSettings::instance()->value(StudyTypeKey);
     remakeStudyModels();
-    resetStudyTables(all, design);
+    return resetStudyTables(all, design);
 }
 
 void remakeStudyModels()
@@ -21,19 +22,30 @@ void remakeStudyModels()
     SorelDB::instance()->createModels();
 }
 
-void resetStudyTables(bool all, const QVariant& design)
+QString resetStudyTables(bool all, const QVariant& design)
 {
     SorelSettings* settings = SorelSettings::instance();
     SorelDB* db = SorelDB::instance();
-    settings->reset(all);
-    db->resetTables({db->model(SettingsTable)});
-    db->createTables();
+    // The drops and creates are one transaction (SQLite's schema changes are transactional),
+    // and the settings follow only once it went through: a refused reset changes nothing.
+    QString refused;
+    const bool remade = writeInOneTransaction(
+        [db] {
+            if (const int result = db->resetTables({db->model(SettingsTable)}))
+                return result;
+            return db->createTables();
+        },
+        &refused);
+    if (!remade)
+        return refused;
 
+    settings->reset(all);
     settings->setValue(StudyTypeKey, design);
     if (design.toInt() == TripleReleaseStudy)
         settings->setValue(UsingVirtualReleaseKey, true);
     settings->setValue(OptimizerKey, settings->stringValue(OptimizerDefaultKey));
     settings->setValue(EstimationEndingCriterionKey, 0.0001);
+    return QString();
 }
 
 } // namespace sorel

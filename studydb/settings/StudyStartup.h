@@ -15,7 +15,13 @@ namespace sorel {
 // program ends. An empty path is refused before anything is opened, so the
 // program never works on SQLite's temporary database and loses nothing at exit.
 // A damaged file, or another program's database, is refused untouched, with what
-// to do to begin a new study.
+// to do to begin a new study; a study another program holds locked, with what to do
+// to open it.
 QString openStudyDatabase();
+
+// After openStudyDatabase: the notice to give once, before any work, when the study database
+// opened read-only (its file or its mount refuses writing), so that every change would fail;
+// else an empty text.
+QString readOnlyStudyNotice();
 
 } // namespace sorel

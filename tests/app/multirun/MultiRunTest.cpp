@@ -28,13 +28,13 @@ void RecordingHost::warning(const QString& text)
     emit ended();
 }
 
-void RecordingHost::showUnwrittenFiles(const QStringList& files)
+void RecordingHost::showUnwrittenFiles(const QStringList& files, const QString& reason)
 {
-    sorel::showUnwrittenFiles(nullptr, files);
+    sorel::showUnwrittenFiles(nullptr, files, reason);
     emit ended();
 }
 
-void RecordingHost::startDataMgr(int flags)
+void RecordingHost::startDataMgr(sorel::DataMgr::UpdateFlags flags)
 {
     startedFlags << flags;
     if (beforeStart)

@@ -26,8 +26,12 @@ public:
     explicit RecordingHost(sorel::DataMgr* dataMgr) : dataMgr_(dataMgr) {}
 
     int currentDataset() const override { return sorel::currentDatasetId(); }
-    void setActionsEnabled(bool enabled) override { record("actions", enabled); }
-    void setSubWindowsEnabled(bool enabled) override { record("subwindows", enabled); }
+    // Recorded as the window does it: its actions, then its sub-windows.
+    void setBusy(bool busy) override
+    {
+        record("actions", !busy);
+        record("subwindows", !busy);
+    }
     void showBusyProgress(const QString& label) override { progressLabels << label; }
     void cancelProgress() override { calls << QStringLiteral("cancelProgress"); }
     void out(const QString& text) override { lines << text; }
@@ -35,14 +39,16 @@ public:
     void err(const QString& text) override { errors << text; }
     void information(const QString& text) override;
     void warning(const QString& text) override;
-    void showUnwrittenFiles(const QStringList& files) override;
-    void startDataMgr(int flags) override;
+    void showUnwrittenFiles(const QStringList& files, const QString& reason) override;
+    void startDataMgr(sorel::DataMgr::UpdateFlags flags) override;
     void whenReportsIdle(std::function<void()> step) override { step(); }
     void createSelectedOutputs(const QList<int>& reportKinds, const QList<int>& plotKinds) override;
     void redrawExportedPlots(const QList<int>& plotKinds) override { redrawnPlots << plotKinds; }
-    void reapplyAttributeGroupSelection(std::function<void()> refused) override
+    void reapplyAttributeGroupSelection(std::optional<int> activeGroup,
+                                        std::function<void()> refused) override
     {
         calls << QStringLiteral("reapplySelection");
+        leftActive = activeGroup;
         if (refuseReapply)
             refused();
     }
@@ -63,6 +69,8 @@ public:
     std::function<void(int run)> afterStart;
     // The database refuses the single-run selection when it is re-applied.
     bool refuseReapply = false;
+    // The group whose tags the loop said it left active when it re-applied the selection.
+    std::optional<int> leftActive;
 
 signals:
     // A box ended the multi-run.

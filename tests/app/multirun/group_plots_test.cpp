@@ -51,9 +51,9 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
-        ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
-        ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv")));
+        ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
         hatchery = scalar("SELECT id FROM attribute_groups WHERE name = 'Hatchery/Net'").toInt();
         wild = scalar("SELECT id FROM attribute_groups WHERE name = 'Wild'").toInt();
         ASSERT_GT(hatchery, 0);

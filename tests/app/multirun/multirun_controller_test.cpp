@@ -236,8 +236,9 @@ TEST_F(MultiRunControllerTest, CancelEndsTheMultiRunAfterTheCurrentGroup)
 }
 
 // A report file that cannot be written is named in the output pane and the loop goes on; the
-// multi-run then ends with the report generator's box naming every such file, not with
-// "Multi-run complete.", and the same list goes to the output pane.
+// multi-run then ends with the report generator's box naming every such file and the system's
+// reason for the first, not with "Multi-run complete.", and the same text goes to the output
+// pane.
 TEST_F(MultiRunControllerTest, UnwritableFolderIsReported)
 {
     QFile blocker(folder.path() + QStringLiteral("/out"));
@@ -250,7 +251,8 @@ TEST_F(MultiRunControllerTest, UnwritableFolderIsReported)
     EXPECT_EQ((QStringList{QStringLiteral("Could not write ") + files[0],
                            QStringLiteral("Could not write ") + files[1]}),
               hostPtr->warnings);
-    const QString text = QStringLiteral("These files could not be written:\n") + files.join('\n');
+    const QString text = QStringLiteral("These files could not be written:\n") + files.join('\n') +
+                         QStringLiteral("\nWhy the first could not be written: Not a directory");
     ASSERT_EQ(1, prompter.asked.size());
     EXPECT_EQ(QMessageBox::Critical, prompter.asked[0].icon);
     EXPECT_EQ(QStringLiteral("Report Generator"), prompter.asked[0].title);
@@ -374,11 +376,15 @@ TEST_P(RefusedSwitchTest, EndsTheMultiRunAndSaysWhichTagsAreActive)
     EXPECT_EQ(QStringLiteral("reapplySelection"), hostPtr->calls.value(hostPtr->calls.size() - 1));
     EXPECT_TRUE(controllerPtr->queue().isEmpty());
     EXPECT_FALSE(controllerPtr->isRunning());
-    // The host here does not re-apply: the tags are those the loop left.
-    if (c.files.isEmpty())
+    // The host here does not re-apply: the tags are those the loop left, and it names their
+    // group to the host.
+    if (c.files.isEmpty()) {
         EXPECT_EQ(activeBefore, activeTags());
-    else
+        EXPECT_EQ(std::nullopt, hostPtr->leftActive);
+    } else {
         EXPECT_EQ(tagsOf(groupId(c.queue[0])), activeTags());
+        EXPECT_EQ(std::optional<int>(groupId(c.queue[0])), hostPtr->leftActive);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include "app/multirun/MultiRunController.h"
 #include "app/multirun/MultiRunWizard.h"
 #include "app/multirun/ReportSelectionPage.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/mainwindow/NavPanelItem.h"
@@ -17,6 +18,7 @@
 #include "reports/registry/OutputKinds.h"
 #include "reports/registry/RegisterReports.h"
 #include "reports/registry/ReportRegistry.h"
+#include "studydb/queries/AttributeGroupsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -54,8 +56,8 @@ protected:
         registerPanelModels();
         registerOutputSelectionModels();
         createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
-        ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv")));
         prompter.asked.clear();
     }
 
@@ -138,7 +140,7 @@ TEST_F(MultiRunWindowTest, ConfigureAndRunWritesEveryGroupAndRefusesToCloseMeanw
 
     // The first group's computation has ended; its end is still queued to the loop.
     window->dataMgr()->wait();
-    ASSERT_FALSE(window->isWorking());
+    ASSERT_FALSE(window->runControl()->isWorking());
     EXPECT_FALSE(window->close());
     EXPECT_EQ(1, prompter.messages().count(CloseRefusedText));
 
@@ -266,7 +268,7 @@ TEST_P(MultiRunCancelTest, CancelInTheFirstGroupEndsTheLoop)
 // every file.
 TEST_F(MultiRunWindowTest, AnUnwritableFolderEndsWithTheFirstFilesAndTheirCount)
 {
-    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_batches.csv")));
+    ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_batches.csv")));
     prompter.asked.clear();
     QFile blocker(folder.filePath(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -282,15 +284,16 @@ TEST_F(MultiRunWindowTest, AnUnwritableFolderEndsWithTheFirstFilesAndTheirCount)
             files << blocker.fileName() + QStringLiteral("/multirun_%1_%2.rtf")
                                               .arg(QLatin1String(group), QLatin1String(shortName));
     const QString header = QStringLiteral("These files could not be written:\n");
+    const QString why = QStringLiteral("\nWhy the first could not be written: Not a directory");
     ASSERT_EQ(2, prompter.asked.size());
     const auto& box = prompter.asked.last();
     EXPECT_EQ(QMessageBox::Critical, box.icon);
     EXPECT_EQ(QStringLiteral("Report Generator"), box.title);
     EXPECT_EQ(header + files.mid(0, 10).join(QLatin1Char('\n')) +
-                  QStringLiteral("\n... and 5 more."),
+                  QStringLiteral("\n... and 5 more.") + why,
               box.text);
-    EXPECT_EQ(files.join(QLatin1Char('\n')), box.details);
-    EXPECT_TRUE(output().contains(header + files.join(QLatin1Char('\n'))));
+    EXPECT_EQ(files.join(QLatin1Char('\n')) + why, box.details);
+    EXPECT_TRUE(output().contains(header + files.join(QLatin1Char('\n')) + why));
     EXPECT_FALSE(window->multiRun()->isRunning());
 }
 
@@ -311,7 +314,7 @@ struct RefusedGroupInWindow {
     // The output pane's lines from the first of them on, and the files written.
     QStringList lines;
     QStringList files;
-    // The groups whose tags are active afterwards.
+    // The groups whose tags are active afterwards, which the single-run panel shows selected.
     QStringList activeGroups;
 };
 
@@ -374,6 +377,15 @@ TEST_P(RefusedGroupInWindowTest, EndsTheLoopAndGivesTheWindowBack)
     EXPECT_EQ(c.lines, outputFrom(c.lines.first()));
     EXPECT_EQ(c.files, writtenFiles());
     EXPECT_EQ(tagsOf(c.activeGroups), activeTags());
+    // The single-run selection, stored and shown, is that of the active tags.
+    EXPECT_EQ(scalar("SELECT id FROM attributes WHERE name = 'Origin'").toInt(),
+              SorelSettings::instance()->value(SelectedAttributeKey).toInt());
+    EXPECT_EQ(QVariant(single->checkMapAsVariantMap()),
+              SorelSettings::instance()->value(SelectedAttributeGroupsKey));
+    QStringList selected;
+    for (int group : single->selectedGroups())
+        selected << AttributeGroupsController().groupNames(-1).value(group);
+    EXPECT_EQ(c.activeGroups, selected);
     ASSERT_EQ(2, prompter.asked.size());
     EXPECT_EQ(QMessageBox::Warning, prompter.asked[1].icon);
     EXPECT_EQ(QStringLiteral("Multi-run canceled"), prompter.asked[1].text);
@@ -381,6 +393,53 @@ TEST_P(RefusedGroupInWindowTest, EndsTheLoopAndGivesTheWindowBack)
     EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
     EXPECT_TRUE(window->navItem(SorelWindow::ConfigureAndRunNav)->isEnabled());
     EXPECT_FALSE(window->progressDialog()->isVisible());
+}
+
+// The pooled run, the last, leaves every tag active, and the single-run selection cannot be
+// applied again: the single-run panel then shows every group of its attribute, as the tags are.
+TEST_F(RefusedGroupInWindowTest, APooledRunLeftActiveIsShownAsEveryGroupWhenTheRestoreIsRefused)
+{
+    auto* single = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        AttributeGroupSelectionModelKind, IfMissing::GiveNull);
+    ASSERT_NE(nullptr, single);
+    for (int row = 0; row < single->rowCount(); ++row)
+        if (single->data(single->index(row, 0)).toString() == QStringLiteral("Hatchery/Net"))
+            single->setData(single->index(row, 2), QVariant());
+    single->save();
+    const int done = output().count(QStringLiteral("Done."));
+    window->onAttributeGroupsSelectionChanged();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    ASSERT_EQ(tagsOf({QStringLiteral("Wild")}), activeTags());
+
+    answerWizard();
+    {
+        sorel_test::HeldDataMgrRuns held(window->dataMgr());
+        configureAndRun();
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(held.waitUntilReached());
+            held.open();
+        }
+        // The pooled run's tags are active; the restore's first step, every tag inactive, is
+        // refused from now on.
+        ASSERT_TRUE(held.waitUntilReached());
+        exec("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.active = 0 BEGIN SELECT "
+             "RAISE(ABORT, 'refused here'); END");
+    }
+    const QString last = QStringLiteral("The tags of group \"Pooled\" are still active.");
+    ASSERT_TRUE(waitForOutput(last)) << output().toStdString();
+
+    EXPECT_EQ((QStringList{QStringLiteral("Multi-run complete."),
+                           QStringLiteral("The attribute groups could not be stored: refused here"),
+                           last}),
+              outputFrom(QStringLiteral("Multi-run complete.")));
+    EXPECT_EQ(rowCount("tags"), scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
+    EXPECT_TRUE(single->allSelected());
+    EXPECT_EQ(2, single->selectedGroups().size());
+    EXPECT_EQ(QVariant(single->checkMapAsVariantMap()),
+              SorelSettings::instance()->value(SelectedAttributeGroupsKey));
+    EXPECT_EQ(single->attributeId(),
+              SorelSettings::instance()->value(SelectedAttributeKey).toInt());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(

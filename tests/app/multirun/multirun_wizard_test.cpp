@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -250,6 +251,100 @@ TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
         groupRows(groups));
 }
 
+// Without an output ticked the wizard does not go on: Next is disabled and a line says why;
+// a tick, of a report or a plot, enables it and hides the line, taking it off again disables it.
+TEST_F(MultiRunWizardTest, TheOutputPageGoesOnOnlyWithAnOutputTicked)
+{
+    SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path());
+    // With corrections, so that the tree offers plots too.
+    SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, false);
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
+    auto* attributes =
+        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    outputs->update();
+    MultiRunWizard wizard(groups, attributes, outputs);
+    wizard.show();
+    wizard.restart();
+    wizard.next();
+    ASSERT_EQ(1, wizard.currentId());
+    QAbstractButton* next = wizard.button(QWizard::NextButton);
+    QLabel* why = wizard.reportPage()->noOutputLabel();
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(QStringLiteral("Tick at least one report or graph: a run without one writes "
+                             "nothing."),
+              why->text());
+    wizard.next();
+    EXPECT_EQ(1, wizard.currentId());
+
+    const struct {
+        QList<int> reports;
+        QList<int> plots;
+        bool goesOn;
+    } cases[] = {{{CjsReportKind}, {}, true},
+                 {{}, {}, false},
+                 {{}, {TagLifeDataPlotKind}, true},
+                 {{CaptHistReportKind, ModeledReportKind}, {}, true}};
+    for (const auto& c : cases) {
+        tickOutputs(outputs, c.reports, c.plots);
+        ASSERT_EQ(c.reports, outputs->selectedReports());
+        ASSERT_EQ(c.plots, outputs->selectedPlots());
+        EXPECT_EQ(c.goesOn, next->isEnabled());
+        EXPECT_EQ(!c.goesOn, why->isVisible());
+    }
+    next->click();
+    EXPECT_EQ(2, wizard.currentId());
+    wizard.reject();
+}
+
+// The review page names the bootstrap iterations every group's run will use: the tag-life
+// bootstrap's for the outputs that need the correction, the full variance's as well for the
+// modeled ones; none without corrections or for outputs that need neither.
+TEST_F(MultiRunWizardTest, ReviewPageNamesTheIterationsEachGroupWillUse)
+{
+    const QString start = QStringLiteral("Click run to start multi-run.");
+    const QString heading = QStringLiteral(
+        "\n\nIterations for each group (Settings > Bootstrapping):\nTag Life Bootstrapping: 1500");
+    const struct {
+        bool correctionsDisabled;
+        QList<int> reports;
+        QString text;
+    } cases[] = {
+        {false, {CjsReportKind}, start},
+        {false, {CjsReportKind, TagLifeReportKind}, start + heading},
+        {false,
+         {ModeledReportKind},
+         start + heading + QStringLiteral("\nFull Variance Bootstrapping: 999999")},
+        {true, {CjsReportKind, ModeledReportKind}, start},
+    };
+    SorelSettings* settings = SorelSettings::instance();
+    settings->setValue(ReportsDirectoryKey, folder.path());
+    settings->setValue(TagLifeBootstrapIterationsKey, 1500);
+    settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
+    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
+        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
+    auto* attributes =
+        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
+    auto* outputs =
+        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        settings->setValue(TagLifeCorrectionsDisabledKey, c.correctionsDisabled);
+        outputs->update();
+        MultiRunWizard wizard(groups, attributes, outputs);
+        wizard.restart();
+        wizard.next();
+        tickReports(outputs, c.reports);
+        ASSERT_EQ(c.reports, outputs->selectedReports());
+        wizard.next();
+        ASSERT_EQ(2, wizard.currentId());
+        EXPECT_EQ(c.text, wizard.reviewPage()->label()->text());
+    }
+}
+
 // The folder button takes the chosen folder; a cancelled choice keeps the text.
 TEST_F(MultiRunWizardTest, FolderButtonReplacesTheFolderWhenOneIsChosen)
 {
@@ -269,13 +364,16 @@ TEST_F(MultiRunWizardTest, FolderButtonReplacesTheFolderWhenOneIsChosen)
     EXPECT_EQ(QStringLiteral("/data/out/multirun"), page.outputPrefix());
 }
 
-// A picture of each page. Under a real display (xvfb-run with QT_QPA_PLATFORM=xcb) and
-// SOREL_SCREENSHOT_DIR set, the PNGs are kept there; otherwise only checked to be images.
+// Each page as the wizard shows it: its title and texts drawn, its widgets shown with what they
+// hold, and Back, Next and Run as the page allows. The pictures go to SOREL_SCREENSHOT_DIR when
+// it is set (under xvfb-run with QT_QPA_PLATFORM=xcb, to look at them), else to the test's
+// folder.
 TEST_F(MultiRunWizardTest, Screenshots)
 {
     const QString wanted = qEnvironmentVariable("SOREL_SCREENSHOT_DIR");
     const QString into = wanted.isEmpty() ? folder.path() : wanted;
-    SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path() + "/reports");
+    const QString reports = folder.path() + "/reports";
+    SorelSettings::instance()->setValue(ReportsDirectoryKey, reports);
     auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
         MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
     auto* attributes =
@@ -286,14 +384,117 @@ TEST_F(MultiRunWizardTest, Screenshots)
     MultiRunWizard wizard(groups, attributes, outputs);
     wizard.resize(700, 560);
     wizard.show();
-    for (int page = 0; page < 3; ++page) {
-        if (page > 0)
-            wizard.next();
+
+    // The texts of the labels shown, sorted.
+    const auto shownTexts = [&wizard] {
+        QStringList texts;
+        for (const QLabel* label : wizard.findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                texts << label->text();
+        texts.sort();
+        return texts;
+    };
+    // The widget is shown on the wizard's picture, with more than its background.
+    const auto expectDrawn = [&wizard](const QImage& shot, QWidget* widget) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        ASSERT_TRUE(widget->isVisible());
+        const QRect area(widget->mapTo(&wizard, QPoint()), widget->size());
+        ASSERT_TRUE(shot.rect().contains(area));
+        const QImage part = shot.copy(area);
+        bool varied = false;
+        for (int y = 0; y < part.height() && !varied; ++y)
+            for (int x = 0; x < part.width() && !varied; ++x)
+                varied = part.pixel(x, y) != part.pixel(0, 0);
+        EXPECT_TRUE(varied);
+    };
+    // The index lies within the view's visible area.
+    const auto inView = [](const QAbstractItemView* view, const QModelIndex& index) {
+        return index.isValid() && view->viewport()->rect().contains(view->visualRect(index));
+    };
+    // Which of Back, Next and Finish the page shows enabled.
+    const auto expectButtons = [&wizard](bool back, bool next, bool finish) {
+        const auto shown = [&wizard](QWizard::WizardButton which) {
+            const QAbstractButton* button = wizard.button(which);
+            return button->isVisible() && button->isEnabled();
+        };
+        EXPECT_EQ(back, shown(QWizard::BackButton));
+        EXPECT_EQ(next, shown(QWizard::NextButton));
+        EXPECT_EQ(finish, shown(QWizard::FinishButton));
+    };
+    QImage previous;
+    const auto picture = [&](int page) {
         QCoreApplication::processEvents();
-        const QImage image = wizard.grab().toImage();
-        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(page, wizard.currentId());
+        EXPECT_TRUE(wizard.currentPage()->isVisible());
+        const QImage shot = wizard.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot != previous);
+        previous = shot;
         const QString file = into + QStringLiteral("/multirun_wizard_page%1.png").arg(page);
-        EXPECT_TRUE(image.save(file, "PNG")) << file.toStdString();
+        EXPECT_TRUE(shot.save(file, "PNG")) << file.toStdString();
+        return shot;
+    };
+
+    {
+        SCOPED_TRACE("groups");
+        const QImage shot = picture(0);
+        const Ui_AttributeGroupSelectionWidget& ui = wizard.groupPage()->ui;
+        EXPECT_EQ((QStringList{QStringLiteral("A separate run will be processed for each selected "
+                                              "group."),
+                               QStringLiteral("Attribute:"),
+                               QStringLiteral("Select Groups for the Run")}),
+                  shownTexts());
+        expectDrawn(shot, ui.attributeComboBox_);
+        EXPECT_EQ(QStringLiteral("Origin"), ui.attributeComboBox_->currentText());
+        expectDrawn(shot, ui.tableView_);
+        QAbstractItemModel* table = ui.tableView_->model();
+        ASSERT_NE(nullptr, table);
+        EXPECT_EQ((QStringList{QStringLiteral("Hatchery/Net x"), QStringLiteral("Wild x"),
+                               QStringLiteral("Pool All x")}),
+                  groupRows(table));
+        for (int row = 0; row < table->rowCount(); ++row)
+            EXPECT_TRUE(inView(ui.tableView_, table->index(row, 0))) << row;
+        expectDrawn(shot, ui.selectAllCheckBox_);
+        EXPECT_TRUE(ui.selectAllCheckBox_->isChecked());
+        expectButtons(false, true, false);
+    }
+    wizard.next();
+    {
+        SCOPED_TRACE("outputs");
+        const QImage shot = picture(1);
+        const Ui_ReportSelectionWidget& ui = wizard.reportPage()->ui;
+        EXPECT_EQ(
+            (QStringList{QStringLiteral("Output directory:"), QStringLiteral("Select Output Types"),
+                         QStringLiteral("These reports and/or graphs will be automatically "
+                                        "output to the defined folder.")}),
+            shownTexts());
+        expectDrawn(shot, ui.treeView);
+        // The ticked reports are among the rows shown, ticked.
+        QAbstractItemModel* tree = ui.treeView->model();
+        ASSERT_NE(nullptr, tree);
+        for (const char* ticked : {"CJS Estimates", "Modeled Parameter Estimates"}) {
+            SCOPED_TRACE(ticked);
+            const QModelIndexList found =
+                tree->match(tree->index(0, 0), Qt::DisplayRole, QString::fromLatin1(ticked), 1,
+                            Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(1, found.size());
+            EXPECT_TRUE(inView(ui.treeView, found.first()));
+            EXPECT_EQ(Qt::Checked, found.first().data(Qt::CheckStateRole).toInt());
+        }
+        expectDrawn(shot, ui.directoryLineEdit);
+        EXPECT_EQ(reports, ui.directoryLineEdit->text());
+        expectButtons(true, true, false);
+    }
+    wizard.next();
+    {
+        SCOPED_TRACE("review");
+        const QImage shot = picture(2);
+        EXPECT_EQ((QStringList{QStringLiteral("Click run to start multi-run."),
+                               QStringLiteral("Review and Run")}),
+                  shownTexts());
+        expectDrawn(shot, wizard.reviewPage()->label());
+        expectButtons(true, false, true);
+        EXPECT_EQ(QStringLiteral("Run"), wizard.button(QWizard::FinishButton)->text());
     }
     wizard.reject();
 }

@@ -4,6 +4,7 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
+#include "tests/support/ReadOnlyFile.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -109,4 +110,31 @@ TEST_F(StartUp, AnUncreatableDatabaseFolderIsNamedAndEndsTheProgram)
     EXPECT_TRUE(prompter.messages().first().contains(blocker + QStringLiteral("/ZOR/Sorel")))
         << prompter.messages().first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(blocker + QStringLiteral("/ZOR")));
+}
+
+// A read-only study is said to be so once, in a warning box before the design is asked for and
+// the window is built; the start goes on.
+TEST_F(StartUp, AReadOnlyStudyIsToldOnceBeforeAnyWork)
+{
+    sorel_test::ScriptedPrompter prompter;
+    prompter.dialogs.enqueue([](QDialog*) { return int(QDialog::Accepted); });
+    ASSERT_EQ(2, prepareStart());
+    ASSERT_EQ(1, prompter.asked.size()); // the first start's design dialog, no warning
+    settings()->setValue(StudyTypeKey, PairedReleaseStudy);
+    prompter.dialogs.enqueue([](QDialog*) { return int(QDialog::Accepted); });
+
+    int design = 0;
+    {
+        sorel_test::ReadOnlyFile readOnly(databasePath());
+        design = prepareStart();
+    }
+
+    EXPECT_EQ(1, design);
+    ASSERT_EQ(3, prompter.asked.size());
+    EXPECT_EQ(QMessageBox::Warning, prompter.asked[1].icon);
+    EXPECT_EQ(QStringLiteral("Sorel"), prompter.asked[1].title);
+    EXPECT_EQ(QStringLiteral("The study database \"") + databasePath() +
+                  QStringLiteral("\" is read-only: changes cannot be saved."),
+              prompter.asked[1].text);
+    EXPECT_EQ(QStringLiteral("DefaultStudyDesignDialog"), prompter.asked[2].text);
 }

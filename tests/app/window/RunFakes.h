@@ -19,13 +19,11 @@ public:
     QWidget* dialogParent() override { return nullptr; }
     int studyDesign() const override { return 1; }
     int currentDataset() const override { return dataset; }
-    void setActionsEnabled(bool enabled) override
+    // Recorded as the window does it: its actions, then its sub-windows.
+    void setBusy(bool busy) override
     {
-        calls << QStringLiteral("actions %1").arg(enabled);
-    }
-    void setSubWindowsEnabled(bool enabled) override
-    {
-        calls << QStringLiteral("sub-windows %1").arg(enabled);
+        calls << QStringLiteral("actions %1").arg(!busy)
+              << QStringLiteral("sub-windows %1").arg(!busy);
     }
     void out(const QString& text) override { calls << QStringLiteral("out ") + text; }
     void err(const QString& text) override { calls << QStringLiteral("err ") + text; }
@@ -86,7 +84,7 @@ private:
 class FakeLoadWorker : public sorel::LoadWorker {
 public:
     struct Started {
-        int runType;
+        sorel::RunType runType;
         sorel::LoadFile file;
     };
 
@@ -106,9 +104,9 @@ public:
     }
     LoadOutcome lastLoadOutcome() const override { return end; }
     DataLoader* dataLoader() const override { return nullptr; }
-    void resetHere(bool, const QVariant&) override {}
+    QString resetHere(bool, const QVariant&) override { return QString(); }
     void startReset(bool, const QVariant&) override { running = true; }
-    void joinReset() override {}
+    QString joinReset() override { return QString(); }
 
     // The runner's thread ends its run.
     void finish()
@@ -146,19 +144,23 @@ public:
     void join() override { ++joins; }
     void cancel() override { canceled = true; }
     bool isCanceled() const override { return canceled; }
-    int dirtyFlags() const override { return dirty; }
+    int correctionPercent() const override { return correctionDone; }
+    sorel::DataMgr::UpdateFlags dirtyFlags() const override
+    {
+        return sorel::DataMgr::UpdateFlags(QFlag(dirty));
+    }
     QStringList prepareStart(bool handOverCurves, int) override
     {
         handOvers << handOverCurves;
         return handOverCurves ? unfitted : QStringList();
     }
-    void start(int flags, int heldBack) override
+    void start(sorel::DataMgr::UpdateFlags flags, sorel::DataMgr::UpdateFlags heldBack) override
     {
         starts.push_back({flags, heldBack});
         running = true;
     }
-    void update(int flags) override { updates << flags; }
-    bool clear(int flags, QString* error) override
+    void update(sorel::DataMgr::UpdateFlags flags) override { updates << flags; }
+    bool clear(sorel::DataMgr::UpdateFlags flags, QString* error) override
     {
         clears << flags;
         if (error)
@@ -181,6 +183,8 @@ public:
     bool running = false;
     bool canceled = false;
     int joins = 0;
+    // The percentage of a correction's replicates done while one is built, else -1.
+    int correctionDone = -1;
     int dirty = 0;
     QStringList unfitted;
     QList<bool> handOvers;

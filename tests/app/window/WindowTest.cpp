@@ -2,6 +2,7 @@
 
 #include "app/window/RegisterKinds.h"
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/RunQueue.h"
 #include "app/window/SorelWindow.h"
 #include "panels/taglife/TagLifeWidgetModel.h"
@@ -78,8 +79,8 @@ bool WindowTest::takeStartUpWarning()
 
 bool WindowTest::idle() const
 {
-    return !window->isWorking() && !window->reportWindows()->isBusy() &&
-           window->runQueue()->isEmpty();
+    return !window->runControl()->isWorking() && !window->reportWindows()->isBusy() &&
+           window->runControl()->runQueue()->isEmpty();
 }
 
 QString WindowTest::output() const
@@ -93,11 +94,11 @@ bool WindowTest::waitForOutput(const QString& line, int count)
         [&] { return idle() && output().split(QLatin1Char('\n')).count(line) >= count; }, 60000);
 }
 
-bool WindowTest::load(int kind, const QString& path, const QString& endLine)
+bool WindowTest::load(sorel::RunType kind, const QString& path, const QString& endLine)
 {
     const int before = output().split(QLatin1Char('\n')).count(endLine);
     prompter.files.enqueue(path);
-    window->loadDataFile(kind);
+    window->loadDataFile(static_cast<int>(kind));
     return waitForOutput(endLine, before + 1);
 }
 

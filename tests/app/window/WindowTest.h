@@ -2,6 +2,7 @@
 
 #include "../../studydb/support/StudyDbTest.h"
 #include "../../support/ScriptedPrompter.h"
+#include "app/window/RunKinds.h"
 #include "framework/mainwindow/RegistryIds.h"
 
 #include <QPointer>
@@ -38,10 +39,11 @@ protected:
     bool idle() const;
     // Waits (failsafe timeout) until the window is idle and the output holds line count times.
     bool waitForOutput(const QString& line, int count = 1);
-    // Loads a file of the load kind (AttributeGroupLoadRun, CaptureHistoryLoadRun or
-    // TagLifeLoadRun) through the open-file dialog and waits for the window to be idle with one
-    // more "Done." or the given end line.
-    bool load(int kind, const QString& path, const QString& endLine = QStringLiteral("Done."));
+    // Loads a file of the load kind (RunType::AttributeGroupLoad, CaptureHistoryLoad or
+    // TagLifeLoad) through the open-file dialog and waits for the window to be idle with one more
+    // "Done." or the given end line.
+    bool load(sorel::RunType kind, const QString& path,
+              const QString& endLine = QStringLiteral("Done."));
     // Chooses the tag-life dataset's curve in the tag-life list model and applies it as the
     // tag-life panel's Apply does, then waits for the update run that follows.
     bool chooseCurve(int tagLifeDatasetId, int curveType);

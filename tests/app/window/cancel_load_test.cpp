@@ -29,7 +29,7 @@ struct LoadCase {
     const char* name;
     int design;
     const char* study; // loaded first
-    int kind;
+    sorel::RunType kind;
     const char* file; // the load that is canceled
     const char* canceledLine;
     const char* table; // what the load would have added to
@@ -48,7 +48,7 @@ TEST_P(CancelLoadTest, CancelRollsTheLoadBack)
 {
     const LoadCase& c = GetParam();
     createWindow(c.design);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile(c.study)));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile(c.study)));
     const int dataset = settings()->value(CurrentDatsetKey).toInt();
     const std::string table = c.table;
     const int rows = rowCount(table);
@@ -58,7 +58,7 @@ TEST_P(CancelLoadTest, CancelRollsTheLoadBack)
 
     sorel_test::ProgressGate gate(window->runner(), 50);
     prompter.files.enqueue(dataFile(c.file));
-    window->loadDataFile(c.kind);
+    window->loadDataFile(static_cast<int>(c.kind));
     ASSERT_TRUE(gate.waitUntilHeld());
     ASSERT_TRUE(window->runner()->isRunning());
     emit window->progressDialog()->canceled();
@@ -88,13 +88,13 @@ TEST_P(CancelLoadTest, CancelRollsTheLoadBack)
 INSTANTIATE_TEST_SUITE_P(
     Loads, CancelLoadTest,
     ::testing::Values(LoadCase{"CaptureHistory", PairedReleaseStudy,
-                               "estimation/paired_per_tag.csv", sorel::CaptureHistoryLoadRun,
+                               "estimation/paired_per_tag.csv", sorel::RunType::CaptureHistoryLoad,
                                "estimation/paired_per_detection.csv", "Load canceled.", "tags"},
                       LoadCase{"TagLife", PairedReleaseStudy, "estimation/paired_per_tag.csv",
-                               sorel::TagLifeLoadRun, "app/tag_lives.csv", "Load canceled.",
+                               sorel::RunType::TagLifeLoad, "app/tag_lives.csv", "Load canceled.",
                                "tag_life_datasets"},
                       LoadCase{"AttributeGroups", SingleReleaseStudy, "app/multirun.study.csv",
-                               sorel::AttributeGroupLoadRun, "app/multirun_groups.csv",
+                               sorel::RunType::AttributeGroupLoad, "app/multirun_groups.csv",
                                "Attribute groups load canceled.", "attribute_groups"}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 

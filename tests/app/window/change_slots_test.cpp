@@ -4,6 +4,7 @@
 #include "../../studydb/support/DatabaseLock.h"
 #include "WindowTest.h"
 
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
@@ -32,6 +33,7 @@
 #include "reports/taglife/TagLifeCorrectionReport.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleaseGroup.h"
+#include "studydb/queries/TagsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
@@ -76,7 +78,8 @@ protected:
         WindowTest::SetUp();
         settings()->setValue(TagLifeCorrectionsDisabledKey, true);
         createWindow(PairedReleaseStudy);
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        ASSERT_TRUE(
+            load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
         dataset = settings()->value(CurrentDatsetKey).toInt();
     }
     // Calls the slot and waits for the update run it starts.
@@ -202,7 +205,7 @@ TEST_F(ChangeSlotsTest, AnEquateOrConstrainChangeDropsTheFitOfTheEarlierGrids)
             window->reportRunner()->start();
             apply->click();
             EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
-            EXPECT_FALSE(window->isWorking());
+            EXPECT_FALSE(window->runControl()->isWorking());
             job.gate.open();
             ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
         } else {
@@ -249,7 +252,7 @@ protected:
         const QString before = scalar(tables).toString();
         const int done = output().count(QStringLiteral("Done."));
         (window.data()->*slot)();
-        EXPECT_FALSE(window->isWorking());
+        EXPECT_FALSE(window->runControl()->isWorking());
         EXPECT_EQ(before, scalar(tables).toString());
         EXPECT_TRUE(output().contains(what + QStringLiteral(" could not be stored: refused here")))
             << output().toStdString();
@@ -309,7 +312,7 @@ TEST_F(RefusedChangeTest, TagLifeMappingOfLotsAndBins)
 // and nothing is rebuilt.
 TEST_F(RefusedChangeTest, TagLifeDataDeletion)
 {
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     const int id = scalar("SELECT id FROM tag_life_datasets").toInt();
     const std::string study =
         "SELECT (SELECT COUNT(*) FROM tag_life_datasets) || ' ' || (SELECT COUNT(*) FROM "
@@ -320,7 +323,7 @@ TEST_F(RefusedChangeTest, TagLifeDataDeletion)
     refuse("BEFORE DELETE ON tag_life_data");
     const int done = output().count(QStringLiteral("Done."));
     window->onDeleteTagLifeData(id);
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(before, scalar(study).toString());
     EXPECT_TRUE(
         output().contains(QStringLiteral("The tag life data could not be deleted: refused here")))
@@ -356,7 +359,7 @@ TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
             ag << fields[2] << ',' << (fields[0] == "Upper" ? "F" : "M") << '\n';
         }
     }
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, study));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, study));
     const int tags = rowCount("tags");
     const int females =
         scalar("SELECT COUNT(*) FROM tags t JOIN bins b ON t.bin_id = b.id WHERE b.release_id = " +
@@ -365,7 +368,7 @@ TEST_F(ChangeSlotsTest, AttributeGroupsChooseTheActiveTags)
     ASSERT_GT(females, 0);
     ASSERT_LT(females, tags);
     // The load selects every group of the attribute: every tag stays active.
-    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, path)) << output().toStdString();
+    ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, path)) << output().toStdString();
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Load compelete.")));
     EXPECT_TRUE(output().contains(QStringLiteral("Attributes groups loaded.")));
     EXPECT_EQ(tags, scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
@@ -414,8 +417,8 @@ protected:
         WindowTest::SetUp();
         settings()->setValue(TagLifeCorrectionsDisabledKey, true);
         createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
-        ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv")));
         window->navItem(SorelWindow::SelectAttributeGroupNav)->trigger();
         panel = qobject_cast<AttributeGroupSelectionWidget*>(
             window->subWindowWidget(SorelWindow::AttributeSelectionWindow));
@@ -479,7 +482,7 @@ TEST_P(RefusedAttributeGroupsTest, TheTagsTheSettingsAndThePanelKeepTheEarlierSe
                                   QString::fromLatin1(c.error)))
         << output().toStdString();
     EXPECT_EQ(tags, activeTags());
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(updates, output().count(QStringLiteral("Updating...")));
     EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
     EXPECT_TRUE(panel->isEnabled());
@@ -498,10 +501,109 @@ INSTANTIATE_TEST_SUITE_P(
                                     "database is locked"}),
     [](const ::testing::TestParamInfo<RefusedGroups>& info) { return info.param.name; });
 
+// The single-release study with the attribute groups Origin (Hatchery/Net and Wild) and Sex (F
+// and M) loaded, every tag of the study in one group of each.
+class AttributeGroupReloadTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+        createWindow(SingleReleaseStudy);
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(reload());
+        tags = rowCount("tags");
+        ASSERT_EQ(tags, activeTags());
+    }
+    // Loads the attribute-group file (again): its groups replace those there were.
+    bool reload()
+    {
+        return load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv"));
+    }
+    int attributeId(const char* name)
+    {
+        return scalar(std::string("SELECT id FROM attributes WHERE name = '") + name + "'").toInt();
+    }
+    int activeTags() { return scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt(); }
+
+    int tags = 0;
+};
+
+// A stored attribute names one of the groups a new load replaced (ids are never used again): the
+// selection models take the new first attribute, with all its groups, as the tags do.
+TEST_F(AttributeGroupReloadTest, AReloadPicksTheNewFirstAttributeWhenTheStoredOneWentWithTheOld)
+{
+    // Sex, as an earlier session's Apply left it; the panel is not opened in this one.
+    settings()->setValue(SelectedAttributeKey, attributeId("Sex"));
+    ASSERT_TRUE(reload());
+    const int origin = attributeId("Origin");
+    EXPECT_EQ(origin, settings()->value(SelectedAttributeKey).toInt());
+    auto* groups = model<AttributeGroupSelectionTableModel>(AttributeGroupSelectionModelKind);
+    EXPECT_EQ(origin, groups->attributeId());
+    EXPECT_EQ(2, groups->selectedGroups().size());
+    EXPECT_TRUE(groups->allSelected());
+    EXPECT_EQ(tags, activeTags());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+}
+
+// A load replaces the groups the tags followed, so that no earlier choice names any of them: it
+// makes every tag active with the groups. When the database then refuses the tags of the new
+// groups, that is what the study holds, and the panel, the settings and the results say so.
+TEST_F(AttributeGroupReloadTest, AReloadWhoseSelectionIsRefusedLeavesEveryTagActiveAndSaysSo)
+{
+    window->navItem(SorelWindow::SelectAttributeGroupNav)->trigger();
+    auto* panel = qobject_cast<AttributeGroupSelectionWidget*>(
+        window->subWindowWidget(SorelWindow::AttributeSelectionWindow));
+    ASSERT_NE(nullptr, panel);
+    auto* groups = model<AttributeGroupSelectionTableModel>(AttributeGroupSelectionModelKind);
+    for (int row = 0; row < groups->rowCount(); ++row)
+        if (groups->data(groups->index(row, 0)).toString() == QStringLiteral("Hatchery/Net"))
+            groups->setData(groups->index(row, 2), QVariant());
+    const int done = output().count(QStringLiteral("Done."));
+    panel->applyButton_->click();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Done."), done + 1));
+    const int wild = scalar("SELECT COUNT(*) FROM attributes_groups_tags m JOIN attribute_groups "
+                            "g ON m.attribute_group_id = g.id WHERE g.name = 'Wild'")
+                         .toInt();
+    ASSERT_EQ(wild, activeTags());
+    ASSERT_LT(wild, tags);
+
+    // The window's first step, every tag inactive, is refused. The load waits for the window to
+    // be idle: the update that follows it, if any, has ended.
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.active = 0 BEGIN SELECT "
+         "RAISE(ABORT, 'refused here'); END");
+    const int updates = output().count(QStringLiteral("Updating..."));
+    ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv"),
+                     QStringLiteral("Attributes groups loaded.")));
+
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("The attribute groups could not be stored: refused here")))
+        << output().toStdString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Every tag is active and every attribute group is selected.")));
+    EXPECT_EQ(tags, activeTags());
+    const int origin = attributeId("Origin");
+    EXPECT_EQ(origin, settings()->value(SelectedAttributeKey).toInt());
+    EXPECT_EQ(origin, groups->attributeId());
+    EXPECT_TRUE(groups->allSelected());
+    EXPECT_EQ(QVariant(groups->checkMapAsVariantMap()),
+              settings()->value(SelectedAttributeGroupsKey));
+    EXPECT_EQ(2, groups->selectedGroups().size());
+    EXPECT_FALSE(panel->hasUnappliedChanges());
+    EXPECT_TRUE(panel->isEnabled());
+    // The results are those of every tag.
+    EXPECT_EQ(updates + 1, output().count(QStringLiteral("Updating...")));
+    EXPECT_EQ(done + 2, output().count(QStringLiteral("Done.")));
+    EXPECT_EQ(tags, TagsController().activeTagCounts(window->currentDataset()).first());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+    EXPECT_TRUE(window->menu(SorelWindow::AnalysisMenu)->isEnabled());
+}
+
 TEST_F(ChangeSlotsTest, TagLifeMappingGoesToLotsAndBinsAndDeletionsReachThePanel)
 {
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
     const int first = scalar("SELECT MIN(id) FROM tag_life_datasets").toInt();
     const int second = scalar("SELECT MAX(id) FROM tag_life_datasets").toInt();
     ASSERT_NE(first, second);
@@ -607,7 +709,7 @@ TEST_F(ChangeSlotsTest, TheCorrectionReportFollowsTheCurveChange)
 
     GroupsReleasesController().clearGroupReleases(dataset);
     window->onTagLifeCurveChanged(); // no run: the release roles are incomplete
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(TagLifeCorrectionReport::FunctionChanged, report->state());
 
     GroupsReleasesController().setDefaultGroupReleases(dataset, PairedReleaseStudy);
@@ -649,7 +751,8 @@ protected:
             wizard->button(QWizard::FinishButton)->click();
             return wizard->result();
         };
-        ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+        ASSERT_TRUE(
+            load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/triple_per_tag.csv")));
         ASSERT_EQ(virtualGroup, storedRoles());
         ASSERT_TRUE(settings()->value(UsingVirtualReleaseKey).toBool());
     }
@@ -678,8 +781,9 @@ protected:
         panel->onApplyButtonClicked();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return !window->isWorking() && (output().count(QStringLiteral("Done.")) > done ||
-                                                output().contains(incompleteRoles));
+                return !window->runControl()->isWorking() &&
+                       (output().count(QStringLiteral("Done.")) > done ||
+                        output().contains(incompleteRoles));
             },
             60000));
         EXPECT_FALSE(output().contains(incompleteRoles));

@@ -1,7 +1,9 @@
 // The slow work of a reset and of a new load runs on the load runner: the window goes on
 // handling its events while the study is emptied, and never frees a spent loader itself.
+#include "../../studydb/support/DatabaseLock.h"
 #include "WindowTest.h"
 
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "studydb/loaders/DataLoader.h"
@@ -64,7 +66,7 @@ TEST_P(ResetOffTheGuiThreadTest, TheStudyIsEmptiedWhileTheWindowHandlesItsEvents
     const ResetCase& c = GetParam();
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     QString label;
     bool disabled = false;
     QString outputThen;
@@ -90,14 +92,61 @@ TEST_P(ResetOffTheGuiThreadTest, TheStudyIsEmptiedWhileTheWindowHandlesItsEvents
     EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resets, ResetOffTheGuiThreadTest,
-    ::testing::Values(
-        ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
-        ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
-        ResetCase{"DesignChange", [](SorelWindow* w) { w->setStudyDesign(SingleReleaseStudy); },
-                  false, nullptr}),
-    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+// The three resets: Clear Data, the factory reset and a change of study design.
+const auto resetCases = ::testing::Values(
+    ResetCase{"ClearData", [](SorelWindow* w) { w->onResetData(); }, true, "Data reset."},
+    ResetCase{"FactoryReset", [](SorelWindow* w) { w->onResetAll(); }, true, "Program reset."},
+    ResetCase{"DesignChange", [](SorelWindow* w) { w->setStudyDesign(SingleReleaseStudy); }, false,
+              nullptr});
+std::string resetCaseName(const ::testing::TestParamInfo<ResetCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, ResetOffTheGuiThreadTest, resetCases, resetCaseName);
+
+class RefusedResetTest : public ResetAndDisposalTest,
+                         public ::testing::WithParamInterface<ResetCase> {};
+
+// Another program's write lock refuses the reset: the error line says so in place of the reset's
+// last line, and the study, its design and its results are shown as they are.
+TEST_P(RefusedResetTest, ARefusedResetIsToldAndTheStudyStaysWithItsDesign)
+{
+    const ResetCase& c = GetParam();
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
+    const int dataset = window->currentDataset();
+    const QString title = window->windowTitle();
+    const QString before = output();
+    if (c.asks)
+        prompter.buttons.enqueue(QMessageBox::Ok);
+    {
+        DatabaseLock other(databasePath(), DatabaseLock::Write, db());
+        c.start(window);
+    }
+
+    const QString refused = QStringLiteral("The study could not be reset: database is locked");
+    const QString written = output().mid(before.size()).trimmed();
+    EXPECT_EQ(c.endLine ? QStringLiteral("Resetting...\n") + refused : refused, written);
+    EXPECT_EQ(1, rowCount("datasets"));
+    EXPECT_EQ(PairedReleaseStudy, SorelSettings::instance()->value(StudyTypeKey).toInt());
+    EXPECT_EQ(title, window->windowTitle());
+    EXPECT_EQ(dataset, window->currentDataset());
+    EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
+    EXPECT_TRUE(window->navItem(SorelWindow::LoadAttributeGroupNav)->isEnabled());
+    EXPECT_TRUE(window->navItem(SorelWindow::LoadCaptureHistoryNav)->isEnabled());
+
+    // The next try, with the other program gone and the reports of the study shown again,
+    // goes through.
+    ASSERT_TRUE(waitForOutput(refused));
+    if (c.asks)
+        prompter.buttons.enqueue(QMessageBox::Ok);
+    c.start(window);
+    EXPECT_EQ(0, rowCount("datasets"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, RefusedResetTest, resetCases, resetCaseName);
 
 // What is asked for while the reset's job runs is kept and runs after the reset, in order.
 TEST_F(ResetAndDisposalTest, AnUpdateAskedDuringAResetRunsAfterIt)
@@ -134,15 +183,15 @@ TEST_F(ResetAndDisposalTest, ANewLoadFreesTheSpentLoaderOnTheLoadRunner)
 {
     createWindow(PairedReleaseStudy);
     const QString file = dataFile("estimation/paired_per_tag.csv");
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, file));
-    DataLoader* spent = window->dataLoader();
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, file));
+    DataLoader* spent = window->runControl()->dataLoader();
     ASSERT_NE(nullptr, spent);
     QThread* freedOn = nullptr;
     QObject::connect(
         spent, &QObject::destroyed, spent, [&freedOn] { freedOn = QThread::currentThread(); },
         Qt::DirectConnection);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, file));
-    EXPECT_NE(spent, window->dataLoader());
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, file));
+    EXPECT_NE(spent, window->runControl()->dataLoader());
     EXPECT_EQ(static_cast<QThread*>(window->runner()), freedOn);
     EXPECT_EQ(1, rowCount("datasets"));
 }

@@ -3,10 +3,11 @@
 // when it builds none, the progress label of each run, and the navigation tree's context menu.
 #include "WindowTest.h"
 
+#include "../../studydb/support/CommitHook.h"
 #include "../../studydb/support/InsertHook.h"
 
-#include "app/window/CaptureHistoryLoadJob.h"
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -14,7 +15,6 @@
 #include "framework/mainwindow/NavPanelModel.h"
 #include "framework/mainwindow/NavPanelView.h"
 #include "reports/registry/OutputKinds.h"
-#include "studydb/loaders/DataLoader.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -22,7 +22,9 @@
 #include "studydb/settings/TagLifeCurveType.h"
 #include "tests/support/FailsafeOpener.h"
 #include "tests/support/HeldDataMgrRuns.h"
+#include "tests/support/ProgressGate.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -52,19 +54,6 @@ std::function<int(QDialog*)> iterations(int count)
     };
 }
 
-// The loader clears its cancel flag at the commit; this one is set again right after it, as a
-// Cancel pressed just after the commit, before the load job ends.
-class CancelAfterCommitLoader : public DataLoader {
-public:
-    using DataLoader::DataLoader;
-    void setCanceled(bool canceled) override
-    {
-        DataLoader::setCanceled(canceled);
-        if (!canceled && runner())
-            runner()->setCanceled(true);
-    }
-};
-
 const QString CurvesNotAssignedText =
     QStringLiteral("No tag life correction was built: a tag life dataset used by the dataset's "
                    "bins has no tag life curve assigned.");
@@ -80,7 +69,22 @@ protected:
     bool openPairedStudy()
     {
         createWindow(PairedReleaseStudy);
-        return load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv"));
+        return load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv"));
+    }
+
+    // "Calculate Tag Correction Table" cancelled as its run reaches the tag-life correction,
+    // waited for to its "Done."; whether it ended.
+    bool cancelCorrectionTable()
+    {
+        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::EstimationDependencies);
+        const int done = count(QStringLiteral("Done."));
+        prompter.dialogs.enqueue(iterations(100));
+        window->calculateTagCorrectionTable();
+        if (!gate.waitUntilReached())
+            return false;
+        emit window->progressDialog()->canceled();
+        gate.open();
+        return waitForDone(done);
     }
 
     // The triple study of the correction tests with its tag-life data, the non-parametric curve
@@ -88,8 +92,8 @@ protected:
     void loadCorrectionStudy()
     {
         settings()->setValue(TagLifeBootstrapIterationsKey, 100);
-        EXPECT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
-        EXPECT_TRUE(load(sorel::CaptureHistoryLoadRun,
+        EXPECT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
+        EXPECT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
                          dataFile("estimation/taglife/correction_triple.csv")));
         EXPECT_TRUE(
             chooseCurve(scalar("SELECT id FROM tag_life_datasets").toInt(), NonParametricCurve));
@@ -121,15 +125,7 @@ TEST_F(RunControlTest, ACanceledCorrectionWaitsForTheNextRunThatAsksForIt)
     createWindow(TripleReleaseStudy);
     loadCorrectionStudy();
     const int done = count(QStringLiteral("Done."));
-    {
-        HeldDataMgrRuns gate(window->dataMgr(), DataMgr::EstimationDependencies);
-        prompter.dialogs.enqueue(iterations(100));
-        window->calculateTagCorrectionTable();
-        ASSERT_TRUE(gate.waitUntilReached());
-        emit window->progressDialog()->canceled();
-        gate.open();
-        ASSERT_TRUE(waitForDone(done));
-    }
+    ASSERT_TRUE(cancelCorrectionTable());
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Update canceled!")));
     EXPECT_EQ(nullptr, window->dataMgr()->correction());
     const int tagLifeStages = DataMgr::EstimationDependencies | DataMgr::StoredCorrections;
@@ -154,9 +150,9 @@ TEST_F(RunControlTest, ACanceledCorrectionWaitsForTheNextRunThatAsksForIt)
 TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
 {
     createWindow(SingleReleaseStudy);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/multirun.study.csv")));
-    ASSERT_TRUE(load(sorel::AttributeGroupLoadRun, dataFile("app/multirun_groups.csv")));
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+    ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     // A row that breaks a deferred foreign key makes the commit of the load that wrote it fail
     // (the tag-life data's own key would refuse its rows before that: a tag-life load fails at
     // the prepare of its insert instead).
@@ -178,31 +174,31 @@ TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
     const std::vector<std::string> stopRefusing = {"DROP TRIGGER refuse"};
     const struct {
         const char* name;
-        int kind;
+        sorel::RunType kind;
         const char* file;
         std::vector<std::string> before;
         std::vector<std::string> after;
         const char* kept; // empty: the load kept no error text
         const char* canceledLine;
     } cases[] = {
-        {"capture-history commit", sorel::CaptureHistoryLoadRun, "app/multirun.study.csv",
+        {"capture-history commit", sorel::RunType::CaptureHistoryLoad, "app/multirun.study.csv",
          failCommitOn("datasets"), stopFailing, "FOREIGN KEY constraint failed", "Load canceled."},
-        {"capture-history release roles", sorel::CaptureHistoryLoadRun,
+        {"capture-history release roles", sorel::RunType::CaptureHistoryLoad,
          "app/multirun.study.csv", refuse("BEFORE INSERT ON groups_releases"), stopRefusing,
          "refused", "Load canceled."},
-        {"capture-history attribute tables", sorel::CaptureHistoryLoadRun,
+        {"capture-history attribute tables", sorel::RunType::CaptureHistoryLoad,
          "app/multirun.study.csv", refuse("BEFORE DELETE ON attributes_groups_tags"), stopRefusing,
          "refused", "Load canceled."},
-        {"capture-history bins' tag-life data", sorel::CaptureHistoryLoadRun,
+        {"capture-history bins' tag-life data", sorel::RunType::CaptureHistoryLoad,
          "app/multirun.study.csv", refuse("BEFORE UPDATE ON bins"), stopRefusing, "refused",
          "Load canceled."},
-        {"capture-history lots' tag-life data", sorel::CaptureHistoryLoadRun,
+        {"capture-history lots' tag-life data", sorel::RunType::CaptureHistoryLoad,
          "app/multirun.study.csv", refuse("BEFORE UPDATE ON lots"), stopRefusing, "refused",
          "Load canceled."},
-        {"attribute-group commit", sorel::AttributeGroupLoadRun, "app/multirun_groups.csv",
+        {"attribute-group commit", sorel::RunType::AttributeGroupLoad, "app/multirun_groups.csv",
          failCommitOn("attribute_groups"), stopFailing, "", "Attribute groups load canceled."},
         {"tag-life prepare",
-         sorel::TagLifeLoadRun,
+         sorel::RunType::TagLifeLoad,
          "loaders/tl_values.csv",
          {"ALTER TABLE tag_life_data RENAME TO tag_life_data_away"},
          {"ALTER TABLE tag_life_data_away RENAME TO tag_life_data"},
@@ -245,26 +241,47 @@ TEST_F(RunControlTest, LoadsThatDidNotCommitEndAsCanceled)
     }
 }
 
-// A Cancel after the commit of a dataset comes too late: the job ends as a completed load, with
-// the dataset set up.
-TEST_F(RunControlTest, ACommittedCaptureHistoryLoadCompletesWhateverALateCancel)
+// A Cancel that comes as the load's commit goes through (here a cancel of the load runner as
+// the progress dialog's gives it) is too late: the runner ends its run as cancelled, but the study
+// holds the new dataset, so the window ends the load as completed, with the dataset set up, and
+// never says it was cancelled.
+TEST_F(RunControlTest, ACancelDuringTheCommitOfALoadComesTooLate)
 {
-    settings()->setValue(StudyTypeKey, PairedReleaseStudy);
-    zor::ThreadRunner runner;
-    CancelAfterCommitLoader loader(&runner);
-    loader.setFile(QStringLiteral("paired"), dataFile("estimation/paired_per_tag.csv"));
-    CaptureHistoryLoadJob job(&loader, PairedReleaseStudy, &runner);
-    QSignalSpy completed(&runner, &zor::ThreadRunner::runComplete);
-    QSignalSpy canceled(&runner, &zor::ThreadRunner::runCanceled);
-    runner.setRunnable(&job);
-    runner.start();
-    ASSERT_TRUE(runner.wait(60000));
-    EXPECT_TRUE(loader.outcome().committed);
-    EXPECT_TRUE(job.isSetUp());
-    EXPECT_EQ(1, completed.count());
-    EXPECT_EQ(0, canceled.count());
+    createWindow(PairedReleaseStudy);
+    zor::ThreadRunner* runner = window->runner();
+    QSignalSpy canceled(runner, &zor::ThreadRunner::runCanceled);
+    {
+        const CommitHook cancelAtCommit(db(), "datasets", "", [runner] { runner->cancel(); });
+        ASSERT_TRUE(
+            load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")))
+            << output().toStdString();
+        ASSERT_TRUE(cancelAtCommit.fired());
+    }
+    EXPECT_EQ(1, canceled.count());
     EXPECT_EQ(1, rowCount("datasets"));
     EXPECT_LT(0, rowCount("groups_releases"));
+    EXPECT_EQ(scalar("SELECT id FROM datasets").toInt(),
+              settings()->value(CurrentDatsetKey).toInt());
+    EXPECT_FALSE(output().contains(QStringLiteral("canceled"))) << output().toStdString();
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Data load canceled.")));
+}
+
+// The window ends a load from its runner's end signal, which may come before the thread is
+// joined: the runner orders what the load left before the window's handler. Here nothing else
+// orders it, as ThreadSanitizer sees it: the thread's end is waited for through the toolkit's
+// own lock, and the window's events are delivered without the event loop's wake-up.
+TEST_F(RunControlTest, ALoadEndsFromItsRunnersEndSignalWithWhatTheLoadLeft)
+{
+    createWindow(PairedReleaseStudy);
+    const int done = count(QStringLiteral("Done."));
+    prompter.files.enqueue(dataFile("estimation/paired_per_tag.csv"));
+    window->loadDataFile(static_cast<int>(sorel::RunType::CaptureHistoryLoad));
+    ASSERT_TRUE(window->runner()->QThread::wait(60000));
+    QCoreApplication::sendPostedEvents(window);
+    ASSERT_TRUE(waitForDone(done)) << output().toStdString();
+    EXPECT_EQ(1, rowCount("datasets"));
+    EXPECT_EQ(scalar("SELECT id FROM datasets").toInt(),
+              settings()->value(CurrentDatsetKey).toInt());
 }
 
 // Without a run (no dataset) nothing was canceled, whatever the run before.
@@ -333,7 +350,7 @@ TEST_F(RunControlTest, ARunAskedForACorrectionThatBuildsNoneSaysWhy)
     const int empty = addTagLifeDataset(QStringLiteral("no times"));
     createWindow(TripleReleaseStudy);
     settings()->setValue(TagLifeBootstrapIterationsKey, 100);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun,
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
                      dataFile("estimation/taglife/correction_triple.csv")));
     ASSERT_EQ(empty, scalar("SELECT DISTINCT tag_life_dataset_id FROM bins").toInt());
     EXPECT_FALSE(output().contains(CurvesNotAssignedText));
@@ -376,7 +393,7 @@ TEST_F(RunControlTest, TurningCorrectionsOnWithoutTagLifeDataSaysNoneIsLoaded)
 {
     createWindow(TripleReleaseStudy);
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun,
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
                      dataFile("estimation/taglife/correction_triple.csv")));
     ASSERT_EQ(0, TagLifeDatasetsController().count());
 
@@ -419,8 +436,95 @@ TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltComesTooLateForIt)
     EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
 }
 
+// While a Compute builds the tag-life correction (one a cancelled run left to build), the
+// progress dialog shows the percentage of its replicates done, before and after a Cancel. The
+// Cancel, too late for the correction, says in the label that it finishes first; the fit after
+// it is canceled before it begins, so the dialog never turns busy again, and the run ends as
+// canceled with no modeled estimates.
+TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltShowsItsProgressAndCancelsTheRest)
+{
+    createWindow(TripleReleaseStudy);
+    loadCorrectionStudy();
+    ASSERT_TRUE(cancelCorrectionTable());
+    ASSERT_EQ(nullptr, window->dataMgr()->correction());
+
+    const QString finishesFirst = QStringLiteral(
+        "Canceling... The tag life correction finishes first; the rest of the run is then "
+        "canceled.");
+    QProgressDialog* dialog = window->progressDialog();
+    const auto shows = [dialog](int percent) {
+        return QTest::qWaitFor([&] { return dialog->value() == percent; }, 60000);
+    };
+    QSignalSpy busy(window->runner(), &zor::ThreadRunner::busy);
+    {
+        sorel_test::ProgressGate first(window->runner(), 10);
+        window->estimate();
+        ASSERT_TRUE(first.waitUntilHeld()) << output().toStdString();
+        const int heldAt = window->dataMgr()->correctionPercent();
+        ASSERT_GE(heldAt, 10);
+        ASSERT_LT(heldAt, 100);
+        ASSERT_TRUE(shows(heldAt));
+        EXPECT_EQ(100, dialog->maximum());
+        EXPECT_EQ(QStringLiteral("Estimating..."), dialog->labelText());
+
+        emit dialog->canceled();
+        EXPECT_EQ(finishesFirst, dialog->labelText());
+        EXPECT_EQ(0, dialog->minimum());
+        EXPECT_EQ(100, dialog->maximum());
+        EXPECT_EQ(heldAt, dialog->value());
+        EXPECT_TRUE(dialog->isVisible());
+
+        sorel_test::ProgressGate later(window->runner(), heldAt + 1);
+        first.open();
+        ASSERT_TRUE(later.waitUntilHeld()) << output().toStdString();
+        const int laterAt = window->dataMgr()->correctionPercent();
+        EXPECT_GT(laterAt, heldAt);
+        EXPECT_TRUE(shows(laterAt));
+        EXPECT_EQ(100, dialog->maximum());
+        EXPECT_EQ(finishesFirst, dialog->labelText());
+        later.open();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation canceled.")))
+            << output().toStdString();
+    }
+    EXPECT_EQ(0, busy.count());
+    EXPECT_TRUE(output().contains(QStringLiteral("Canceling...")));
+    EXPECT_FALSE(output().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_TRUE(window->dataMgr()->isCanceled());
+    EXPECT_EQ(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
+    // The correction ran to its end and is in use.
+    ASSERT_NE(nullptr, window->dataMgr()->correction());
+    EXPECT_TRUE(window->dataMgr()->correctionComplete()) << output().toStdString();
+    EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
+    EXPECT_EQ(-1, window->dataMgr()->correctionPercent());
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// A correction short of data is used and says so in one error line: in the single study of the
+// correction tests lot B has nine fish, too few for a factor at any site.
+TEST_F(RunControlTest, ACorrectionShortOfDataSaysSo)
+{
+    createWindow(SingleReleaseStudy);
+    settings()->setValue(TagLifeBootstrapIterationsKey, 100);
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
+                     dataFile("estimation/taglife/correction_single.csv")));
+    ASSERT_TRUE(
+        chooseCurve(scalar("SELECT id FROM tag_life_datasets").toInt(), NonParametricCurve));
+    const int done = count(QStringLiteral("Done."));
+    prompter.dialogs.enqueue(iterations(100));
+    window->calculateTagCorrectionTable();
+    ASSERT_TRUE(waitForDone(done));
+    EXPECT_EQ(1, count(QStringLiteral("Insufficient data for tag life correction estimates. "
+                                      "Parameter estimates are unavailable.")))
+        << output().toStdString();
+    ASSERT_NE(nullptr, window->dataMgr()->correction());
+    EXPECT_FALSE(window->dataMgr()->correctionComplete());
+}
+
 // A correction whose store is refused is not used: the update ends as usual, with the
-// database's text as an error line and in a box, and as for a correction short of data. Stored
+// database's text as an error line and in a box, and no line about data it does not lack. Stored
 // tables that a change could not empty are said so and stay marked: the corrections the
 // change's update and the next forced one build replace them, never read them back (they hold
 // the non-parametric correction; the next one is of the Weibull curve).
@@ -444,7 +548,7 @@ TEST_F(RunControlTest, RefusedCorrectionWritesAreReportedAndNeverPassedOffAsDone
     ASSERT_TRUE(waitForDone(done));
     exec("DROP TRIGGER temp.refuse");
     EXPECT_EQ(1, count(notStored)) << output().toStdString();
-    EXPECT_EQ(1, count(unavailable));
+    EXPECT_EQ(0, count(unavailable));
     EXPECT_TRUE(prompter.messages().contains(notStored));
     EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Update canceled!")));
     EXPECT_EQ(nullptr, window->dataMgr()->correction());
@@ -502,7 +606,9 @@ TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
         // The reports' refresh after the canceled run ends too, so that the next start is not
         // kept behind it.
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !window->isRunPending() && !window->reportWindows()->isBusy(); },
+            [this] {
+                return !window->runControl()->isRunPending() && !window->reportWindows()->isBusy();
+            },
             60000));
     }
     HeldDataMgrRuns gate(window->dataMgr(), DataMgr::VarianceBootstrap);
@@ -512,7 +618,7 @@ TEST_F(RunControlTest, AFullVarianceRunNeverShowsTheLabelOfTheRunBefore)
     ASSERT_TRUE(gate.waitUntilReached());
     EXPECT_EQ(QStringLiteral("Bootstrapping variance..."), window->progressDialog()->labelText());
     gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isRunPending(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->runControl()->isRunPending(); }, 60000));
 }
 
 // The tree's context menu goes through the prompter: "delete" on a tag-life dataset item
@@ -523,9 +629,9 @@ TEST_F(RunControlTest, DeletingATagLifeDatasetFromTheTreeMenuDropsItsPanelAndPlo
     createWindow(PairedReleaseStudy);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     window->navItem(SorelWindow::FitTagLifeNav)->trigger();
     window->navItem(SorelWindow::ViewMixingNav)->trigger();
     ASSERT_NE(nullptr, window->subWindow(SorelWindow::TagLifeWindow));

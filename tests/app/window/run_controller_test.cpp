@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <type_traits>
+
 using namespace sorel;
 using sorel_test::FakeDataMgrWorker;
 using sorel_test::FakeLoadWorker;
@@ -30,6 +32,13 @@ using sorel_test::RecordingHost;
 namespace {
 
 using Owner = RunController::ProgressOwner;
+
+// The run control takes run types and update flags, never bare numbers.
+static_assert(!std::is_invocable_v<decltype(&RunController::loadDataFile), RunController&, int>);
+static_assert(
+    !std::is_invocable_v<decltype(&RunController::updateData), RunController&, int, bool>);
+static_assert(
+    !std::is_invocable_v<decltype(&RunController::startDataMgr), RunController&, int, int>);
 
 // A prompter that also records the folder each file dialog opened in.
 class FolderPrompter : public sorel_test::ScriptedPrompter {
@@ -50,9 +59,18 @@ public:
     void run() override {}
 };
 
-// A controller on fakes, with the data manager attached.
+// The runs' "done" flags are the study's settings; without a study they are kept in the per-user
+// store here, so that a run's end reads what it, or the bootstrap's job, stored.
+void keepDoneFlags()
+{
+    SorelSettings* settings = SorelSettings::instance();
+    settings->registerSetting(IsEstimateActiveKey, QStringLiteral("is_estimate_active"), false);
+    settings->registerSetting(IsBootstrapActiveKey, QStringLiteral("is_bootstrap_active"), false);
+}
+
+// A controller on fakes.
 struct Controls {
-    Controls() : control(&loads, &reportRunner, &host) { control.setDataMgr(&dataMgr); }
+    Controls() : control(&loads, &dataMgr, &reportRunner, &host) {}
 
     // The actions the controller posted after a worker's end (the run queue's resume) run now.
     static void runPosted() { QCoreApplication::sendPostedEvents(); }
@@ -99,11 +117,11 @@ TEST(RunControllerTest, AReportRunIsNotedOnlyWhileNoRunIsPending)
 {
     Controls run;
     run.control.claimProgress(Owner::DataManager);
-    run.control.noteReportRun(ReportRun);
-    EXPECT_EQ(-1, run.control.runType());
+    run.control.noteReportRun();
+    EXPECT_FALSE(run.control.runType());
     run.control.releaseProgress();
-    run.control.noteReportRun(ReportRun);
-    EXPECT_EQ(ReportRun, run.control.runType());
+    run.control.noteReportRun();
+    EXPECT_EQ(RunType::Report, run.control.runType());
     EXPECT_TRUE(run.host.calls.isEmpty());
 }
 
@@ -118,7 +136,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     // Asks for a load of the kind and answers its file dialog with the file.
-    void startLoad(Controls& run, int kind)
+    void startLoad(Controls& run, RunType kind)
     {
         prompter_.files.enqueue(path_);
         run.control.loadDataFile(kind);
@@ -132,20 +150,20 @@ protected:
 TEST_F(LoadFileTest, ALoadOfEachKindShowsItsLabelOpensInItsFoldersAndKeepsItsFile)
 {
     struct Case {
-        int kind;
+        RunType kind;
         const char* label;
         int firstFolder;
         int secondFolder;
     };
     const Case cases[] = {
-        {AttributeGroupLoadRun, "Loading attribute grouping file...", PrevFileKey,
+        {RunType::AttributeGroupLoad, "Loading attribute grouping file...", PrevFileKey,
          PrevTagLifeFileKey},
-        {CaptureHistoryLoadRun, "Loading data file...", PrevFileKey, PrevTagLifeFileKey},
-        {TagLifeLoadRun, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey},
+        {RunType::CaptureHistoryLoad, "Loading data file...", PrevFileKey, PrevTagLifeFileKey},
+        {RunType::TagLifeLoad, "Loading tag life data...", PrevTagLifeFileKey, PrevFileKey},
     };
     SorelSettings* settings = SorelSettings::instance();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         // The first folder when it is set, else the second; the chosen file goes to the first.
         settings->setValue(c.secondFolder, QStringLiteral("/second"));
         settings->setValue(c.firstFolder, QString());
@@ -179,7 +197,7 @@ TEST_F(LoadFileTest, ALoadOfEachKindShowsItsLabelOpensInItsFoldersAndKeepsItsFil
 TEST_F(LoadFileTest, AnyOtherRunTypeAsksForAFileAndStartsNoLoad)
 {
     Controls run;
-    startLoad(run, EstimationRun);
+    startLoad(run, RunType::Estimation);
     EXPECT_TRUE(run.loads.loads.empty());
     EXPECT_EQ(QStringList({QStringLiteral("actions 0"), QStringLiteral("sub-windows 0"),
                            QStringLiteral("actions 1"), QStringLiteral("sub-windows 1")}),
@@ -190,7 +208,7 @@ TEST_F(LoadFileTest, AnyOtherRunTypeAsksForAFileAndStartsNoLoad)
 TEST_F(LoadFileTest, ALoadEndsByItsCommitWhicheverSignalItsRunnerEndedWith)
 {
     struct Case {
-        int kind;
+        RunType kind;
         bool committed;
         const char* kept; // the loader's kept error
         bool completedSignal;
@@ -202,19 +220,21 @@ TEST_F(LoadFileTest, ALoadEndsByItsCommitWhicheverSignalItsRunnerEndedWith)
                             QStringLiteral("finish")});
     };
     const Case cases[] = {
-        {CaptureHistoryLoadRun, true, "", true, {"stop", "data loaded"}},
-        {CaptureHistoryLoadRun, true, "late", false, {"stop", "data loaded"}},
-        {AttributeGroupLoadRun, true, "", true, {"stop", "groups loaded"}},
-        {TagLifeLoadRun, true, "", false, {"stop", "tag life loaded"}},
-        {CaptureHistoryLoadRun, false, "Line 3 is short", true,
+        {RunType::CaptureHistoryLoad, true, "", true, {"stop", "data loaded"}},
+        {RunType::CaptureHistoryLoad, true, "late", false, {"stop", "data loaded"}},
+        {RunType::AttributeGroupLoad, true, "", true, {"stop", "groups loaded"}},
+        {RunType::TagLifeLoad, true, "", false, {"stop", "tag life loaded"}},
+        {RunType::CaptureHistoryLoad, false, "Line 3 is short", true,
          ended("Line 3 is short", "Load canceled.")},
-        {CaptureHistoryLoadRun, false, "", false, ended("Data load canceled.", "Load canceled.")},
-        {AttributeGroupLoadRun, false, "", false,
+        {RunType::CaptureHistoryLoad, false, "", false,
+         ended("Data load canceled.", "Load canceled.")},
+        {RunType::AttributeGroupLoad, false, "", false,
          ended("Data load canceled.", "Attribute groups load canceled.")},
-        {TagLifeLoadRun, false, "Bad time", true, ended("Bad time", "Load canceled.")},
+        {RunType::TagLifeLoad, false, "Bad time", true, ended("Bad time", "Load canceled.")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " " << c.committed << " " << c.kept);
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.kind) << " " << c.committed << " " << c.kept);
         Controls run;
         startLoad(run, c.kind);
         run.loads.end = {c.committed, QString::fromUtf8(c.kept)};
@@ -232,7 +252,7 @@ TEST_F(LoadFileTest, ALoadEndsByItsCommitWhicheverSignalItsRunnerEndedWith)
 TEST_F(LoadFileTest, ACancelAsksTheRunningLoadToStop)
 {
     Controls run;
-    startLoad(run, TagLifeLoadRun);
+    startLoad(run, RunType::TagLifeLoad);
     run.control.cancel([] {});
     EXPECT_TRUE(run.loads.canceled);
     EXPECT_FALSE(run.dataMgr.canceled);
@@ -243,13 +263,13 @@ TEST_F(LoadFileTest, ALoadAskedForWhileTheLoadRunnerIsBusyStartsAfterIt)
     Controls run;
     run.loads.running = true;
     prompter_.files.enqueue(path_);
-    run.control.loadDataFile(CaptureHistoryLoadRun);
+    run.control.loadDataFile(RunType::CaptureHistoryLoad);
     EXPECT_TRUE(run.host.calls.isEmpty());
     EXPECT_TRUE(run.control.isWorking());
     run.loads.finish();
     Controls::runPosted();
     ASSERT_EQ(1u, run.loads.loads.size());
-    EXPECT_EQ(CaptureHistoryLoadRun, run.loads.loads[0].runType);
+    EXPECT_EQ(RunType::CaptureHistoryLoad, run.loads.loads[0].runType);
     EXPECT_EQ(QStringLiteral("show Loading data file... 0"), run.host.calls.value(2));
 }
 
@@ -262,7 +282,7 @@ TEST(RunControllerTest, AStartACancelDropsEndsAsItsRunWouldEndCanceled)
     };
     const Case cases[] = {
         {"load",
-         [](RunController& c) { c.loadDataFile(AttributeGroupLoadRun); },
+         [](RunController& c) { c.loadDataFile(RunType::AttributeGroupLoad); },
          {"err Data load canceled.", "critical Data load canceled.",
           "out Attribute groups load canceled."}},
         {"update",
@@ -360,6 +380,78 @@ TEST(RunControllerTest, AnUpdateEndsSayingWhyItBuiltNoCorrectionOrThatItWasCance
     }
 }
 
+// The correction's stage gets the applied curves whenever it runs in a start, also on a flag a
+// cancelled run left marked; a start that holds the stage back hands nothing over, whatever the
+// data manager still has marked, and one that only fits keeps the correction it has.
+TEST(RunControllerTest, TheCurvesAreHandedOverExactlyWhenTheCorrectionsStageRuns)
+{
+    struct Case {
+        const char* name;
+        int dirty;           // the data manager's marks before the start
+        bool curvesAssigned; // every tag-life dataset of the bins has a curve
+        bool estimatesExist; // stored correction estimates
+        std::function<void(RunController&)> ask;
+        bool handOver;
+    };
+    const auto estimate = [](RunController& c) { c.estimate(); };
+    const auto update = [](RunController& c) {
+        c.updateData(DataMgr::DatasetAndCorrectionStages, false);
+    };
+    const auto forcedUpdate = [](RunController& c) {
+        c.updateData(DataMgr::CorrectionStages, true);
+    };
+    const Case cases[] = {
+        {"estimation, stage left marked", DataMgr::EstimationDependencies, true, true, estimate,
+         true},
+        {"estimation, nothing marked", 0, true, true, estimate, false},
+        {"update", 0, true, true, update, true},
+        {"update without curves, stage left marked", DataMgr::CorrectionStages, false, true,
+         forcedUpdate, false},
+        {"update without stored estimates, stage left marked", DataMgr::EstimationDependencies,
+         true, false, update, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Controls run;
+        run.dataMgr.dirty = c.dirty;
+        run.host.curvesAssigned = c.curvesAssigned;
+        run.host.estimatesExist = c.estimatesExist;
+        c.ask(run.control);
+        ASSERT_EQ(1u, run.dataMgr.starts.size());
+        EXPECT_EQ(QList<bool>({c.handOver}), run.dataMgr.handOvers);
+    }
+}
+
+// The load runner's kept error is emptied before every data-manager start: a run that fails
+// without an error of its own says that it built nothing, never an earlier load's error.
+TEST(RunControllerTest, ARunThatFailsWithoutAnErrorOfItsOwnShowsNoEarlierLoadsError)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RunController&)> ask;
+        QString failed;
+    };
+    sorel_test::ScriptedPrompter prompter;
+    const Case cases[] = {
+        {"estimation", [](RunController& c) { c.estimate(); },
+         "err Estimation failed: no modeled estimates were built."},
+        {"bootstrap",
+         [&prompter](RunController& c) {
+             prompter.dialogs.enqueue([](QDialog*) { return int(QDialog::Accepted); });
+             c.estimateFullVariance();
+         },
+         "err Bootstrapping failed: the bootstrap did not complete its iterations."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Controls run;
+        run.loads.error = QStringLiteral("Line 3 is short");
+        c.ask(run.control);
+        ASSERT_EQ(1u, run.dataMgr.starts.size());
+        EXPECT_EQ(QStringList({"stop", c.failed, "finish"}), run.callsAtTheDataManagersEnd());
+    }
+}
+
 TEST(RunControllerTest, AnUpdateOfIncompleteReleaseGroupsDoesNotStart)
 {
     Controls run;
@@ -393,13 +485,20 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
          false,
          "",
          {"stop", "err Estimation failed: no modeled estimates were built.", "finish"}},
-        {true, true, "", {"stop", "err Estimation canceled.", "finish"}},
+        // A fit that finished before a stage the cancel stopped counts as finished.
+        {true,
+         true,
+         "",
+         {"stop", "estimated 0", "info Estimation complete.", "out Estimation complete.",
+          "finish"}},
+        {true, false, "", {"stop", "err Estimation canceled.", "finish"}},
     };
+    keepDoneFlags();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.canceled << " " << c.modeled << " " << c.error);
         Controls run;
         run.control.estimate();
-        EXPECT_EQ(EstimationRun, run.control.runType());
+        EXPECT_EQ(RunType::Estimation, run.control.runType());
         EXPECT_EQ(QList<int>({DataMgr::ModeledEstimation}), run.dataMgr.updates);
         ASSERT_EQ(1u, run.dataMgr.starts.size());
         EXPECT_EQ(QStringList({"show Estimating... 1", "out Estimating parameters...", "actions 0",
@@ -410,6 +509,8 @@ TEST(RunControllerTest, AnEstimationReportsItsCompletionOnlyWhenItBuiltItsEstima
         run.loads.error = QString::fromUtf8(c.error);
         EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
         EXPECT_EQ(c.canceled ? 0 : 1, run.dataMgr.modeledUpdates);
+        EXPECT_EQ(c.modeled, SorelSettings::instance()->value(IsEstimateActiveKey).toBool());
+        EXPECT_FALSE(run.control.isRunPending());
     }
 }
 
@@ -425,28 +526,37 @@ TEST(RunControllerTest, AnEstimationWithoutReleaseRolesDoesNotStart)
         run.host.calls);
 }
 
-TEST(RunControllerTest, ABootstrapReportsItsCompletionOnlyWhenItRanEveryIteration)
+TEST(RunControllerTest, ABootstrapReportsItsCompletionOnlyWhenItRanEveryIterationAndStoredIt)
 {
     struct Case {
         bool canceled;
         bool completed;
+        bool stored; // the job's flag, stored with its count of iterations used
         QStringList calls;
     };
     const Case cases[] = {
-        {false, true, {"stop", "estimated 1", "info Bootstrapping complete.", "finish"}},
+        {false, true, true, {"stop", "estimated 1", "info Bootstrapping complete.", "finish"}},
         {false,
+         true,
+         false,
+         {"stop", "err Bootstrapping failed: its completion could not be stored.", "finish"}},
+        {false,
+         false,
          false,
          {"stop", "err Bootstrapping failed: the bootstrap did not complete its iterations.",
           "finish"}},
-        {true, false, {"stop", "err Bootstrapping canceled.", "finish"}},
+        {true, false, false, {"stop", "err Bootstrapping canceled.", "finish"}},
     };
+    keepDoneFlags();
+    SorelSettings* settings = SorelSettings::instance();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.canceled << " " << c.completed);
+        SCOPED_TRACE(testing::Message() << c.canceled << " " << c.completed << " " << c.stored);
         sorel_test::ScriptedPrompter prompter;
         prompter.dialogs.enqueue([](QDialog*) { return int(QDialog::Accepted); });
         Controls run;
+        settings->setValue(IsBootstrapActiveKey, false);
         run.control.estimateFullVariance();
-        EXPECT_EQ(BootstrapRun, run.control.runType());
+        EXPECT_EQ(RunType::Bootstrap, run.control.runType());
         EXPECT_EQ(QList<int>({DataMgr::VarianceBootstrap}), run.dataMgr.updates);
         ASSERT_EQ(1u, run.dataMgr.starts.size());
         EXPECT_EQ(QStringList({"actions 0", "sub-windows 0",
@@ -454,7 +564,10 @@ TEST(RunControllerTest, ABootstrapReportsItsCompletionOnlyWhenItRanEveryIteratio
                   run.host.calls);
         run.dataMgr.canceled = c.canceled;
         run.dataMgr.bootstrapped = c.completed;
+        settings->setValue(IsBootstrapActiveKey, c.stored);
         EXPECT_EQ(c.calls, run.callsAtTheDataManagersEnd());
+        // The run's end never stores the flag itself.
+        EXPECT_EQ(c.stored, settings->value(IsBootstrapActiveKey).toBool());
     }
 }
 
@@ -465,7 +578,7 @@ TEST(RunControllerTest, ABootstrapWhoseQuestionIsDismissedDoesNotStart)
     run.control.estimateFullVariance();
     EXPECT_TRUE(run.dataMgr.starts.empty());
     EXPECT_TRUE(run.host.calls.isEmpty());
-    EXPECT_EQ(-1, run.control.runType());
+    EXPECT_FALSE(run.control.runType());
 }
 
 // The data manager's end starts the reports that wait for it; a start kept besides waits for
@@ -498,10 +611,31 @@ TEST(RunControllerTest, ACancelAsksTheRunningDataManagerToStop)
     Controls run;
     run.control.updateData(DataMgr::CorrectionStages, false);
     bool alsoCanceled = false;
-    run.control.cancel([&alsoCanceled] { alsoCanceled = true; });
+    const CancelProgress shown = run.control.cancel([&alsoCanceled] { alsoCanceled = true; });
     EXPECT_TRUE(alsoCanceled);
     EXPECT_TRUE(run.dataMgr.canceled);
     EXPECT_FALSE(run.loads.canceled);
+    EXPECT_EQ(QStringLiteral("Canceling..."), shown.label);
+    EXPECT_EQ(-1, shown.percent);
+}
+
+// A Cancel while the data manager builds the tag-life correction, which goes on to its end,
+// shows the correction's percentage; the same percentage of a data manager that no longer runs
+// (a run that has just ended) is not shown.
+TEST(RunControllerTest, ACancelWhileTheCorrectionIsBuiltShowsItsProgress)
+{
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        Controls run;
+        run.control.updateData(DataMgr::CorrectionStages, true);
+        run.dataMgr.running = running;
+        run.dataMgr.correctionDone = 42;
+        const CancelProgress shown = run.control.cancel([] {});
+        EXPECT_EQ(running, run.dataMgr.canceled);
+        EXPECT_EQ(running ? cancelProgress(42).label : QStringLiteral("Canceling..."),
+                  shown.label);
+        EXPECT_EQ(running ? 42 : -1, shown.percent);
+    }
 }
 
 TEST(RunControllerTest, ResultsThatCannotBeClearedAreAnErrorLine)

@@ -5,6 +5,7 @@
 #include "WindowTest.h"
 
 #include "../../estimation/modeled/SimulatedStudy.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "app/window/WorkerModels.h"
 #include "estimation/jobs/DataMgr.h"
@@ -154,8 +155,8 @@ protected:
         }
         const QString study = dir.filePath(QStringLiteral("simulated.csv"));
         EXPECT_TRUE(pairedStudy().write(study));
-        EXPECT_TRUE(load(sorel::TagLifeLoadRun, times));
-        EXPECT_TRUE(load(sorel::CaptureHistoryLoadRun, study));
+        EXPECT_TRUE(load(sorel::RunType::TagLifeLoad, times));
+        EXPECT_TRUE(load(sorel::RunType::CaptureHistoryLoad, study));
         return scalar("SELECT id FROM tag_life_datasets").toInt();
     }
     bool navEnabled(int id) const
@@ -169,6 +170,19 @@ protected:
         prompter.dialogs.enqueue(iterations(100));
         window->calculateTagCorrectionTable();
         return waitForOutput(QStringLiteral("Done."), done + 1);
+    }
+    // "Estimate Full Variance" with the given iterations, waited for to its "Bootstrapping
+    // complete." box.
+    bool completeFullVariance(int count)
+    {
+        prompter.dialogs.enqueue(iterations(count));
+        window->estimateFullVariance();
+        return QTest::qWaitFor(
+            [this] {
+                return idle() &&
+                       prompter.messages().contains(QStringLiteral("Bootstrapping complete."));
+            },
+            120000);
     }
     // The paired study with its nonparametric correction built and "Compute" completed.
     void computeWithTheCorrection()
@@ -231,7 +245,7 @@ TEST_F(TagLifeRunTest, ComputeAndFullVarianceCompleteWithTheModelsCurve)
     window->navItem(SorelWindow::FullVarianceNav)->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return !window->isWorking() &&
+            return !window->runControl()->isWorking() &&
                    (prompter.messages().contains(QStringLiteral("Bootstrapping complete.")) ||
                     output().contains(QStringLiteral("Bootstrapping failed")));
         },
@@ -315,8 +329,8 @@ TEST_F(TagLifeRunTest, ACurveChosenInThePanelCorrectsAndItsTableReportOpens)
         << text.left(600).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Detection Site Key:")));
     // The correction table report lives in sub-window 22.
-    ASSERT_NE(nullptr, window->subWindow(windowKey(22)));
-    EXPECT_FALSE(window->subWindow(windowKey(22))->isHidden());
+    ASSERT_NE(nullptr, window->subWindow(windowKey(SorelWindow::TagLifeReportWindow)));
+    EXPECT_FALSE(window->subWindow(windowKey(SorelWindow::TagLifeReportWindow))->isHidden());
 }
 
 // The report generator draws its images on the plots the tag-life panel shows: right after the
@@ -376,6 +390,41 @@ TEST_F(TagLifeRunTest, AfterAnExportTheTagLifePanelShowsItsOwnSelection)
     EXPECT_EQ(before, views());
 }
 
+// A bootstrap stores the count of iterations it used and its flag together. When the study
+// refuses them, its variances are not the study's: the refusal is an error line with the
+// database's text, the run says it failed, and the flag stays off, never set without its count.
+TEST_F(TagLifeRunTest, ABootstrapWhoseResultIsRefusedNeverSaysItIsComplete)
+{
+    ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
+    settings()->setValue(FullVarianceBootstrapIterationsUsedKey, 7);
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = "
+         "'full_variance_bootstrap_iterations_used' BEGIN SELECT RAISE(ABORT, 'refused here'); "
+         "END");
+    prompter.dialogs.enqueue(iterations(100));
+    window->estimateFullVariance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return idle() && window->menu(SorelWindow::AnalysisMenu)->isEnabled() &&
+                   (output().contains(QStringLiteral("Bootstrapping failed")) ||
+                    prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+        },
+        120000))
+        << output().toStdString();
+
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "Unable to save the setting \"full_variance_bootstrap_iterations_used\": refused here")))
+        << output().toStdString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Bootstrapping failed: its completion could not be stored.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_FALSE(scalar("SELECT value FROM settings WHERE key = 'is_bootstrap_active'").toBool());
+    EXPECT_EQ(7, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_TRUE(navEnabled(SorelWindow::FullVarianceNav));
+}
+
 // Canceled after its first iterations, the variance bootstrap ends as canceled: no completion
 // box, no flag, the iterations used of the last finished bootstrap kept, the estimates of the
 // "Compute" before standing, and the window usable again. The bootstrap is held inside its own
@@ -415,16 +464,8 @@ TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
 {
     ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
 
-    prompter.dialogs.enqueue(iterations(100));
     prompter.buttons.enqueue(QMessageBox::Ok);
-    window->estimateFullVariance();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-            return idle() &&
-                   prompter.messages().contains(QStringLiteral("Bootstrapping complete."));
-        },
-        120000))
-        << output().toStdString();
+    ASSERT_TRUE(completeFullVariance(100)) << output().toStdString();
     // The Parameter Report, opened and written afresh.
     const auto parameterReport = [this]() -> EstimationReport* {
         window->navItem(SorelWindow::ModeledReportNav)->trigger();
@@ -489,4 +530,39 @@ TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
             QStringLiteral("Too many consecutive failures - unable to estimate full variance")));
         expectKept();
     }
+}
+
+// A cancelled "Estimate Full Variance" stays cancelled: its run says so and leaves the last
+// complete bootstrap, and the next "Compute" fits only and completes: no bootstrap runs in it,
+// the count of iterations used stays that of the last complete bootstrap, and its variances are
+// not marked as standing for the new fit.
+TEST_F(TagLifeRunTest, ACancelledFullVarianceIsNotRunByTheNextCompute)
+{
+    ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
+    ASSERT_TRUE(completeFullVariance(100)) << output().toStdString();
+    {
+        sorel_test::ProgressGate gate(window->runner(), 1);
+        prompter.dialogs.enqueue(iterations(300));
+        window->estimateFullVariance();
+        ASSERT_TRUE(gate.waitUntilHeld()) << output().toStdString();
+        emit window->progressDialog()->canceled();
+        gate.open();
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Bootstrapping canceled.")))
+            << output().toStdString();
+    }
+    EXPECT_EQ(100, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+    EXPECT_TRUE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
+
+    const int before = output().split(QLatin1Char('\n')).size();
+    window->estimate();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."), 2)) << output().toStdString();
+    const QStringList lines = output().split(QLatin1Char('\n')).mid(before);
+    EXPECT_FALSE(lines.contains(VarianceBootstrapper::startStatus()))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(100, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+    EXPECT_FALSE(settings()->value(IsBootstrapActiveKey).toBool());
+    EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_NE(nullptr, window->dataMgr()->modeledEstimates());
+    EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
 }

@@ -2,6 +2,7 @@
 // questions of "Calculate Tag Correction Table" before it starts a correction.
 #include "WindowTest.h"
 
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/estimates/CjsClosedFormEstimates.h"
 #include "estimation/jobs/DataMgr.h"
@@ -41,7 +42,7 @@ TEST_F(SitesPanelTest, ApplyReachesTheWindow)
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     ASSERT_EQ(3, rowCount("sites"));
     ASSERT_EQ(3, scalar("SELECT COUNT(*) FROM sites WHERE active = 1").toInt());
     const int reaches = window->dataMgr()->cjsEstimates()->reachCount();
@@ -98,17 +99,17 @@ TEST_P(CorrectionQuestionTest, BinsQuestionThenIterations)
 {
     const QuestionCase& c = GetParam();
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/tag_lives.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
     if (c.secondTagLifeDataset) {
         const QString second = QFileInfo(databasePath()).dir().filePath("second_lives.csv");
         QFile file(second);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
         file.write("21\n24.5\n27\n30\n33.5\n");
         file.close();
-        ASSERT_TRUE(load(sorel::TagLifeLoadRun, second)) << output().toStdString();
+        ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, second)) << output().toStdString();
     }
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     if (c.mapBoth) {
         const std::string second = "(SELECT MAX(id) FROM tag_life_datasets)";
         exec("UPDATE bins SET tag_life_dataset_id = " + second +
@@ -143,7 +144,7 @@ TEST_P(CorrectionQuestionTest, BinsQuestionThenIterations)
                                 return a.kind == QLatin1String("exec");
                             }));
     // Nothing started and nothing changed.
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(before, output());
     EXPECT_EQ(300, settings()->value(TagLifeBootstrapIterationsKey).toInt());
     EXPECT_TRUE(settings()->value(IsEstimateActiveKey).toBool());

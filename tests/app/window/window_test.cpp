@@ -1,6 +1,7 @@
 #include "WindowTest.h"
 
 #include "app/dialogs/StudyDesignDialog.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "estimation/taglife/ReleaseMap.h"
@@ -88,7 +89,7 @@ TEST_F(SorelWindowTest, LoadsACaptureHistoryFileThenATagLifeFile)
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     const int dataset = settings()->value(CurrentDatsetKey).toInt();
     EXPECT_NE(-1, dataset);
     EXPECT_EQ(dataset, window->currentDataset());
@@ -101,7 +102,7 @@ TEST_F(SorelWindowTest, LoadsACaptureHistoryFileThenATagLifeFile)
     EXPECT_TRUE(window->navItem(SorelWindow::ViewMixingNav)->isEnabled());
     EXPECT_FALSE(window->navItem(SorelWindow::CjsCumReportNav)->isEnabled());
 
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     EXPECT_EQ(1, rowCount("tag_life_datasets"));
     EXPECT_EQ(QStringLiteral("tl_values"), scalar("SELECT name FROM tag_life_datasets").toString());
     EXPECT_EQ(dataFile("loaders/tl_values.csv"), settings()->stringValue(PrevTagLifeFileKey));
@@ -121,12 +122,12 @@ TEST_F(SorelWindowTest, BadFileEndsWithItsErrorAndLeavesTheStudyAsBefore)
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     const int dataset = settings()->value(CurrentDatsetKey).toInt();
     const int detections = rowCount("dets");
     const int done = output().count(QStringLiteral("Done."));
 
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("loaders/ch_short_row.csv"),
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("loaders/ch_short_row.csv"),
                      QStringLiteral("Load canceled.")));
     EXPECT_EQ(dataset, settings()->value(CurrentDatsetKey).toInt());
     EXPECT_EQ(1, rowCount("datasets"));
@@ -144,15 +145,16 @@ TEST_F(SorelWindowTest, MissingFileAndCanceledChoiceStartNothing)
 {
     createWindow(TripleReleaseStudy);
     const QList<int> before = enabledNavItems();
-    window->loadDataFile(sorel::CaptureHistoryLoadRun); // empty queue: canceled
+    // The file queue is empty: the dialog is canceled.
+    window->loadDataFile(static_cast<int>(sorel::RunType::CaptureHistoryLoad));
     EXPECT_EQ(before, enabledNavItems());
     prompter.files.enqueue(QStringLiteral("/no/such/file.csv"));
-    window->loadDataFile(sorel::CaptureHistoryLoadRun);
+    window->loadDataFile(static_cast<int>(sorel::RunType::CaptureHistoryLoad));
     ASSERT_EQ(1, prompter.messages().size());
     EXPECT_EQ(QStringLiteral("Capture History input file"), prompter.asked.last().title);
     EXPECT_EQ(QStringLiteral("Unable to open \"/no/such/file.csv\" for reading"),
               prompter.messages().first());
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_EQ(before, enabledNavItems());
     EXPECT_TRUE(settings()->stringValue(PrevFileKey).isEmpty());
 }
@@ -163,7 +165,7 @@ TEST_F(SorelWindowTest, ComputeCompletesAndAFailedBootstrapNeverClaimsCompletion
     createWindow(PairedReleaseStudy);
     EXPECT_TRUE(output().contains(QStringLiteral("Tag Life Corrections are currently disabled.")));
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     ASSERT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
     EXPECT_FALSE(window->navItem(SorelWindow::ModeledReportNav)->isEnabled());
 
@@ -191,7 +193,7 @@ TEST_F(SorelWindowTest, ComputeCompletesAndAFailedBootstrapNeverClaimsCompletion
     window->estimateFullVariance();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return output().contains("Bootstrapping failed"); }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isWorking(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->runControl()->isWorking(); }, 60000));
     EXPECT_EQ(200, settings()->value(FullVarianceBootstrapIterationsKey).toInt());
     EXPECT_FALSE(output().contains(QStringLiteral("Bootstrapping complete.")));
     EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
@@ -207,7 +209,7 @@ TEST_F(SorelWindowTest, ComputeWithIncompleteRolesSaysSo)
     EXPECT_EQ(QStringList{QStringLiteral("Roles are not completely defined.")},
               prompter.messages());
     EXPECT_TRUE(output().contains(QStringLiteral("Roles are not completely defined.")));
-    EXPECT_FALSE(window->isWorking());
+    EXPECT_FALSE(window->runControl()->isWorking());
     EXPECT_FALSE(window->progressDialog()->isVisible());
 }
 
@@ -247,7 +249,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedWhileAStartWaitsButNotForAWaitingRefresh
         window->reportRunner()->start();
         window->updateData(DataMgr::DatasetAndEstimationDependencies, false);
         EXPECT_FALSE(window->dataMgr()->isRunning());
-        EXPECT_TRUE(window->isWorking());
+        EXPECT_TRUE(window->runControl()->isWorking());
         EXPECT_FALSE(window->close());
         EXPECT_EQ(1, prompter.messages().count(QStringLiteral(
                          "Can't exit while processes are active. Please wait until updates are "
@@ -260,7 +262,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedWhileAStartWaitsButNotForAWaitingRefresh
         window->reportRunner()->setRunnable(&job);
         window->reportRunner()->start();
         window->onPrecisionChanged();
-        EXPECT_FALSE(window->isWorking());
+        EXPECT_FALSE(window->runControl()->isWorking());
         job.gate.open();
         ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 60000));
     }
@@ -270,7 +272,7 @@ TEST_F(SorelWindowTest, ClearDataKeepsTheKeepListAndWritesTheAnalysisDefaults)
 {
     createWindow(TripleReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/triple_per_tag.csv")));
     settings()->setValue(PrecisionEstKey, 7);
     settings()->setValue(GraphOutputWidthKey, 900);
     settings()->setValue(UsingVirtualReleaseKey, false);
@@ -303,7 +305,7 @@ TEST_F(SorelWindowTest, ClearDataKeepsTheKeepListAndWritesTheAnalysisDefaults)
 
     // The same file loads again into the emptied study, as a new dataset with fresh results.
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/triple_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/triple_per_tag.csv")));
     EXPECT_EQ(1, rowCount("datasets"));
     EXPECT_NE(nullptr, window->dataMgr()->cjsEstimates());
 }
@@ -331,7 +333,7 @@ TEST_F(SorelWindowTest, DesignChangeAsksResetsAndRetitles)
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     settings()->setValue(PrecisionEstKey, 6);
     settings()->setValue(UsingVirtualReleaseKey, false);
     settings()->setValue(GraphOutputWidthKey, 900);
@@ -423,9 +425,9 @@ TEST_F(SorelWindowTest, UncleanExitClearsTheDataAtTheNextStart)
 TEST_F(SorelWindowTest, DeletingTheOnlyTagLifeDatasetUnmapsLotsAndBins)
 {
     createWindow(PairedReleaseStudy);
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("loaders/tl_values.csv")));
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("loaders/tl_values.csv")));
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     EXPECT_EQ(0, scalar("SELECT COUNT(*) FROM lots WHERE tag_life_dataset_id IS NULL").toInt());
     const int id = scalar("SELECT id FROM tag_life_datasets").toInt();
     const int done = output().count(QStringLiteral("Done."));
@@ -497,12 +499,42 @@ TEST_F(SorelWindowTest, NavigationTreeAndMenusHoldTheirEntries)
     EXPECT_FALSE(window->action(SorelWindow::SaveAction)->isVisible());
 }
 
+// A fit whose flag the study refuses to store is not the study's: the refusal is an error line
+// with the database's text, the run says it failed, and nothing shows the fit as done.
+TEST_F(SorelWindowTest, AnEstimationWhoseFlagIsRefusedNeverSaysItIsComplete)
+{
+    settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+    createWindow(PairedReleaseStudy);
+    ASSERT_TRUE(
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'is_estimate_active' "
+         "AND NEW.value = 'true' BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+    window->estimate();
+    ASSERT_TRUE(
+        waitForOutput(QStringLiteral("Unable to save the setting \"is_estimate_active\": refused "
+                                     "here")))
+        << output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return window->menu(SorelWindow::AnalysisMenu)->isEnabled(); }, 60000));
+
+    const QStringList lines = output().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Estimation failed: its completion could not be "
+                                              "stored.")))
+        << output().toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("Estimation complete.")));
+    EXPECT_FALSE(settings()->value(IsEstimateActiveKey).toBool());
+    EXPECT_FALSE(scalar("SELECT value FROM settings WHERE key = 'is_estimate_active'").toBool());
+    EXPECT_FALSE(window->navItem(SorelWindow::ModeledReportNav)->isEnabled());
+    EXPECT_TRUE(window->navItem(SorelWindow::ComputeNav)->isEnabled());
+}
+
 TEST_F(SorelWindowTest, CanceledEstimationWritesItsCancelLineAndSetsNoFlag)
 {
     settings()->setValue(TagLifeCorrectionsDisabledKey, true);
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     {
         // The held run cannot end before the cancel.
         const sorel_test::HeldDataMgrRuns held(window->dataMgr());
@@ -529,7 +561,7 @@ TEST_F(SorelWindowTest, CanceledUpdateSaysSoAndEndsWithTheRefresh)
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     const int done = output().count(QStringLiteral("Done."));
     {
         const sorel_test::HeldDataMgrRuns held(window->dataMgr());
@@ -549,8 +581,8 @@ TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSay
     createWindow(TripleReleaseStudy);
     // Every failure time outlasts every fish's travel time, so every factor of every replicate
     // is 1 whatever is drawn, and every replicate refits the point fit.
-    ASSERT_TRUE(load(sorel::TagLifeLoadRun, dataFile("app/lasting_tag_lives.csv")));
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun,
+    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/lasting_tag_lives.csv")));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
                      dataFile("estimation/taglife/correction_triple.csv")));
     const int tagLife = scalar("SELECT id FROM tag_life_datasets").toInt();
     ASSERT_TRUE(chooseCurve(tagLife, NonParametricCurve));
@@ -592,7 +624,7 @@ TEST_F(SorelWindowTest, CorrectionTableAndComputeCompleteAndAStoppedBootstrapSay
     window->estimateFullVariance();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return !window->isWorking() &&
+            return !window->runControl()->isWorking() &&
                    (output().contains(QStringLiteral("Bootstrapping failed")) ||
                     prompter.messages().contains(QStringLiteral("Bootstrapping complete.")));
         },
@@ -609,7 +641,7 @@ TEST_F(SorelWindowTest, ClosingIsRefusedDuringAnUpdateAndDeletingWaitsForTheWork
 {
     createWindow(PairedReleaseStudy);
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     {
         const sorel_test::HeldDataMgrRuns held(window->dataMgr());
         window->updateData(DataMgr::DatasetAndCorrectionStages, false);

@@ -1,6 +1,7 @@
 #include "ReportWindowTest.h"
 
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "reports/SorelReport.h"
@@ -21,7 +22,7 @@ void ReportWindowTest::SetUp()
     createWindow(sorel::PairedReleaseStudy);
     window->show();
     ASSERT_TRUE(
-        load(sorel::CaptureHistoryLoadRun, dataFile("estimation/paired_per_tag.csv")));
+        load(sorel::RunType::CaptureHistoryLoad, dataFile("estimation/paired_per_tag.csv")));
     ASSERT_TRUE(waitForIdle());
 }
 
@@ -29,8 +30,9 @@ bool ReportWindowTest::waitForIdle()
 {
     return QTest::qWaitFor(
         [this] {
-            return !window || (!window->isWorking() && !window->reportRunner()->isRunning() &&
-                               !window->reportWindows()->isBusy());
+            return !window ||
+                   (!window->runControl()->isWorking() && !window->reportRunner()->isRunning() &&
+                    !window->reportWindows()->isBusy());
         },
         60000);
 }

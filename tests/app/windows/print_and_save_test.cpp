@@ -29,7 +29,7 @@ TEST_F(PrintAndSaveTest, SaveAsWritesTheReportFileOrSaysItCannot)
     QTemporaryDir folder;
     window->navItem(SorelWindow::CjsReportNav)->trigger();
     ASSERT_TRUE(waitForIdle());
-    activate(window->subWindow(windowKey(4)));
+    activate(window->subWindow(windowKey(SorelWindow::CjsReportWindow)));
     SorelReport* report = shownReport(CjsReportKind);
 
     const QString path = folder.filePath(QStringLiteral("cjs.rtf"));
@@ -60,7 +60,7 @@ TEST_F(PrintAndSaveTest, SaveAsDuringAReportRunReturnsAtOnceAndSavesAfterIt)
     QTemporaryDir folder;
     window->navItem(SorelWindow::CjsReportNav)->trigger();
     ASSERT_TRUE(waitForIdle());
-    activate(window->subWindow(windowKey(4)));
+    activate(window->subWindow(windowKey(SorelWindow::CjsReportWindow)));
     SorelReport* report = shownReport(CjsReportKind);
 
     sorel_test::BlockingJob job;
@@ -128,7 +128,7 @@ TEST_F(PrintAndSaveTest, PrintDialogsAreTitledForDocumentsAndPlots)
     }
 
     // The preview paints the active sub-window; a canceled preview changes nothing.
-    activate(window->subWindow(windowKey(4)));
+    activate(window->subWindow(windowKey(SorelWindow::CjsReportWindow)));
     bool preview = false;
     prompter.dialogs.enqueue([&preview](QDialog* dialog) {
         preview = qobject_cast<QPrintPreviewDialog*>(dialog) != nullptr;
@@ -148,7 +148,7 @@ TEST_F(PrintAndSaveTest, PrintingAReportWindowWritesItsPages)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString file = folder.filePath(QStringLiteral("cjs.pdf"));
     printer.setOutputFileName(file);
-    window->printWindow(windowKey(4), &printer);
+    window->printWindow(windowKey(SorelWindow::CjsReportWindow), &printer);
     const QByteArray pdf = contents(file);
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_GT(pdf.size(), 1000);

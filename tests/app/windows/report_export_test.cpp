@@ -95,6 +95,9 @@ TEST_F(ReportExportTest, ExportLeavesTheMixingPanelOnItsSiteAndNamesUnwrittenIma
     EXPECT_TRUE(text.startsWith(QStringLiteral("These files could not be written:\n") + locked +
                                 QStringLiteral("/paired_per_tag_Mixing_")))
         << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nWhy the first could not be written: Permission "
+                                             "denied")))
+        << text.toStdString();
     EXPECT_EQ(title, plot->title().text());
     EXPECT_EQ(site, plot->siteId());
 
@@ -107,10 +110,10 @@ TEST_F(ReportExportTest, ExportLeavesTheMixingPanelOnItsSiteAndNamesUnwrittenIma
 
 // An export of more files than the box names (a study of nine sites, every output chosen) into
 // a folder it cannot make: the box names the first ten files and counts the others, the whole
-// list in its details.
+// list in its details, and both say why the first could not be written.
 TEST_F(ReportExportTest, AnUnwritableExportOfManyFilesNamesTheFirstTenAndCountsTheOthers)
 {
-    ASSERT_TRUE(load(sorel::CaptureHistoryLoadRun, dataFile("app/paired_nine_sites.csv")));
+    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/paired_nine_sites.csv")));
     ASSERT_TRUE(waitForIdle());
     auto* selection =
         ModelRegistry::get<OutputSelectionModel>(OutputSelectionSingleModelKind, IfMissing::Create);
@@ -129,12 +132,16 @@ TEST_F(ReportExportTest, AnUnwritableExportOfManyFilesNamesTheFirstTenAndCountsT
     const auto& box = prompter.asked.last();
     EXPECT_EQ(QMessageBox::Critical, box.icon);
     EXPECT_EQ(QStringLiteral("Report Generator"), box.title);
-    const QStringList files = box.details.split(QLatin1Char('\n'));
+    const QString why = QStringLiteral("Why the first could not be written: Not a directory");
+    QStringList files = box.details.split(QLatin1Char('\n'));
+    ASSERT_EQ(why, files.takeLast()) << box.details.toStdString();
     EXPECT_EQ(9, files.filter(QStringLiteral("_Mixing_")).size()) << box.details.toStdString();
     ASSERT_GT(files.size(), 10);
     for (const QString& file : files)
         EXPECT_TRUE(file.startsWith(prefix + QLatin1Char('_'))) << file.toStdString();
-    EXPECT_EQ(QStringList{QStringLiteral("These files could not be written:")} + files.mid(0, 10) +
-                  QStringList{QStringLiteral("... and %1 more.").arg(files.size() - 10)},
-              box.text.split(QLatin1Char('\n')));
+    const QStringList lines = QStringList{QStringLiteral("These files could not be written:")} +
+                              files.mid(0, 10) +
+                              QStringList{QStringLiteral("... and %1 more.").arg(files.size() - 10),
+                                          why};
+    EXPECT_EQ(lines, box.text.split(QLatin1Char('\n')));
 }

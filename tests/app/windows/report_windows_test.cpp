@@ -1,6 +1,7 @@
 #include "ReportWindowTest.h"
 
 #include "app/window/ReportWindows.h"
+#include "app/window/RunController.h"
 #include "app/window/SorelWindow.h"
 #include "estimation/jobs/DataMgr.h"
 #include "framework/jobs/ThreadRunner.h"
@@ -11,9 +12,14 @@
 #include "tests/support/BlockingJob.h"
 #include "tests/support/HeldDataMgrRuns.h"
 
+#include <QApplication>
 #include <QDockWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
 
 using namespace sorel;
 using sorel_test::BlockingJob;
@@ -24,10 +30,10 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
 {
     QSignalSpy started(window->reportRunner(), &QThread::started);
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
-    QMdiSubWindow* sub = window->subWindow(windowKey(1));
+    QMdiSubWindow* sub = window->subWindow(windowKey(SorelWindow::CaptHistReportWindow));
     ASSERT_NE(nullptr, sub);
     EXPECT_FALSE(sub->isVisible()); // until its run has ended
-    EXPECT_EQ(sorel::ReportRun, window->runType());
+    EXPECT_EQ(sorel::RunType::Report, window->runControl()->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(1, started.count());
     EXPECT_TRUE(sub->isVisible());
@@ -41,7 +47,7 @@ TEST_F(ReportWindowsTest, OpeningAReportRunsItOnceThenOnlyRaisesIt)
     sub->close();
     window->navItem(SorelWindow::CaptHistReportNav)->trigger();
     EXPECT_TRUE(sub->isVisible());
-    EXPECT_EQ(sub, window->subWindow(windowKey(1)));
+    EXPECT_EQ(sub, window->subWindow(windowKey(SorelWindow::CaptHistReportWindow)));
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(1, started.count());
 }
@@ -54,8 +60,8 @@ TEST_F(ReportWindowsTest, OpeningAnOpenReportMakesItTheActiveWindow)
     ASSERT_TRUE(waitForIdle());
     window->navItem(SorelWindow::CjsReportNav)->trigger();
     ASSERT_TRUE(waitForIdle());
-    QMdiSubWindow* capture = window->subWindow(windowKey(1));
-    QMdiSubWindow* cjs = window->subWindow(windowKey(4));
+    QMdiSubWindow* capture = window->subWindow(windowKey(SorelWindow::CaptHistReportWindow));
+    QMdiSubWindow* cjs = window->subWindow(windowKey(SorelWindow::CjsReportWindow));
     ASSERT_TRUE(capture && cjs);
     activate(cjs);
     ASSERT_EQ(cjs, window->activeSubWindow());
@@ -82,7 +88,7 @@ TEST_F(ReportWindowsTest, AHiddenReportIsMarkedDirtyByARefreshAndRunsWhenOpenedA
     SorelReport* hidden = shownReport(CaptHistReportKind);
     SorelReport* visible = shownReport(CjsReportKind);
     ASSERT_TRUE(hidden && visible);
-    window->subWindow(windowKey(1))->close();
+    window->subWindow(windowKey(SorelWindow::CaptHistReportWindow))->close();
 
     QSignalSpy started(window->reportRunner(), &QThread::started);
     window->onPrecisionChanged();
@@ -95,7 +101,7 @@ TEST_F(ReportWindowsTest, AHiddenReportIsMarkedDirtyByARefreshAndRunsWhenOpenedA
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(2, started.count());
     EXPECT_FALSE(hidden->getDirty());
-    EXPECT_TRUE(window->subWindow(windowKey(1))->isVisible());
+    EXPECT_TRUE(window->subWindow(windowKey(SorelWindow::CaptHistReportWindow))->isVisible());
 }
 
 TEST_F(ReportWindowsTest, ARefreshAskedWhileTheRunnerIsBusyRunsAfterIt)
@@ -133,12 +139,12 @@ TEST_F(ReportWindowsTest, ReportsWaitForTheDataManagerBeforeTheyRun)
     }
     // The report asked for during the estimation does not take over the estimation's end.
     ASSERT_TRUE(waitForOutput(QStringLiteral("Estimation complete."))) << output().toStdString();
-    EXPECT_EQ(sorel::EstimationRun, window->runType());
+    EXPECT_EQ(sorel::RunType::Estimation, window->runControl()->runType());
     ASSERT_TRUE(waitForIdle());
     EXPECT_GE(started.count(), 1);
     ASSERT_NE(nullptr, shownReport(CaptHistReportKind));
     EXPECT_FALSE(shownReport(CaptHistReportKind)->getDirty());
-    EXPECT_TRUE(window->subWindow(windowKey(1))->isVisible());
+    EXPECT_TRUE(window->subWindow(windowKey(SorelWindow::CaptHistReportWindow))->isVisible());
 }
 
 TEST_F(ReportWindowsTest, ADesignChangeDropsTheReportsMadeForExportButKeepsTheDocks)
@@ -185,4 +191,47 @@ TEST_F(ReportWindowsTest, TheReportsOfARunShowTheirTextsOnePerTurnOfTheEventLoop
     EXPECT_TRUE(busyAtTheRunsEnd);
     for (SorelReport* dock : docks)
         EXPECT_FALSE(dock->getDirty());
+}
+
+// A report refreshed by a run is raised over the panel the user works in, and becomes the active
+// window: one click on the panel then brings it to the front again.
+TEST_F(ReportWindowsTest, ARefreshedReportRaisedOverAPanelLeavesThePanelOneClickAway)
+{
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } paths[] = {
+        {"Compute", [this] { return compute(); }},
+        {"active sites applied",
+         [this] {
+             const int done = output().count(QStringLiteral("Done."));
+             window->onActiveSitesChanged();
+             return waitForOutput(QStringLiteral("Done."), done + 1) && waitForIdle();
+         }},
+    };
+    window->navItem(SorelWindow::CjsReportNav)->trigger();
+    ASSERT_TRUE(waitForIdle());
+    QMdiSubWindow* report = window->subWindow(windowKey(SorelWindow::CjsReportWindow));
+    window->navItem(SorelWindow::SelectSitesNav)->trigger();
+    QMdiSubWindow* panel = window->subWindow(SorelWindow::SitesWindow);
+    ASSERT_TRUE(report && panel);
+    const auto front = [this] {
+        return window->mdiArea()->subWindowList(QMdiArea::StackingOrder).last();
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        activate(panel);
+        ASSERT_EQ(panel, front());
+
+        ASSERT_TRUE(path.run()) << output().toStdString();
+        EXPECT_EQ(report, front());
+        EXPECT_EQ(report, window->activeSubWindow());
+
+        // A click gives focus, and with it activation, only in the active window (offscreen the
+        // last progress dialog may still be it).
+        QApplication::setActiveWindow(window.data());
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(panel->width() / 2, 5));
+        EXPECT_EQ(panel, front());
+        EXPECT_EQ(panel, window->activeSubWindow());
+    }
 }

@@ -24,7 +24,7 @@ TEST_F(ReportWindowTest, ReportGeneratorAndAReportAfterComputeRender)
         int id;
         const char* file;
     } shots[] = {{SorelWindow::ReportGeneratorWindow, "report_generator.png"},
-                 {13, "parameter_report.png"}};
+                 {SorelWindow::ModeledReportWindow, "parameter_report.png"}};
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.file);
         QMdiSubWindow* sub = window->subWindow(windowKey(shot.id));

@@ -19,32 +19,40 @@ using SubWindowTest = ReportWindowTest;
 
 TEST_F(SubWindowTest, IdMapsGiveEveryStoredGeometryAndEveryReportWindow)
 {
-    const QMap<zor::SubWindowKey, int> geometry = {{windowKey(0), GeomAttributeSelectionKey},
-                                                   {windowKey(1), GeomCapthistReportKey},
-                                                   {windowKey(2), GeomCumCfParamsReportKey},
-                                                   {windowKey(3), GeomCfParamReportKey},
-                                                   {windowKey(4), GeomCjsReportKey},
-                                                   {windowKey(5), GeomCjsCovarReportKey},
-                                                   {windowKey(6), GeomCjsCumReportKey},
-                                                   {windowKey(7), GeomContrainParamsReportKey},
-                                                   {windowKey(8), GeomFixReleasesKey},
-                                                   {windowKey(9), GeomMixingKey},
-                                                   {windowKey(10), GeomModeledCovarReportKey},
-                                                   {windowKey(11), GeomCumParamsKey},
-                                                   {windowKey(13), GeomParamReportKey},
-                                                   {windowKey(14), GeomReleaseSiteMapperKey},
-                                                   {windowKey(15), GeomReleaseSiteWizardKey},
-                                                   {windowKey(18), GeomSitesKey},
-                                                   {windowKey(20), GeomTagLifeKey},
-                                                   {windowKey(21), GeomTagLifeMapperKey},
-                                                   {windowKey(22), GeomTagLifeReportKey}};
+    const QMap<zor::SubWindowKey, int> geometry = {
+        {windowKey(SorelWindow::AttributeSelectionWindow), GeomAttributeSelectionKey},
+        {windowKey(SorelWindow::CaptHistReportWindow), GeomCapthistReportKey},
+        {windowKey(SorelWindow::ClosedFormCumReportWindow), GeomCumCfParamsReportKey},
+        {windowKey(SorelWindow::ClosedFormReportWindow), GeomCfParamReportKey},
+        {windowKey(SorelWindow::CjsReportWindow), GeomCjsReportKey},
+        {windowKey(SorelWindow::CjsCovarReportWindow), GeomCjsCovarReportKey},
+        {windowKey(SorelWindow::CjsCumReportWindow), GeomCjsCumReportKey},
+        {windowKey(SorelWindow::ConstrainParamsWindow), GeomContrainParamsReportKey},
+        {windowKey(SorelWindow::CommonParamsWindow), GeomFixReleasesKey},
+        {windowKey(SorelWindow::MixingWindow), GeomMixingKey},
+        {windowKey(SorelWindow::ModeledCovarReportWindow), GeomModeledCovarReportKey},
+        {windowKey(SorelWindow::ModeledCumReportWindow), GeomCumParamsKey},
+        {windowKey(SorelWindow::ModeledReportWindow), GeomParamReportKey},
+        {windowKey(SorelWindow::ReleaseSiteMappingWindow), GeomReleaseSiteMapperKey},
+        {windowKey(SorelWindow::ReleaseSiteWizardWindow), GeomReleaseSiteWizardKey},
+        {windowKey(SorelWindow::SitesWindow), GeomSitesKey},
+        {windowKey(SorelWindow::TagLifeWindow), GeomTagLifeKey},
+        {windowKey(SorelWindow::TagLifeMappingWindow), GeomTagLifeMapperKey},
+        {windowKey(SorelWindow::TagLifeReportWindow), GeomTagLifeReportKey}};
     EXPECT_EQ(geometry, window->geometryMap());
     EXPECT_EQ(11, GeomContrainParamsReportKey);
     EXPECT_EQ(74, GeomTagLifeKey);
     const QMap<int, zor::SubWindowKey> reports = {
-        {0, windowKey(1)},  {1, windowKey(3)},  {2, windowKey(2)},  {3, windowKey(4)},
-        {4, windowKey(6)},  {5, windowKey(5)},  {7, windowKey(10)}, {8, windowKey(11)},
-        {9, windowKey(13)}, {10, windowKey(22)}};
+        {CaptHistReportKind, windowKey(SorelWindow::CaptHistReportWindow)},
+        {ClosedFormReportKind, windowKey(SorelWindow::ClosedFormReportWindow)},
+        {ClosedFormCumReportKind, windowKey(SorelWindow::ClosedFormCumReportWindow)},
+        {CjsReportKind, windowKey(SorelWindow::CjsReportWindow)},
+        {CjsCumReportKind, windowKey(SorelWindow::CjsCumReportWindow)},
+        {CjsCovarReportKind, windowKey(SorelWindow::CjsCovarReportWindow)},
+        {ModeledCovarReportKind, windowKey(SorelWindow::ModeledCovarReportWindow)},
+        {ModeledCumReportKind, windowKey(SorelWindow::ModeledCumReportWindow)},
+        {ModeledReportKind, windowKey(SorelWindow::ModeledReportWindow)},
+        {TagLifeReportKind, windowKey(SorelWindow::TagLifeReportWindow)}};
     EXPECT_EQ(reports, window->reportWindowMap());
 }
 
@@ -52,12 +60,13 @@ TEST_F(SubWindowTest, DocksOnTheRightShowTheStatusAndTagLifeDataReports)
 {
     const QList<QAction*> view = window->menu(SorelWindow::ViewMenu)->actions();
     const struct {
-        int id;
+        SorelWindow::DockId id;
         const char* title;
-    } docks[] = {{2, "Status Report"}, {3, "Tag Life Data Report"}};
+    } docks[] = {{SorelWindow::StatusReportDock, "Status Report"},
+                 {SorelWindow::TagLifeDataReportDock, "Tag Life Data Report"}};
     for (const auto& expected : docks) {
         SCOPED_TRACE(expected.title);
-        QDockWidget* dock = window->dockWidget(static_cast<SorelWindow::DockId>(expected.id));
+        QDockWidget* dock = window->dockWidget(expected.id);
         ASSERT_NE(nullptr, dock);
         EXPECT_EQ(QString::fromLatin1(expected.title), dock->windowTitle());
         EXPECT_EQ(Qt::RightDockWidgetArea, window->dockWidgetArea(dock));
@@ -116,6 +125,21 @@ TEST_F(SubWindowTest, ShowingAPanelAgainRaisesTheSameSubWindow)
     EXPECT_EQ(panel, window->subWindowWidget(SorelWindow::SettingsWindow));
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->windowIcon().isNull());
+}
+
+// The settings panel opened again shows the iterations a question stored while it was closed.
+TEST_F(SubWindowTest, TheSettingsPanelOpenedAgainShowsWhatIsStored)
+{
+    settings()->setValue(FullVarianceBootstrapIterationsKey, 1000);
+    window->showSettingsWidget();
+    auto* panel =
+        qobject_cast<SorelSettingsWidget*>(window->subWindowWidget(SorelWindow::SettingsWindow));
+    ASSERT_NE(nullptr, panel);
+    window->subWindow(SorelWindow::SettingsWindow)->close();
+    settings()->setValue(FullVarianceBootstrapIterationsKey, 999999);
+    window->showSettingsWidget();
+    EXPECT_EQ(999999, panel->fullVarianceIterationSpinBox_->value());
+    EXPECT_FALSE(panel->applyButton_->isEnabled());
 }
 
 // A setting the study database refuses to store is an error line with the database's text.

@@ -5,7 +5,9 @@
 
 #include "../../studydb/support/CrashSnapshot.h"
 #include "../../studydb/support/DatabaseLock.h"
+#include "../../studydb/support/InsertHook.h"
 #include "estimation/taglife/NonParametricSurvivalFunction.h"
+#include "studydb/queries/StaleCorrectionTables.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
@@ -180,8 +182,8 @@ class RefusedReplacement : public CorrectionCrash,
 
 } // namespace
 
-// A correction whose store is refused is not used: the stage ends without one, as when the
-// correction lacks data, and the runner's error says why. Tables it could not empty either stay
+// A correction whose store is refused is not used: the stage ends without one, and only the
+// runner's error says why (the correction lacks no data). Tables it could not empty either stay
 // marked for replacement through the run's end, so that the next correction does not read them
 // back as current (they hold the earlier correction, of 40 iterations).
 TEST_P(RefusedReplacement, LeavesNoCorrectionAndNoStaleTables)
@@ -205,7 +207,7 @@ TEST_P(RefusedReplacement, LeavesNoCorrectionAndNoStaleTables)
     for (const QList<QVariant>& arguments : errors)
         reported << arguments.at(0).toString();
     EXPECT_EQ(QString::fromUtf8(c.errors), reported.join(QLatin1Char('\n')));
-    EXPECT_EQ(1, unavailable.count());
+    EXPECT_EQ(0, unavailable.count());
     EXPECT_EQ(0, failures.count());
     EXPECT_EQ(nullptr, manager->correction());
     EXPECT_EQ(nullptr, manager->correctedEstimates());
@@ -240,3 +242,67 @@ INSTANTIATE_TEST_SUITE_P(
             "The tag life correction could not be stored: database is locked\n"
             "The tag life correction tables could not be emptied: database is locked"}),
     [](const ::testing::TestParamInfo<RefusedReplacementCase>& info) { return info.param.name; });
+
+// Tables that had to be replaced, when another program's write lock kept both their emptying
+// and the replacing correction's store from going through, stay marked after the session ends:
+// the first correction of the next session, on the same study file, replaces them (it is of
+// 30 iterations, the tables of 40), and the session after that reads its tables back.
+TEST_F(CorrectionCrash, TablesThatCouldNotBeReplacedAreReplacedInTheNextSession)
+{
+    storeFirstCorrection();
+    handOverCurve();
+    {
+        const DatabaseLock lock(databasePath(), DatabaseLock::Write, db());
+        QString error;
+        EXPECT_FALSE(manager->clear(DataMgr::CorrectionStages, &error));
+        EXPECT_EQ(QStringLiteral("The tag life correction tables could not be emptied: database "
+                                 "is locked"),
+                  error);
+        run(DataMgr::EstimationDependencies);
+        EXPECT_EQ(nullptr, manager->correction());
+    }
+    EXPECT_EQ(before, stored());
+    EXPECT_EQ(1, scalar("SELECT MAX(estimates_exist) FROM tag_life_datasets").toInt());
+
+    const auto nextSession = [this] {
+        manager.reset();
+        manager = std::make_unique<DataMgr>(&runner);
+        manager->setDataset(datasetId);
+        handOverCurve();
+        run(DataMgr::DatasetAndEstimationDependencies);
+    };
+    nextSession();
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_EQ(QStringLiteral("30"), stored().iterationsUsed);
+    EXPECT_NE(before.variances, stored().variances);
+    EXPECT_EQ(0, manager->dirtyFlags());
+
+    const StoredCorrection replaced = stored();
+    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, 20);
+    nextSession();
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_EQ(replaced, stored());
+}
+
+// While the replacing correction is built the earlier tables stay, for a crash to leave them
+// whole; they are marked for replacement all that time, so that a session that ends before the
+// store commits (a crash, a kill) leaves them to the next session to replace, never to be read
+// back as current for inputs that changed meanwhile (a multi-run's next group). The store's
+// commit takes the mark away.
+TEST_F(CorrectionCrash, TablesBeingReplacedStayMarkedUntilTheReplacementCommits)
+{
+    storeFirstCorrection();
+    ASSERT_FALSE(StaleCorrectionTables::isMarked());
+    bool markedAtTheFirstStoredFactor = false;
+    const InsertHook atFirstFactor(db(), "tag_life_correction_estimates", "", [&] {
+        markedAtTheFirstStoredFactor = StaleCorrectionTables::isMarked();
+    });
+    handOverCurve();
+    run(replaceFlags);
+
+    ASSERT_TRUE(atFirstFactor.fired());
+    EXPECT_TRUE(markedAtTheFirstStoredFactor);
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_EQ(QStringLiteral("30"), stored().iterationsUsed);
+    EXPECT_FALSE(StaleCorrectionTables::isMarked());
+}

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace sorel;
 
@@ -113,8 +114,9 @@ TEST_F(ComputeEdges, CorrectionFixedAtOneGivesTheCjsEstimates)
 
 // The correction cannot be interrupted, so a cancel that comes while it runs is too late for
 // it: the correction it built and stored stays in use with its corrected estimates. A run with
-// no stage after it ends as completed; the fit after it is still cancelled, and keeps its flags
-// (StoredCorrections too, which acts only with the correction's stage).
+// no stage after it ends as completed; the fit after it is still cancelled, before it begins
+// (nothing shows it busy), and keeps its flags (StoredCorrections too, which acts only with the
+// correction's stage), while the bootstrap's flag goes with the run that asked for it.
 TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
 {
     loadDesign(SingleReleaseStudy, false, true);
@@ -125,14 +127,15 @@ TEST_F(ComputeEdges, ACancelWhileTheCorrectionRunsIsTooLateForIt)
         int left;
     } cases[] = {
         {DataMgr::DatasetAndCorrectionStages, false, 0},
-        {EveryStage, true,
-         DataMgr::StoredCorrections | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap}};
+        {EveryStage, true, DataMgr::StoredCorrections | DataMgr::ModeledEstimation}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
         QSignalSpy updated(manager.get(), &DataMgr::estimationDependenciesUpdated);
+        QSignalSpy busy(&runner, &zor::ThreadRunner::busy);
         run(c.flags);
 
         EXPECT_EQ(c.canceled, manager->isCanceled());
+        EXPECT_EQ(0, busy.count());
         EXPECT_EQ(1, updated.count());
         EXPECT_EQ(c.left, manager->dirtyFlags());
         EXPECT_TRUE(TagLifeDatasetsController().estimatesExist());
@@ -185,6 +188,28 @@ TEST_F(ComputeEdges, AFailedTravelTimeReadEndsTheCorrectionStage)
     EXPECT_EQ(nullptr, manager->correctedEstimates());
     EXPECT_FALSE(TagLifeDatasetsController().estimatesExist());
     EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
+}
+
+// A correction short of data (lot B keeps eight active tags, too few for a factor at any site)
+// is still used, and says once that the estimates are unavailable.
+TEST_F(ComputeEdges, ACorrectionShortOfDataSaysSoOnce)
+{
+    loadDesign(SingleReleaseStudy, false, false);
+    exec("UPDATE tags SET active = 0 WHERE bin_id = (SELECT id FROM bins WHERE name = 'B') AND "
+         "id NOT IN (SELECT id FROM tags WHERE bin_id = (SELECT id FROM bins WHERE name = 'B') "
+         "ORDER BY id LIMIT 8)");
+    handOverCurve();
+    QSignalSpy unavailable(manager.get(), &DataMgr::estimatesUnavailable);
+    QSignalSpy errors(&runner, &zor::ThreadRunner::error);
+    run(DataMgr::DatasetDependencies | DataMgr::CorrectionStages);
+
+    EXPECT_EQ(1, unavailable.count());
+    EXPECT_EQ(0, errors.count());
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_FALSE(manager->correctionComplete());
+    EXPECT_EQ(-1.0, manager->correction()->correction(0, 1, 1));
+    EXPECT_LT(0.0, manager->correction()->correction(0, 0, 1));
+    EXPECT_NE(nullptr, manager->correctedEstimates());
 }
 
 // Without a dataset the estimation-dependency stage returns at once; the run still ends with
@@ -281,8 +306,9 @@ TEST_F(ComputeEdges, StoredGridsReachTheFit)
         EXPECT_EQ(shared->survival(0, j), shared->survival(1, j)) << "reach " << j;
 }
 
-// A cancel during the fit leaves no modeled estimates and no bootstrap, and keeps the flags of
-// both stages for the next run; the correction built before the cancel stays.
+// A cancel during the fit leaves no modeled estimates and no bootstrap, and keeps the fit's flag
+// for the next run, which fits and does not bootstrap: the bootstrap's flag goes with the run
+// that asked for it. The correction built before the cancel stays.
 TEST_F(ComputeEdges, CancelDuringTheFitKeepsItsFlags)
 {
     loadDesign(TripleReleaseStudy, true, true);
@@ -303,13 +329,12 @@ TEST_F(ComputeEdges, CancelDuringTheFitKeepsItsFlags)
     EXPECT_FALSE(isBootstrapActive());
     // StoredCorrections goes only with an uncancelled run; it acts only with the correction's
     // stage.
-    EXPECT_EQ(DataMgr::StoredCorrections | DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap,
-              manager->dirtyFlags());
+    EXPECT_EQ(DataMgr::StoredCorrections | DataMgr::ModeledEstimation, manager->dirtyFlags());
 
     run(0);
     EXPECT_FALSE(manager->isCanceled());
     EXPECT_NE(nullptr, manager->modeledEstimates());
-    EXPECT_TRUE(manager->bootstrapper()->isComplete());
+    EXPECT_FALSE(manager->bootstrapper()->isComplete());
     EXPECT_EQ(0, manager->dirtyFlags());
 }
 
@@ -356,7 +381,7 @@ TEST_F(ComputeEdges, TheFullVarianceGoesWithItsFit)
 
 // A bootstrap that is cancelled or stops on failures leaves the last complete one of the same
 // fit: its variances, its count of iterations and its flag. Only the cancelled run counts as
-// cancelled and keeps its flag for the next run.
+// cancelled; neither keeps the bootstrap's flag for a later run.
 TEST_F(ComputeEdges, AStoppedBootstrapKeepsTheLastCompleteOne)
 {
     loadDesign(PairedReleaseStudy, false, false);
@@ -391,7 +416,7 @@ TEST_F(ComputeEdges, AStoppedBootstrapKeepsTheLastCompleteOne)
         settings->setValue(OptimizerKey, optimizer);
 
         EXPECT_EQ(s.canceled, manager->isCanceled());
-        EXPECT_EQ(s.canceled ? int(DataMgr::VarianceBootstrap) : 0, manager->dirtyFlags());
+        EXPECT_EQ(0, manager->dirtyFlags());
         EXPECT_FALSE(bootstrapper->lastRunCompleted());
         EXPECT_TRUE(bootstrapper->isComplete());
         EXPECT_EQ(survival, bootstrapper->survivalFullVariance(0, 1));
@@ -401,4 +426,96 @@ TEST_F(ComputeEdges, AStoppedBootstrapKeepsTheLastCompleteOne)
                   settings->value(FullVarianceBootstrapIterationsUsedKey).toInt());
         EXPECT_NE(nullptr, manager->modeledEstimates());
     }
+}
+
+// A bootstrap cancelled in its stage, alone or after a fit in the same run, stays cancelled: its
+// flag goes, so the next Compute fits and runs no bootstrap, and the count of iterations used
+// stays that of the last complete one. A fit that finished before it counts as finished: its
+// modeled estimates stay and its flag goes.
+TEST_F(ComputeEdges, ACancelledBootstrapIsNotRunAgainByTheNextCompute)
+{
+    loadDesign(PairedReleaseStudy, false, false);
+    handOverCurve();
+    SorelSettings* settings = SorelSettings::instance();
+    const struct {
+        const char* run;
+        int flags;
+    } runs[] = {{"full variance", DataMgr::VarianceBootstrap},
+                {"fit and full variance", DataMgr::ModeledEstimation | DataMgr::VarianceBootstrap}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.run);
+        settings->setValue(FullVarianceBootstrapIterationsKey, fullVarianceIterations);
+        run(EveryStage);
+        ASSERT_TRUE(manager->bootstrapper()->isComplete()) << runner.errorText();
+        settings->setValue(FullVarianceBootstrapIterationsKey, fullVarianceIterations + 5);
+
+        std::vector<int> stages;
+        manager->setStageHook([&](int stage) {
+            stages.push_back(stage);
+            if (stage == DataMgr::VarianceBootstrap)
+                manager->cancel();
+        });
+        run(r.flags);
+        EXPECT_TRUE(manager->isCanceled());
+        EXPECT_FALSE(manager->bootstrapper()->lastRunCompleted());
+        EXPECT_NE(nullptr, manager->modeledEstimates());
+        EXPECT_EQ(0, manager->dirtyFlags());
+
+        QSignalSpy status(&runner, &zor::ThreadRunner::status);
+        QSignalSpy progress(&runner, &zor::ThreadRunner::percentComplete);
+        stages.clear();
+        run(DataMgr::ModeledEstimation);
+        manager->setStageHook(nullptr);
+        EXPECT_EQ(std::vector<int>({DataMgr::ModeledEstimation, 0}), stages);
+        EXPECT_FALSE(manager->isCanceled());
+        EXPECT_NE(nullptr, manager->modeledEstimates());
+        EXPECT_FALSE(manager->bootstrapper()->isComplete());
+        for (const QList<QVariant>& arguments : status)
+            EXPECT_NE(VarianceBootstrapper::startStatus(), arguments.at(0).toString());
+        EXPECT_EQ(0, progress.count());
+        EXPECT_EQ(fullVarianceIterations,
+                  settings->value(FullVarianceBootstrapIterationsUsedKey).toInt());
+        EXPECT_EQ(0, manager->dirtyFlags());
+    }
+}
+
+// While the tag-life correction is built, the runner is told the percentage of its bootstraps'
+// replicates done, from none to all, never going back, and correctionPercent says the same to
+// any thread; before the correction and after it, correctionPercent is -1. A correction read
+// back from the stored tables tells no progress.
+TEST_F(ComputeEdges, TheCorrectionTellsThePercentageOfItsReplicatesDone)
+{
+    loadDesign(SingleReleaseStudy, false, false);
+    handOverCurve();
+    std::vector<int> told;
+    std::vector<int> seen;
+    const QMetaObject::Connection watch = QObject::connect(
+        &runner, &zor::ThreadRunner::percentComplete, &runner,
+        [&](int percent) {
+            told.push_back(percent);
+            seen.push_back(manager->correctionPercent());
+        },
+        Qt::DirectConnection);
+    std::vector<int> percentAtStage;
+    manager->setStageHook([&](int stage) {
+        if (stage == DataMgr::EstimationDependencies || stage == DataMgr::ModeledEstimation)
+            percentAtStage.push_back(manager->correctionPercent());
+    });
+    run(DataMgr::DatasetAndCorrectionStages | DataMgr::ModeledEstimation);
+    ASSERT_NE(nullptr, manager->correction()) << runner.errorText();
+    EXPECT_EQ(std::vector<int>({-1, -1}), percentAtStage);
+    EXPECT_EQ(-1, manager->correctionPercent());
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(0, told.front());
+    EXPECT_EQ(100, told.back());
+    for (std::size_t i = 1; i < told.size(); ++i)
+        EXPECT_LT(told[i - 1], told[i]) << i;
+    EXPECT_EQ(told, seen);
+
+    told.clear();
+    run(DataMgr::EstimationDependencies);
+    manager->setStageHook(nullptr);
+    QObject::disconnect(watch);
+    ASSERT_NE(nullptr, manager->correction());
+    EXPECT_TRUE(told.empty());
 }

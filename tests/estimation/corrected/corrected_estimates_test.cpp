@@ -64,7 +64,7 @@ TEST_F(CorrectedEstimatesTest, SingleDesignFixedAtOneEqualsTheCjsEstimates)
 {
     const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), SingleReleaseStudy);
     ASSERT_GT(dataset, 0);
-    const SingleReleaseStatistics statistics(dataset);
+    const SingleReleaseStatistics statistics(dataset, false);
     const TagLifeCorrectionFixedAtOne one;
     const SingleReleaseCorrectedEstimates corrected(statistics, one);
     const SingleReleaseCjsEstimates cjs(statistics);

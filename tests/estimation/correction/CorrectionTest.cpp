@@ -46,6 +46,7 @@ void CorrectionTest::TearDown()
 void CorrectionTest::loadCorrectionStudy(const QString& study, int type, bool usingVirtualRelease)
 {
     studyType = type;
+    virtualRelease = usingVirtualRelease;
     datasetId = loadStudy(QStringLiteral("taglife/correction_%1.csv").arg(study), type,
                           usingVirtualRelease);
     ASSERT_GT(datasetId, 0);
@@ -64,8 +65,8 @@ void CorrectionTest::rebuild()
     environment = std::make_unique<SorelEnvironmentDb>(datasetId);
     switch (studyType) {
     case 0: {
-        auto holder = std::make_shared<SingleReleaseStatistics>(datasetId);
-        releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId);
+        auto holder = std::make_shared<SingleReleaseStatistics>(datasetId, virtualRelease);
+        releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId, virtualRelease);
         correction =
             std::make_unique<SingleReleaseTagLifeCorrection>(*holder, *environment, *releaseMap);
         statistics = holder;
@@ -125,7 +126,7 @@ SurvivalFunction* CorrectionTest::addNonParametricCurve(int tagLifeDatasetId)
 
 void CorrectionTest::runCorrection()
 {
-    correction->run(functions, CorrectionSettings::current());
+    correction->run(functions, CorrectionSettings::current(datasetId));
 }
 
 int CorrectionTest::lotBin(const QString& lot) const

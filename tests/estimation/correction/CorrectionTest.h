@@ -62,6 +62,7 @@ protected:
 
     int datasetId = -1;
     int studyType = 0;
+    bool virtualRelease = false;
     int curveDataset = -1;
     sorel::SurvivalFunctionMap functions;
     std::vector<std::unique_ptr<sorel::SurvivalFunction>> curves;

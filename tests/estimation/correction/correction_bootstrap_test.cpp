@@ -218,7 +218,8 @@ TEST_F(SingleBootstrapTest, ReplicatesReplaceTheFactorsUntilRestored)
     const TagLifeCorrection::CellMap point = correction->estimates();
     correction->saveEstimates();
     QString errorText;
-    ASSERT_TRUE(correction->replicateAll(errorText));
+    zor::RandomGenerator generator(1);
+    ASSERT_TRUE(correction->replicateAll(generator, errorText));
     EXPECT_NE(point, correction->estimates());
     EXPECT_EQ(point.size(), correction->estimates().size());
     correction->restoreEstimates();
@@ -231,7 +232,7 @@ TEST_F(SingleBootstrapTest, ReplicatesReplaceTheFactorsUntilRestored)
     runCorrection(); // reads the stored results
     const TagLifeCorrection::CellMap stored = correction->estimates();
     correction->saveEstimates();
-    EXPECT_FALSE(correction->replicateAll(errorText));
+    EXPECT_FALSE(correction->replicateAll(generator, errorText));
     EXPECT_EQ(QStringLiteral("scripted failure"), errorText);
     EXPECT_EQ(stored, correction->estimates());
 }
@@ -262,8 +263,11 @@ TEST_F(SingleBootstrapTest, AFailedAttemptDoesNotChangeWhatTheNextAttemptDraws)
         curve.failing = firstFails ? 0 : -1;
         QString text;
         const auto attempt = [&] {
-            return ofEveryDataset ? correction->replicateAll(text)
-                                  : correction->bootstrapReplicate(curveDataset);
+            if (!ofEveryDataset)
+                return correction->bootstrapReplicate(curveDataset);
+            // An attempt of the variance bootstrap, on a generator seeded as its driver seeds it.
+            zor::RandomGenerator generator(zor::Random::instance().next());
+            return correction->replicateAll(generator, text);
         };
         EXPECT_EQ(!firstFails, attempt());
         EXPECT_TRUE(attempt());
@@ -343,7 +347,7 @@ TEST_F(SingleBootstrapTest, CombinationOfTheTwoBootstraps)
     rebuild();
     CaptureOverride override(*std::static_pointer_cast<SingleReleaseStatistics>(statistics),
                              *environment, *releaseMap);
-    override.run(functions, CorrectionSettings::current());
+    override.run(functions, CorrectionSettings::current(datasetId));
     const int a = lotBin(QStringLiteral("A"));
     const int s1 = releaseMap->siteId(0, 1);
     const int s2 = releaseMap->siteId(0, 2);

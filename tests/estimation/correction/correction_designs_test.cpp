@@ -3,6 +3,11 @@
 #include "estimation/taglife/ReleaseMap.h"
 #include "estimation/taglife/SurvivalFunction.h"
 #include "estimation/taglife/TagLifeCorrection.h"
+#include "studydb/settings/SettingKey.h"
+#include "studydb/settings/SorelSettings.h"
+
+#include <cmath>
+#include <set>
 
 using namespace sorel;
 
@@ -157,3 +162,71 @@ TEST_F(DesignCorrectionTest, TripleDesign)
     for (const auto& [cell, variance] : correction->variances())
         EXPECT_GE(variance, 0.0);
 }
+
+namespace {
+
+struct StoredDesignCase {
+    const char* name;
+    const char* study;
+    int studyType;
+    bool usingVirtualRelease;
+    const char* inactiveLot; // or none
+    bool secondV1Release;    // V1b joins V1, so that the single design pairs two releases' bins
+};
+
+class StoredDesignTest : public DesignCorrectionTest,
+                         public ::testing::WithParamInterface<StoredDesignCase> {};
+
+} // namespace
+
+// A correction just stored is whole in every design, so that the next run reads it back instead
+// of building it again: the same results, and the iteration count of the stored run.
+TEST_P(StoredDesignTest, TheStoredCorrectionIsReadBack)
+{
+    const StoredDesignCase& c = GetParam();
+    loadCorrectionStudy(QString::fromUtf8(c.study), c.studyType, c.usingVirtualRelease);
+    if (c.inactiveLot)
+        setLotActive(QString::fromUtf8(c.inactiveLot), false);
+    if (c.secondV1Release)
+        insert("INSERT INTO groups_releases (group_id, release_id) VALUES (1, ?)",
+               {releaseId(QStringLiteral("V1b"))});
+    rebuild();
+    if (c.secondV1Release) {
+        ASSERT_EQ(2, releaseMap->releaseCount());
+    }
+    runCorrection();
+    ASSERT_TRUE(correction->isStored());
+    const TagLifeCorrection::CellMap estimates = correction->estimates();
+    const TagLifeCorrection::CellMap variances = correction->variances();
+    const TagLifeCorrection::PairMap covariances = correction->covariances();
+    const std::set<CorrectionCell> noData = correction->noDataCells();
+    ASSERT_FALSE(covariances.empty());
+
+    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, 7);
+    rebuild();
+    runCorrection();
+    EXPECT_TRUE(correction->isStored());
+    EXPECT_EQ(iterations, correction->iterations());
+    EXPECT_EQ(iterations,
+              SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
+    EXPECT_EQ(noData, correction->noDataCells());
+    ASSERT_EQ(estimates.size(), correction->estimates().size());
+    for (const auto& [cell, value] : estimates)
+        EXPECT_NEAR(value, correction->estimates().at(cell), 1e-14 * value);
+    ASSERT_EQ(variances.size(), correction->variances().size());
+    for (const auto& [cell, value] : variances)
+        EXPECT_NEAR(value, correction->variances().at(cell), 1e-14 * value);
+    ASSERT_EQ(covariances.size(), correction->covariances().size());
+    for (const auto& [pair, value] : covariances)
+        EXPECT_NEAR(value, correction->covariances().at(pair), 1e-14 * std::fabs(value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, StoredDesignTest,
+    ::testing::Values(StoredDesignCase{"Single", "single", 0, false, nullptr, false},
+                      StoredDesignCase{"SingleVirtualRelease", "single", 0, true, nullptr, false},
+                      StoredDesignCase{"SingleWithTwoV1Releases", "triple", 0, true, nullptr, true},
+                      StoredDesignCase{"PairedWithAnInactivePartner", "paired", 1, false, "L4",
+                                       false},
+                      StoredDesignCase{"Triple", "triple", 2, true, nullptr, false}),
+    [](const ::testing::TestParamInfo<StoredDesignCase>& info) { return info.param.name; });

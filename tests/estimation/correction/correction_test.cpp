@@ -1,7 +1,9 @@
 #include "CorrectionTest.h"
 
 #include "../../studydb/support/DatabaseLock.h"
+#include "../../studydb/support/StepRefusal.h"
 #include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 
 #include "estimation/taglife/CorrectionSettings.h"
@@ -113,7 +115,8 @@ TEST_F(SingleCorrectionTest, ResultsAreStoredInOneRunAndReadBackNextTime)
     SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, 7);
     rebuild();
     runCorrection();
-    EXPECT_TRUE(correction->cells().empty());
+    EXPECT_EQ(iterations,
+              SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
     EXPECT_EQ(iterations, correction->iterations());
     EXPECT_EQ(4, rowCount("tag_life_correction_estimates"));
     EXPECT_EQ(noData, correction->noDataCells());
@@ -137,6 +140,24 @@ TEST_F(SingleCorrectionTest, ResultsAreStoredInOneRunAndReadBackNextTime)
     EXPECT_EQ(7, SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
 }
 
+// A correction read back from the tables redraws, in its replicates, the cells of the bins that
+// were mapped to its curve when it ran, as a computed one evaluates them.
+TEST_F(SingleCorrectionTest, ReplicatesDrawTheBinsMappedWhenTheCorrectionRan)
+{
+    runCorrection();
+    rebuild();
+    runCorrection();
+    ASSERT_TRUE(correction->isStored());
+    exec("UPDATE bins SET tag_life_dataset_id = 0");
+
+    correction->saveEstimates();
+    const TagLifeCorrection::CellMap points = correction->estimates();
+    ASSERT_TRUE(correction->bootstrapReplicate(curveDataset));
+    EXPECT_NE(points, correction->estimates());
+    correction->restoreEstimates();
+    EXPECT_EQ(points, correction->estimates());
+}
+
 // A correction stored without some of its factors (a failed insert once committed with the
 // rest) is not read back with -1 in their place: it is built again and replaces the tables.
 TEST_F(SingleCorrectionTest, AStoredCorrectionShortOfAFactorIsBuiltAgain)
@@ -158,6 +179,68 @@ TEST_F(SingleCorrectionTest, AStoredCorrectionShortOfAFactorIsBuiltAgain)
     EXPECT_EQ(4, rowCount("tag_life_correction_variances"));
     EXPECT_EQ(12, rowCount("tag_life_correction_covariances"));
     EXPECT_EQ(4, rowCount("tagLife_correction_no_data"));
+}
+
+// A stored correction is read back only whole. A missing variance or covariance row (a study
+// written while a failed insert could be committed with the rest), or a read of the tables that
+// the connection gives up on part way, makes the next run build the correction again and replace
+// the tables, never read -1 in a missing value's place.
+TEST_F(SingleCorrectionTest, AStoredCorrectionNotWholeIsBuiltAgain)
+{
+    const struct {
+        const char* name;
+        const char* deleted;     // a row that is gone, or none
+        const char* refusedRead; // a read that fails after its first row, or none
+    } cases[] = {
+        {"variance",
+         "DELETE FROM tag_life_correction_variances WHERE id = (SELECT MIN(id) "
+         "FROM tag_life_correction_variances)",
+         nullptr},
+        {"covariance",
+         "DELETE FROM tag_life_correction_covariances WHERE id = (SELECT MAX(id) "
+         "FROM tag_life_correction_covariances)",
+         nullptr},
+        {"read of the covariances", nullptr, "from tag_life_correction_covariances join"},
+        {"read of the no-data marks", nullptr, "from tagLife_correction_no_data join"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, iterations);
+        TagLifeCorrectionsController().clear();
+        rebuild();
+        runCorrection();
+        const TagLifeCorrection::CellMap estimates = correction->estimates();
+        if (c.deleted)
+            exec(c.deleted);
+        std::unique_ptr<StepRefusal> refusal;
+        if (c.refusedRead)
+            refusal = std::make_unique<StepRefusal>(db(), c.refusedRead, 2);
+
+        SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, 7);
+        rebuild();
+        runCorrection();
+        if (refusal) {
+            EXPECT_TRUE(refusal->refused());
+        }
+        EXPECT_TRUE(correction->isStored());
+        EXPECT_EQ(7, correction->iterations());
+        EXPECT_EQ(7, SorelSettings::instance()->value(TagLifeBootstrapIterationsUsedKey).toInt());
+        EXPECT_EQ(estimates, correction->estimates());
+        for (const QString& site : sites) {
+            EXPECT_LT(0.0, variance(QStringLiteral("A"), site)) << site.toStdString();
+            for (const QString& other : sites) {
+                if (other != site) {
+                    EXPECT_NE(-1.0,
+                              covariance(QStringLiteral("A"), site, QStringLiteral("A"), other))
+                        << site.toStdString() << " " << other.toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(4, rowCount("tag_life_correction_estimates"));
+        EXPECT_EQ(4, rowCount("tag_life_correction_variances"));
+        EXPECT_EQ(12, rowCount("tag_life_correction_covariances"));
+        EXPECT_EQ(4, rowCount("tagLife_correction_no_data"));
+    }
 }
 
 namespace {
@@ -196,7 +279,7 @@ protected:
         return all.join(QLatin1Char('\n'));
     }
     // Whether no transaction is open on the connection: a new one can begin.
-    bool outsideTransactions() { return db()->transaction() == 0 && db()->rollback() == 0; }
+    bool outsideTransactions() { return zor::SqliteTransaction(db()).begun() == 0; }
 };
 
 } // namespace
@@ -214,9 +297,11 @@ TEST_P(RefusedStoreTest, LeavesTheEarlierCorrectionWhole)
     rebuild();
 
     std::unique_ptr<DatabaseLock> lock;
+    std::unique_ptr<zor::SqliteTransaction> open;
     switch (c.refusal) {
     case StoreRefusal::OpenTransaction:
-        ASSERT_EQ(0, db()->transaction());
+        open = std::make_unique<zor::SqliteTransaction>(db());
+        ASSERT_EQ(0, open->begun());
         break;
     case StoreRefusal::RefusedFactor:
         // The last of the four factors.
@@ -233,15 +318,13 @@ TEST_P(RefusedStoreTest, LeavesTheEarlierCorrectionWhole)
         lock = std::make_unique<DatabaseLock>(databasePath(), DatabaseLock::Read, db());
         break;
     }
-    correction->run(functions, CorrectionSettings::current(),
+    correction->run(functions, CorrectionSettings::current(datasetId),
                     TagLifeCorrection::StoredTables::Replace);
     EXPECT_FALSE(correction->isStored());
     EXPECT_TRUE(correction->storeError().contains(QString::fromLatin1(c.error)))
         << correction->storeError().toStdString();
     EXPECT_EQ(before, stored());
-    if (c.refusal == StoreRefusal::OpenTransaction) {
-        ASSERT_EQ(0, db()->rollback());
-    }
+    open.reset();
     EXPECT_TRUE(outsideTransactions());
     lock.reset();
     EXPECT_EQ(before, stored());

@@ -11,8 +11,11 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace sorel;
@@ -80,14 +83,16 @@ protected:
     }
 
     // One computing run of the correction on the given number of threads from the fixture's
-    // seed, with the curve for every bin.
-    Results runOn(int threads, SurvivalFunction& curve)
+    // seed, with the curve for every bin, telling progress (when given) of its replicates.
+    Results runOn(int threads, SurvivalFunction& curve,
+                  const TagLifeCorrection::Progress& progress = {})
     {
         const ThreadCount count(threads);
         TagLifeCorrectionsController().clear();
         functions[curveDataset] = &curve;
         zor::Random::instance().seed(seed);
         rebuild();
+        correction->setProgress(progress);
         runCorrection();
         return {correction->estimates(), correction->variances(), correction->covariances(),
                 storedRows(), zor::Random::instance().state()};
@@ -174,6 +179,44 @@ TEST_F(CorrectionThreadsTest, VirtualReleaseDesignGivesTheSameValuesOnAnyNumberO
     Weibull2ParamSurvivalFunction weibull(0);
     weibull.fitAndStore(failureTimes);
     expectIdenticalOnOneAndSeveralThreads(weibull);
+}
+
+// The progress told while the bootstraps run changes nothing: every value, the stored rows and
+// the generator afterwards are those of a run on one thread told nothing, on any number of
+// threads. It counts the replicates of both bootstraps, 60 of each, from none to all (the
+// tag-life bootstrap's all told before the full one's), on the run's thread, never going back.
+TEST_F(CorrectionThreadsTest, ProgressChangesNoResult)
+{
+    loadCorrectionStudy(QStringLiteral("single"), 0, false);
+    iterationsAre(60);
+    Weibull2ParamSurvivalFunction weibull(0);
+    weibull.fitAndStore(failureTimes);
+    const Results quiet = runOn(1, weibull);
+    ASSERT_FALSE(quiet.variances.empty());
+    for (int threads : {1, 2, 5}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::pair<int, int>> told;
+        bool onCaller = true;
+        const Results reported = runOn(threads, weibull, [&](int done, int total) {
+            onCaller = onCaller && std::this_thread::get_id() == caller;
+            told.emplace_back(done, total);
+        });
+        EXPECT_EQ(quiet.estimates, reported.estimates);
+        EXPECT_EQ(quiet.variances, reported.variances);
+        EXPECT_EQ(quiet.covariances, reported.covariances);
+        EXPECT_EQ(quiet.stored, reported.stored);
+        EXPECT_TRUE(quiet.after == reported.after);
+        EXPECT_TRUE(onCaller);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(std::make_pair(0, 120), told.front());
+        EXPECT_EQ(std::make_pair(120, 120), told.back());
+        EXPECT_NE(told.end(), std::find(told.begin(), told.end(), std::make_pair(60, 120)));
+        for (std::size_t i = 1; i < told.size(); ++i) {
+            EXPECT_EQ(120, told[i].second);
+            EXPECT_LE(told[i - 1].first, told[i].first) << i;
+        }
+    }
 }
 
 // Failed refits count in attempt order: the runs on several threads fail and keep the same

@@ -71,7 +71,7 @@ TEST_F(CjsAnswersTest, ReadsOutsideTheEstimatesAreNotAvailable)
 {
     const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     ASSERT_GT(dataset, 0);
-    const sorel::SingleReleaseStatistics statistics(dataset);
+    const sorel::SingleReleaseStatistics statistics(dataset, false);
     const sorel::SingleReleaseCjsEstimates estimates(statistics);
     const EstimatesI& e = estimates;
     EXPECT_EQ(-1.0, e.survival(1, 1));
@@ -93,7 +93,7 @@ TEST_F(CjsAnswersTest, SingleDesignWithoutR1)
     const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     ASSERT_GT(dataset, 0);
     exec("DELETE FROM groups_releases");
-    const sorel::SingleReleaseStatistics statistics(dataset);
+    const sorel::SingleReleaseStatistics statistics(dataset, false);
     const sorel::SingleReleaseCjsEstimates estimates(statistics);
     EXPECT_EQ(0, estimates.releaseCount());
     EXPECT_EQ(0, estimates.reachCount());

@@ -75,6 +75,11 @@ void expectRecord(const EstimatesI& e, const Record& x)
 
 const char* const layouts[] = {"_per_tag.csv", "_per_detection.csv"};
 
+sorel::SingleReleaseStatistics singleStatistics(int dataset, bool usingVirtualRelease)
+{
+    return sorel::SingleReleaseStatistics(dataset, usingVirtualRelease);
+}
+
 QString fixture(const char* study, const char* layout)
 {
     return QString::fromLatin1(study) + QString::fromLatin1(layout);
@@ -91,8 +96,10 @@ protected:
         int reachCount;
     };
 
-    template <class Statistics, class Estimates, std::size_t N>
-    void expectEstimates(const Study& study, const Record (&records)[N])
+    // makeStatistics(dataset, usingVirtualRelease) gives the design's statistics.
+    template <class Estimates, class MakeStatistics, std::size_t N>
+    void expectEstimates(const Study& study, MakeStatistics makeStatistics,
+                         const Record (&records)[N])
     {
         for (const char* layout : layouts) {
             SCOPED_TRACE(layout);
@@ -100,7 +107,7 @@ protected:
                 loadStudy(fixture(study.name, layout), study.studyType, study.usingVirtualRelease);
             ASSERT_GT(dataset, 0);
             dropDetectionIndexes();
-            const Statistics statistics(dataset);
+            const auto statistics = makeStatistics(dataset, study.usingVirtualRelease);
             const Estimates estimates(statistics);
             EXPECT_EQ(study.releaseCount, estimates.releaseCount());
             EXPECT_EQ(study.reachCount, estimates.reachCount());
@@ -150,8 +157,8 @@ TEST_F(CjsValuesTest, SingleReleaseDesign)
          {10.0 / 9, 2.0 / 3},
          {5.0 / 243, 1.0 / 27}},
     };
-    expectEstimates<sorel::SingleReleaseStatistics, sorel::SingleReleaseCjsEstimates>(
-        {"single", sorel::SingleReleaseStudy, false, 1, 3}, records);
+    expectEstimates<sorel::SingleReleaseCjsEstimates>(
+        {"single", sorel::SingleReleaseStudy, false, 1, 3}, singleStatistics, records);
 }
 
 // The virtual release of Rel1 formed at Weir, seen at Bridge and Mouth.
@@ -195,8 +202,8 @@ TEST_F(CjsValuesTest, SingleReleaseDesignWithTheVirtualRelease)
          {3.0 / 5},
          {6.0 / 125}},
     };
-    expectEstimates<sorel::SingleReleaseStatistics, sorel::SingleReleaseCjsEstimates>(
-        {"single", sorel::SingleReleaseStudy, true, 1, 2}, records);
+    expectEstimates<sorel::SingleReleaseCjsEstimates>(
+        {"single", sorel::SingleReleaseStudy, true, 1, 2}, singleStatistics, records);
 }
 
 TEST_F(CjsValuesTest, PairedReleaseDesign)
@@ -239,8 +246,9 @@ TEST_F(CjsValuesTest, PairedReleaseDesign)
          {8.0 / 9, 1.0},
          {8.0 / 729, 1.0 / 36}},
     };
-    expectEstimates<sorel::PairedReleaseStatistics, sorel::PairedReleaseCjsEstimates>(
-        {"paired", sorel::PairedReleaseStudy, false, 2, 3}, records);
+    expectEstimates<sorel::PairedReleaseCjsEstimates>(
+        {"paired", sorel::PairedReleaseStudy, false, 2, 3},
+        [](int dataset, bool) { return sorel::PairedReleaseStatistics(dataset); }, records);
 }
 
 // V1 = RelA (bins a, b) and RelB, formed at the Dam; R2 = RelC and R3 = RelD from Bend on.
@@ -332,8 +340,9 @@ TEST_F(CjsValuesTest, TripleReleaseDesign)
          {20.0 / 21},
          {340.0 / 9261}},
     };
-    expectEstimates<sorel::TripleReleaseStatistics, sorel::TripleReleaseCjsEstimates>(
-        {"triple", sorel::TripleReleaseStudy, false, 4, 3}, records);
+    expectEstimates<sorel::TripleReleaseCjsEstimates>(
+        {"triple", sorel::TripleReleaseStudy, false, 4, 3},
+        [](int dataset, bool) { return sorel::TripleReleaseStatistics(dataset); }, records);
 }
 
 } // namespace

@@ -2,7 +2,13 @@
 
 #include "estimation/environment/SorelEnvironmentDb.h"
 #include "estimation/estimates/CjsClosedFormEstimates.h"
+#include "estimation/estimates/PairedReleaseCorrectedEstimates.h"
+#include "estimation/estimates/SingleReleaseCorrectedEstimates.h"
+#include "estimation/estimates/TripleReleaseCorrectedEstimates.h"
 #include "estimation/jobs/DataMgr.h"
+#include "estimation/likelihood/PairedReleaseLikelihood.h"
+#include "estimation/likelihood/SingleReleaseLikelihood.h"
+#include "estimation/likelihood/TripleReleaseLikelihood.h"
 #include "framework/jobs/ThreadRunner.h"
 #include "numerics/linalg/NRError.h"
 #include "studydb/settings/SettingKey.h"
@@ -11,12 +17,16 @@
 #include "tests/support/Latch.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -169,8 +179,9 @@ TEST_F(DataManagerTest, RunWithoutFlagsKeepsTheResults)
     EXPECT_NE(nullptr, manager_.singleStatistics());
 }
 
-// A cancel during the statistics stage leaves no statistics and keeps every flag, so the next
-// run repeats the stages; the later stages still run (the fit polls the cancel flag itself).
+// A cancel during the statistics stage leaves no statistics and keeps the flags of the stages
+// it did not finish, so the next run repeats them; the later stages still run (the fit polls
+// the cancel flag itself), and the bootstrap's flag goes with the run that asked for it.
 TEST_F(DataManagerTest, CancelDuringTheStatisticsStage)
 {
     const int flags =
@@ -183,15 +194,14 @@ TEST_F(DataManagerTest, CancelDuringTheStatisticsStage)
               manager_.stages);
     EXPECT_EQ(nullptr, manager_.singleStatistics());
     EXPECT_EQ(nullptr, manager_.cjsEstimates());
-    EXPECT_EQ(flags, manager_.dirtyFlags());
+    EXPECT_EQ(DataMgr::DatasetDependencies | DataMgr::ModeledEstimation, manager_.dirtyFlags());
     EXPECT_TRUE(manager_.isCanceled());
     EXPECT_TRUE(runner_.isCanceled());
     EXPECT_EQ(1, updated.count());
 
     manager_.cancelWhileBuilding = false;
     run(0);
-    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::ModeledEstimation,
-                                DataMgr::VarianceBootstrap}),
+    EXPECT_EQ(std::vector<int>({DataMgr::DatasetDependencies, DataMgr::ModeledEstimation}),
               manager_.stages);
     EXPECT_NE(nullptr, manager_.singleStatistics());
     EXPECT_NE(nullptr, manager_.cjsEstimates());
@@ -238,23 +248,28 @@ TEST_F(DataManagerTest, ACancelAfterTheLastStageChangesNothing)
     EXPECT_FALSE(runner_.isCanceled());
 }
 
+// The stages held back and the stages reported are update flags, never bare numbers.
+static_assert(!std::is_invocable_v<decltype(&DataMgr::start), DataMgr&, int, int>);
+static_assert(std::is_invocable_v<decltype(&DataMgr::start), DataMgr&, int, DataMgr::UpdateFlags>);
+static_assert(std::is_same_v<DataMgr::UpdateFlags, decltype(std::declval<DataMgr>().dirtyFlags())>);
+
 // Held-back stages do not run, whatever the dirty flags hold, and their flags wait for a start
 // that does not hold them back; the other stages run and clear theirs.
 TEST_F(DataManagerTest, HeldBackStagesWaitForALaterStart)
 {
-    const int S = DataMgr::DatasetDependencies, E = DataMgr::EstimationDependencies,
-              C = DataMgr::StoredCorrections, M = DataMgr::ModeledEstimation;
+    const DataMgr::UpdateFlag S = DataMgr::DatasetDependencies, E = DataMgr::EstimationDependencies,
+                              C = DataMgr::StoredCorrections, M = DataMgr::ModeledEstimation;
     const struct {
         int dirty;
         int flags;
-        int heldBack;
+        DataMgr::UpdateFlags heldBack;
         std::vector<int> stages;
         int left;
     } cases[] = {{E | C, S, E | C, {S}, E | C},
                  {0, S | E | C, E | C, {S}, E | C},
                  {E, S | M, E | C, {S, M}, E},
                  {S, 0, S, {}, S},
-                 {E | C, S, 0, {S, E}, 0}};
+                 {E | C, S, {}, {S, E}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "dirty " << c.dirty << ", flags " << c.flags
                                         << ", held back " << c.heldBack);
@@ -359,6 +374,108 @@ TEST_F(DataManagerTest, TheCorrectionGapSaysWhatTheCorrectionLacked)
     EXPECT_EQ(Gap::Canceled, manager_.correctionGap());
 }
 
+// The study type of the design whose corrected estimates, or likelihood, the data manager holds;
+// -1 for none.
+int correctedEstimatesDesign(const DataMgr& manager)
+{
+    const sorel::CorrectedClosedFormEstimates* estimates = manager.correctedEstimates();
+    if (dynamic_cast<const sorel::SingleReleaseCorrectedEstimates*>(estimates))
+        return sorel::SingleReleaseStudy;
+    if (dynamic_cast<const sorel::PairedReleaseCorrectedEstimates*>(estimates))
+        return sorel::PairedReleaseStudy;
+    if (dynamic_cast<const sorel::TripleReleaseCorrectedEstimates*>(estimates))
+        return sorel::TripleReleaseStudy;
+    return -1;
+}
+
+int likelihoodDesign(const DataMgr& manager)
+{
+    const sorel::SorelLikelihood* likelihood = manager.likelihood();
+    if (dynamic_cast<const sorel::SingleReleaseLikelihood*>(likelihood))
+        return sorel::SingleReleaseStudy;
+    if (dynamic_cast<const sorel::PairedReleaseLikelihood*>(likelihood))
+        return sorel::PairedReleaseStudy;
+    if (dynamic_cast<const sorel::TripleReleaseLikelihood*>(likelihood))
+        return sorel::TripleReleaseStudy;
+    return -1;
+}
+
+// The statistics stay those of the design they were built for until that stage runs again,
+// whatever study_type says meanwhile. The correction and the corrected estimates are built with
+// the study's own design when its statistics exist, else with the first later design whose
+// statistics do (a single-release study takes paired or triple ones, a paired one triple ones),
+// never with an earlier design's; the likelihood is the study's own design's only.
+TEST_F(DataManagerTest, TheCorrectionTakesALaterDesignsStatisticsTheLikelihoodOnlyItsOwn)
+{
+    using Gap = DataMgr::CorrectionGap;
+    const int none = -1;
+    const struct {
+        const char* file;
+        int builtFor;   // the study type of the statistics stage
+        int studyType;  // the study type of the later stages
+        int corrected;  // the design of the correction and the corrected estimates
+        int likelihood; // the design of the likelihood
+    } cases[] = {
+        {"paired_per_tag.csv", sorel::PairedReleaseStudy, sorel::SingleReleaseStudy,
+         sorel::PairedReleaseStudy, none},
+        {"triple_per_detection.csv", sorel::TripleReleaseStudy, sorel::SingleReleaseStudy,
+         sorel::TripleReleaseStudy, none},
+        {"triple_per_detection.csv", sorel::TripleReleaseStudy, sorel::PairedReleaseStudy,
+         sorel::TripleReleaseStudy, none},
+        {"single_per_tag.csv", sorel::SingleReleaseStudy, sorel::PairedReleaseStudy, none, none},
+        {"paired_per_tag.csv", sorel::PairedReleaseStudy, sorel::TripleReleaseStudy, none, none},
+        {"paired_per_tag.csv", sorel::PairedReleaseStudy, sorel::PairedReleaseStudy,
+         sorel::PairedReleaseStudy, sorel::PairedReleaseStudy},
+    };
+    // The correction fixed at one needs no tag-life curves.
+    SorelSettings::instance()->setValue(sorel::TagLifeCorrectionsDisabledKey, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.file << ", built for " << c.builtFor << ", study type " << c.studyType);
+        const int dataset = loadStudy(QString::fromLatin1(c.file), c.builtFor);
+        ASSERT_GT(dataset, 0);
+        manager_.setDataset(dataset);
+        run(DataMgr::DatasetDependencies);
+        ASSERT_NE(nullptr, manager_.cjsEstimates());
+
+        SorelSettings::instance()->setValue(sorel::StudyTypeKey, c.studyType);
+        run(DataMgr::EstimationDependencies | DataMgr::ModeledEstimation);
+        EXPECT_EQ(std::vector<int>({DataMgr::EstimationDependencies, DataMgr::ModeledEstimation}),
+                  manager_.stages);
+        EXPECT_EQ(c.corrected, correctedEstimatesDesign(manager_));
+        EXPECT_EQ(c.corrected == none ? Gap::NoStatistics : Gap::None, manager_.correctionGap());
+        EXPECT_EQ(c.likelihood, likelihoodDesign(manager_));
+        EXPECT_EQ(0, manager_.status());
+    }
+}
+
+// A run takes the study type and the corrections switch as they stand when it starts: settings
+// written while it runs reach the next run only.
+TEST_F(DataManagerTest, ARunKeepsTheSettingsItStartedWith)
+{
+    using Gap = DataMgr::CorrectionGap;
+    SorelSettings* settings = SorelSettings::instance();
+    // The correction fixed at one needs no tag-life curves.
+    settings->setValue(sorel::TagLifeCorrectionsDisabledKey, true);
+    manager_.setStageHook([settings](int stage) {
+        if (stage != DataMgr::DatasetDependencies)
+            return;
+        settings->setValue(sorel::StudyTypeKey, 7);
+        settings->setValue(sorel::TagLifeCorrectionsDisabledKey, false);
+    });
+    run(DataMgr::DatasetDependencies | DataMgr::EstimationDependencies |
+        DataMgr::ModeledEstimation);
+    manager_.setStageHook(nullptr);
+    EXPECT_NE(nullptr, manager_.singleStatistics());
+    EXPECT_EQ(Gap::None, manager_.correctionGap());
+    EXPECT_EQ(sorel::SingleReleaseStudy, correctedEstimatesDesign(manager_));
+    EXPECT_EQ(sorel::SingleReleaseStudy, likelihoodDesign(manager_));
+
+    run(DataMgr::EstimationDependencies);
+    EXPECT_EQ(Gap::NoCurves, manager_.correctionGap());
+    EXPECT_EQ(nullptr, manager_.correction());
+}
+
 TEST_F(DataManagerTest, ClearDeletesResultGroupsByMask)
 {
     run(DataMgr::DatasetDependencies);
@@ -428,6 +545,40 @@ TEST_F(DataManagerTest, StoredTablesThatCannotBeEmptiedStayMarked)
     EXPECT_EQ(1, errors.count());
     EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
     EXPECT_EQ(0, scalar("SELECT estimates_exist FROM tag_life_datasets").toInt());
+    EXPECT_EQ(0, manager_.dirtyFlags());
+}
+
+// When the per-user settings file cannot be written either, the mark that the tables must be
+// replaced lasts only for the session, and the emptying's error says so on a line of its own.
+TEST_F(DataManagerTest, AStaleMarkThatCannotOutliveTheSessionIsSaidSo)
+{
+    exec("INSERT INTO tag_life_correction_estimates (bin_id, site_id, estimate) VALUES (1, 1, .9)");
+    addTagLifeDataset(QStringLiteral("lot A"));
+    exec("UPDATE tag_life_datasets SET estimates_exist = 1");
+    exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.tag_life_correction_estimates "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    // A folder where the settings file would be written.
+    const QString settingsFile = QSettings().fileName();
+    const QString keptFile = settingsFile + QStringLiteral(".kept");
+    QFile::remove(keptFile);
+    const bool hadFile = QFile::exists(settingsFile);
+    ASSERT_TRUE(!hadFile || QFile::rename(settingsFile, keptFile));
+    ASSERT_TRUE(QDir().mkpath(settingsFile));
+
+    QString error;
+    EXPECT_FALSE(manager_.clear(DataMgr::StoredCorrections, &error));
+    QDir().rmdir(settingsFile);
+    ASSERT_TRUE(!hadFile || QFile::rename(keptFile, settingsFile));
+    EXPECT_EQ(QStringLiteral("The tag life correction tables could not be emptied: refused\n"
+                             "The tag life correction tables stay marked for replacement only "
+                             "until the program closes: the user settings file could not be "
+                             "written."),
+              error);
+    EXPECT_EQ(DataMgr::StoredCorrections, manager_.dirtyFlags());
+
+    exec("DROP TRIGGER temp.refuse");
+    run(DataMgr::EstimationDependencies);
+    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
     EXPECT_EQ(0, manager_.dirtyFlags());
 }
 

@@ -78,12 +78,12 @@ protected:
         curve.fitAndStore(times);
         functions[tagLifeDataset] = &curve;
 
-        statistics = std::make_unique<SingleReleaseStatistics>(datasetId);
+        statistics = std::make_unique<SingleReleaseStatistics>(datasetId, false);
         environment = std::make_unique<SorelEnvironmentDb>(datasetId);
-        releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId);
+        releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId, false);
         correction = std::make_unique<SingleReleaseTagLifeCorrection>(*statistics, *environment,
                                                                       *releaseMap);
-        correction->run(functions, CorrectionSettings::current());
+        correction->run(functions, CorrectionSettings::current(datasetId));
         ASSERT_TRUE(correction->isComplete());
     }
 
@@ -118,7 +118,7 @@ TEST_F(BootstrapWithCorrection, AddsTheTagLifeUncertaintyToTheModelVariance)
 {
     const std::vector<double> pointFactors = factors();
     EXPECT_LT(pointFactors.back(), 0.9);
-    SingleReleaseLikelihood likelihood(datasetId, *releaseMap, *statistics, *correction);
+    SingleReleaseLikelihood likelihood(datasetId, false, *releaseMap, *statistics, *correction);
     bootstrapper.setInputs(&likelihood, correction.get());
     bootstrapper.setIterations(8);
     bootstrapper.run();
@@ -139,7 +139,7 @@ TEST_F(BootstrapWithCorrection, ACancelRestoresThePointFactors)
     setBootstrapThreadCount(1);
     const std::vector<double> pointFactors = factors();
     WatchedCorrection watched(*correction);
-    SingleReleaseLikelihood likelihood(datasetId, *releaseMap, *statistics, watched);
+    SingleReleaseLikelihood likelihood(datasetId, false, *releaseMap, *statistics, watched);
     // Cancel in the middle of a replicate's fit, while its factors are in place.
     long replicateReads = -1;
     bool replicated = false;

@@ -51,9 +51,9 @@ TEST_F(DesignLikelihood, OneGroupPerBinWithActiveTagsSharingTheReleaseRow)
          0}};
     const int datasetId = load(s, 0);
     exec("UPDATE tags SET active = 0 WHERE bin_id = (SELECT id FROM bins WHERE name = 'B')");
-    const SingleReleaseStatistics statistics(datasetId);
-    const SingleReleaseMapDb releaseMap(datasetId);
-    SingleReleaseLikelihood likelihood(datasetId, releaseMap, statistics, one);
+    const SingleReleaseStatistics statistics(datasetId, false);
+    const SingleReleaseMapDb releaseMap(datasetId, false);
+    SingleReleaseLikelihood likelihood(datasetId, false, releaseMap, statistics, one);
     ASSERT_EQ(likelihood.groupCount(), 2);
     EXPECT_EQ(likelihood.group(0).bin(), 0);
     EXPECT_EQ(likelihood.group(1).bin(), 2);
@@ -81,9 +81,9 @@ TEST_F(DesignLikelihood, StartValuesAreTheClampedClosedFormEstimates)
     SimulatedStudy s = study({1.0, 0.8, 0.9}, {0.9, 0.7, 0.8});
     s.releases = {{QStringLiteral("Rel"), {{QStringLiteral("A"), 300}}, 0}};
     const int datasetId = load(s, 0);
-    const SingleReleaseStatistics statistics(datasetId);
-    const SingleReleaseMapDb releaseMap(datasetId);
-    SingleReleaseLikelihood likelihood(datasetId, releaseMap, statistics, one);
+    const SingleReleaseStatistics statistics(datasetId, false);
+    const SingleReleaseMapDb releaseMap(datasetId, false);
+    SingleReleaseLikelihood likelihood(datasetId, false, releaseMap, statistics, one);
     CheckMap grid;
     grid.insert(qMakePair(1, 0), true); // survival of reach 2 on the logit scale
     likelihood.constrainSurvival(grid);
@@ -109,10 +109,10 @@ TEST_F(DesignLikelihood, VirtualReleaseRowsAndTheEquateGridOfTheSingleDesign)
     const int datasetId = load(s, 0, true);
     exec("INSERT INTO groups_releases (group_id, release_id) SELECT 1, id FROM releases WHERE "
          "name = 'RelB'");
-    const SingleReleaseStatistics statistics(datasetId);
+    const SingleReleaseStatistics statistics(datasetId, true);
     ASSERT_EQ(statistics.releaseCount(), 2);
-    const SingleReleaseMapDb releaseMap(datasetId);
-    SingleReleaseLikelihood likelihood(datasetId, releaseMap, statistics, one);
+    const SingleReleaseMapDb releaseMap(datasetId, true);
+    SingleReleaseLikelihood likelihood(datasetId, true, releaseMap, statistics, one);
     EXPECT_EQ(likelihood.parameterMap().groupCount(), 2);
     EXPECT_EQ(likelihood.parameterMap().occasionCount(), 3); // four sites, seen from the first
     EXPECT_EQ(likelihood.groupCount(), 2);
@@ -121,7 +121,7 @@ TEST_F(DesignLikelihood, VirtualReleaseRowsAndTheEquateGridOfTheSingleDesign)
     CheckMap grid;
     grid.insert(qMakePair(1, 0), true);
     grid.insert(qMakePair(2, 0), true);
-    likelihood.applyCommonParameters(grid);
+    likelihood.applyCommonParameters(grid, true);
     EXPECT_EQ(likelihood.parameterMap().survivalSharedFrom(), 1);
     EXPECT_EQ(likelihood.parameterCount(), 2 + 4 + 2);
 

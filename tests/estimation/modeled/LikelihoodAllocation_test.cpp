@@ -99,9 +99,9 @@ TEST_F(LikelihoodAllocation, EvaluationsAllocateNothing)
     EXPECT_EQ(allocationsOf(pairedLikelihood), 0);
 
     const int single = load(s, 0);
-    const SingleReleaseStatistics singleStatistics(single);
-    const SingleReleaseMapDb singleMap(single);
-    SingleReleaseLikelihood singleLikelihood(single, singleMap, singleStatistics, one);
+    const SingleReleaseStatistics singleStatistics(single, false);
+    const SingleReleaseMapDb singleMap(single, false);
+    SingleReleaseLikelihood singleLikelihood(single, false, singleMap, singleStatistics, one);
     EXPECT_EQ(allocationsOf(singleLikelihood), 0);
 }
 

@@ -76,10 +76,10 @@ TEST_F(ModeledFit, SingleReleaseWithoutTagFailureIsTheClosedFormCjsFit)
     s.releases = {
         {QStringLiteral("Rel"), {{QStringLiteral("A"), 300}, {QStringLiteral("B"), 200}}, 0}};
     const int datasetId = load(s, 0);
-    const SingleReleaseStatistics statistics(datasetId);
-    const SingleReleaseMapDb releaseMap(datasetId);
+    const SingleReleaseStatistics statistics(datasetId, false);
+    const SingleReleaseMapDb releaseMap(datasetId, false);
     const TagLifeCorrectionFixedAtOne correction;
-    SingleReleaseLikelihood likelihood(datasetId, releaseMap, statistics, correction);
+    SingleReleaseLikelihood likelihood(datasetId, false, releaseMap, statistics, correction);
     ASSERT_EQ(likelihood.parameterCount(), 7);
     ASSERT_EQ(likelihood.groupCount(), 2);
     const auto estimates = fit(likelihood);

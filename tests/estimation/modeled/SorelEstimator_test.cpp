@@ -44,14 +44,14 @@ protected:
         SimulatedStudy s = study({0.9, 0.85, 0.9}, {0.8, 0.7, 0.8});
         s.releases = {{QStringLiteral("Rel"), {{QStringLiteral("A"), 200}}, 0}};
         datasetId = load(s, 0);
-        statistics = std::make_unique<SingleReleaseStatistics>(datasetId);
-        releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId);
+        statistics = std::make_unique<SingleReleaseStatistics>(datasetId, false);
+        releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId, false);
     }
 
     std::unique_ptr<SingleReleaseLikelihood> likelihood(const TagLifeCorrectionI& correction)
     {
-        auto l = std::make_unique<SingleReleaseLikelihood>(datasetId, *releaseMap, *statistics,
-                                                           correction);
+        auto l = std::make_unique<SingleReleaseLikelihood>(datasetId, false, *releaseMap,
+                                                           *statistics, correction);
         prepare(*l);
         return l;
     }
@@ -122,7 +122,8 @@ TEST_F(EstimationJob, TheReportedLogLikelihoodIsTheValueAtTheEstimates)
 TEST_F(EstimationJob, AParameterEstimationErrorIsReportedOnceAndCancels)
 {
     const TagLifeCorrectionFixedAtOne one;
-    auto l = std::make_unique<SingleReleaseLikelihood>(datasetId, *releaseMap, *statistics, one);
+    auto l =
+        std::make_unique<SingleReleaseLikelihood>(datasetId, false, *releaseMap, *statistics, one);
     // Detection at the first site fixed at 1 while fish were missed there: no finite value.
     CheckMap grid;
     grid.insert(qMakePair(0, 0), true);

@@ -119,15 +119,15 @@ protected:
             functions[tagLifeDataset] = curves.back().get();
         }
 
-        statistics = std::make_unique<SingleReleaseStatistics>(datasetId);
+        statistics = std::make_unique<SingleReleaseStatistics>(datasetId, false);
         environment = std::make_unique<SorelEnvironmentDb>(datasetId);
-        releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId);
+        releaseMap = std::make_unique<SingleReleaseMapDb>(datasetId, false);
         correction = std::make_unique<SingleReleaseTagLifeCorrection>(*statistics, *environment,
                                                                       *releaseMap);
-        correction->run(functions, CorrectionSettings::current());
+        correction->run(functions, CorrectionSettings::current(datasetId));
         ASSERT_TRUE(correction->isComplete());
-        likelihood = std::make_unique<SingleReleaseLikelihood>(datasetId, *releaseMap, *statistics,
-                                                               *correction);
+        likelihood = std::make_unique<SingleReleaseLikelihood>(datasetId, false, *releaseMap,
+                                                               *statistics, *correction);
         start = zor::Random::instance().state();
     }
 

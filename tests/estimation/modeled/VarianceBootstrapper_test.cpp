@@ -60,7 +60,7 @@ public:
         saved_ = correction_.factor;
         ++saves;
     }
-    bool replicateAll(QString& failureText) override
+    bool replicateAll(zor::RandomGenerator&, QString& failureText) override
     {
         const double factor = script_[static_cast<size_t>(calls) % script_.size()];
         ++calls;
@@ -120,10 +120,10 @@ protected:
         SimulatedStudy s = study({0.9, 0.85, 0.9}, {0.8, 0.7, 0.8});
         s.releases = {{QStringLiteral("Rel"), {{QStringLiteral("A"), 200}}, 0}};
         const int datasetId = load(s, 0);
-        singleStatistics = std::make_unique<SingleReleaseStatistics>(datasetId);
-        singleMap = std::make_unique<SingleReleaseMapDb>(datasetId);
-        return std::make_unique<SingleReleaseLikelihood>(datasetId, *singleMap, *singleStatistics,
-                                                         correction);
+        singleStatistics = std::make_unique<SingleReleaseStatistics>(datasetId, false);
+        singleMap = std::make_unique<SingleReleaseMapDb>(datasetId, false);
+        return std::make_unique<SingleReleaseLikelihood>(datasetId, false, *singleMap,
+                                                         *singleStatistics, correction);
     }
 
     ScaledCorrection correction;

@@ -86,7 +86,7 @@ TEST_F(DesignHoldersTest, SingleDesignWithTheVirtualRelease)
     const int dataset =
         loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy, true);
     ASSERT_GT(dataset, 0);
-    const SingleReleaseStatistics statistics(dataset);
+    const SingleReleaseStatistics statistics(dataset, true);
     ASSERT_EQ(1, statistics.releaseCount());
     ASSERT_EQ(2, statistics.binCount(0));
     EXPECT_EQ(2, statistics.release(0)->occasionCount());
@@ -117,7 +117,7 @@ TEST_F(DesignHoldersTest, SingleDesignWithoutTheVirtualRelease)
 {
     const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     ASSERT_GT(dataset, 0);
-    const SingleReleaseStatistics statistics(dataset);
+    const SingleReleaseStatistics statistics(dataset, false);
     ASSERT_EQ(1, statistics.releaseCount());
     ASSERT_EQ(2, statistics.binCount(0));
     EXPECT_EQ(3, statistics.release(0)->occasionCount());
@@ -129,7 +129,7 @@ TEST_F(DesignHoldersTest, SingleDesignWithoutTheVirtualRelease)
     EXPECT_EQ(nullptr, statistics.actualBin(0, 0));
 
     exec("DELETE FROM groups_releases");
-    const SingleReleaseStatistics withoutR1(dataset);
+    const SingleReleaseStatistics withoutR1(dataset, false);
     EXPECT_EQ(0, withoutR1.releaseCount());
     EXPECT_EQ(-1, withoutR1.released(0, 0));
 }
@@ -211,7 +211,7 @@ TEST_F(DesignHoldersTest, BothLayoutsGiveTheSameHistories)
             if (qstrcmp(study, "single") == 0) {
                 const int dataset = loadStudy(file, sorel::SingleReleaseStudy, true);
                 ASSERT_GT(dataset, 0);
-                maps[layout] = snapshot(SingleReleaseStatistics(dataset));
+                maps[layout] = snapshot(SingleReleaseStatistics(dataset, true));
             } else if (qstrcmp(study, "paired") == 0) {
                 const int dataset = loadStudy(file, sorel::PairedReleaseStudy);
                 ASSERT_GT(dataset, 0);

@@ -113,13 +113,13 @@ TEST_F(StatisticsTest, SeededHistoriesDependOnTheNumberOfSites)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sites);
         setFirstSitesActive(dataset, c.sites);
-        const SingleReleaseStatistics statistics(dataset);
+        const SingleReleaseStatistics statistics(dataset, false);
         ASSERT_EQ(1, statistics.releaseCount());
         EXPECT_EQ(c.histories, statistics.release(0)->historyCount());
         EXPECT_EQ(c.tags, statistics.released(0, 0));
         EXPECT_EQ(c.sites, statistics.release(0)->occasionCount());
     }
-    const SingleReleaseStatistics statistics(dataset);
+    const SingleReleaseStatistics statistics(dataset, false);
     const std::vector<Entry> expected{{history("1111111"), 2},
                                       {history("0110011"), 1},
                                       {history("1010101"), 1},
@@ -133,7 +133,7 @@ TEST_F(StatisticsTest, TagsWithoutDetectionRowsLeaveOnlySeededHistories)
     const int dataset = loadStudy(QStringLiteral("single_per_tag.csv"), sorel::SingleReleaseStudy);
     ASSERT_GT(dataset, 0);
     exec("UPDATE tags SET active = 0");
-    const SingleReleaseStatistics statistics(dataset);
+    const SingleReleaseStatistics statistics(dataset, false);
     const SorelStatistics* release = statistics.release(0);
     ASSERT_NE(nullptr, release);
     EXPECT_EQ(11, release->historyCount());

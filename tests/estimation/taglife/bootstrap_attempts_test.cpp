@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +27,7 @@ struct Outcome {
     std::vector<std::uint64_t> taken;
     std::vector<bool> succeeded;
     std::uint64_t nextDraw = 0;
+    bool tooManyFailures = false;
 };
 
 // Runs attempts from the seed until `wanted` succeed, or failures in a row reach `limit`
@@ -34,7 +36,6 @@ Outcome runAttempts(int threads, int wanted, int limit, bool (*fails)(std::uint6
 {
     zor::Random::instance().seed(99);
     Outcome outcome;
-    int failures = 0;
     std::atomic<int> badWorkers{0};
     BootstrapAttemptSteps<Draw> steps;
     steps.work = [&](int worker, Draw& draw, zor::RandomGenerator& generator,
@@ -50,10 +51,9 @@ Outcome runAttempts(int threads, int wanted, int limit, bool (*fails)(std::uint6
     steps.take = [&](Draw& draw, bool succeeded) {
         outcome.taken.push_back(draw.first);
         outcome.succeeded.push_back(succeeded);
-        failures = succeeded ? 0 : failures + 1;
-        return failures < limit;
+        return true;
     };
-    BootstrapAttempts<Draw>::run(threads, wanted, steps);
+    outcome.tooManyFailures = BootstrapAttempts<Draw>::run(threads, wanted, limit, steps);
     outcome.nextDraw = zor::Random::instance().next();
     EXPECT_EQ(0, badWorkers.load());
     return outcome;
@@ -87,6 +87,7 @@ TEST(BootstrapAttempts, AttemptsDrawFromTheirOwnSeedsInOrder)
     }
     EXPECT_EQ(20u, successes);
     EXPECT_TRUE(one.succeeded.back());
+    EXPECT_FALSE(one.tooManyFailures);
     EXPECT_GT(one.taken.size(), 20u);
     EXPECT_EQ(seeds.next(), one.nextDraw);
 }
@@ -105,10 +106,54 @@ TEST(BootstrapAttempts, AnyNumberOfThreadsTakesWhatOneThreadTakes)
             EXPECT_EQ(one.taken, several.taken) << threads;
             EXPECT_EQ(one.succeeded, several.succeeded) << threads;
             EXPECT_EQ(one.nextDraw, several.nextDraw) << threads;
+            EXPECT_EQ(one.tooManyFailures, several.tooManyFailures) << threads;
         }
     }
     // The failure limit ends the run at its seventh attempt.
-    EXPECT_EQ(7u, runAttempts(4, 10, 7, always).taken.size());
+    const Outcome failing = runAttempts(4, 10, 7, always);
+    EXPECT_EQ(7u, failing.taken.size());
+    EXPECT_TRUE(failing.tooManyFailures);
+}
+
+// Failed attempts count in attempt order, however the workers ended them, and a success starts
+// the count again: with a limit of three, two failures, a success, two failures, a success and
+// three failures end the run at its ninth attempt.
+TEST(BootstrapAttempts, FailuresInARowEndTheRunAndASuccessStartsTheCountAgain)
+{
+    const std::vector<bool> script{false, false, true, false, false, true, false, false, false};
+    for (int threads : {1, 4}) {
+        zor::Random::instance().seed(17);
+        // Attempt i is the one whose generator first draws firsts[i].
+        zor::RandomGenerator seeds(17);
+        std::vector<std::uint64_t> firsts;
+        for (int i = 0; i < 200; ++i)
+            firsts.push_back(zor::RandomGenerator(seeds.next()).next());
+        std::vector<bool> taken;
+        BootstrapAttemptSteps<int> steps;
+        steps.work = [&](int, int&, zor::RandomGenerator& generator, const std::atomic<bool>&) {
+            const auto at = std::find(firsts.begin(), firsts.end(), generator.next());
+            const auto index = static_cast<std::size_t>(at - firsts.begin());
+            return index < script.size() ? bool(script[index]) : true;
+        };
+        steps.take = [&](int&, bool succeeded) {
+            taken.push_back(succeeded);
+            return true;
+        };
+        EXPECT_TRUE(BootstrapAttempts<int>::run(threads, 5, 3, steps)) << threads;
+        EXPECT_EQ(script, taken) << threads;
+    }
+}
+
+// A take that ends the run ends it before its attempt's failure counts.
+TEST(BootstrapAttempts, ARunATakeEndsIsNotEndedByFailures)
+{
+    zor::Random::instance().seed(2);
+    BootstrapAttemptSteps<int> steps;
+    steps.work = [](int, int&, zor::RandomGenerator&, const std::atomic<bool>&) { return false; };
+    int taken = 0;
+    steps.take = [&](int&, bool) { return ++taken < 3; };
+    EXPECT_FALSE(BootstrapAttempts<int>::run(1, 10, 3, steps));
+    EXPECT_EQ(3, taken);
 }
 
 // An error passes on when its attempt's turn comes, whichever worker met it first; attempts
@@ -131,7 +176,7 @@ TEST(BootstrapAttempts, AnErrorPassesOnInItsAttemptsTurn)
             taken.push_back(order);
             return true;
         };
-        EXPECT_THROW(BootstrapAttempts<int>::run(threads, 1000, steps), std::runtime_error);
+        EXPECT_THROW(BootstrapAttempts<int>::run(threads, 1000, 1, steps), std::runtime_error);
         EXPECT_EQ(29u, taken.size()) << threads;
         zor::RandomGenerator seeds(5);
         for (int i = 0; i < 30; ++i)
@@ -167,7 +212,7 @@ TEST(BootstrapAttempts, AttemptsTheRunNoLongerNeedsAreAbandoned)
     // comes before it and stops on the request.
     int checks = 0;
     steps.stopRequested = [&] { return ++checks == 3; };
-    BootstrapAttempts<int>::run(4, 1000, steps);
+    BootstrapAttempts<int>::run(4, 1000, 1, steps);
     EXPECT_GE(abandoned.load(), 1);
     EXPECT_LT(taken, 1000);
 }
@@ -199,11 +244,66 @@ TEST(BootstrapAttempts, AProgressReportHoldsTheRun)
         stopAsked = true;
     };
     steps.stopRequested = [&] { return stopAsked; };
-    BootstrapAttempts<int>::run(threads, 100000, steps);
+    BootstrapAttempts<int>::run(threads, 100000, 1, steps);
     EXPECT_GT(startedAfterReport, 0);
     EXPECT_LE(startedAfterReport, 4 * threads);
     EXPECT_LE(started.load(), 4 * threads);
     EXPECT_LE(taken, 4 * threads);
+}
+
+// Waits until the flag is set; false when it was not within the failsafe time.
+bool awaitFlag(const std::atomic<bool>& flag)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!flag.load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    return flag.load();
+}
+
+// A run that only reports its progress is not held by the report: while the calling thread
+// stays in one, the workers take every attempt the run wants. The reports come on the calling
+// thread, each count at most once, never going back.
+TEST(BootstrapAttempts, AProgressReportAloneDoesNotHoldTheRun)
+{
+    const int threads = 3;
+    const int wanted = 200;
+    zor::Random::instance().seed(4);
+    std::atomic<int> started{0};
+    std::atomic<int> taken{0};
+    std::atomic<bool> reporting{false};
+    std::atomic<bool> allTaken{false};
+    int takenWhileReporting = -1;
+    std::vector<int> reported;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool reportedOnCaller = true;
+    BootstrapAttemptSteps<int> steps;
+    // Every attempt after the first waits for the first report, so that the run is still going
+    // when it comes.
+    steps.work = [&](int, int&, zor::RandomGenerator&, const std::atomic<bool>&) {
+        return started++ == 0 || awaitFlag(reporting);
+    };
+    steps.take = [&](int&, bool) {
+        if (++taken == wanted)
+            allTaken = true;
+        return true;
+    };
+    steps.progress = [&](int successes) {
+        reportedOnCaller = reportedOnCaller && std::this_thread::get_id() == caller;
+        reported.push_back(successes);
+        if (takenWhileReporting >= 0)
+            return;
+        reporting = true;
+        // A run held by its report never takes them all.
+        awaitFlag(allTaken);
+        takenWhileReporting = taken.load();
+    };
+    BootstrapAttempts<int>::run(threads, wanted, 1, steps);
+    EXPECT_EQ(wanted, takenWhileReporting);
+    EXPECT_EQ(wanted, taken.load());
+    EXPECT_TRUE(reportedOnCaller);
+    ASSERT_FALSE(reported.empty());
+    for (std::size_t i = 1; i < reported.size(); ++i)
+        EXPECT_LT(reported[i - 1], reported[i]) << i;
 }
 
 TEST(BootstrapAttempts, NothingWantedRunsNothing)
@@ -216,7 +316,7 @@ TEST(BootstrapAttempts, NothingWantedRunsNothing)
         return true;
     };
     steps.take = [](int&, bool) { return true; };
-    BootstrapAttempts<int>::run(3, 0, steps);
+    BootstrapAttempts<int>::run(3, 0, 1, steps);
     EXPECT_EQ(0, runs);
     EXPECT_EQ(zor::RandomGenerator(8).next(), zor::Random::instance().next());
 }
@@ -252,10 +352,10 @@ TEST(BootstrapAttempts, TheCallersOwnWorkRunsAlongsideTheAttempts)
         ranAlongside = std::this_thread::get_id() == caller && kept.load() == 0;
         done = true;
     };
-    BootstrapAttempts<Draw>::run(4, 100, steps);
+    BootstrapAttempts<Draw>::run(4, 100, 1, steps);
     EXPECT_TRUE(ranAlongside);
     EXPECT_EQ(100, kept.load());
 
     steps.meanwhile = [] { throw std::runtime_error("meanwhile"); };
-    EXPECT_THROW(BootstrapAttempts<Draw>::run(4, 100, steps), std::runtime_error);
+    EXPECT_THROW(BootstrapAttempts<Draw>::run(4, 100, 1, steps), std::runtime_error);
 }

@@ -2,8 +2,6 @@
 #include "estimation/taglife/SingleReleaseMapDb.h"
 #include "estimation/taglife/TripleReleaseMapDb.h"
 #include "studydb/queries/ReleaseGroup.h"
-#include "studydb/settings/SettingKey.h"
-#include "studydb/settings/SorelSettings.h"
 #include "tests/studydb/support/StudyDbTest.h"
 
 using namespace sorel;
@@ -40,11 +38,6 @@ protected:
                {group, release});
     }
 
-    void setVirtualRelease(bool on)
-    {
-        SorelSettings::instance()->setValue(UsingVirtualReleaseKey, on);
-    }
-
     int dataset = -1;
     QVector<int> releases;
     int s1 = 0, s2 = 0, s4 = 0, s5 = 0;
@@ -56,10 +49,9 @@ protected:
 
 TEST_F(ReleaseMapTest, SingleDesignWithTheVirtualRelease)
 {
-    setVirtualRelease(true);
     assign(V1Group, releases[1]);
     assign(V1Group, releases[0]);
-    const SingleReleaseMapDb map(dataset);
+    const SingleReleaseMapDb map(dataset, true);
     EXPECT_EQ(Rows({{s1, s2, s4, s5}, {s1, s2, s4, s5}}), map.releaseSiteIds());
     EXPECT_EQ(Rows({{binA, binB}, {single[0]}}), map.releaseBinIds());
     EXPECT_EQ(0, map.siteIndex(0, s1));
@@ -68,9 +60,8 @@ TEST_F(ReleaseMapTest, SingleDesignWithTheVirtualRelease)
 
 TEST_F(ReleaseMapTest, SingleDesignWithoutAnyV1ReleaseHasNoRows)
 {
-    setVirtualRelease(true);
     assign(R1Group, releases[0]);
-    const SingleReleaseMapDb map(dataset);
+    const SingleReleaseMapDb map(dataset, true);
     EXPECT_EQ(0, map.releaseCount());
     EXPECT_EQ(-1, map.siteIndex(0, s1));
     EXPECT_EQ(-1, map.binId(0, 0));
@@ -78,9 +69,8 @@ TEST_F(ReleaseMapTest, SingleDesignWithoutAnyV1ReleaseHasNoRows)
 
 TEST_F(ReleaseMapTest, SingleDesignWithoutTheVirtualRelease)
 {
-    setVirtualRelease(false);
     assign(R1Group, releases[0]);
-    const SingleReleaseMapDb map(dataset);
+    const SingleReleaseMapDb map(dataset, false);
     EXPECT_EQ(Rows({{-1, s1, s2, s4, s5}}), map.releaseSiteIds());
     EXPECT_EQ(Rows({{binA, binB}}), map.releaseBinIds());
     EXPECT_EQ(1, map.siteIndex(0, s1));
@@ -92,8 +82,7 @@ TEST_F(ReleaseMapTest, SingleDesignWithoutTheVirtualRelease)
 
 TEST_F(ReleaseMapTest, SingleDesignWithR1UnassignedHasOneRowWithoutBins)
 {
-    setVirtualRelease(false);
-    const SingleReleaseMapDb map(dataset);
+    const SingleReleaseMapDb map(dataset, false);
     EXPECT_EQ(Rows({{-1, s1, s2, s4, s5}}), map.releaseSiteIds());
     EXPECT_EQ(Rows({{}}), map.releaseBinIds());
 }

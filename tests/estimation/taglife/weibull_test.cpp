@@ -15,6 +15,11 @@
 
 using namespace sorel;
 
+// The fixed expected values come from tests/data/estimation/taglife/reference.py, a plain Python
+// program (math module only) written apart from the code under test: run from its folder, it
+// draws weibull_sample.txt again (the same bytes) and prints each value quoted below on the line
+// named beside it. The few it does not print are worked out beside their test.
+
 namespace {
 
 const QVector<double> tenTimes = {12.0, 25.5, 31.0, 33.25, 36.0, 40.0, 28.0, 30.5, 35.0, 22.0};
@@ -70,7 +75,8 @@ TEST(WeibullSurvivalFunction, TwoParameterStartValuesOfAnExactProbabilityPlot)
     EXPECT_NEAR(10.0, start[1], 1e-11);
 }
 
-// Reference values: reference.py (its own least-squares line through the probability plot).
+// reference.py's "weibull3 start values of the ten times" (weibull3_start: its own least-squares
+// line through the probability plot, displacement from the mean and the gamma function).
 TEST(WeibullSurvivalFunction, ThreeParameterStartValues)
 {
     std::vector<double> start;
@@ -83,8 +89,12 @@ TEST(WeibullSurvivalFunction, ThreeParameterStartValues)
 
 // For these times the probability-plot displacement (18.49) lies above the smallest time, 10, so
 // the reduced times would have no logarithm; the start takes half the smallest time. Shape and
-// scale: the probability plot of the times minus 5, by the same least-squares line as
-// reference.py (x = ln(t - 5), y = ln(-ln(1 - k / 9))).
+// scale: reference.py's probability_plot (x = ln(t - 5), y = ln(-ln(1 - k / 9))) of the times
+// minus 5. These and the 18.49 as python3 prints them in its folder, main not run:
+//   exec(open('reference.py').read().replace('\nmain()', ''))
+//   s = [10, 10.5, 11, 11.5, 12, 50, 100, 200]
+//   print(probability_plot([t - 5 for t in s]))  # 0.549368224532388, 40.4945583045353
+//   a0, b0 = probability_plot(s); print(b0 * math.exp(math.lgamma(1 + 1 / a0)) - sum(s) / len(s))
 TEST(WeibullSurvivalFunction, ThreeParameterStartOfASkewedSampleStaysBelowTheSmallestTime)
 {
     const QVector<double> skewed{10.0, 10.5, 11.0, 11.5, 12.0, 50.0, 100.0, 200.0};
@@ -102,8 +112,9 @@ TEST(WeibullSurvivalFunction, ThreeParameterStartOfASkewedSampleStaysBelowTheSma
     EXPECT_LT(atStart, 1e300);
 }
 
-// Reference values: reference.py. Truncation 2: eight density terms and twice the survival
-// term at the eighth smallest time, 35. Shape 0.8 drops the (a - 1) ln(t - g) terms.
+// reference.py's "weibull3 nll of the ten times a=2.2 b=20 g=5" (c=0 and c=2) and "weibull2 nll
+// of the ten times a=0.8 b=30" (weibull_nll). Truncation 2: eight density terms and twice the
+// survival term at the eighth smallest time, 35. Shape 0.8 drops the (a - 1) ln(t - g) terms.
 TEST(WeibullNegLogLikelihood, ValuesAtFixedParameters)
 {
     Weibull3ParamNegLogLikelihood untruncated(tenTimes, 0);
@@ -132,7 +143,9 @@ TEST(WeibullNegLogLikelihood, UnusablePointsGiveTheLargestDouble)
     EXPECT_EQ(largest, allTruncated.value({2.0, 30.0}));
 }
 
-// Reference values: reference.py (its own digamma by recurrence and asymptotic series).
+// reference.py's "weibull mean a=2.5 b=60 g=3" and "weibull mean a=2.5 b=60 g=0 (2-param)": the
+// mean b Gamma(1 + 1/a) + g and its delta-method error, with math.lgamma and a digamma of its
+// own (recurrence and asymptotic series).
 TEST(WeibullMeanTagLife, MeanAndDeltaMethodStandardError)
 {
     WeibullFit fit;
@@ -181,11 +194,11 @@ TEST(WeibullMeanTagLife, MathErrorsBecomeNumericalErrors)
     }
 }
 
-// Reference fit: reference.py maximises the same log-likelihood of weibull_sample.txt (80
-// times drawn from a Weibull of shape 2.5 and scale 60) with its own restarted Nelder-Mead
-// search: shape 2.26733622086, scale 60.5118903544, log-likelihood -368.816432953; with the
-// three largest times truncated shape 2.20593264326, scale 60.8524560208, log-likelihood
-// -359.73951385.
+// Reference fit: reference.py's "weibull2 fit of weibull_sample" and "weibull2 fit, truncation
+// 3" maximise the same log-likelihood of weibull_sample.txt (80 times drawn from a Weibull of
+// shape 2.5 and scale 60) with its own restarted Nelder-Mead search: shape 2.26733622086, scale
+// 60.5118903544, log-likelihood -368.816432953; with the three largest times truncated shape
+// 2.20593264326, scale 60.8524560208, log-likelihood -359.73951385.
 TEST_F(WeibullFitTest, TwoParameterFitReachesTheMaximumLikelihood)
 {
     const QVector<double> times = readSample(QStringLiteral("weibull_sample.txt"));
@@ -233,7 +246,10 @@ TEST_F(WeibullFitTest, TwoParameterFitHasNoDisplacementTerms)
     const WeibullMeanTagLife expected = weibullMeanTagLife(fit);
     EXPECT_EQ(expected.mean, curve.meanTagLife());
     EXPECT_EQ(expected.standardError, curve.meanTagLifeStandardError());
-    EXPECT_NEAR(53.6, curve.meanTagLife(), 0.1); // about the sample mean
+    // b Gamma(1 + 1/a) at reference.py's fit: python3 -c "import math;
+    // print(60.5118903544 * math.gamma(1 + 1 / 2.26733622086))" gives 53.6006 (the sample mean
+    // is 53.51).
+    EXPECT_NEAR(53.6006, curve.meanTagLife(), 1e-3);
 }
 
 TEST_F(WeibullFitTest, ThreeParameterFitIsAtLeastAsLikelyAsTheTwoParameterFit)

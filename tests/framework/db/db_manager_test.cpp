@@ -2,6 +2,7 @@
 #include "framework/db/DbManager.h"
 #include "framework/db/SqliteDb.h"
 #include "tests/framework/db/test_models.h"
+#include "tests/support/InstantLockWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -154,27 +155,64 @@ TEST_F(DbManagerTest, ExistsProbesWithoutDisturbingTheConnection)
 }
 
 // A file that cannot be the manager's database is refused and left as it was; SQLite's own
-// tables, or one of the models' among others, do not make a file another program's.
+// tables, or other tables beside every one of the models', do not make a file another program's.
+// Its tables are the models' only when they are all there, each with the model's columns.
 TEST(DbManagerOpen, RefusesADamagedFileOrAnotherProgramsAndWritesNothingToIt)
 {
     using Refusal = zor::DbManager::Refusal;
+    const std::string alpha =
+        "CREATE TABLE alpha (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT)";
+    const std::string settings =
+        "CREATE TABLE settings (id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, position "
+        "INTEGER, value TEXT)";
+    const std::string gamma = "CREATE TABLE gamma (id INTEGER, label TEXT)";
     const struct {
         const char* name;
         QByteArray bytes; // the file's bytes, when no statements make it
         std::vector<std::string> statements;
         Refusal refusal;
+        std::vector<std::string> refusedTables;
     } cases[] = {
-        {"not a database", QByteArray(8192, 'x'), {}, Refusal::Damaged},
-        {"another program's tables", {}, {"CREATE TABLE invoices (id INTEGER)"}, Refusal::Foreign},
+        {"not a database", QByteArray(8192, 'x'), {}, Refusal::Damaged, {}},
+        {"another program's tables",
+         {},
+         {"CREATE TABLE invoices (id INTEGER)"},
+         Refusal::Foreign,
+         {}},
         {"only what AUTOINCREMENT leaves behind",
          {},
          {"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT)", "INSERT INTO t DEFAULT VALUES",
           "DROP TABLE t"},
-         Refusal::None},
+         Refusal::None,
+         {}},
+        {"the models' tables among others",
+         {},
+         {"CREATE TABLE invoices (id INTEGER)", alpha, settings, gamma},
+         Refusal::None,
+         {}},
         {"one of the models' tables among others",
          {},
-         {"CREATE TABLE invoices (id INTEGER)", "CREATE TABLE gamma (id INTEGER, label TEXT)"},
-         Refusal::None},
+         {"CREATE TABLE invoices (id INTEGER)", gamma},
+         Refusal::Incomplete,
+         {"alpha", "settings"}},
+        {"a model's table of other columns",
+         {},
+         {alpha, settings, "CREATE TABLE gamma (id INTEGER, code TEXT)"},
+         Refusal::OtherColumns,
+         {"gamma"}},
+        {"a model's table with a column of another type",
+         {},
+         {alpha,
+          "CREATE TABLE settings (id INTEGER PRIMARY KEY, key TEXT, position INTEGER, value "
+          "BLOB)",
+          gamma},
+         Refusal::OtherColumns,
+         {"settings"}},
+        {"a model's table with a column more",
+         {},
+         {alpha, settings, gamma, "ALTER TABLE alpha ADD COLUMN extra TEXT"},
+         Refusal::OtherColumns,
+         {"alpha"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +239,7 @@ TEST(DbManagerOpen, RefusesADamagedFileOrAnotherProgramsAndWritesNothingToIt)
         const int opened = manager.open(path.toStdString());
 
         EXPECT_EQ(c.refusal, manager.refusal());
+        EXPECT_EQ(c.refusedTables, manager.refusedTables());
         if (c.refusal == Refusal::None) {
             EXPECT_EQ(0, opened);
             EXPECT_TRUE(manager.sqliteDb()->tableExists(manager.model(0)));
@@ -213,6 +252,107 @@ TEST(DbManagerOpen, RefusesADamagedFileOrAnotherProgramsAndWritesNothingToIt)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll() == before);
     }
+}
+
+// A manager whose upgrade adds gamma's label: a file of the older layout (marked here by an
+// invoices table) may lack tables, and gamma its label, and still serves; one of the current
+// layout may not.
+class UpgradingManager : public TestManager {
+protected:
+    bool isOlderLayout() override { return sqliteDb()->tableColumns().count("invoices") > 0; }
+    bool upgradeAdds(const zor::DbModel* model, int column) const override
+    {
+        return model == this->model(3) && column == 1;
+    }
+};
+
+TEST(DbManagerOpen, AFileOfTheOlderLayoutMayLackWhatTheUpgradeAdds)
+{
+    using Refusal = zor::DbManager::Refusal;
+    const struct {
+        const char* name;
+        std::vector<std::string> statements;
+        Refusal refusal;
+    } cases[] = {
+        {"older, without alpha and gamma's label",
+         {"CREATE TABLE invoices (id INTEGER)",
+          "CREATE TABLE settings (id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, position "
+          "INTEGER, value TEXT)",
+          "CREATE TABLE gamma (id INTEGER)"},
+         Refusal::None},
+        {"older, with a gamma of other columns",
+         {"CREATE TABLE invoices (id INTEGER)", "CREATE TABLE gamma (id INTEGER, code TEXT)"},
+         Refusal::OtherColumns},
+        {"current, without gamma's label",
+         {"CREATE TABLE alpha (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT)",
+          "CREATE TABLE settings (id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, position "
+          "INTEGER, value TEXT)",
+          "CREATE TABLE gamma (id INTEGER)"},
+         Refusal::OtherColumns},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string path = dir.filePath(QStringLiteral("study.db")).toStdString();
+        {
+            zor::SqliteDb other(QStringLiteral("other_program"));
+            ASSERT_EQ(0, other.open(path));
+            for (const std::string& statement : c.statements)
+                ASSERT_EQ(0, other.exec(statement)) << statement;
+            ASSERT_EQ(0, other.close());
+        }
+
+        UpgradingManager manager;
+        manager.open(path);
+
+        EXPECT_EQ(c.refusal, manager.refusal());
+        if (c.refusal == Refusal::None) {
+            EXPECT_TRUE(manager.sqliteDb()->tableExists(manager.model(0)));
+        }
+    }
+}
+
+// Another program in the middle of its commit holds the file's exclusive lock: the check cannot
+// read it, which says nothing of the file, so it is not taken for damaged.
+TEST(DbManagerOpen, AFileAnotherConnectionHoldsLockedIsInUseNotDamaged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("study.db")).toStdString();
+    {
+        TestManager writer;
+        ASSERT_EQ(0, writer.open(path));
+        ASSERT_EQ(0, writer.sqliteDb()->exec("INSERT INTO alpha (name) VALUES ('kept')"));
+    }
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    zor::SqliteDb other(QStringLiteral("other_program"));
+    ASSERT_EQ(0, other.open(path));
+    ASSERT_EQ(0, other.exec("BEGIN EXCLUSIVE"));
+
+    TestManager manager;
+    int opened = 0;
+    {
+        sorel_test::InstantLockWait instant;
+        opened = manager.open(path);
+    }
+
+    EXPECT_NE(0, opened);
+    EXPECT_EQ(zor::DbManager::Refusal::InUse, manager.refusal());
+    EXPECT_TRUE(manager.sqliteDb()->lockedOut());
+    EXPECT_EQ("database is locked", manager.sqliteDb()->lastErrorText());
+    EXPECT_EQ(0, manager.createCalls);
+    ASSERT_EQ(0, other.exec("ROLLBACK"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+
+    // Once the other program lets go, the same manager opens the study.
+    EXPECT_EQ(0, manager.open(path));
+    EXPECT_EQ(zor::DbManager::Refusal::None, manager.refusal());
+    EXPECT_EQ(1, manager.sqliteDb()->scalar("SELECT COUNT(*) FROM alpha").toInt());
 }
 
 TEST(DbManagerAtExit, AFunctionLocalStaticManagerClosesCleanly)

@@ -3,6 +3,7 @@
 #include "framework/db/SqliteBinder.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 #include "tests/framework/db/test_models.h"
 
@@ -97,7 +98,8 @@ TEST_F(PreparedStatementTest, QuotedQuestionMarksAreNoPlaceholders)
 
 TEST_F(PreparedStatementTest, CommitAfterAFailedStepReportsSuccess)
 {
-    ASSERT_EQ(db.transaction(), 0);
+    zor::SqliteTransaction transaction(&db);
+    ASSERT_EQ(transaction.begun(), 0);
     SqliteQuery insert(&db);
     ASSERT_EQ(insert.prepare("INSERT INTO texts (id, t) VALUES (?, ?)"), 0);
     insert.bindInt(1, 1);
@@ -105,7 +107,7 @@ TEST_F(PreparedStatementTest, CommitAfterAFailedStepReportsSuccess)
     ASSERT_EQ(insert.step(), SQL_DONE);
     insert.bindNull(2);
     ASSERT_NE(insert.step(), SQL_DONE);
-    EXPECT_EQ(db.commit(), 0);
+    EXPECT_EQ(transaction.commit(), 0);
     EXPECT_EQ(cell("SELECT t FROM texts").toString(), QStringLiteral("kept"));
 }
 
@@ -170,7 +172,8 @@ TEST_F(PreparedStatementTest, BinderWritesDoublesAsTheToolkitsFifteenDigitText)
     for (int i = 0; i < 3000; ++i) // whole minutes in days, the travel times of a study
         values.push_back(static_cast<double>(random() % 50000000) * 60.0 / 86400.0);
 
-    ASSERT_EQ(db.transaction(), 0);
+    zor::SqliteTransaction transaction(&db);
+    ASSERT_EQ(transaction.begun(), 0);
     SqliteQuery insert(&db);
     ASSERT_EQ(insert.prepare("INSERT INTO raw (id, v) VALUES (?, ?)"), 0);
     zor::SqliteBinder binder(&insert);
@@ -179,7 +182,7 @@ TEST_F(PreparedStatementTest, BinderWritesDoublesAsTheToolkitsFifteenDigitText)
         ASSERT_EQ(binder.bindDouble(2, values[i]), 0);
         ASSERT_EQ(insert.step(), SQL_DONE);
     }
-    ASSERT_EQ(db.commit(), 0);
+    ASSERT_EQ(transaction.commit(), 0);
     zor::TableData stored(&db, "SELECT v FROM raw ORDER BY id");
     ASSERT_EQ(stored.rows(), static_cast<int>(values.size()));
     for (std::size_t i = 0; i < values.size(); ++i)

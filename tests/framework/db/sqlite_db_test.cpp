@@ -12,11 +12,32 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 using zor::SqliteDb;
 using zor::TableData;
 
 namespace {
+
+// Only SqliteTransaction begins, commits and rolls back: the steps are out of any other code's
+// reach (an access the class refuses is no match here).
+template <typename Db, typename = void> struct BeginsOutside : std::false_type {};
+template <typename Db>
+struct BeginsOutside<Db, std::void_t<decltype(std::declval<Db&>().transaction())>>
+    : std::true_type {};
+template <typename Db, typename = void> struct CommitsOutside : std::false_type {};
+template <typename Db>
+struct CommitsOutside<Db, std::void_t<decltype(std::declval<Db&>().commit())>> : std::true_type {
+};
+template <typename Db, typename = void> struct RollsBackOutside : std::false_type {};
+template <typename Db>
+struct RollsBackOutside<Db, std::void_t<decltype(std::declval<Db&>().rollback())>>
+    : std::true_type {};
+static_assert(!BeginsOutside<SqliteDb>::value && !CommitsOutside<SqliteDb>::value &&
+                  !RollsBackOutside<SqliteDb>::value,
+              "a transaction's steps are SqliteTransaction's alone");
+static_assert(CommitsOutside<zor::SqliteTransaction>::value, "the detection sees a public step");
 
 class SqliteDbTest : public ::testing::Test {
 protected:
@@ -136,21 +157,31 @@ TEST_F(SqliteDbTest, QueryViewRunsTheViewsSelect)
 TEST_F(SqliteDbTest, FailuresAreReportedAndCommitReportsItsOwnSuccess)
 {
     exec("CREATE TABLE c (k INTEGER NOT NULL)");
-    ASSERT_EQ(db.transaction(), 0);
-    exec("INSERT INTO c VALUES (1)");
-    EXPECT_NE(db.exec("INSERT INTO c VALUES (NULL)"), 0);
-    EXPECT_NE(db.lastErrorText().find("NOT NULL"), std::string::npos) << db.lastErrorText();
-    EXPECT_NE(db.exec("this is not sql"), 0);
-    EXPECT_NE(db.transaction(), 0) << "nested transaction";
-    EXPECT_EQ(db.commit(), 0);
+    {
+        zor::SqliteTransaction transaction(&db);
+        ASSERT_EQ(transaction.begun(), 0);
+        exec("INSERT INTO c VALUES (1)");
+        EXPECT_NE(db.exec("INSERT INTO c VALUES (NULL)"), 0);
+        EXPECT_NE(db.lastErrorText().find("NOT NULL"), std::string::npos) << db.lastErrorText();
+        EXPECT_NE(db.exec("this is not sql"), 0);
+        EXPECT_NE(zor::SqliteTransaction(&db).begun(), 0) << "nested transaction";
+        EXPECT_EQ(transaction.commit(), 0);
+    }
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM c").toInt(), 1);
 
-    ASSERT_EQ(db.transaction(), 0);
-    exec("INSERT INTO c VALUES (2)");
-    EXPECT_NE(db.exec("INSERT INTO c VALUES (NULL)"), 0);
-    EXPECT_EQ(db.rollback(), 0);
+    {
+        zor::SqliteTransaction dropped(&db);
+        ASSERT_EQ(dropped.begun(), 0);
+        exec("INSERT INTO c VALUES (2)");
+        EXPECT_NE(db.exec("INSERT INTO c VALUES (NULL)"), 0);
+    }
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM c").toInt(), 1);
-    EXPECT_NE(db.commit(), 0) << "no transaction is active";
+
+    // A transaction ended behind its back: its commit finds none active.
+    zor::SqliteTransaction ended(&db);
+    ASSERT_EQ(ended.begun(), 0);
+    exec("ROLLBACK");
+    EXPECT_NE(ended.commit(), 0) << "no transaction is active";
 }
 
 TEST_F(SqliteDbTest, ATransactionLeftWithoutCommitIsRolledBack)
@@ -175,8 +206,7 @@ TEST_F(SqliteDbTest, ATransactionLeftWithoutCommitIsRolledBack)
         exec("INSERT INTO t VALUES (3)");
     }
     EXPECT_EQ(db.scalar("SELECT group_concat(k) FROM t").toString(), QStringLiteral("1,2"));
-    EXPECT_EQ(db.transaction(), 0) << "no transaction is left open";
-    EXPECT_EQ(db.rollback(), 0);
+    EXPECT_EQ(zor::SqliteTransaction(&db).begun(), 0) << "no transaction is left open";
 }
 
 TEST_F(SqliteDbTest, ACommitThatFindsTheDiskFullKeepsItsOwnError)

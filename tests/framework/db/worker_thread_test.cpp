@@ -4,6 +4,7 @@
 #include "framework/db/SqliteBinder.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 #include "tests/framework/db/test_models.h"
 
@@ -48,7 +49,8 @@ TEST(WorkerThread, PreparedInsertsInATransactionOffTheGuiThread)
     messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collect);
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        if (db->transaction() != 0)
+        zor::SqliteTransaction transaction(db);
+        if (transaction.begun() != 0)
             return;
         zor::SqliteQuery insert;
         if (db->prepareInsert(items, &insert) != 0)
@@ -57,13 +59,11 @@ TEST(WorkerThread, PreparedInsertsInATransactionOffTheGuiThread)
             zor::SqliteBinder binder(&insert);
             binder.bindString(1, QStringLiteral("fish %1").arg(i));
             binder.bindDouble(2, i * 0.5);
-            if (insert.step() != zor::SQL_DONE) {
-                db->rollback();
+            if (insert.step() != zor::SQL_DONE)
                 return;
-            }
             insert.reset();
         }
-        committed = db->commit();
+        committed = transaction.commit();
         zor::TableData data;
         db->query(&data, items->selectAllSql());
         readBack = data.rows();

@@ -5,6 +5,7 @@
 #include "framework/db/SqliteBinder.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/jobs/ThreadRunnable.h"
 #include "framework/jobs/ThreadRunner.h"
 
@@ -38,7 +39,8 @@ public:
     void run() override
     {
         zor::SqliteDb* sqlite = db_->sqliteDb();
-        if (sqlite->transaction() != 0)
+        zor::SqliteTransaction transaction(sqlite);
+        if (transaction.begun() != 0)
             return fail(sqlite);
         zor::SqliteQuery insert;
         if (sqlite->prepareInsert(db_->model(0), &insert) != 0)
@@ -56,15 +58,15 @@ public:
             insert.reset();
             setProgress(i + 1);
         }
-        if (sqlite->commit() != 0)
+        if (transaction.commit() != 0)
             return fail(sqlite);
     }
 
 private:
     void fail(zor::SqliteDb* sqlite)
     {
+        // The transaction rolls back as run() returns, after the text is read.
         error(QString::fromStdString(sqlite->lastErrorText()));
-        sqlite->rollback();
         setCanceled(true);
     }
 

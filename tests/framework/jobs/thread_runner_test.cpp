@@ -2,6 +2,7 @@
 #include "framework/jobs/ThreadRunnable.h"
 #include "framework/jobs/ThreadRunner.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -187,6 +188,39 @@ TEST(ThreadRunner, ProgressPercentages)
     emitted();
     runner.setProgress(1);
     EXPECT_EQ(emitted(), Percents{});
+}
+
+// A handler of the run's end signal reads what the jobs left before the thread is joined:
+// takeRunEnd orders the jobs' work before it. Here nothing else does, as ThreadSanitizer sees
+// it: the thread's end is waited for through the toolkit's own lock and the queued signal is
+// delivered without the event loop's wake-up.
+TEST(ThreadRunner, AHandlerOfTheRunsEndSeesWhatTheJobsLeft)
+{
+    for (bool cancels : {false, true}) {
+        SCOPED_TRACE(cancels ? "canceled" : "complete");
+        ThreadRunner runner;
+        std::vector<int> log;
+        int left = 0;
+        LambdaJob job(&runner, &log, 1, [&](LambdaJob& self) {
+            left = 42;
+            if (cancels)
+                self.setCanceled(true);
+        });
+        runner.setRunnable(&job);
+        int seen = -1;
+        QObject receiver;
+        const auto handle = [&] {
+            runner.takeRunEnd();
+            seen = left;
+        };
+        QObject::connect(&runner, &ThreadRunner::runComplete, &receiver, handle);
+        QObject::connect(&runner, &ThreadRunner::runCanceled, &receiver, handle);
+        runner.start();
+        ASSERT_TRUE(runner.QThread::wait(kBoundMs));
+        QCoreApplication::sendPostedEvents(&receiver);
+        EXPECT_EQ(42, seen);
+        ASSERT_TRUE(runner.wait(kBoundMs));
+    }
 }
 
 TEST(ThreadRunner, JoinEndedWaitsOnlyForARunNotJoinedYet)

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -654,6 +655,43 @@ TEST(ZorMainWindow, ProgressDialogFollowsTheRun)
     EXPECT_FALSE(dialog->isVisible());
     // Closing the dialog counts as Cancel; the next run clears the flag.
     EXPECT_TRUE(window.runner()->isCanceled());
+}
+
+// A stray Enter (meant for a box that has not come yet) does not cancel a run: the dialog's
+// Cancel button, which has the focus, is not its default button. Escape and a click on Cancel
+// still cancel.
+TEST(ZorMainWindow, EnterDoesNotCancelTheRunEscapeAndTheButtonDo)
+{
+    const struct {
+        const char* name;
+        std::function<void(QPushButton*)> press;
+        bool cancels;
+    } cases[] = {
+        {"Return", [](QPushButton* button) { QTest::keyClick(button, Qt::Key_Return); }, false},
+        {"Enter", [](QPushButton* button) { QTest::keyClick(button, Qt::Key_Enter); }, false},
+        {"Escape", [](QPushButton* button) { QTest::keyClick(button, Qt::Key_Escape); }, true},
+        {"click", [](QPushButton* button) { button->click(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWindow window;
+        window.show();
+        window.setProgressBusy();
+        window.showProgress();
+        QProgressDialog* dialog = window.progressDialog();
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* cancel = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        ASSERT_NE(nullptr, cancel);
+        ASSERT_EQ(dialog, cancel->parent());
+        EXPECT_EQ(QStringLiteral("Cancel"), cancel->text());
+        EXPECT_FALSE(cancel->isDefault());
+
+        c.press(cancel);
+        EXPECT_EQ(c.cancels, window.runner()->isCanceled());
+        EXPECT_EQ(c.cancels, dialog->wasCanceled());
+        EXPECT_EQ(!c.cancels, dialog->isVisible());
+    }
 }
 
 TEST(ZorMainWindow, RunnerReportsReachThePaneInOrder)

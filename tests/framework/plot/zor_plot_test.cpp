@@ -266,8 +266,9 @@ TEST(ZorPlot, ExportToAnUnwritablePlaceIsIgnored)
 }
 
 // An image is written whole or not at all: a read-only folder, a name too long for the file
-// system and a full disk each report the failure and leave the image written before as it was,
-// with no partial file beside it.
+// system and a full disk each report the failure, with the system's text of the first failure
+// since it was last asked for, and leave the image written before as it was, with no partial
+// file beside it.
 TEST(ZorPlot, ImageThatCannotBeWrittenIsReportedAndLeavesTheEarlierOne)
 {
     QTemporaryDir dir;
@@ -287,18 +288,23 @@ TEST(ZorPlot, ImageThatCannotBeWrittenIsReportedAndLeavesTheEarlierOne)
         EXPECT_FALSE(plot.exportImage(file, 600, 400));
         EXPECT_FALSE(plot.exportImage(folder + QStringLiteral("/new.png"), 600, 400));
     }
+    EXPECT_EQ(QStringLiteral("Permission denied"), plot.takeExportError());
+    EXPECT_EQ(QString(), plot.takeExportError());
     EXPECT_FALSE(plot.exportImage(folder + QLatin1Char('/') + QString(260, QLatin1Char('x')) +
                                       QStringLiteral(".png"),
                                   600, 400));
+    EXPECT_EQ(QStringLiteral("File name too long"), plot.takeExportError());
     {
         const sorel_test::FullDisk full(4096);
         EXPECT_FALSE(plot.exportImage(file, 600, 400));
     }
+    EXPECT_EQ(QStringLiteral("File too large"), plot.takeExportError()); // the size limit's text
     EXPECT_EQ(contents(file), earlier);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("plot.png")});
 
     EXPECT_TRUE(plot.exportImage(file, 600, 400));
     EXPECT_NE(contents(file), earlier);
+    EXPECT_EQ(QString(), plot.takeExportError());
 }
 
 // A plot in a disabled panel (the multi-run disables every panel) draws its image as an

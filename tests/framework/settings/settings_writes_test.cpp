@@ -2,6 +2,7 @@
 // transaction, never inside another's, in the order made; refusals; writes inside the caller's
 // own transaction.
 #include "framework/db/RowCursor.h"
+#include "framework/db/SqliteTransaction.h"
 #include "tests/framework/settings/database_store.h"
 #include "tests/framework/settings/memory_store.h"
 #include "tests/support/Latch.h"
@@ -23,15 +24,18 @@ enum Id { Precision = 42, Used = 70, Mapping = 53 };
 const char* const ReadOnlyText = "settings are read-only";
 
 // A worker thread with a transaction open on the connection (one row written in it), which it
-// commits or rolls back when told.
+// commits or rolls back when told. The transaction holds the connection meanwhile.
 class OpenTransaction {
 public:
     OpenTransaction(zor::SqliteDb& db, bool commit)
         : thread_([this, &db, commit] {
-              opened_ = db.transaction() == 0 && db.exec("INSERT INTO results VALUES (1)") == 0;
+              zor::SqliteTransaction transaction(&db);
+              opened_ = transaction.begun() == 0 &&
+                        db.exec("INSERT INTO results VALUES (1)") == 0;
               ready_.open();
               end_.wait();
-              ended_ = (commit ? db.commit() : db.rollback()) == 0;
+              // A rolled-back transaction ends with the object.
+              ended_ = !commit || transaction.commit() == 0;
           })
     {
         ready_.wait();
@@ -42,7 +46,7 @@ public:
             end();
     }
     bool opened() const { return opened_; }
-    // Commits or rolls back; true when that went through.
+    // Commits or rolls back; true when a commit went through.
     bool end()
     {
         end_.open();
@@ -192,11 +196,15 @@ TEST_F(SettingsWritesTest, AGroupOfWritesReachesTheTableTogetherOrNotAtAll)
 TEST_F(SettingsWritesTest, AWriteWaitsForAnotherThreadsTransactionInsteadOfJoiningIt)
 {
     settings.setValue(Precision, 7);
+    zor::SqliteDb probe(QStringLiteral("settings_writes_probe"));
+    ASSERT_EQ(probe.open(path()), 0);
     OpenTransaction worker(db, false);
     ASSERT_TRUE(worker.opened());
     settings.setValue(Precision, 8);
     EXPECT_EQ(settings.value(Precision).toString(), QStringLiteral("8"));
-    EXPECT_EQ(stored(QStringLiteral("precision_est")).toString(), QStringLiteral("7"));
+    // The table as another connection reads it while the transaction holds this one.
+    EXPECT_EQ(probe.scalar("SELECT value FROM settings WHERE key = 'precision_est'").toString(),
+              QStringLiteral("7"));
     ASSERT_TRUE(worker.end());
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM results").toInt(), 0);
     EXPECT_EQ(stored(QStringLiteral("precision_est")).toString(), QStringLiteral("8"));
@@ -289,27 +297,33 @@ TEST_F(SettingsWritesTest, AWriteInTheCallersTransactionShowsOnlyWithItsCommit)
     const QString key = QStringLiteral("tag_life_bootstrap_iterations_used");
     settings.setValue(Used, 10);
 
-    ASSERT_EQ(db.transaction(), 0);
-    const zor::ZorSettings::TransactionWrite used = settings.writeInTransaction(Used, 100);
-    EXPECT_TRUE(used.written);
-    EXPECT_EQ(settings.value(Used).toInt(), 10);
-    EXPECT_EQ(stored(key).toString(), QStringLiteral("100")) << "in the open transaction";
-    ASSERT_EQ(db.commit(), 0);
-    settings.publish(used);
+    {
+        zor::SqliteTransaction transaction(&db);
+        ASSERT_EQ(transaction.begun(), 0);
+        const zor::ZorSettings::TransactionWrite used = settings.writeInTransaction(Used, 100);
+        EXPECT_TRUE(used.written);
+        EXPECT_EQ(settings.value(Used).toInt(), 10);
+        EXPECT_EQ(stored(key).toString(), QStringLiteral("100")) << "in the open transaction";
+        ASSERT_EQ(transaction.commit(), 0);
+        settings.publish(used);
+    }
     EXPECT_EQ(settings.value(Used).toInt(), 100);
     EXPECT_EQ(stored(key).toString(), QStringLiteral("100"));
 
-    ASSERT_EQ(db.transaction(), 0);
-    const zor::ZorSettings::TransactionWrite dropped = settings.writeInTransaction(Used, 200);
-    EXPECT_TRUE(dropped.written);
-    ASSERT_EQ(db.rollback(), 0);
+    {
+        zor::SqliteTransaction dropped(&db);
+        ASSERT_EQ(dropped.begun(), 0);
+        EXPECT_TRUE(settings.writeInTransaction(Used, 200).written);
+    }
     EXPECT_EQ(settings.value(Used).toInt(), 100);
     EXPECT_EQ(stored(key).toString(), QStringLiteral("100"));
 
     refuseInserts();
-    ASSERT_EQ(db.transaction(), 0);
-    EXPECT_FALSE(settings.writeInTransaction(Used, 300).written);
-    ASSERT_EQ(db.rollback(), 0);
+    {
+        zor::SqliteTransaction refused(&db);
+        ASSERT_EQ(refused.begun(), 0);
+        EXPECT_FALSE(settings.writeInTransaction(Used, 300).written);
+    }
     EXPECT_EQ(settings.value(Used).toInt(), 100);
 }
 
@@ -322,11 +336,12 @@ TEST_F(SettingsWritesTest, ACommittedWriteStaysAfterAnEarlierWriteThatWaitedForT
     sorel_test::Latch commit;
     bool committed = false;
     std::thread worker([&] {
-        const bool began = db.transaction() == 0;
+        zor::SqliteTransaction transaction(&db);
+        const bool began = transaction.begun() == 0;
         const zor::ZorSettings::TransactionWrite used = settings.writeInTransaction(Used, 100);
         wroteInTransaction.open();
         commit.wait();
-        committed = began && used.written && db.commit() == 0;
+        committed = began && used.written && transaction.commit() == 0;
         if (committed)
             settings.publish(used);
     });

@@ -146,6 +146,29 @@ TEST_F(AttributeGroupsTest, SwitchingAttributeKeepsTheOthersChoices)
     EXPECT_TRUE(model.allSelected());
 }
 
+// Choosing groups of one attribute marks just their grid rows among that attribute's, whichever
+// attribute the model shows, and keeps the other attributes' choices.
+TEST_F(AttributeGroupsTest, ChoosingGroupsOfAnAttributeKeepsTheOthersChoices)
+{
+    sorel::AttributeGroupSelectionTableModel model(dataset, false,
+                                                   sorel::SelectedAttributeGroupsKey);
+    model.setData(model.index(1, 2), QVariant(), Qt::CheckStateRole); // b
+    const QVariantMap chosen = model.choosing(model.checkMapAsVariantMap(), 7, {groupIds["y"]});
+    // a (grid row 0) kept, b (1) unmarked as it was, y (3) alone among x, y, z (2 to 4).
+    SorelTableModel::CheckMap expected;
+    expected[{0, 2}] = true;
+    expected[{3, 2}] = true;
+    EXPECT_EQ(SorelTableModel::checkMapFromVariantMap(chosen), expected);
+    EXPECT_EQ(4, model.attributeId());
+
+    model.setCheckMap(chosen);
+    model.setAttributeId(7);
+    EXPECT_EQ(model.selectedGroups(), (QList<int>{groupIds["y"]}));
+    EXPECT_EQ(SorelTableModel::checkMapFromVariantMap(
+                  model.choosing(chosen, 4, {groupIds["a"], groupIds["b"]})),
+              (SorelTableModel::CheckMap{{{0, 2}, true}, {{1, 2}, true}, {{3, 2}, true}}));
+}
+
 TEST_F(AttributeGroupsTest, PoolAllIsNeverASelectedGroup)
 {
     sorel::AttributeGroupSelectionTableModel model(dataset, true,

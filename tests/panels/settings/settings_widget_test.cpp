@@ -6,6 +6,8 @@
 #include "../../studydb/support/StudyDbTest.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -167,4 +169,68 @@ TEST_F(SettingsWidgetTest, ClosingWithUnappliedEditsAsks)
     panel.precisionEstSpin_->setValue(panel.precisionEstSpin_->value() == 1 ? 2 : 1);
     panel.onDoneClicked();
     EXPECT_FALSE(panel.hasUnappliedChanges());
+}
+
+// A setting written elsewhere (the full variance's iterations question) shows in the panel when
+// it comes back: opened again in its sub-window after a close, or, left open, enabled again at
+// the end of the run the window disabled it for. Edits of the user's stay as they were.
+TEST_F(SettingsWidgetTest, ThePanelComingBackShowsWhatIsStoredUnlessTheUserEditedIt)
+{
+    enum class Back { OpenedAgain, EnabledAgain };
+    const struct {
+        const char* name;
+        Back back;
+        bool edit;
+    } cases[] = {{"opened again, no edits", Back::OpenedAgain, false},
+                 {"opened again, an edit", Back::OpenedAgain, true},
+                 {"enabled again, no edits", Back::EnabledAgain, false},
+                 {"enabled again, an edit", Back::EnabledAgain, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SorelSettings* settings = SorelSettings::instance();
+        settings->setValue(FullVarianceBootstrapIterationsKey, 1000);
+        settings->setValue(GraphOutputWidthKey, 600);
+        QMdiArea area;
+        auto* panel = new SorelSettingsWidget;
+        QMdiSubWindow* sub = area.addSubWindow(panel);
+        area.show();
+        sub->show();
+        if (c.edit)
+            panel->graphWidthSpin_->setValue(800);
+        if (c.back == Back::OpenedAgain) {
+            sorel_test::ScriptedPrompter prompter;
+            prompter.buttons << QMessageBox::No; // keep the edit
+            sub->close();
+            ASSERT_EQ(sub->isVisible(), c.edit);
+            sub->hide();
+            settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
+            // As the window shows a panel again: the sub-window and its widget.
+            sub->show();
+            panel->show();
+        } else {
+            settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
+            panel->setEnabled(false);
+            EXPECT_EQ(panel->fullVarianceIterationSpinBox_->value(), 1000);
+            panel->setEnabled(true);
+        }
+        EXPECT_EQ(panel->fullVarianceIterationSpinBox_->value(), c.edit ? 1000 : 999999);
+        EXPECT_EQ(panel->graphWidthSpin_->value(), c.edit ? 800 : 600);
+        EXPECT_EQ(panel->applyButton_->isEnabled(), c.edit);
+        EXPECT_EQ(panel->hasUnappliedChanges(), c.edit);
+    }
+}
+
+// After an Apply the fields show the store: a later write elsewhere shows at the next opening.
+TEST_F(SettingsWidgetTest, AfterApplyAWriteElsewhereShowsAtTheNextShow)
+{
+    SorelSettingsWidget panel;
+    panel.show();
+    panel.tagLifeBootIterationSpinBox_->setValue(2000);
+    panel.applyButton_->click();
+    ASSERT_EQ(stored(TagLifeBootstrapIterationsKey), 2000);
+    panel.hide();
+    SorelSettings::instance()->setValue(TagLifeBootstrapIterationsKey, 5000);
+    panel.show();
+    EXPECT_EQ(panel.tagLifeBootIterationSpinBox_->value(), 5000);
+    EXPECT_FALSE(panel.applyButton_->isEnabled());
 }

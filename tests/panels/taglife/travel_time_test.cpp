@@ -1,4 +1,5 @@
 #include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteTransaction.h"
 #include "panels/mixing/MixingCurve.h"
 #include "panels/traveltime/TravelTimeCurve.h"
 #include "panels/traveltime/TravelTimeReader.h"
@@ -158,17 +159,20 @@ TEST_F(TravelTimeTest, ABackgroundReadWaitsForAnOpenTransactionToEnd)
     ASSERT_FALSE(all.isEmpty());
 
     zor::SqliteDb* db = SorelDB::instance()->sqliteDb();
-    ASSERT_EQ(db->transaction(), 0);
-    ASSERT_EQ(db->exec("DELETE FROM dets"), 0);
     TravelTimeReader reader;
     QSignalSpy read(&reader, &TravelTimeReader::travelTimesRead);
-    reader.read({{view.sql()}});
-    // The read asks to be told when the connection is free, or (wrongly) reads at once.
-    QElapsedTimer waited;
-    waited.start();
-    while (!db->idleWanted() && read.isEmpty() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(db->rollback(), 0);
+    {
+        // As a load's transaction: it holds the connection until it is rolled back.
+        zor::SqliteTransaction transaction(db);
+        ASSERT_EQ(transaction.begun(), 0);
+        ASSERT_EQ(db->exec("DELETE FROM dets"), 0);
+        reader.read({{view.sql()}});
+        // The read asks to be told when the connection is free, or (wrongly) reads at once.
+        QElapsedTimer waited;
+        waited.start();
+        while (!db->idleWanted() && read.isEmpty() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     ASSERT_TRUE(!read.isEmpty() || read.wait());
     EXPECT_EQ(read.first().first().value<QVector<QVector<double>>>(),
               QVector<QVector<double>>{all});

@@ -5,6 +5,7 @@
 #include "estimation/jobs/VarianceBootstrapper.h"
 #include "reports/SorelReport.h"
 #include "reports/estimation/EstimationReportKinds.h"
+#include "reports/registry/OutputKinds.h"
 #include "studydb/queries/GroupsReleasesController.h"
 #include "studydb/queries/ReleasesController.h"
 #include "studydb/queries/SitesController.h"
@@ -291,14 +292,32 @@ TEST_F(EstimationReportTest, NoReachPrintsNotAvailable)
     EXPECT_EQ(QStringLiteral("Dataset"), doc.cell(0, 0, 0)); // only the configuration table
 }
 
+// Every kind's window title; the cumulative CJS report has none of its own and, like any value
+// outside the kinds, takes the default.
 TEST(SorelReportTitles, WindowTitlesOfTheKinds)
 {
-    EXPECT_EQ(QStringLiteral("Cormac-Jolly-Seber Report"), SorelReport::reportTitle(3));
-    EXPECT_EQ(QStringLiteral("Cormac-Jolly-Seber Covariance Report"), SorelReport::reportTitle(5));
-    EXPECT_EQ(QStringLiteral("Tag Life Correction Table Report"), SorelReport::reportTitle(10));
-    EXPECT_EQ(QStringLiteral("Sorel Report"), SorelReport::reportTitle(4));
-    EXPECT_EQ(QStringLiteral("Sorel Report"), SorelReport::reportTitle(12));
-    EXPECT_EQ(QStringLiteral("Sorel Report"), SorelReport::reportTitle(-1));
+    using namespace sorel;
+    const struct {
+        int kind;
+        const char* title;
+    } titles[] = {
+        {CaptHistReportKind, "Capture History Report"},
+        {ClosedFormReportKind, "Closed Form Parameter Report"},
+        {ClosedFormCumReportKind, "Closed Form Cumulative Survival Report"},
+        {CjsReportKind, "Cormac-Jolly-Seber Report"},
+        {CjsCumReportKind, "Sorel Report"},
+        {CjsCovarReportKind, "Cormac-Jolly-Seber Covariance Report"},
+        {DatasetReportKind, "Dataset Report"},
+        {ModeledCovarReportKind, "Survival Covariance Report"},
+        {ModeledCumReportKind, "Cumulative Survival Report"},
+        {ModeledReportKind, "Modeled Parameter Report"},
+        {TagLifeReportKind, "Tag Life Correction Table Report"},
+        {TagLifeDataReportKind, "Tag Life Data Report"},
+        {ReportKindCount, "Sorel Report"},
+        {-1, "Sorel Report"},
+    };
+    for (const auto& t : titles)
+        EXPECT_EQ(QString::fromLatin1(t.title), SorelReport::reportTitle(t.kind)) << t.kind;
 }
 
 } // namespace
@@ -306,7 +325,7 @@ TEST(SorelReportTitles, WindowTitlesOfTheKinds)
 namespace {
 
 struct PlainReport : SorelReport {
-    PlainReport() : SorelReport(6, nullptr) {}
+    PlainReport() : SorelReport(sorel::DatasetReportKind, nullptr) {}
     void writeDocument() override {}
 };
 

@@ -7,6 +7,7 @@
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "tests/studydb/support/StudyDbTest.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ReadOnlyFolder.h"
 
 #include <QDir>
@@ -158,4 +159,64 @@ TEST_F(Exporter, PlotsGetThePrefixAndTheGraphSizeReadForEveryPlot)
     SorelSettings::instance()->setValue(GraphOutputWidthKey, 800);
     exporter.exportPlots(nullptr, prefix, {MixingPlotKind});
     EXPECT_EQ(plot->calls, (QStringList{prefix + " 600x400", prefix + " 800x400"}));
+}
+
+// An export that cannot write a file gives the system's text of why, for its first failure: a
+// file name taken by a folder, a folder that cannot be made, a read-only folder, a name too long.
+TEST_F(Exporter, TheSystemsReasonForTheFirstUnwrittenFileIsGiven)
+{
+    QFile blocker(out.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString taken = out.filePath(QStringLiteral("taken"));
+    for (const char* suffix : {"_Cjs.rtf", "_Size.png"})
+        ASSERT_TRUE(QDir().mkpath(taken + QLatin1String(suffix)));
+    const QString locked = out.filePath(QStringLiteral("locked"));
+    const struct {
+        const char* name;
+        QString prefix;
+        QString reason;
+    } cases[] = {
+        {"folder in the way", taken, QStringLiteral("Filename refers to a directory")},
+        {"folder not made", blocker.fileName() + QStringLiteral("/sub/study"),
+         QStringLiteral("Not a directory")},
+        {"read-only folder", locked + QStringLiteral("/study"),
+         QStringLiteral("Permission denied")},
+        {"name too long", out.path() + QLatin1Char('/') + QString(250, QLatin1Char('s')),
+         QStringLiteral("File name too long")},
+    };
+    SorelExporter exporter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sorel_test::ReadOnlyFolder readOnly(locked);
+        QString reports;
+        EXPECT_EQ(1, exporter.exportReports(nullptr, c.prefix, {CjsReportKind}, &reports).size());
+        EXPECT_EQ(c.reason, reports);
+        QString plots;
+        EXPECT_EQ(1, exporter.exportPlots(nullptr, c.prefix, {MixingPlotKind}, &plots).size());
+        EXPECT_EQ(c.reason, plots);
+        // A reason already given is the first and stays.
+        QString first = QStringLiteral("Read-only file system");
+        exporter.exportReports(nullptr, c.prefix, {CjsReportKind}, &first);
+        exporter.exportPlots(nullptr, c.prefix, {MixingPlotKind}, &first);
+        EXPECT_EQ(QStringLiteral("Read-only file system"), first);
+    }
+
+    {
+        const sorel_test::FullDisk full(64);
+        QString reason;
+        EXPECT_EQ(1, exporter.exportReports(nullptr, out.filePath(QStringLiteral("full")),
+                                            {CjsReportKind}, &reason)
+                         .size());
+        EXPECT_EQ(QStringLiteral("File too large"), reason); // the size limit's text
+    }
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("full_Cjs.rtf"))));
+
+    // A failure of an earlier save of the plot is not a later export's.
+    ASSERT_FALSE(plot->exportImage(taken + QStringLiteral("_Size.png"), 600, 400));
+    QString none;
+    const QString prefix = out.filePath(QStringLiteral("study"));
+    EXPECT_TRUE(exporter.exportReports(nullptr, prefix, {CjsReportKind}, &none).isEmpty());
+    EXPECT_TRUE(exporter.exportPlots(nullptr, prefix, {MixingPlotKind}, &none).isEmpty());
+    EXPECT_TRUE(none.isEmpty()) << none.toStdString();
 }

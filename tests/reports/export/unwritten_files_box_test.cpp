@@ -38,21 +38,29 @@ int shownHeight(QMessageBox& box)
 } // namespace
 
 // The box names at most ten files, counts the others and holds the whole list in its details;
-// a list it names whole has no details.
+// a list it names whole has no details. Last, in the text and the details, comes the system's
+// reason for the first failure, when there is one.
 TEST(UnwrittenFilesBox, NamesTheFirstTenFilesAndCountsTheOthers)
 {
+    const QString why = QStringLiteral("Why the first could not be written: Read-only file system");
     const struct {
         int files;
         QString countLine;
-    } cases[] = {{1, QString()},
-                 {10, QString()},
-                 {11, QStringLiteral("... and 1 more.")},
-                 {45, QStringLiteral("... and 35 more.")}};
+        QString reason;
+    } cases[] = {{1, QString(), QString()},
+                 {1, QString(), QStringLiteral("Read-only file system")},
+                 {10, QString(), QString()},
+                 {10, QString(), QStringLiteral("Read-only file system")},
+                 {11, QStringLiteral("... and 1 more."), QString()},
+                 {11, QStringLiteral("... and 1 more."), QStringLiteral("Read-only file system")},
+                 {45, QStringLiteral("... and 35 more."), QString()},
+                 {45, QStringLiteral("... and 35 more."), QStringLiteral("Read-only file system")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.files);
+        SCOPED_TRACE(c.reason.toStdString());
         const QStringList files = multiRunFiles(c.files);
         sorel_test::ScriptedPrompter prompter;
-        showUnwrittenFiles(nullptr, files);
+        showUnwrittenFiles(nullptr, files, c.reason);
         ASSERT_EQ(1, prompter.asked.size());
         const auto& asked = prompter.asked.first();
         EXPECT_EQ(QStringLiteral("message"), asked.kind);
@@ -62,8 +70,13 @@ TEST(UnwrittenFilesBox, NamesTheFirstTenFilesAndCountsTheOthers)
             QStringList{QStringLiteral("These files could not be written:")} + files.mid(0, 10);
         if (!c.countLine.isEmpty())
             lines << c.countLine;
+        QStringList details = files;
+        if (!c.reason.isEmpty()) {
+            lines << why;
+            details << why;
+        }
         EXPECT_EQ(lines.join(QLatin1Char('\n')), asked.text);
-        EXPECT_EQ(c.files > 10 ? files.join(QLatin1Char('\n')) : QString(), asked.details);
+        EXPECT_EQ(c.files > 10 ? details.join(QLatin1Char('\n')) : QString(), asked.details);
     }
 }
 
@@ -74,7 +87,7 @@ TEST(UnwrittenFilesBox, TheBoxOfALongListFitsAScreenNinehundredPixelsHigh)
     // screen's width on one up to 1024 wide: laid out here it wraps at least as much.
     ASSERT_LE(QGuiApplication::primaryScreen()->availableGeometry().width(), 960);
     sorel_test::ScriptedPrompter prompter;
-    showUnwrittenFiles(nullptr, multiRunFiles(45));
+    showUnwrittenFiles(nullptr, multiRunFiles(45), QStringLiteral("Read-only file system"));
     ASSERT_EQ(1, prompter.asked.size());
     const auto& asked = prompter.asked.first();
     const std::unique_ptr<QMessageBox> box =

@@ -125,4 +125,14 @@ TEST_F(AttributeGroupLoaderTest, ASecondFileReplacesEverything)
     EXPECT_EQ(3, rowCount("attributes_groups_tags"));
 }
 
+// The groups the tags followed go with the load, whichever tags they left active.
+TEST_F(AttributeGroupLoaderTest, ALoadMakesEveryTagOfTheDatasetActive)
+{
+    load(dataPath(QStringLiteral("ag_header.csv")));
+    exec("UPDATE tags SET active = 0 WHERE id <> (SELECT MIN(id) FROM tags)");
+    ASSERT_EQ(1, scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
+    load(dataPath(QStringLiteral("ag_odd_rows.csv")));
+    EXPECT_EQ(rowCount("tags"), scalar("SELECT COUNT(*) FROM tags WHERE active = 1").toInt());
+}
+
 } // namespace

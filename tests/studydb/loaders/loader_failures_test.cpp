@@ -20,6 +20,7 @@ enum class Setup {
     RenameColumn, // arg: "table.column": the loader's insert then cannot be prepared
     RefuseInsert, // arg: "table=n": a trigger refuses an insert into a table of n rows
     RefuseDelete, // arg: the table, which a trigger keeps from being emptied
+    RefuseUpdate, // arg: the table, whose rows a trigger keeps from being changed
     LockDatabase, // another connection reads, so the commit cannot write
     CancelWhileScanning,
     CancelAfterSecondLine,
@@ -103,9 +104,11 @@ const Case cases[] = {
     // Attribute groups.
     {"AgWithoutHeader", Kind::AttributeGroups, "ag_no_header.csv", Setup::None, "", single, "", "", End::Complete, false},
     {"AgCrLf", Kind::AttributeGroups, "ag_header.csv", Setup::None, "", single, "", "", End::Complete, false, true},
-    // A table that cannot be emptied ends the load as a failed commit does.
+    // A table that cannot be emptied, or tags that cannot be made active, end the load as a
+    // failed commit does.
     {"AgTableMissing", Kind::AttributeGroups, "ag_header.csv", Setup::DropTable, "attribute_groups", single, "", "no such table: attribute_groups", End::Complete, true},
     {"AgClearRefused", Kind::AttributeGroups, "ag_header.csv", Setup::RefuseDelete, "attributes_groups_tags", single, "", "refused", End::Complete, true},
+    {"AgTagsNotMadeActive", Kind::AttributeGroups, "ag_header.csv", Setup::RefuseUpdate, "tags", single, "", "refused", End::Complete, true},
     {"AgInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::RenameColumn, "attribute_groups.selected", single, "table attribute_groups has no column named selected", "", End::Canceled, true},
     {"AgAttributeInsertCannotBePrepared", Kind::AttributeGroups, "ag_header.csv", Setup::RenameColumn, "attributes.name", single, noLines, "", End::Canceled, true, false, "Line 1: table attributes has no column named name"},
     {"AgFileDoesNotOpen", Kind::AttributeGroups, "missing.csv", Setup::None, "", single, noLines, "Can't open data file: %PATH%", End::Canceled, true},
@@ -166,6 +169,9 @@ protected:
         }
         if (c.setup == Setup::RefuseDelete)
             exec("CREATE TRIGGER refuse BEFORE DELETE ON " + arg +
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        if (c.setup == Setup::RefuseUpdate)
+            exec("CREATE TRIGGER refuse BEFORE UPDATE ON " + arg +
                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
         if (c.setup == Setup::RefuseInsert) {
             const std::string table = arg.substr(0, arg.find('='));

@@ -3,6 +3,7 @@
 
 #include "framework/db/SqliteDb.h"
 #include "framework/db/SqliteQuery.h"
+#include "framework/db/SqliteTransaction.h"
 #include "studydb/queries/AttributeGroupsController.h"
 #include "studydb/queries/DatasetAttributesController.h"
 #include "studydb/queries/TagsController.h"
@@ -72,6 +73,9 @@ TEST_F(AttributesTagsTest, GroupsOfOneAttributeOrOfAll)
     EXPECT_EQ(3, attributes.groupNames(-1).size());
     EXPECT_EQ(QList<int>({groupA, groupB}), attributes.groupIds(1));
     EXPECT_TRUE(attributes.groupIds(-1).isEmpty());
+    EXPECT_EQ(1, attributes.attributeId(groupA));
+    EXPECT_EQ(2, attributes.attributeId(groupOther));
+    EXPECT_EQ(-1, attributes.attributeId(groupOther + 1));
 }
 
 TEST_F(AttributesTagsTest, AttributesOfOneDatasetByIdWithNames)
@@ -201,8 +205,10 @@ TEST_P(RefusedActivationTest, StoresNothingAndGivesTheDatabasesText)
     if (c.refusal == Refusal::LaterGroup)
         exec("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.active = 1 AND NEW.id = " +
              std::to_string(tag3) + " BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+    std::unique_ptr<zor::SqliteTransaction> open;
     if (c.refusal == Refusal::OpenTransaction) {
-        ASSERT_EQ(0, db()->transaction());
+        open = std::make_unique<zor::SqliteTransaction>(db());
+        ASSERT_EQ(0, open->begun());
     }
 
     int result = 0;
@@ -220,7 +226,7 @@ TEST_P(RefusedActivationTest, StoresNothingAndGivesTheDatabasesText)
     EXPECT_EQ(QVector<int>({tag3}), activeTags());
     if (c.refusal == Refusal::OpenTransaction) {
         EXPECT_TRUE(inTransaction());
-        EXPECT_EQ(0, db()->rollback());
+        open.reset();
     }
     EXPECT_FALSE(inTransaction());
     EXPECT_EQ(QVector<int>({tag3}), activeTags());

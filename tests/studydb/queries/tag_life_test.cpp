@@ -1,14 +1,18 @@
 #include "../support/DatabaseLock.h"
+#include "../support/StepRefusal.h"
 #include "../support/StudyDbTest.h"
 
 #include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
+#include "studydb/queries/TagLifeCorrectionStore.h"
 #include "studydb/queries/TagLifeCorrectionsController.h"
 #include "studydb/queries/TagLifeDataController.h"
 #include "studydb/queries/TagLifeDatasetsController.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -172,6 +176,36 @@ TEST_F(CorrectionsTest, RowsAreReadBackPerDataset)
     EXPECT_TRUE(rows(corrections.estimatesSql(999)).isEmpty());
 }
 
+// The store reads the four tables of a dataset whole, or not at all: a read the connection
+// gives up on part way, in any of the four, gives no tables rather than the rows read before it.
+TEST_F(CorrectionsTest, TheStoreReadsTheTablesWholeOrNotAtAll)
+{
+    TagLifeCorrectionsController corrections;
+    for (int site = 1; site <= 3; ++site) {
+        corrections.addEstimate(bin, site, 0.5 + site);
+        corrections.addVariance(bin, site, 0.01 * site);
+        corrections.addCovariance(bin, site, bin, site + 1, 0.001 * site);
+        corrections.addNoData(bin, 10 + site);
+    }
+    const std::optional<sorel::CorrectionTables> whole =
+        sorel::TagLifeCorrectionStore::load(dataset);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(3u, whole->estimates.size());
+    EXPECT_EQ(0.02, whole->variances.at({bin, 2}));
+    EXPECT_EQ(0.003, whole->covariances.at({{bin, 3}, {bin, 4}}));
+    EXPECT_EQ(3u, whole->noDataCells.size());
+
+    for (const char* table : {"tag_life_correction_estimates", "tag_life_correction_variances",
+                              "tag_life_correction_covariances", "tagLife_correction_no_data"}) {
+        SCOPED_TRACE(table);
+        const StepRefusal refusal(db(), std::string("from ") + table + " join", 2);
+        EXPECT_FALSE(sorel::TagLifeCorrectionStore::load(dataset));
+        EXPECT_TRUE(refusal.refused());
+        EXPECT_EQ("interrupted", db()->lastErrorText());
+    }
+    EXPECT_TRUE(sorel::TagLifeCorrectionStore::load(dataset));
+}
+
 TEST_F(CorrectionsTest, ValuesKeepFifteenSignificantDigits)
 {
     TagLifeCorrectionsController corrections;
@@ -209,18 +243,23 @@ TEST_F(CorrectionsTest, ClearInTransactionIsUndoneByTheCallersRollback)
     corrections.addEstimate(bin, 1, 1.0);
     corrections.addNoData(bin, 3);
 
-    ASSERT_EQ(0, db()->transaction());
-    EXPECT_EQ(0, corrections.clearInTransaction());
-    EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
-    EXPECT_FALSE(datasets.estimatesExist());
-    ASSERT_EQ(0, db()->rollback());
+    {
+        zor::SqliteTransaction rolledBack(db());
+        ASSERT_EQ(0, rolledBack.begun());
+        EXPECT_EQ(0, corrections.clearInTransaction());
+        EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
+        EXPECT_FALSE(datasets.estimatesExist());
+    }
     EXPECT_EQ(1, rowCount("tag_life_correction_estimates"));
     EXPECT_EQ(1, rowCount("tagLife_correction_no_data"));
     EXPECT_TRUE(datasets.estimatesExist());
 
-    ASSERT_EQ(0, db()->transaction());
-    EXPECT_EQ(0, corrections.clearInTransaction());
-    ASSERT_EQ(0, db()->commit());
+    {
+        zor::SqliteTransaction committed(db());
+        ASSERT_EQ(0, committed.begun());
+        EXPECT_EQ(0, corrections.clearInTransaction());
+        ASSERT_EQ(0, committed.commit());
+    }
     EXPECT_EQ(0, rowCount("tag_life_correction_estimates"));
     EXPECT_FALSE(datasets.estimatesExist());
 }
@@ -273,7 +312,7 @@ protected:
         return all.join(QLatin1Char('\n'));
     }
     // Whether no transaction is open on the connection: a new one can begin.
-    bool outsideTransactions() { return db()->transaction() == 0 && db()->rollback() == 0; }
+    bool outsideTransactions() { return zor::SqliteTransaction(db()).begun() == 0; }
 };
 
 // A refused emptying changes nothing, the estimates flag included, says why, and leaves the
@@ -292,9 +331,11 @@ TEST_P(RefusedClearTest, ChangesNothingAndSaysWhy)
     const QString before = stored();
 
     std::unique_ptr<DatabaseLock> lock;
+    std::unique_ptr<zor::SqliteTransaction> open;
     switch (c.refusal) {
     case ClearRefusal::OpenTransaction:
-        ASSERT_EQ(0, db()->transaction());
+        open = std::make_unique<zor::SqliteTransaction>(db());
+        ASSERT_EQ(0, open->begun());
         break;
     case ClearRefusal::RefusedDelete:
         // After the first tables' deletes.
@@ -313,9 +354,7 @@ TEST_P(RefusedClearTest, ChangesNothingAndSaysWhy)
     EXPECT_NE(0, corrections.clear(&error));
     EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << error.toStdString();
     EXPECT_EQ(before, stored());
-    if (c.refusal == ClearRefusal::OpenTransaction) {
-        ASSERT_EQ(0, db()->rollback());
-    }
+    open.reset();
     EXPECT_TRUE(outsideTransactions());
     lock.reset();
     EXPECT_EQ(before, stored());

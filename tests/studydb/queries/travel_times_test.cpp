@@ -1,6 +1,7 @@
 #include "../support/StudyDbTest.h"
 
 #include "framework/db/SqliteDb.h"
+#include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 #include "studydb/queries/TravelTimeAccumulator.h"
 #include "studydb/queries/TravelTimeData.h"
@@ -217,9 +218,12 @@ TEST_F(TravelTimesTest, RowsWrittenAreThoseOfThePerCellRule)
             reference.add(tag, site, activation, release, detection);
         }
         accumulator.setFirstSiteId(firstSite);
-        ASSERT_EQ(0, db()->transaction()); // as inside a load: one commit
-        accumulator.writeTravelTimes();
-        ASSERT_EQ(0, db()->commit());
+        {
+            zor::SqliteTransaction load(db()); // as inside a load: one commit
+            ASSERT_EQ(0, load.begun());
+            accumulator.writeTravelTimes();
+            ASSERT_EQ(0, load.commit());
+        }
         for (const std::string table : {"pure_travel_times", "total_travel_times", "hold_times"}) {
             zor::TableData data(db(), "SELECT * FROM " + table + " ORDER BY id");
             QStringList written;

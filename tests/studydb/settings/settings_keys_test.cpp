@@ -166,10 +166,8 @@ TEST_F(SettingsKeysTest, CurrentDatasetIsTheStoredOneOrMinusOneWhenNoneIsStored)
 {
     settings()->remove(sorel::CurrentDatsetKey);
     EXPECT_EQ(-1, sorel::currentDatasetId());
-    EXPECT_EQ(-1, sorel::currentDatasetId(0));
     settings()->setValue(sorel::CurrentDatsetKey, 3);
     EXPECT_EQ(3, sorel::currentDatasetId());
-    EXPECT_EQ(3, sorel::currentDatasetId(0));
     settings()->setValue(sorel::CurrentDatsetKey, 0);
     EXPECT_EQ(0, sorel::currentDatasetId());
 }

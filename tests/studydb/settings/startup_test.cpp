@@ -1,3 +1,4 @@
+#include "../support/DatabaseLock.h"
 #include "framework/db/DbModel.h"
 #include "framework/db/SqliteDb.h"
 #include "framework/db/TableData.h"
@@ -8,6 +9,8 @@
 #include "studydb/settings/StudyDataReset.h"
 #include "studydb/settings/StudyStartup.h"
 #include "studydb/settings/StudyType.h"
+#include "tests/support/InstantLockWait.h"
+#include "tests/support/ReadOnlyFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +186,31 @@ TEST_F(StartupTest, ADamagedFileOrAnotherProgramsDatabaseIsRefusedUntouched)
                                            "may be another program's database.")) +
                     moveAside;
          }},
+        {"a study with its tags table dropped",
+         [&] {
+             writeStudy();
+             EXPECT_EQ(0, db()->open(studyFile().toStdString()));
+             EXPECT_EQ(0, db()->exec("DROP TABLE tags"));
+             EXPECT_EQ(0, db()->close());
+             return unable +
+                    escaped(QStringLiteral(
+                        "the file holds only some of a study's tables; it lacks tags.")) +
+                    moveAside;
+         }},
+        {"another program's database with a table named as a study's",
+         [&] {
+             zor::SqliteDb other(QStringLiteral("other_program"));
+             EXPECT_EQ(0, other.open(studyFile().toStdString()));
+             EXPECT_EQ(0, other.exec("CREATE TABLE tags (id INTEGER PRIMARY KEY, label TEXT, "
+                                     "colour TEXT)"));
+             EXPECT_EQ(0, other.exec("INSERT INTO tags (label, colour) VALUES ('urgent', "
+                                     "'red')"));
+             EXPECT_EQ(0, other.close());
+             return unable +
+                    escaped(QStringLiteral("the file's table tags does not have a study's "
+                                           "columns; it may be another program's database.")) +
+                    moveAside;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,6 +224,29 @@ TEST_F(StartupTest, ADamagedFileOrAnotherProgramsDatabaseIsRefusedUntouched)
             << error.toStdString() << "\nexpected: " << expected.pattern().toStdString();
         EXPECT_TRUE(contents(studyFile()) == before);
     }
+}
+
+// Another copy of the program, or a backup tool, in the middle of its commit: the study is sound,
+// and the advice is to let the other program go, not to put the study aside.
+TEST_F(StartupTest, AStudyAnotherProgramHoldsLockedIsInUseAndLeftUntouched)
+{
+    writeStudy();
+    const QByteArray before = contents(studyFile());
+    QString error;
+    {
+        DatabaseLock other(studyFile(), DatabaseLock::Exclusive, nullptr);
+        sorel_test::InstantLockWait instant;
+        error = sorel::openStudyDatabase();
+    }
+
+    EXPECT_EQ(QStringLiteral("Unable to open the study database \"") + studyFile() +
+                  QStringLiteral("\": the study is in use by another program (database is "
+                                 "locked).\nClose the other program and start this program "
+                                 "again."),
+              error);
+    EXPECT_TRUE(contents(studyFile()) == before);
+    EXPECT_EQ(QString(), sorel::openStudyDatabase());
+    EXPECT_EQ(1, rowCount("datasets"));
 }
 
 TEST_F(StartupTest, AnEmptyFileIsANewStudyAndAStudyTheProgramWroteOpens)
@@ -226,6 +277,34 @@ TEST_F(StartupTest, AnEmptyFileIsANewStudyAndAStudyTheProgramWroteOpens)
     }
 }
 
+// A study on a read-only file (or mount) opens as it is, and says once that nothing it changes
+// can be saved; a writable one says nothing.
+TEST_F(StartupTest, AReadOnlyStudyOpensAndSaysThatChangesCannotBeSaved)
+{
+    writeStudy();
+    ASSERT_EQ(QString(), sorel::openStudyDatabase());
+    EXPECT_EQ(QString(), sorel::readOnlyStudyNotice());
+    ASSERT_EQ(0, db()->close());
+    const QByteArray before = contents(studyFile());
+
+    QString error;
+    {
+        sorel_test::ReadOnlyFile readOnly(studyFile());
+        error = sorel::openStudyDatabase();
+    }
+
+    EXPECT_EQ(QString(), error);
+    EXPECT_EQ(QStringLiteral("The study database \"") + studyFile() +
+                  QStringLiteral("\" is read-only: changes cannot be saved."),
+              sorel::readOnlyStudyNotice());
+    EXPECT_EQ(1, rowCount("datasets"));
+    EXPECT_EQ(2000, rowCount("tags"));
+    EXPECT_NE(0, db()->exec("DELETE FROM tags"));
+    EXPECT_EQ("attempt to write a readonly database", db()->lastErrorText());
+    EXPECT_EQ(0, db()->close());
+    EXPECT_TRUE(contents(studyFile()) == before);
+}
+
 class DataResetTest : public StartupTest {
 protected:
     void SetUp() override
@@ -247,7 +326,7 @@ TEST_F(DataResetTest, DataResetEmptiesTheStudyAndKeepsTheDesign)
     settings()->setValue(sorel::StudyTypeKey, sorel::PairedReleaseStudy);
     zor::DbModel* oldTags = SorelDB::instance()->model(sorel::TagsTable);
 
-    sorel::resetStudyData(false);
+    EXPECT_EQ(QString(), sorel::resetStudyData(false));
 
     for (const char* table : {"datasets", "tags", "dets", "sites", "releases"})
         EXPECT_EQ(0, rowCount(table)) << table;
@@ -267,11 +346,55 @@ TEST_F(DataResetTest, DataResetEmptiesTheStudyAndKeepsTheDesign)
     EXPECT_EQ(0.0001, settings()->value(sorel::EstimationEndingCriterionKey).toDouble());
 }
 
+// Another program's lock refuses the reset at its first drop (a write lock) or, every table
+// dropped and created again, at its commit (a read lock): either way the tables, their rows and
+// indexes, and every setting are as they were, and the database's text says why.
+TEST_F(DataResetTest, ARefusedResetLeavesTheStudyAndItsSettingsAsTheyWere)
+{
+    settings()->setValue(sorel::StudyTypeKey, sorel::PairedReleaseStudy);
+    for (const DatabaseLock::Kind kind : {DatabaseLock::Write, DatabaseLock::Read}) {
+        for (const bool all : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (kind == DatabaseLock::Write ? "write" : "read")
+                                              << " lock, all " << all);
+            QString refusal;
+            {
+                DatabaseLock other(studyFile(), kind, db());
+                refusal = sorel::resetStudyData(all);
+            }
+
+            EXPECT_EQ(QStringLiteral("database is locked"), refusal);
+            EXPECT_EQ(1, rowCount("datasets"));
+            EXPECT_EQ(1, rowCount("tags"));
+            EXPECT_EQ(4, rowCount("groups"));
+            EXPECT_EQ(23, db()->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name NOT LIKE 'sqlite_%'")
+                              .toInt());
+            EXPECT_EQ(6, db()->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                      "AND name LIKE 'idx_%'")
+                             .toInt());
+            EXPECT_EQ(1, settings()->value(sorel::StudyTypeKey).toInt());
+            EXPECT_EQ(1, settings()->value(sorel::CurrentDatsetKey).toInt());
+            EXPECT_EQ(7, settings()->value(sorel::PrecisionEstKey).toInt());
+            EXPECT_EQ(QStringLiteral("geometry"), settings()->stringValue(sorel::GeomCjsReportKey));
+            EXPECT_EQ(QStringLiteral("3"), settings()->stringValue(sorel::OptimizerKey));
+            EXPECT_EQ(0.5, settings()->value(sorel::EstimationEndingCriterionKey).toDouble());
+            EXPECT_EQ(
+                QStringLiteral("1"),
+                db()->scalar("SELECT value FROM settings WHERE key = 'current_datset'").toString());
+        }
+    }
+
+    // Once the other program lets go, the same reset goes through.
+    EXPECT_EQ(QString(), sorel::resetStudyData(false));
+    EXPECT_EQ(0, rowCount("datasets"));
+    EXPECT_EQ(-1, settings()->value(sorel::CurrentDatsetKey).toInt());
+}
+
 TEST_F(DataResetTest, FullResetForgetsTheKeepListTooAndTheTripleDesignUsesV1)
 {
     settings()->setValue(sorel::StudyTypeKey, sorel::TripleReleaseStudy);
 
-    sorel::resetStudyData(true);
+    EXPECT_EQ(QString(), sorel::resetStudyData(true));
 
     EXPECT_EQ(4, settings()->value(sorel::PrecisionEstKey).toInt());
     EXPECT_FALSE(settings()->value(sorel::GeomCjsReportKey).isValid());

@@ -1,10 +1,14 @@
 #include "../support/StudyDbTest.h"
 
+#include "studydb/queries/ReleaseGroup.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyDesign.h"
+#include "studydb/settings/StudyType.h"
 
 namespace {
+
+using namespace sorel;
 
 struct DesignCase {
     int studyType;
@@ -19,14 +23,19 @@ using StudyDesignTest = StudyDbTest;
 
 TEST_F(StudyDesignTest, WhatEachDesignRequires)
 {
+    // 3 and -1 are no design: they require nothing.
     const QVector<DesignCase> cases = {
-        {0, {1}, {2}, 1, 3, 2}, {1, {2, 3}, {2, 3}, 2, 2, 2}, {2, {1, 3, 4}, {1, 3, 4}, 3, 4, 4},
-        {3, {}, {}, 0, 0, 0},   {-1, {}, {}, 0, 0, 0},
+        {SingleReleaseStudy, {V1Group}, {R1Group}, 1, 3, 2},
+        {PairedReleaseStudy, {R1Group, R2Group}, {R1Group, R2Group}, 2, 2, 2},
+        {TripleReleaseStudy, {V1Group, R2Group, R3Group}, {V1Group, R2Group, R3Group}, 3, 4, 4},
+        {3, {}, {}, 0, 0, 0},
+        {-1, {}, {}, 0, 0, 0},
     };
     for (const DesignCase& design : cases) {
         SCOPED_TRACE(design.studyType);
-        SorelSettings::instance()->setValue(sorel::StudyTypeKey, design.studyType);
-        for (int role = 0; role <= 5; ++role) {
+        SorelSettings::instance()->setValue(StudyTypeKey, design.studyType);
+        // Every group code, NoReleaseGroup included, and the code below the first.
+        for (int role = V1Group - 1; role <= NoReleaseGroup; ++role) {
             EXPECT_EQ(design.rolesWithVirtualRelease.contains(role), isReleaseRoleUsed(role, true))
                 << role;
             EXPECT_EQ(design.rolesWithoutVirtualRelease.contains(role),
@@ -41,9 +50,9 @@ TEST_F(StudyDesignTest, WhatEachDesignRequires)
 
 TEST_F(StudyDesignTest, TheTripleDesignIsTheDefault)
 {
-    SorelSettings::instance()->remove(sorel::StudyTypeKey);
+    SorelSettings::instance()->remove(StudyTypeKey);
     EXPECT_EQ(3, releaseCount());
-    EXPECT_FALSE(isReleaseRoleUsed(2, true));
+    EXPECT_FALSE(isReleaseRoleUsed(R1Group, true));
 }
 
 } // namespace

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 // No study database is opened in this program, so the database keys stay unregistered.
-TEST(UnregisteredSettingsTest, CurrentDatasetIsTheCallersUnsetValueBeforeTheDatabaseKeysExist)
+TEST(UnregisteredSettingsTest, NoDatasetIsCurrentBeforeTheDatabaseKeysExist)
 {
     ASSERT_FALSE(SorelSettings::instance()->hasKey(sorel::CurrentDatsetKey));
     EXPECT_EQ(-1, sorel::currentDatasetId());
-    EXPECT_EQ(0, sorel::currentDatasetId(0));
 }

@@ -21,17 +21,23 @@ DatabaseLock::DatabaseLock(const QString& path, Kind kind, zor::SqliteDb* waitin
     EXPECT_TRUE(db.open());
     if (kind == Write) {
         EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    } else if (kind == Exclusive) {
+        EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE")));
     } else {
         EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN")));
         QSqlQuery read(db);
         EXPECT_TRUE(read.exec(QStringLiteral("SELECT COUNT(*) FROM settings")) && read.next());
     }
-    EXPECT_EQ(0, waiting_->exec("PRAGMA busy_timeout = 100"));
+    if (waiting_) {
+        EXPECT_EQ(0, waiting_->exec("PRAGMA busy_timeout = 100"));
+    }
 }
 
 DatabaseLock::~DatabaseLock()
 {
-    EXPECT_EQ(0, waiting_->exec("PRAGMA busy_timeout = 5000"));
+    if (waiting_) {
+        EXPECT_EQ(0, waiting_->exec("PRAGMA busy_timeout = 5000"));
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(ConnectionName);
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
