@@ -184,6 +184,19 @@ protected:
             },
             120000);
     }
+    // "Estimate Full Variance" with the given iterations, cancelled at its first progress
+    // report and waited for to its "Bootstrapping canceled.".
+    bool cancelFullVarianceAtItsFirstReport(int count)
+    {
+        sorel_test::ProgressGate gate(window->runner(), 1);
+        prompter.dialogs.enqueue(iterations(count));
+        window->estimateFullVariance();
+        if (!gate.waitUntilHeld())
+            return false;
+        emit window->progressDialog()->canceled();
+        gate.open();
+        return waitForOutput(QStringLiteral("Bootstrapping canceled."));
+    }
     // The paired study with its nonparametric correction built and "Compute" completed.
     void computeWithTheCorrection()
     {
@@ -503,14 +516,7 @@ TEST_F(TagLifeRunTest, AStoppedFullVarianceKeepsTheLastCompleteOne)
 
     {
         SCOPED_TRACE("cancelled at its first progress report");
-        sorel_test::ProgressGate gate(window->runner(), 1);
-        prompter.dialogs.enqueue(iterations(200));
-        window->estimateFullVariance();
-        ASSERT_TRUE(gate.waitUntilHeld()) << output().toStdString();
-        emit window->progressDialog()->canceled();
-        gate.open();
-        ASSERT_TRUE(waitForOutput(QStringLiteral("Bootstrapping canceled.")))
-            << output().toStdString();
+        ASSERT_TRUE(cancelFullVarianceAtItsFirstReport(200)) << output().toStdString();
         expectKept();
     }
     {
@@ -540,16 +546,7 @@ TEST_F(TagLifeRunTest, ACancelledFullVarianceIsNotRunByTheNextCompute)
 {
     ASSERT_NO_FATAL_FAILURE(computeWithTheCorrection());
     ASSERT_TRUE(completeFullVariance(100)) << output().toStdString();
-    {
-        sorel_test::ProgressGate gate(window->runner(), 1);
-        prompter.dialogs.enqueue(iterations(300));
-        window->estimateFullVariance();
-        ASSERT_TRUE(gate.waitUntilHeld()) << output().toStdString();
-        emit window->progressDialog()->canceled();
-        gate.open();
-        ASSERT_TRUE(waitForOutput(QStringLiteral("Bootstrapping canceled.")))
-            << output().toStdString();
-    }
+    ASSERT_TRUE(cancelFullVarianceAtItsFirstReport(300)) << output().toStdString();
     EXPECT_EQ(100, settings()->value(FullVarianceBootstrapIterationsUsedKey).toInt());
     EXPECT_TRUE(settings()->value(IsBootstrapActiveKey).toBool());
     EXPECT_EQ(0, window->dataMgr()->dirtyFlags());
