@@ -49,6 +49,21 @@ protected:
         ASSERT_GT(sex, origin);
     }
 
+    // The models the multi-run wizard shows: the groups to run, the attributes and the outputs.
+    struct WizardModels {
+        AttributeGroupSelectionTableModel* groups;
+        AttributesController* attributes;
+        OutputSelectionModel* outputs;
+    };
+    static WizardModels wizardModels()
+    {
+        return {ModelRegistry::get<AttributeGroupSelectionTableModel>(
+                    MultiRunAttributeGroupSelectionModelKind, IfMissing::Create),
+                ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create),
+                ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind,
+                                                         IfMissing::Create)};
+    }
+
     static MultiRunWizard* wizardOf(QDialog* dialog)
     {
         auto* wizard = qobject_cast<MultiRunWizard*>(dialog);
@@ -215,12 +230,7 @@ TEST_F(MultiRunWizardTest, CancelBringsTheStoredChoicesBack)
 // dataset lacks gives way to its first attribute.
 TEST_F(MultiRunWizardTest, GroupPageFollowsTheAttributeAndSelectAll)
 {
-    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
-    auto* attributes =
-        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
-    auto* outputs =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    const auto [groups, attributes, outputs] = wizardModels();
     SorelSettings::instance()->setValue(SelectedMultiRunAttributeKey, 9999);
     {
         MultiRunWizard wizard(groups, attributes, outputs);
@@ -258,12 +268,7 @@ TEST_F(MultiRunWizardTest, TheOutputPageGoesOnOnlyWithAnOutputTicked)
     SorelSettings::instance()->setValue(ReportsDirectoryKey, folder.path());
     // With corrections, so that the tree offers plots too.
     SorelSettings::instance()->setValue(TagLifeCorrectionsDisabledKey, false);
-    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
-    auto* attributes =
-        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
-    auto* outputs =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    const auto [groups, attributes, outputs] = wizardModels();
     outputs->update();
     MultiRunWizard wizard(groups, attributes, outputs);
     wizard.show();
@@ -324,12 +329,7 @@ TEST_F(MultiRunWizardTest, ReviewPageNamesTheIterationsEachGroupWillUse)
     settings->setValue(ReportsDirectoryKey, folder.path());
     settings->setValue(TagLifeBootstrapIterationsKey, 1500);
     settings->setValue(FullVarianceBootstrapIterationsKey, 999999);
-    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
-    auto* attributes =
-        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
-    auto* outputs =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    const auto [groups, attributes, outputs] = wizardModels();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         settings->setValue(TagLifeCorrectionsDisabledKey, c.correctionsDisabled);
@@ -374,12 +374,7 @@ TEST_F(MultiRunWizardTest, Screenshots)
     const QString into = wanted.isEmpty() ? folder.path() : wanted;
     const QString reports = folder.path() + "/reports";
     SorelSettings::instance()->setValue(ReportsDirectoryKey, reports);
-    auto* groups = ModelRegistry::get<AttributeGroupSelectionTableModel>(
-        MultiRunAttributeGroupSelectionModelKind, IfMissing::Create);
-    auto* attributes =
-        ModelRegistry::get<AttributesController>(AttributesModelKind, IfMissing::Create);
-    auto* outputs =
-        ModelRegistry::get<OutputSelectionModel>(OutputSelectionMultiModelKind, IfMissing::Create);
+    const auto [groups, attributes, outputs] = wizardModels();
     tickReports(outputs, {CjsReportKind, ModeledReportKind});
     MultiRunWizard wizard(groups, attributes, outputs);
     wizard.resize(700, 560);
