@@ -407,18 +407,33 @@ void PrintTo(const RefusedGroups& c, std::ostream* os)
     *os << c.name;
 }
 
-// The single-release study with the attribute groups Origin (Hatchery/Net and Wild) and Sex (F
-// and M), every group selected, the attribute-group panel open on Origin.
-class RefusedAttributeGroupsTest : public WindowTest,
+// A window of the single-release design, its corrections off, with the multi-run study loaded
+// and its attribute groups Origin (Hatchery/Net and Wild) and Sex (F and M), every tag of the
+// study in one group of each.
+class GroupedStudyTest : public WindowTest {
+protected:
+    void openGroupedStudy()
+    {
+        settings()->setValue(TagLifeCorrectionsDisabledKey, true);
+        createWindow(SingleReleaseStudy);
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
+        ASSERT_TRUE(loadGroups());
+    }
+    // Loads the attribute-group file (again): its groups replace those there were.
+    bool loadGroups()
+    {
+        return load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv"));
+    }
+};
+
+// The grouped study, every group selected, the attribute-group panel open on Origin.
+class RefusedAttributeGroupsTest : public GroupedStudyTest,
                                    public ::testing::WithParamInterface<RefusedGroups> {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        settings()->setValue(TagLifeCorrectionsDisabledKey, true);
-        createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
-        ASSERT_TRUE(load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv")));
+        GroupedStudyTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openGroupedStudy());
         window->navItem(SorelWindow::SelectAttributeGroupNav)->trigger();
         panel = qobject_cast<AttributeGroupSelectionWidget*>(
             window->subWindowWidget(SorelWindow::AttributeSelectionWindow));
@@ -501,24 +516,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     "database is locked"}),
     [](const ::testing::TestParamInfo<RefusedGroups>& info) { return info.param.name; });
 
-// The single-release study with the attribute groups Origin (Hatchery/Net and Wild) and Sex (F
-// and M) loaded, every tag of the study in one group of each.
-class AttributeGroupReloadTest : public WindowTest {
+// The grouped study, every tag active.
+class AttributeGroupReloadTest : public GroupedStudyTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        settings()->setValue(TagLifeCorrectionsDisabledKey, true);
-        createWindow(SingleReleaseStudy);
-        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile("app/multirun.study.csv")));
-        ASSERT_TRUE(reload());
+        GroupedStudyTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openGroupedStudy());
         tags = rowCount("tags");
         ASSERT_EQ(tags, activeTags());
-    }
-    // Loads the attribute-group file (again): its groups replace those there were.
-    bool reload()
-    {
-        return load(sorel::RunType::AttributeGroupLoad, dataFile("app/multirun_groups.csv"));
     }
     int attributeId(const char* name)
     {
@@ -535,7 +541,7 @@ TEST_F(AttributeGroupReloadTest, AReloadPicksTheNewFirstAttributeWhenTheStoredOn
 {
     // Sex, as an earlier session's Apply left it; the panel is not opened in this one.
     settings()->setValue(SelectedAttributeKey, attributeId("Sex"));
-    ASSERT_TRUE(reload());
+    ASSERT_TRUE(loadGroups());
     const int origin = attributeId("Origin");
     EXPECT_EQ(origin, settings()->value(SelectedAttributeKey).toInt());
     auto* groups = model<AttributeGroupSelectionTableModel>(AttributeGroupSelectionModelKind);
