@@ -87,15 +87,14 @@ protected:
         return waitForDone(done);
     }
 
-    // The triple study of the correction tests with its tag-life data, the non-parametric curve
-    // chosen.
-    void loadCorrectionStudy()
+    // A study of the correction tests (the triple one unless named) with its tag-life data, the
+    // non-parametric curve chosen, 100 tag-life bootstrap iterations.
+    void loadCorrectionStudy(const char* study = "estimation/taglife/correction_triple.csv")
     {
         settings()->setValue(TagLifeBootstrapIterationsKey, 100);
-        EXPECT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
-        EXPECT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
-                         dataFile("estimation/taglife/correction_triple.csv")));
-        EXPECT_TRUE(
+        ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
+        ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad, dataFile(study)));
+        ASSERT_TRUE(
             chooseCurve(scalar("SELECT id FROM tag_life_datasets").toInt(), NonParametricCurve));
     }
 };
@@ -106,7 +105,7 @@ protected:
 TEST_F(RunControlTest, AnUpdateWithoutStoredEstimatesBuildsNoCorrection)
 {
     createWindow(TripleReleaseStudy);
-    loadCorrectionStudy();
+    ASSERT_NO_FATAL_FAILURE(loadCorrectionStudy());
     const int done = count(QStringLiteral("Done."));
     window->updateData(DataMgr::DatasetAndCorrectionStages, false);
     ASSERT_TRUE(waitForDone(done));
@@ -123,7 +122,7 @@ TEST_F(RunControlTest, AnUpdateWithoutStoredEstimatesBuildsNoCorrection)
 TEST_F(RunControlTest, ACanceledCorrectionWaitsForTheNextRunThatAsksForIt)
 {
     createWindow(TripleReleaseStudy);
-    loadCorrectionStudy();
+    ASSERT_NO_FATAL_FAILURE(loadCorrectionStudy());
     const int done = count(QStringLiteral("Done."));
     ASSERT_TRUE(cancelCorrectionTable());
     EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Update canceled!")));
@@ -416,7 +415,7 @@ TEST_F(RunControlTest, TurningCorrectionsOnWithoutTagLifeDataSaysNoneIsLoaded)
 TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltComesTooLateForIt)
 {
     createWindow(TripleReleaseStudy);
-    loadCorrectionStudy();
+    ASSERT_NO_FATAL_FAILURE(loadCorrectionStudy());
     const int done = count(QStringLiteral("Done."));
     {
         DataMgr* dataMgr = window->dataMgr();
@@ -444,7 +443,7 @@ TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltComesTooLateForIt)
 TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltShowsItsProgressAndCancelsTheRest)
 {
     createWindow(TripleReleaseStudy);
-    loadCorrectionStudy();
+    ASSERT_NO_FATAL_FAILURE(loadCorrectionStudy());
     ASSERT_TRUE(cancelCorrectionTable());
     ASSERT_EQ(nullptr, window->dataMgr()->correction());
 
@@ -506,12 +505,7 @@ TEST_F(RunControlTest, ACancelWhileTheCorrectionIsBuiltShowsItsProgressAndCancel
 TEST_F(RunControlTest, ACorrectionShortOfDataSaysSo)
 {
     createWindow(SingleReleaseStudy);
-    settings()->setValue(TagLifeBootstrapIterationsKey, 100);
-    ASSERT_TRUE(load(sorel::RunType::TagLifeLoad, dataFile("app/tag_lives.csv")));
-    ASSERT_TRUE(load(sorel::RunType::CaptureHistoryLoad,
-                     dataFile("estimation/taglife/correction_single.csv")));
-    ASSERT_TRUE(
-        chooseCurve(scalar("SELECT id FROM tag_life_datasets").toInt(), NonParametricCurve));
+    ASSERT_NO_FATAL_FAILURE(loadCorrectionStudy("estimation/taglife/correction_single.csv"));
     const int done = count(QStringLiteral("Done."));
     prompter.dialogs.enqueue(iterations(100));
     window->calculateTagCorrectionTable();
@@ -531,7 +525,7 @@ TEST_F(RunControlTest, ACorrectionShortOfDataSaysSo)
 TEST_F(RunControlTest, RefusedCorrectionWritesAreReportedAndNeverPassedOffAsDone)
 {
     createWindow(TripleReleaseStudy);
-    loadCorrectionStudy();
+    ASSERT_NO_FATAL_FAILURE(loadCorrectionStudy());
     const QString unavailable = QStringLiteral(
         "Insufficient data for tag life correction estimates. Parameter estimates are "
         "unavailable.");
