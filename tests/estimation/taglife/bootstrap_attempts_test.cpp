@@ -2,6 +2,7 @@
 
 #include "numerics/statistics/Random.h"
 #include "numerics/statistics/RandomGenerator.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,16 @@ using sorel::BootstrapAttempts;
 using sorel::BootstrapAttemptSteps;
 
 namespace {
+
+// Waits until the flag is set, on any thread; a flag not set within the fail-safe time fails
+// the test with what it stands for.
+bool awaitFlag(const std::atomic<bool>& flag, const char* what)
+{
+    if (sorel_test::waitUntil([&flag] { return flag.load(); }))
+        return true;
+    ADD_FAILURE() << "Not seen within the fail-safe time: " << what;
+    return false;
+}
 
 // An attempt records its first draw; it fails when the rule says so of that draw.
 struct Draw {
@@ -199,9 +210,8 @@ TEST(BootstrapAttempts, AttemptsTheRunNoLongerNeedsAreAbandoned)
         // Every other attempt runs until it is abandoned.
         if (generator.next() % 2 == 0)
             return true;
-        while (!flag)
-            std::this_thread::yield();
-        ++abandoned;
+        if (awaitFlag(flag, "the run abandoning an attempt it no longer needs"))
+            ++abandoned;
         return true;
     };
     steps.take = [&](int&, bool) {
@@ -251,15 +261,6 @@ TEST(BootstrapAttempts, AProgressReportHoldsTheRun)
     EXPECT_LE(taken, 4 * threads);
 }
 
-// Waits until the flag is set; false when it was not within the failsafe time.
-bool awaitFlag(const std::atomic<bool>& flag)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!flag.load() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::yield();
-    return flag.load();
-}
-
 // A run that only reports its progress is not held by the report: while the calling thread
 // stays in one, the workers take every attempt the run wants. The reports come on the calling
 // thread, each count at most once, never going back.
@@ -268,7 +269,10 @@ TEST(BootstrapAttempts, AProgressReportAloneDoesNotHoldTheRun)
     const int threads = 3;
     const int wanted = 200;
     zor::Random::instance().seed(4);
-    std::atomic<int> started{0};
+    // The run's first attempt is the one drawing from the first seed, whichever worker takes
+    // it up and whenever that worker gets to it.
+    zor::RandomGenerator seeds(4);
+    const zor::RandomGenerator firstAttempt(seeds.next());
     std::atomic<int> taken{0};
     std::atomic<bool> reporting{false};
     std::atomic<bool> allTaken{false};
@@ -278,9 +282,9 @@ TEST(BootstrapAttempts, AProgressReportAloneDoesNotHoldTheRun)
     bool reportedOnCaller = true;
     BootstrapAttemptSteps<int> steps;
     // Every attempt after the first waits for the first report, so that the run is still going
-    // when it comes.
-    steps.work = [&](int, int&, zor::RandomGenerator&, const std::atomic<bool>&) {
-        return started++ == 0 || awaitFlag(reporting);
+    // when it comes; the first succeeds at once, and its taking is what is reported.
+    steps.work = [&](int, int&, zor::RandomGenerator& generator, const std::atomic<bool>&) {
+        return generator == firstAttempt || awaitFlag(reporting, "the first progress report");
     };
     steps.take = [&](int&, bool) {
         if (++taken == wanted)
@@ -294,7 +298,7 @@ TEST(BootstrapAttempts, AProgressReportAloneDoesNotHoldTheRun)
             return;
         reporting = true;
         // A run held by its report never takes them all.
-        awaitFlag(allTaken);
+        awaitFlag(allTaken, "every attempt taken while the first report is made");
         takenWhileReporting = taken.load();
     };
     BootstrapAttempts<int>::run(threads, wanted, 1, steps);
@@ -323,9 +327,8 @@ TEST(BootstrapAttempts, NothingWantedRunsNothing)
 
 } // namespace
 
-// The calling thread's own work runs while the workers take attempts: the attempts wait for it
-// (a while at most), and it sees one under way and none taken; an error of it ends the run and
-// passes on.
+// The calling thread's own work runs while the workers take attempts: the attempts wait for it,
+// and it sees one under way and none taken; an error of it ends the run and passes on.
 TEST(BootstrapAttempts, TheCallersOwnWorkRunsAlongsideTheAttempts)
 {
     const std::thread::id caller = std::this_thread::get_id();
@@ -335,11 +338,7 @@ TEST(BootstrapAttempts, TheCallersOwnWorkRunsAlongsideTheAttempts)
     BootstrapAttemptSteps<Draw> steps;
     steps.work = [&](int, Draw&, zor::RandomGenerator&, const std::atomic<bool>&) {
         ++started;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done.load() && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::yield();
-        done = true;
-        return true;
+        return awaitFlag(done, "the calling thread's own work done");
     };
     steps.take = [&](Draw&, bool) {
         ++kept;
@@ -347,9 +346,8 @@ TEST(BootstrapAttempts, TheCallersOwnWorkRunsAlongsideTheAttempts)
     };
     bool ranAlongside = false;
     steps.meanwhile = [&] {
-        while (started.load() == 0)
-            std::this_thread::yield();
-        ranAlongside = std::this_thread::get_id() == caller && kept.load() == 0;
+        ranAlongside = sorel_test::waitUntil([&started] { return started.load() > 0; }) &&
+                       std::this_thread::get_id() == caller && kept.load() == 0;
         done = true;
     };
     BootstrapAttempts<Draw>::run(4, 100, 1, steps);
