@@ -15,6 +15,7 @@
 #include "studydb/settings/SorelSettings.h"
 #include "studydb/settings/StudyType.h"
 #include "tests/support/Latch.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -626,9 +626,7 @@ TEST_F(DataManagerTest, DestroyingARunningDataManagerWaits)
                 if (stage != DataMgr::DatasetDependencies)
                     return;
                 running.open();
-                while (!runner_.isCanceled())
-                    std::this_thread::yield();
-                sawCancel = true;
+                sawCancel = sorel_test::waitUntil([this] { return runner_.isCanceled(); });
             });
             QObject::connect(
                 &manager, &QThread::finished, &manager, [&finished] { ++finished; },
@@ -636,7 +634,7 @@ TEST_F(DataManagerTest, DestroyingARunningDataManagerWaits)
             manager.start(DataMgr::DatasetDependencies | DataMgr::ModeledEstimation);
             ASSERT_TRUE(running.waitFor(std::chrono::seconds(60)));
         }
-        EXPECT_TRUE(sawCancel);
+        EXPECT_TRUE(sawCancel) << "the run did not see the destructor's cancel";
         EXPECT_TRUE(stagesEnded);
         EXPECT_EQ(1, finished.load());
     }
