@@ -7,6 +7,7 @@
 #include "framework/db/SqliteTransaction.h"
 #include "framework/db/TableData.h"
 #include "tests/framework/db/test_models.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -112,10 +113,10 @@ TEST(ConnectionMutex, TellsOfAThreadWaitingForIt)
     }
     EXPECT_EQ(0u, mutex.waitCount());
     std::thread waiter([&mutex] { const std::lock_guard<zor::ConnectionMutex> wait(mutex); });
-    while (!mutex.hasWaiters())
-        std::this_thread::yield();
+    const bool toldOfTheWaiter = sorel_test::waitUntil([&mutex] { return mutex.hasWaiters(); });
     hold.unlock();
     waiter.join();
+    ASSERT_TRUE(toldOfTheWaiter) << "a thread waiting for the connection was not told of";
     EXPECT_FALSE(mutex.hasWaiters());
     // The wait stays counted after it ended; a lock taken free is not a wait.
     EXPECT_EQ(1u, mutex.waitCount());

@@ -70,6 +70,7 @@ TEST(SettingsLockOrder, AWorkerWritesSettingsWhileAnotherThreadReadsThemInsideAR
     constexpr int Rounds = 200;
     std::atomic<int> rounds{0};
     std::atomic<bool> scanning{false};
+    std::atomic<bool> written{false};
     Finish finish;
     std::thread worker([&] {
         while (!scanning.load())
@@ -80,6 +81,7 @@ TEST(SettingsLockOrder, AWorkerWritesSettingsWhileAnotherThreadReadsThemInsideAR
                 break;
             rounds = i;
         }
+        written = true;
         finish.done();
     });
     int sum = 0;
@@ -92,8 +94,9 @@ TEST(SettingsLockOrder, AWorkerWritesSettingsWhileAnotherThreadReadsThemInsideAR
                 sum += rows.intValue(0);
                 readsInScan += settings.value(Width).toInt() == 600 ? 1 : 0;
             }
-            // The scan holds the connection until the worker is half way.
-            while (rounds.load() < Rounds / 2)
+            // The scan holds the connection until the worker is half way (or has stopped on a
+            // wrong value, which the rounds tell below).
+            while (rounds.load() < Rounds / 2 && !written.load())
                 readsInScan += settings.value(Precision).isValid() ? 1 : 0;
         }
         finish.done();

@@ -7,6 +7,7 @@
 #include "reports/registry/SorelPlot.h"
 #include "studydb/settings/SettingKey.h"
 #include "studydb/settings/SorelSettings.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QPointer>
 #include <QStandardItemModel>
@@ -146,8 +147,7 @@ TEST(ReportRegistry, RemovingARunningReportEndsItsRunBeforeDeletingIt)
     report->sawCancel = &sawCancel;
     runner.setRunnable(report);
     runner.start();
-    while (!report->started)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(sorel_test::waitUntil([report] { return report->started.load(); }));
     sorel::ReportRegistry::remove(sorel::CjsReportKind, sorel::OnRemove::Delete);
     EXPECT_TRUE(ended);
     EXPECT_TRUE(sawCancel);
