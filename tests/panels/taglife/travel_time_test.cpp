@@ -10,9 +10,8 @@
 
 #include "../fixtures/TagLifeStudyTest.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,10 +167,8 @@ TEST_F(TravelTimeTest, ABackgroundReadWaitsForAnOpenTransactionToEnd)
         ASSERT_EQ(db->exec("DELETE FROM dets"), 0);
         reader.read({{view.sql()}});
         // The read asks to be told when the connection is free, or (wrongly) reads at once.
-        QElapsedTimer waited;
-        waited.start();
-        while (!db->idleWanted() && read.isEmpty() && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return db->idleWanted() || !read.isEmpty(); }, 60000))
+            << "The background read neither asked for the free connection nor read";
     }
     ASSERT_TRUE(!read.isEmpty() || read.wait());
     EXPECT_EQ(read.first().first().value<QVector<QVector<double>>>(),
