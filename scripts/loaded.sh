@@ -73,6 +73,10 @@ case "$mode" in
     done
     ;;
   filter)
+    if (($# != 3)); then
+      echo "usage: scripts/loaded.sh filter N binary pattern" >&2
+      exit 2
+    fi
     runs="$1" name="$2" pattern="$3"
     binary="$(find "$build/tests" -type f -executable -name "$name" | head -1)"
     [[ -n "$binary" ]] || { echo "no test binary named $name" >&2; exit 2; }

@@ -147,7 +147,8 @@ TEST(ReportRegistry, RemovingARunningReportEndsItsRunBeforeDeletingIt)
     report->sawCancel = &sawCancel;
     runner.setRunnable(report);
     runner.start();
-    ASSERT_TRUE(sorel_test::waitUntil([report] { return report->started.load(); }));
+    ASSERT_TRUE(sorel_test::waitUntil([report] { return report->started.load(); }))
+        << "the report's run did not start";
     sorel::ReportRegistry::remove(sorel::CjsReportKind, sorel::OnRemove::Delete);
     EXPECT_TRUE(ended);
     EXPECT_TRUE(sawCancel);
